@@ -1,0 +1,30 @@
+# tavo_add_test(NAME name SOURCES ... [LIBS ...] [LABELS unit|x11|service|pipewire] [TIMEOUT s])
+#
+# Builds one Qt Test program and registers it with CTest. Every run goes
+# through tests/isolated, which gives it fresh HOME, XDG and TMPDIR folders.
+# Tests labelled "unit" run on the offscreen platform; "x11" tests use the
+# display the test script started.
+function(tavo_add_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE tavo_core Qt5::Test ${T_LIBS})
+  target_compile_definitions(${T_NAME} PRIVATE
+    TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  add_test(NAME ${T_NAME}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/isolated $<TARGET_FILE:${T_NAME}>)
+  set(env "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
+          "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  if("x11" IN_LIST T_LABELS)
+    list(APPEND env "QT_QPA_PLATFORM=xcb")
+  else()
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES
+    LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+endfunction()
