@@ -43,8 +43,8 @@ void setupLogging()
     try {
         const std::string path = QFile::encodeName(logFilePath()).toStdString();
         // The _mt sink serialises writes and rotation of all threads.
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-            path, kLogFileMaxBytes, kLogFileRotations);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kLogFileMaxBytes,
+                                                                           kLogFileRotations);
         auto logger = std::make_shared<spdlog::logger>("log", std::move(sink));
         logger->set_pattern("%+");
         logger->set_level(spdlog::level::debug);

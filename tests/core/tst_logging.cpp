@@ -21,7 +21,8 @@ private slots:
     void cleanupTestCase();
 
 private:
-    static QByteArray readLog() {
+    static QByteArray readLog()
+    {
         QFile f(logFilePath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }

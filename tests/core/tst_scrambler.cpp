@@ -58,10 +58,10 @@ void TestScrambler::roundTrip_data()
     QTest::newRow("text") << QVariant(QStringLiteral("élan vital ✓"));
     QTest::newRow("empty text") << QVariant(QString(""));
     QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x10", 3));
-    QTest::newRow("map") << QVariant(QVariantMap{{"id", 5}, {"name", "Ann"}, {"on", true}});
-    QTest::newRow("list") << QVariant(QVariantList{1, "two", 3.5, QVariantList{4}});
-    QTest::newRow("date-time")
-        << QVariant(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
+    QTest::newRow("map") << QVariant(QVariantMap {{"id", 5}, {"name", "Ann"}, {"on", true}});
+    QTest::newRow("list") << QVariant(QVariantList {1, "two", 3.5, QVariantList {4}});
+    QTest::newRow("date-time") << QVariant(
+        QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
 }
 
 void TestScrambler::roundTrip()
@@ -82,8 +82,8 @@ void TestScrambler::pixmapRoundTrip()
         QPainter painter(&pixmap);
         painter.fillRect(0, 0, 4, 4, Qt::blue);
     }
-    const QVariant back =
-        decodeCacheVariant(encodeCacheVariant(pixmap, StoreSeed::CacheDb), StoreSeed::CacheDb);
+    const QVariant back
+        = decodeCacheVariant(encodeCacheVariant(pixmap, StoreSeed::CacheDb), StoreSeed::CacheDb);
     QCOMPARE(back.type(), QVariant::Pixmap);
     QCOMPARE(back.value<QPixmap>().toImage(), pixmap.toImage());
 }
@@ -91,7 +91,7 @@ void TestScrambler::pixmapRoundTrip()
 void TestScrambler::unreadableBlobs_data()
 {
     QTest::addColumn<QVariant>("stored");
-    const QByteArray good = encodeCacheVariant(QVariantMap{{"key", "value"}}, 5u).toByteArray();
+    const QByteArray good = encodeCacheVariant(QVariantMap {{"key", "value"}}, 5u).toByteArray();
     QTest::newRow("empty") << QVariant(QByteArray());
     QTest::newRow("invalid variant") << QVariant();
     QTest::newRow("truncated") << QVariant(good.left(good.size() - 3));
@@ -107,13 +107,13 @@ void TestScrambler::unreadableBlobs()
 {
     QFETCH(QVariant, stored);
     const QVariant value = decodeCacheVariant(stored, 5u);
-    QVERIFY(value != QVariant(QVariantMap{{"key", "value"}}));
+    QVERIFY(value != QVariant(QVariantMap {{"key", "value"}}));
 }
 
 void TestScrambler::storesUseDistinctSeeds()
 {
-    const QList<quint32> seeds{StoreSeed::RuntimeDb, StoreSeed::CacheDb, StoreSeed::ActionQueue,
-                               StoreSeed::TokenStore};
+    const QList<quint32> seeds {StoreSeed::RuntimeDb, StoreSeed::CacheDb, StoreSeed::ActionQueue,
+                                StoreSeed::TokenStore};
     for (int i = 0; i < seeds.size(); ++i)
         for (int j = i + 1; j < seeds.size(); ++j)
             QVERIFY(seeds[i] != seeds[j]);

@@ -1,0 +1,99 @@
+#include "screenhelpers.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+CursorSource &helperCursorSource()
+{
+    static CursorSource source;
+    return source;
+}
+
+} // namespace
+
+QScreen *screenAt(const QPoint &globalPos)
+{
+    return QGuiApplication::screenAt(globalPos);
+}
+
+QScreen *primaryScreen()
+{
+    return QGuiApplication::primaryScreen();
+}
+
+QRect screenGeometry(QScreen *screen)
+{
+    return screen ? screen->geometry() : QRect();
+}
+
+QRect screenAvailableGeometry(QScreen *screen)
+{
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QSizeF screenPhysicalSize(QScreen *screen)
+{
+    return screen ? screen->physicalSize() : QSizeF();
+}
+
+QRect screenGeometryAt(const QPoint &globalPos)
+{
+    return screenGeometry(screenAt(globalPos));
+}
+
+QSizeF screenPhysicalSizeAt(const QPoint &globalPos)
+{
+    return screenPhysicalSize(screenAt(globalPos));
+}
+
+double screenScaleFactor(QScreen *)
+{
+    return 1.0;
+}
+
+std::pair<QScreen *, double> screenWithScaleAt(const QPoint &globalPos)
+{
+    QScreen *screen = screenAt(globalPos);
+    return {screen, screenScaleFactor(screen)};
+}
+
+void setHelperCursorSource(CursorSource source)
+{
+    helperCursorSource() = std::move(source);
+}
+
+QPoint cursorPosition()
+{
+    if (const CursorSource &source = helperCursorSource()) {
+        if (const std::optional<QPoint> pos = source())
+            return *pos;
+    }
+    return QCursor::pos();
+}
+
+QRect virtualDesktopGeometry(bool log)
+{
+    QRect united;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        if (log)
+            qDebug() << "screen geometry" << screen->geometry();
+        united = united.united(screen->geometry());
+    }
+    return united;
+}
+
+QRect usableDesktopGeometry()
+{
+    QRect united;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (QScreen *screen : screens) {
+        if (screen->availableGeometry().isValid())
+            united = united.united(screen->geometry());
+    }
+    return united;
+}
