@@ -1,0 +1,91 @@
+#include "core/htmllinks.h"
+#include "core/lastfolder.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTest>
+
+class TestHtmlLinksAndLastFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void links_data();
+    void links();
+    void lastFolder();
+    void damagedLastFolderKeepsValue();
+};
+
+using Expected = QList<std::tuple<int, QString, QString, bool>>;
+Q_DECLARE_METATYPE(Expected)
+
+void TestHtmlLinksAndLastFolder::links_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<Expected>("expected");
+    QTest::newRow("after six characters") << "<p>Hello <a href=\"https://x.test/a\">link</a></p>"
+                                          << Expected {{6, "https://x.test/a", "link", false}};
+    QTest::newRow("two links")
+        << "<a href='u1'>one</a> and <a class=\"mention\" href=\"u2\">two</a>"
+        << Expected {{0, "u1", "one", false}, {8, "u2", "two", true}};
+    QTest::newRow("no href") << "x<a class=\"tag\">t</a>" << Expected {{1, "", "t", true}};
+    QTest::newRow("other attributes")
+        << "<a target=\"_blank\" href=\"u\">t</a>" << Expected {{0, "u", "t", false}};
+    QTest::newRow("text over a line break") << "<a href=\"u\">a\nb</a>" << Expected {};
+    QTest::newRow("entities count as one")
+        << "a&amp;b <a href=\"u\">t</a>" << Expected {{4, "u", "t", false}};
+}
+
+void TestHtmlLinksAndLastFolder::links()
+{
+    QFETCH(QString, html);
+    QFETCH(Expected, expected);
+    const HtmlLinkPositions links = splitHtmlLinks(html);
+    QCOMPARE(links.size(), expected.size());
+    for (const auto &[pos, url, text, hasClass] : expected) {
+        QVERIFY2(links.contains(pos), qPrintable(QString::number(pos)));
+        QCOMPARE(links[pos].url, url);
+        QCOMPARE(links[pos].text, text);
+        QCOMPARE(links[pos].hasClass, hasClass);
+        QVERIFY(links[pos].rects.isEmpty());
+    }
+}
+
+void TestHtmlLinksAndLastFolder::lastFolder()
+{
+    LastFolder folder;
+    QVERIFY(folder.read().isEmpty());
+    const QUrl a = QUrl::fromLocalFile("/home/user/Pictures");
+    folder.write(a);
+    QCOMPARE(LastFolder().read(), a);
+    QCOMPARE(folder.read(), a);
+
+    // Writing the value just read touches nothing.
+    QFile::remove(LastFolder::filePath());
+    folder.write(a);
+    QVERIFY(!QFile::exists(LastFolder::filePath()));
+    folder.write(QUrl::fromLocalFile("/tmp"));
+    QCOMPARE(LastFolder().read(), QUrl::fromLocalFile("/tmp"));
+}
+
+void TestHtmlLinksAndLastFolder::damagedLastFolderKeepsValue()
+{
+    LastFolder folder;
+    folder.write(QUrl::fromLocalFile("/srv/a"));
+    QCOMPARE(folder.read(), QUrl::fromLocalFile("/srv/a"));
+    QFile file(LastFolder::filePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x00\x00\x01", 3);
+    file.close();
+    QCOMPARE(folder.read(), QUrl::fromLocalFile("/srv/a"));
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("Vantoral");
+    QCoreApplication::setApplicationName("Tavo");
+    TestHtmlLinksAndLastFolder test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_htmllinks.moc"
