@@ -1,0 +1,161 @@
+#include "globals.h"
+
+#include <QAudioFormat>
+#include <QDebug>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QWidget>
+
+namespace {
+
+const QString kRestartKey = QStringLiteral("isRestart");
+
+} // namespace
+
+Globals &Globals::instance()
+{
+    static Globals globals;
+    return globals;
+}
+
+Globals::Globals() = default;
+
+Globals::~Globals()
+{
+    // Destroyed after main() has returned and after the application object
+    // is gone. Owned objects go first, in a fixed order; the destroying flag
+    // keeps destruction handlers from re-creating what is being torn down.
+    m_destroying = true;
+}
+
+// --- Static values -------------------------------------------------------
+
+const QString &Globals::appVersion()
+{
+    static const QString version = QStringLiteral(TAVO_VERSION);
+    return version;
+}
+
+const QVersionNumber &Globals::appVersionNumber()
+{
+    static const QVersionNumber number = QVersionNumber::fromString(appVersion());
+    return number;
+}
+
+const QString &Globals::osName()
+{
+    static const QString name = QSysInfo::prettyProductName().simplified();
+    return name;
+}
+
+const QString &Globals::versionWithOs()
+{
+    static const QString text = (appVersion() + QLatin1Char(' ') + osName()).simplified();
+    return text;
+}
+
+const QString &Globals::appTitle()
+{
+    static const QString title = (QStringLiteral("Tavo ") + appVersion()).simplified();
+    return title;
+}
+
+const QAudioFormat &Globals::defaultAudioFormat()
+{
+    static const QAudioFormat format = [] {
+        QAudioFormat f;
+        f.setSampleRate(44100);
+        f.setChannelCount(2);
+        f.setSampleSize(16);
+        f.setCodec(QStringLiteral("audio/pcm"));
+        f.setByteOrder(QAudioFormat::LittleEndian);
+        f.setSampleType(QAudioFormat::SignedInt);
+        return f;
+    }();
+    return format;
+}
+
+// --- Flags and small values ----------------------------------------------
+
+void Globals::setTracking(bool on)
+{
+    m_tracking = on;
+}
+
+void Globals::setMouseEffects(bool clickRipple, bool cursorJump)
+{
+    m_clickRipple = clickRipple;
+    m_cursorJump = cursorJump;
+}
+
+QRect Globals::lastSelectedArea(bool video) const
+{
+    return video ? m_lastVideoArea : m_lastScreenshotArea;
+}
+
+void Globals::setLastSelectedArea(const QRect &area, bool video)
+{
+    (video ? m_lastVideoArea : m_lastScreenshotArea) = area;
+}
+
+// --- Registered widgets --------------------------------------------------
+
+QWidget *Globals::commentsControlBar() const
+{
+    return m_commentsControlBar;
+}
+
+void Globals::setCommentsControlBar(QWidget *widget)
+{
+    m_commentsControlBar = widget;
+}
+
+QWidget *Globals::controlBar() const
+{
+    return m_controlBar;
+}
+
+void Globals::setControlBar(QWidget *widget)
+{
+    m_controlBar = widget;
+}
+
+// --- Runtime settings database -------------------------------------------
+
+QString Globals::runtimeDbPath()
+{
+    return QStringLiteral("%1/runtime.db")
+        .arg(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+bool Globals::initRuntimeDb()
+{
+    return m_runtimeDb.open(runtimeDbPath());
+}
+
+void Globals::closeRuntimeDb()
+{
+    qDebug() << "Globals::closing runtime db...";
+    m_runtimeDb.close();
+}
+
+void Globals::setRuntimeValue(const QString &name, const QVariant &value)
+{
+    m_runtimeDb.setValue(name, value);
+}
+
+QVariant Globals::runtimeValue(const QString &name) const
+{
+    return m_runtimeDb.value(name);
+}
+
+void Globals::setRestart(bool restart)
+{
+    setRuntimeValue(kRestartKey, restart);
+}
+
+bool Globals::isRestart() const
+{
+    const QVariant value = runtimeValue(kRestartKey);
+    return value.type() == QVariant::Bool && value.toBool();
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "core/runtimesettingsdatabase.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <QVersionNumber>
+
+#include <atomic>
+
+class QAudioFormat;
+class QWidget;
+
+// The process-wide hub: owns the shared service objects (created on first
+// use), keeps the process's flags and session facts, the registry of the
+// few widgets that distant screens reach, the runtime settings database, and
+// the signals through which screens that do not know each other talk.
+//
+// One object per process, created on the first call of instance() (before
+// the application object may exist) and destroyed after main() returns.
+class Globals : public QObject
+{
+    Q_OBJECT
+
+public:
+    static Globals &instance();
+
+    // Static values, computed once.
+    static const QString &appVersion();
+    static const QVersionNumber &appVersionNumber();
+    static const QString &osName();
+    static const QString &versionWithOs();
+    static const QString &appTitle();
+    static constexpr int platform() { return 0; } // Linux
+    static constexpr bool autoUpdateDisabled() { return false; }
+    // The audio format of every recording: 44.1 kHz, stereo, signed 16-bit PCM.
+    static const QAudioFormat &defaultAudioFormat();
+
+    // Set while a screen recording runs; read by the input hook's thread.
+    std::atomic_bool recordingActive {false};
+
+    // Session flags.
+    bool isUninstalling() const { return m_uninstalling; }
+    void setUninstalling(bool on) { m_uninstalling = on; }
+    bool isTracking() const { return m_tracking; }
+    void setTracking(bool on);
+    bool keyLoggingEnabled() const { return m_keyLogging.load(std::memory_order_relaxed); }
+    void setKeyLoggingEnabled(bool on) { m_keyLogging.store(on, std::memory_order_relaxed); }
+    bool verboseMouseTracking() const { return m_verboseMouse.load(std::memory_order_relaxed); }
+    void setVerboseMouseTracking(bool on) { m_verboseMouse.store(on, std::memory_order_relaxed); }
+    bool isAutostart() const { return m_autostart; }
+    void setAutostart(bool on) { m_autostart = on; }
+    bool isStartHidden() const { return m_startHidden; }
+    void setStartHidden(bool on) { m_startHidden = on; }
+    bool isWayland() const { return m_wayland; }
+    void setWayland() { m_wayland = true; }
+    bool isGnome() const { return m_gnome; }
+    void setGnome() { m_gnome = true; }
+
+    // Screen capture and recording preferences of the running process.
+    bool allowMovingVideorecFrame() const { return m_allowMovingVideorecFrame; }
+    void setAllowMovingVideorecFrame(bool on) { m_allowMovingVideorecFrame = on; }
+    bool showClickRipple() const { return m_clickRipple; }
+    bool showCursorJump() const { return m_cursorJump; }
+    void setMouseEffects(bool clickRipple, bool cursorJump);
+    bool isContinuousRecordingHandled() const { return m_continuousRecordingHandled; }
+    void setContinuousRecordingHandled(bool on) { m_continuousRecordingHandled = on; }
+    bool isFrameSizeLocked() const { return m_frameSizeLocked; }
+    void setFrameSizeLocked(bool on) { m_frameSizeLocked = on; }
+    QSize lockedFrameSize() const { return m_lockedFrameSize; }
+    void setLockedFrameSize(const QSize &size) { m_lockedFrameSize = size; }
+    // The last capture area of screenshots (video false) or videos (true);
+    // a null rectangle before the first capture.
+    QRect lastSelectedArea(bool video) const;
+    void setLastSelectedArea(const QRect &area, bool video);
+
+    // Data that the start-up call and the engine fill.
+    QVector<qint32> &hiddenProjects() { return m_hiddenProjects; }
+    QList<qint32> &droppedTimerIds() { return m_droppedTimerIds; }
+
+    // Registered widgets; each becomes null when its widget is destroyed.
+    QWidget *commentsControlBar() const;
+    void setCommentsControlBar(QWidget *widget);
+    QWidget *controlBar() const;
+    void setControlBar(QWidget *widget);
+    // Nothing registers a comments scroll area.
+    QWidget *commentsScrollArea() const { return nullptr; }
+
+    // Runtime settings database "runtime.db" in the application data folder.
+    static QString runtimeDbPath();
+    bool initRuntimeDb();
+    void closeRuntimeDb();
+    void setRuntimeValue(const QString &name, const QVariant &value);
+    QVariant runtimeValue(const QString &name) const;
+    // The restart marker "isRestart"; missing or unreadable reads as false.
+    void setRestart(bool restart);
+    bool isRestart() const;
+
+signals:
+    void recordingStarted();
+    void recordingStopped();
+    void ipcSendQuitChat();
+    // A mouse button was pressed while a recording runs; emitted from the
+    // input hook's thread.
+    void mousePressed();
+    void pipewireClosed();
+    void screenGalleryUpdate(bool image);
+    void updateScreenshotsGallery(int index);
+    void updateTrackingElementsUI();
+
+private:
+    Globals();
+    ~Globals() override;
+    Q_DISABLE_COPY(Globals)
+
+    // Registered widgets.
+    QPointer<QWidget> m_commentsControlBar;
+    QPointer<QWidget> m_controlBar;
+
+    // Flags.
+    bool m_uninstalling = false;
+    bool m_tracking = false;
+    std::atomic_bool m_keyLogging {false};
+    QVector<qint32> m_hiddenProjects;
+    QList<qint32> m_droppedTimerIds;
+    RuntimeSettingsDatabase m_runtimeDb;
+    std::atomic_bool m_verboseMouse {false};
+    bool m_destroying = false;
+    QRect m_lastScreenshotArea;
+    QRect m_lastVideoArea;
+    bool m_allowMovingVideorecFrame = true;
+    bool m_clickRipple = true;
+    bool m_cursorJump = true;
+    bool m_autostart = false;
+    bool m_startHidden = false;
+    bool m_wayland = false;
+    bool m_gnome = false;
+    bool m_continuousRecordingHandled = false;
+    bool m_frameSizeLocked = false;
+    QSize m_lockedFrameSize {0, 0};
+};

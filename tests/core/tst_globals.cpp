@@ -1,0 +1,277 @@
+#include "core/globals.h"
+
+#include <QApplication>
+#include <QAudioFormat>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTest>
+#include <QThread>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+struct Flag
+{
+    const char *name;
+    bool initial;
+    std::function<bool()> get;
+    std::function<void(bool)> set;
+};
+
+Globals &g()
+{
+    return Globals::instance();
+}
+
+const QList<Flag> &flags()
+{
+    static const QList<Flag> table = {
+        {"uninstalling", false, [] { return g().isUninstalling(); },
+         [](bool on) {
+             g().setUninstalling(on);
+         }},
+        {"tracking", false, [] { return g().isTracking(); },
+         [](bool on) {
+             g().setTracking(on);
+         }},
+        {"key logging", false, [] { return g().keyLoggingEnabled(); },
+         [](bool on) {
+             g().setKeyLoggingEnabled(on);
+         }},
+        {"verbose mouse tracking", false, [] { return g().verboseMouseTracking(); },
+         [](bool on) {
+             g().setVerboseMouseTracking(on);
+         }},
+        {"autostart", false, [] { return g().isAutostart(); },
+         [](bool on) {
+             g().setAutostart(on);
+         }},
+        {"start hidden", false, [] { return g().isStartHidden(); },
+         [](bool on) {
+             g().setStartHidden(on);
+         }},
+        {"moving the recording frame", true, [] { return g().allowMovingVideorecFrame(); },
+         [](bool on) {
+             g().setAllowMovingVideorecFrame(on);
+         }},
+        {"continuous recording handled", false, [] { return g().isContinuousRecordingHandled(); },
+         [](bool on) {
+             g().setContinuousRecordingHandled(on);
+         }},
+        {"frame size locked", false, [] { return g().isFrameSizeLocked(); },
+         [](bool on) {
+             g().setFrameSizeLocked(on);
+         }},
+        {"recording active", false, [] { return g().recordingActive.load(); },
+         [](bool on) {
+             g().recordingActive = on;
+         }},
+    };
+    return table;
+}
+
+} // namespace
+
+class TestGlobals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneObjectPerProcess();
+    void flags_data();
+    void flags();
+    void sessionFactsOnlyTurnOn();
+    void mouseEffects();
+    void staticValues();
+    void defaultAudioFormat();
+    void lastSelectedArea();
+    void lockedFrameSize();
+    void containers();
+    void registeredWidgets();
+    void signalsReachReceivers();
+    void mousePressedFromHookThread();
+};
+
+void TestGlobals::oneObjectPerProcess()
+{
+    QCOMPARE(&Globals::instance(), &Globals::instance());
+    QVERIFY(!Globals::instance().parent());
+    QCOMPARE(Globals::instance().thread(), QThread::currentThread());
+}
+
+void TestGlobals::flags_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < ::flags().size(); ++i)
+        QTest::newRow(::flags().at(i).name) << i;
+}
+
+void TestGlobals::flags()
+{
+    QFETCH(int, index);
+    const Flag &flag = ::flags().at(index);
+    QCOMPARE(flag.get(), flag.initial);
+    flag.set(!flag.initial);
+    QCOMPARE(flag.get(), !flag.initial);
+    // No flag is tied to another.
+    for (const Flag &other : ::flags()) {
+        if (&other != &flag)
+            QCOMPARE(other.get(), other.initial);
+    }
+    flag.set(flag.initial);
+    QCOMPARE(flag.get(), flag.initial);
+}
+
+void TestGlobals::sessionFactsOnlyTurnOn()
+{
+    QVERIFY(!g().isWayland());
+    QVERIFY(!g().isGnome());
+    g().setWayland();
+    QVERIFY(g().isWayland());
+    QVERIFY(!g().isGnome());
+    g().setGnome();
+    g().setWayland();
+    QVERIFY(g().isWayland());
+    QVERIFY(g().isGnome());
+}
+
+void TestGlobals::mouseEffects()
+{
+    QVERIFY(g().showClickRipple());
+    QVERIFY(g().showCursorJump());
+    g().setMouseEffects(false, true);
+    QVERIFY(!g().showClickRipple());
+    QVERIFY(g().showCursorJump());
+    g().setMouseEffects(true, false);
+    QVERIFY(g().showClickRipple());
+    QVERIFY(!g().showCursorJump());
+    g().setMouseEffects(true, true);
+}
+
+void TestGlobals::staticValues()
+{
+    QCOMPARE(Globals::appVersion(), QStringLiteral("0.1.469"));
+    QCOMPARE(Globals::appVersionNumber(), QVersionNumber(0, 1, 469));
+    QCOMPARE(Globals::appTitle(), QStringLiteral("Tavo 0.1.469"));
+    QCOMPARE(Globals::osName(), QSysInfo::prettyProductName().simplified());
+    QVERIFY(!Globals::osName().isEmpty());
+    QVERIFY(!Globals::osName().contains(QLatin1String("  ")));
+    QCOMPARE(Globals::versionWithOs(), QStringLiteral("0.1.469 ") + Globals::osName());
+    QCOMPARE(Globals::platform(), 0);
+    QCOMPARE(Globals::autoUpdateDisabled(), false);
+    QCOMPARE(&Globals::appVersion(), &Globals::appVersion()); // computed once
+}
+
+void TestGlobals::defaultAudioFormat()
+{
+    const QAudioFormat &format = Globals::defaultAudioFormat();
+    QCOMPARE(format.sampleRate(), 44100);
+    QCOMPARE(format.channelCount(), 2);
+    QCOMPARE(format.sampleSize(), 16);
+    QCOMPARE(format.codec(), QStringLiteral("audio/pcm"));
+    QCOMPARE(format.byteOrder(), QAudioFormat::LittleEndian);
+    QCOMPARE(format.sampleType(), QAudioFormat::SignedInt);
+    QVERIFY(format.isValid());
+}
+
+void TestGlobals::lastSelectedArea()
+{
+    for (bool video : {false, true}) {
+        QVERIFY(g().lastSelectedArea(video).isNull());
+        QCOMPARE(g().lastSelectedArea(video), QRect(QPoint(0, 0), QPoint(-1, -1)));
+    }
+    const QRect area(10, 20, 300, 200);
+    g().setLastSelectedArea(area, true);
+    QCOMPARE(g().lastSelectedArea(true), area);
+    QVERIFY(g().lastSelectedArea(false).isNull());
+    g().setLastSelectedArea(area.translated(5, 5), false);
+    QCOMPARE(g().lastSelectedArea(false), area.translated(5, 5));
+    QCOMPARE(g().lastSelectedArea(true), area);
+}
+
+void TestGlobals::lockedFrameSize()
+{
+    QCOMPARE(g().lockedFrameSize(), QSize(0, 0));
+    g().setLockedFrameSize(QSize(640, 480));
+    QCOMPARE(g().lockedFrameSize(), QSize(640, 480));
+}
+
+void TestGlobals::containers()
+{
+    QVERIFY(g().hiddenProjects().isEmpty());
+    QVERIFY(g().droppedTimerIds().isEmpty());
+    g().hiddenProjects() << 7 << 9;
+    g().droppedTimerIds().append(3);
+    QCOMPARE(g().hiddenProjects(), QVector<qint32>({7, 9}));
+    QCOMPARE(g().droppedTimerIds(), QList<qint32>({3}));
+    g().hiddenProjects().clear();
+    g().droppedTimerIds().clear();
+}
+
+void TestGlobals::registeredWidgets()
+{
+    QVERIFY(!g().commentsScrollArea());
+    QVERIFY(!g().commentsControlBar());
+    QVERIFY(!g().controlBar());
+    {
+        QWidget commentsBar, listBar;
+        g().setCommentsControlBar(&commentsBar);
+        g().setControlBar(&listBar);
+        QCOMPARE(g().commentsControlBar(), &commentsBar);
+        QCOMPARE(g().controlBar(), &listBar);
+        QVERIFY(!g().commentsScrollArea());
+    }
+    // A registered widget that is destroyed is no longer handed out.
+    QVERIFY(!g().commentsControlBar());
+    QVERIFY(!g().controlBar());
+}
+
+void TestGlobals::signalsReachReceivers()
+{
+    QSignalSpy started(&g(), &Globals::recordingStarted);
+    QSignalSpy stopped(&g(), &Globals::recordingStopped);
+    QSignalSpy quitChat(&g(), &Globals::ipcSendQuitChat);
+    QSignalSpy pipewire(&g(), &Globals::pipewireClosed);
+    QSignalSpy gallery(&g(), &Globals::screenGalleryUpdate);
+    QSignalSpy screenshots(&g(), &Globals::updateScreenshotsGallery);
+    QSignalSpy tracking(&g(), &Globals::updateTrackingElementsUI);
+    emit g().recordingStarted();
+    emit g().recordingStopped();
+    emit g().ipcSendQuitChat();
+    emit g().pipewireClosed();
+    emit g().screenGalleryUpdate(false);
+    emit g().updateScreenshotsGallery(4);
+    emit g().updateTrackingElementsUI();
+    for (QSignalSpy *spy : {&started, &stopped, &quitChat, &pipewire, &tracking})
+        QCOMPARE(spy->count(), 1);
+    QCOMPARE(gallery.value(0).value(0).toBool(), false);
+    QCOMPARE(screenshots.value(0).value(0).toInt(), 4);
+}
+
+void TestGlobals::mousePressedFromHookThread()
+{
+    // The hook's thread emits; a receiver on the GUI thread gets it queued.
+    int received = 0;
+    QThread *receivedOn = nullptr;
+    QObject receiver;
+    connect(&g(), &Globals::mousePressed, &receiver, [&] {
+        ++received;
+        receivedOn = QThread::currentThread();
+    });
+    g().recordingActive = true;
+    QThread *hook = QThread::create([] {
+        if (g().recordingActive)
+            emit g().mousePressed();
+    });
+    hook->start();
+    QVERIFY(hook->wait(5000));
+    delete hook;
+    QTRY_COMPARE(received, 1);
+    QCOMPARE(receivedOn, QThread::currentThread());
+    g().recordingActive = false;
+}
+
+QTEST_MAIN(TestGlobals)
+#include "tst_globals.moc"
