@@ -9,5 +9,14 @@ configure_and_build() {
   local dir=$1; shift
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
         -DCMAKE_C_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+  # Automoc misses headers added after its last run: when the set of source
+  # files changed, make every autogen step run again.
+  local list="$dir/.source-list"
+  local now
+  now=$(cd "$here" && git ls-files -co --exclude-standard -- '*.h' '*.cpp' | sort | md5sum)
+  if [ ! -f "$list" ] || [ "$(cat "$list")" != "$now" ]; then
+    find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
+    echo "$now" >"$list"
+  fi
   cmake --build "$dir" -j "$jobs"
 }
