@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
+
+#include <memory>
+
+// Small JPEG pictures and byte helpers shared by the EXIF and metadata tests.
+namespace jpegfixtures {
+
+// A w x h picture with a colour gradient, so that every block differs.
+inline QImage gradient(int w = 32, int h = 24)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, (x + y) * 4 % 256));
+    return image;
+}
+
+// The picture as JPEG from the platform writer (quality 80 as the program
+// writes it; progressive when asked).
+inline QByteArray encodeJpeg(const QImage &image, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(80);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// A copy of bytes in a heap block of exactly their size, viewed without a
+// terminating zero: any read past the end is a heap overflow that the
+// address sanitizer reports.
+class ExactBytes
+{
+public:
+    explicit ExactBytes(const QByteArray &bytes)
+        : m_size(bytes.size())
+        , m_data(new char[size_t(qMax(1, bytes.size()))])
+    {
+        std::copy(bytes.cbegin(), bytes.cend(), m_data.get());
+    }
+    QByteArray view() const { return QByteArray::fromRawData(m_data.get(), m_size); }
+
+private:
+    int m_size;
+    std::unique_ptr<char[]> m_data;
+};
+
+inline QByteArray bigEndian16(quint16 value)
+{
+    QByteArray out;
+    out.append(char(value >> 8));
+    out.append(char(value & 0xFF));
+    return out;
+}
+
+// A segment with a length field.
+inline QByteArray segment(quint16 marker, const QByteArray &payload)
+{
+    return bigEndian16(marker) + bigEndian16(quint16(payload.size() + 2)) + payload;
+}
+
+} // namespace jpegfixtures
