@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/htmllinks.h"
+#include "core/lastfolder.h"
 #include "core/runtimesettingsdatabase.h"
 
 #include <QList>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 
+class InputHelperBinding;
 class QAudioFormat;
 class QWidget;
 
@@ -102,6 +105,25 @@ public:
     void setRestart(bool restart);
     bool isRestart() const;
 
+    // Input helper on Wayland sessions (globals_helpers.cpp).
+    void startInputHelper();
+    void stopInputHelper();
+    InputHelperBinding *inputHelper() const { return m_inputHelper; }
+    static void ignoreHelperInput();
+    static bool isHelperInputIgnored();
+    static bool helperMouseGate(quint64 time, int mode);
+
+    // Capture hints, comment links and the last folder (globals_helpers.cpp).
+    static const QStringList &captureHints();
+    static QString randomCaptureHint();
+    static bool hintsEnabled(int mode);
+    static QString nextHintForTool(int toolCode);
+    static QString pickHint(const QList<int> &allowed);
+    void parseHtmlLinks(const QString &itemId, const QString &html);
+    HtmlLinkCache &htmlLinkCache() { return m_htmlLinkCache; }
+    QUrl lastFolder();
+    void setLastFolder(const QUrl &url);
+
 signals:
     void recordingStarted();
     void recordingStopped();
@@ -113,6 +135,8 @@ signals:
     void screenGalleryUpdate(bool image);
     void updateScreenshotsGallery(int index);
     void updateTrackingElementsUI();
+    // The input helper binding exists now; the input hook connects its records.
+    void inputHelperCreated(InputHelperBinding *binding);
 
 private:
     Globals();
@@ -144,4 +168,7 @@ private:
     bool m_continuousRecordingHandled = false;
     bool m_frameSizeLocked = false;
     QSize m_lockedFrameSize {0, 0};
+    InputHelperBinding *m_inputHelper = nullptr;
+    HtmlLinkCache m_htmlLinkCache;
+    LastFolder m_lastFolder;
 };

@@ -1,3 +1,4 @@
+#include "core/globals.h"
 #include "core/htmllinks.h"
 #include "core/lastfolder.h"
 
@@ -14,6 +15,7 @@ private slots:
     void links();
     void lastFolder();
     void damagedLastFolderKeepsValue();
+    void hubKeepsLinksPerItem();
 };
 
 using Expected = QList<std::tuple<int, QString, QString, bool>>;
@@ -78,6 +80,18 @@ void TestHtmlLinksAndLastFolder::damagedLastFolderKeepsValue()
     file.write("\x00\x00\x01", 3);
     file.close();
     QCOMPARE(folder.read(), QUrl::fromLocalFile("/srv/a"));
+}
+
+void TestHtmlLinksAndLastFolder::hubKeepsLinksPerItem()
+{
+    Globals &hub = Globals::instance();
+    hub.parseHtmlLinks("c1", "<a href=\"u\">t</a>");
+    hub.parseHtmlLinks("c2", "no links");
+    hub.parseHtmlLinks("c1", "ab <a href=\"v\">w</a>");
+    QCOMPARE(hub.htmlLinkCache().size(), 2);
+    QCOMPARE(hub.htmlLinkCache()["c1"].keys(), QList<int> {3});
+    QVERIFY(hub.htmlLinkCache()["c2"].isEmpty());
+    hub.htmlLinkCache().clear();
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,87 @@
+// The hub's input-helper binding, capture hints, comment links and last
+// folder: thin doors onto the classes that do the work.
+#include "globals.h"
+
+#include "core/capturehints.h"
+#include "core/inputhelperbinding.h"
+#include "core/screenhelpers.h"
+
+void Globals::startInputHelper()
+{
+    if (!isWayland())
+        return;
+    if (!m_inputHelper) {
+        m_inputHelper = new InputHelperBinding(this);
+        // While the helper is the live source of pointer events, the cursor
+        // position is the last one it reported.
+        InputHelperBinding *binding = m_inputHelper;
+        setHelperCursorSource([binding]() -> std::optional<QPoint> {
+            if (!helperMouseGate(0, 2))
+                return std::nullopt;
+            return binding->lastMousePosition();
+        });
+        emit inputHelperCreated(m_inputHelper);
+    }
+    m_inputHelper->start();
+}
+
+void Globals::stopInputHelper()
+{
+    if (m_inputHelper)
+        m_inputHelper->stop();
+}
+
+void Globals::ignoreHelperInput()
+{
+    InputHelperBinding::ignoreHelperInput();
+}
+
+bool Globals::isHelperInputIgnored()
+{
+    return InputHelperBinding::isHelperInputIgnored();
+}
+
+bool Globals::helperMouseGate(quint64 time, int mode)
+{
+    return InputHelperBinding::helperMouseGate(time, mode);
+}
+
+const QStringList &Globals::captureHints()
+{
+    return CaptureHints::captureHints();
+}
+
+QString Globals::randomCaptureHint()
+{
+    return CaptureHints::randomCaptureHint();
+}
+
+bool Globals::hintsEnabled(int mode)
+{
+    return CaptureHints::hintsEnabled(mode);
+}
+
+QString Globals::nextHintForTool(int toolCode)
+{
+    return CaptureHints::nextHintForTool(toolCode);
+}
+
+QString Globals::pickHint(const QList<int> &allowed)
+{
+    return CaptureHints::pickHint(allowed);
+}
+
+void Globals::parseHtmlLinks(const QString &itemId, const QString &html)
+{
+    m_htmlLinkCache.insert(itemId, splitHtmlLinks(html));
+}
+
+QUrl Globals::lastFolder()
+{
+    return m_lastFolder.read();
+}
+
+void Globals::setLastFolder(const QUrl &url)
+{
+    m_lastFolder.write(url);
+}

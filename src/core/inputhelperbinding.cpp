@@ -1,0 +1,277 @@
+#include "inputhelperbinding.h"
+
+#include "core/screenhelpers.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+#include <QScreen>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kIgnoreWindowMs = 2000;
+constexpr quint64 kMouseBlockMs = 1000;
+// Far more than the helper writes between two reads; past it the stream is
+// not records.
+constexpr int kMaxPending = 64 * int(InputEventRecord::RecordSize);
+
+std::atomic<qint64> g_ignoreUntil {0}; // monotonic ms; 0: nothing dropped
+std::atomic<quint64> g_blockEnd {1}; // epoch ms
+std::atomic<quint64> g_lastHelperMouse {0};
+
+qint64 monotonicNow()
+{
+    // Never 0, so that 0 can mean "no window".
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadline() + 1;
+}
+
+} // namespace
+
+InputHelperBinding::InputHelperBinding(QObject *parent)
+    : QObject(parent)
+    , m_rectPath(QString::fromStdString(InputEventRecord::virtualDisplayKey(getuid())))
+{
+    m_restartTimer = new QTimer(this);
+    m_restartTimer->setSingleShot(true);
+    m_restartTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_restartTimer, &QTimer::timeout, this, &InputHelperBinding::start);
+}
+
+InputHelperBinding::~InputHelperBinding()
+{
+    stop();
+    // The helper ends on "stop"; give it a moment before the process object
+    // goes.
+    if (m_process && !m_process->waitForFinished(1000))
+        qWarning() << "InputHelperBinding: input helper did not end on stop";
+}
+
+QString InputHelperBinding::helperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/lib/seatwatch");
+}
+
+InputHelperBinding::Command InputHelperBinding::privilegedCommand(const QString &helper)
+{
+    static const QStringList candidates {QStringLiteral("/usr/bin/pkexec"),
+                                         QStringLiteral("/bin/pkexec")};
+    QString pkexec;
+    for (const QString &c : candidates) {
+        if (QFileInfo(c).isExecutable()) {
+            pkexec = c;
+            break;
+        }
+    }
+    if (pkexec.isEmpty()) {
+        qWarning() << "InputHelperBinding: pkexec not found, input helper not started";
+        return {};
+    }
+    struct stat st
+    {
+    };
+    const QByteArray path = QFile::encodeName(QFileInfo(helper).absoluteFilePath());
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        qWarning() << "InputHelperBinding: input helper missing:" << helper;
+        return {};
+    }
+    if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+        qWarning() << "InputHelperBinding: input helper" << helper
+                   << "must belong to root and be writable by root only; not started";
+        return {};
+    }
+    return {pkexec, {QString::fromLocal8Bit(path)}};
+}
+
+QPoint InputHelperBinding::lastMousePosition() const
+{
+    const quint32 packed = m_lastMouse.load(std::memory_order_relaxed);
+    return QPoint(qint16(packed >> 16), qint16(packed & 0xffff));
+}
+
+bool InputHelperBinding::isRunning() const
+{
+    return m_process && m_process->state() != QProcess::NotRunning;
+}
+
+void InputHelperBinding::start()
+{
+    if (m_process)
+        return;
+    m_stopped = false;
+    if (!writeDisplayRect(usableDesktopGeometry())) {
+        qWarning() << "wayland shared memory" << m_rectPath << "cannot be written";
+        return; // the next call tries again
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        m_screenConnection = connect(screen, &QScreen::virtualGeometryChanged, this,
+                                     &InputHelperBinding::updateDisplayRect);
+    }
+
+    const Command command
+        = m_testCommand.program.isEmpty() ? privilegedCommand(helperPath()) : m_testCommand;
+    if (command.program.isEmpty())
+        return;
+
+    auto *process = new QProcess(this);
+    m_process = process;
+    m_pending.clear();
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setWorkingDirectory(QCoreApplication::applicationDirPath());
+    connect(process, &QProcess::readyReadStandardOutput, this, &InputHelperBinding::readRecords);
+    connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
+            &InputHelperBinding::onFinished);
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart) {
+            qWarning() << "InputHelperBinding: cannot start" << process->program()
+                       << process->errorString();
+            onFinished(-1, QProcess::CrashExit);
+        }
+    });
+    process->start(command.program, command.arguments, QIODevice::ReadWrite);
+    emit helperStarted();
+}
+
+void InputHelperBinding::stop()
+{
+    m_stopped = true;
+    m_restartTimer->stop();
+    if (!m_process)
+        return;
+    QProcess *process = m_process;
+    if (process->state() != QProcess::NotRunning) {
+        // Buffered until the process has started.
+        process->write("stop\n");
+        process->waitForBytesWritten(500);
+    }
+    process->closeWriteChannel();
+}
+
+bool InputHelperBinding::writeDisplayRect(const QRect &desktop)
+{
+    InputEventRecord::DisplayRect rect;
+    if (desktop.isValid()) {
+        rect.left = desktop.left();
+        rect.top = desktop.top();
+        rect.right = desktop.right();
+        rect.bottom = desktop.bottom();
+    }
+    QDir().mkpath(QFileInfo(m_rectPath).absolutePath());
+    QSaveFile file(m_rectPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write(reinterpret_cast<const char *>(&rect), sizeof(rect));
+    // The rename replaces the file in one step: a reader sees the old or the
+    // new rectangle, never a mix.
+    return file.commit();
+}
+
+void InputHelperBinding::updateDisplayRect()
+{
+    if (m_process)
+        writeDisplayRect(usableDesktopGeometry());
+}
+
+void InputHelperBinding::readRecords()
+{
+    if (!m_process)
+        return;
+    const QByteArray data = m_process->readAllStandardOutput();
+    if (isHelperInputIgnored()) {
+        // Dropped whole; a partial record kept from before stays aligned.
+        const int keep = (m_pending.size() + data.size()) % int(InputEventRecord::RecordSize);
+        m_pending = (m_pending + data).right(keep);
+        return;
+    }
+    m_pending += data;
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(m_pending.constData());
+    const std::size_t size = std::size_t(m_pending.size());
+    std::size_t offset = 0;
+    while (size - offset >= InputEventRecord::RecordSize) {
+        std::int32_t tag = 0;
+        InputEventRecord::Body body {};
+        InputEventRecord::unframe(bytes + offset, size - offset, tag, body);
+        if (tag != InputEventRecord::KeyboardTag && tag != InputEventRecord::MouseTag) {
+            // Out of step with the stream: drop what is buffered.
+            qWarning() << "InputHelperBinding: unknown record tag" << tag << "- buffer dropped";
+            m_pending.clear();
+            return;
+        }
+        dispatch(tag, body);
+        offset += InputEventRecord::RecordSize;
+    }
+    m_pending.remove(0, int(offset));
+    if (m_pending.size() > kMaxPending)
+        m_pending.clear();
+}
+
+void InputHelperBinding::dispatch(std::int32_t tag, const InputEventRecord::Body &body)
+{
+    if (tag == InputEventRecord::KeyboardTag) {
+        emit keyRecord(body);
+        return;
+    }
+    const quint64 time = InputEventRecord::readHeader(body).time;
+    if (helperMouseGate(time, 1)) {
+        const InputEventRecord::MouseEvent e = InputEventRecord::decodeMouse(body);
+        m_lastMouse.store(quint32(quint16(e.x)) << 16 | quint16(e.y), std::memory_order_relaxed);
+        emit mouseRecord(body);
+    } else
+        ignoreHelperInput();
+}
+
+void InputHelperBinding::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    if (!m_process)
+        return;
+    disconnect(m_screenConnection);
+    m_process->deleteLater();
+    m_process = nullptr;
+    m_pending.clear();
+    QFile::remove(m_rectPath);
+    qDebug() << "wayland shared memory finished " << exitCode << status;
+    emit helperFinished(exitCode);
+    if (!m_stopped)
+        m_restartTimer->start(m_restartDelayMs);
+}
+
+void InputHelperBinding::ignoreHelperInput()
+{
+    g_ignoreUntil.store(monotonicNow() + kIgnoreWindowMs, std::memory_order_relaxed);
+}
+
+bool InputHelperBinding::isHelperInputIgnored()
+{
+    const qint64 until = g_ignoreUntil.load(std::memory_order_relaxed);
+    return until != 0 && monotonicNow() < until;
+}
+
+bool InputHelperBinding::helperMouseGate(quint64 time, int mode)
+{
+    switch (mode) {
+    case 0:
+        g_blockEnd.store(time + kMouseBlockMs, std::memory_order_relaxed);
+        return false;
+    case 1:
+        g_lastHelperMouse.store(time, std::memory_order_relaxed);
+        return g_blockEnd.load(std::memory_order_relaxed) < time;
+    default:
+        return g_blockEnd.load(std::memory_order_relaxed)
+            < g_lastHelperMouse.load(std::memory_order_relaxed);
+    }
+}
+
+void InputHelperBinding::resetGates()
+{
+    g_ignoreUntil.store(0);
+    g_blockEnd.store(1);
+    g_lastHelperMouse.store(0);
+}

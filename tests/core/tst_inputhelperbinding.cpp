@@ -1,0 +1,186 @@
+#include "core/globals.h"
+#include "core/inputhelperbinding.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace InputEventRecord;
+Q_DECLARE_METATYPE(InputEventRecord::Body)
+
+class TestInputHelperBinding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init() { InputHelperBinding::resetGates(); }
+    void mouseGate_data();
+    void mouseGate();
+    void ignoreWindow();
+    void splitRecord();
+    void batchedRecords();
+    void unknownTagDropsBuffer();
+    void restartsAfterExit();
+    void stopEndsHelperForGood();
+    void refusesUnsafeHelper();
+    void hubStartsNothingOnX11();
+
+private:
+    void bind(InputHelperBinding &binding, const QString &mode);
+    QTemporaryDir m_dir;
+};
+
+void TestInputHelperBinding::initTestCase()
+{
+    qRegisterMetaType<InputEventRecord::Body>();
+}
+
+void TestInputHelperBinding::bind(InputHelperBinding &binding, const QString &mode)
+{
+    binding.setCommandForTesting({QStringLiteral(FAKE_HELPER), {mode}});
+    binding.setDisplayRectPath(m_dir.filePath("virtualDisplay"));
+    binding.setRestartDelay(50);
+}
+
+void TestInputHelperBinding::mouseGate_data()
+{
+    QTest::addColumn<quint64>("hookTime"); // 0: no hook mouse event
+    QTest::addColumn<quint64>("helperTime");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("before any hook event") << quint64(0) << quint64(2) << true;
+    QTest::newRow("at the initial block end") << quint64(0) << quint64(1) << false;
+    QTest::newRow("at the block end") << quint64(4000) << quint64(5000) << false;
+    QTest::newRow("after the block end") << quint64(4000) << quint64(5001) << true;
+}
+
+void TestInputHelperBinding::mouseGate()
+{
+    QFETCH(quint64, hookTime);
+    QFETCH(quint64, helperTime);
+    QFETCH(bool, passes);
+    if (hookTime)
+        QVERIFY(!InputHelperBinding::helperMouseGate(hookTime, 0));
+    QCOMPARE(InputHelperBinding::helperMouseGate(helperTime, 1), passes);
+    QCOMPARE(InputHelperBinding::helperMouseGate(0, 2), passes);
+}
+
+void TestInputHelperBinding::ignoreWindow()
+{
+    QVERIFY(!InputHelperBinding::isHelperInputIgnored());
+    InputHelperBinding::ignoreHelperInput();
+    QVERIFY(InputHelperBinding::isHelperInputIgnored());
+    QTRY_VERIFY_WITH_TIMEOUT(!InputHelperBinding::isHelperInputIgnored(), 3000);
+}
+
+void TestInputHelperBinding::splitRecord()
+{
+    InputHelperBinding binding;
+    bind(binding, "split");
+    QSignalSpy keys(&binding, &InputHelperBinding::keyRecord);
+    binding.start();
+    QVERIFY(keys.wait(3000));
+    const Body body = keys.first().first().value<Body>();
+    QCOMPARE(decodeKey(body).keycode, std::uint16_t(30));
+    QCOMPARE(decodeKey(body).time, std::uint64_t(5000));
+
+    // The desktop rectangle, right and bottom inclusive.
+    QFile segment(m_dir.filePath("virtualDisplay"));
+    QVERIFY(segment.open(QIODevice::ReadOnly));
+    QCOMPARE(segment.size(), qint64(16));
+    QCOMPARE(segment.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    DisplayRect rect;
+    memcpy(&rect, segment.readAll().constData(), sizeof(rect));
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(rect.left, desktop.left());
+    QCOMPARE(rect.right, desktop.right());
+    QCOMPARE(rect.bottom, desktop.bottom());
+    binding.stop();
+}
+
+void TestInputHelperBinding::batchedRecords()
+{
+    InputHelperBinding binding;
+    bind(binding, "batch");
+    QSignalSpy mice(&binding, &InputHelperBinding::mouseRecord);
+    QSignalSpy keys(&binding, &InputHelperBinding::keyRecord);
+    binding.start();
+    QTRY_COMPARE_WITH_TIMEOUT(keys.count(), 1, 3000);
+    QCOMPARE(mice.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(decodeMouse(mice.at(i).first().value<Body>()).x, std::int16_t(100 + i));
+    QCOMPARE(decodeKey(keys.first().first().value<Body>()).keycode, std::uint16_t(31));
+    QCOMPARE(binding.lastMousePosition(), QPoint(102, 7));
+    binding.stop();
+}
+
+void TestInputHelperBinding::unknownTagDropsBuffer()
+{
+    InputHelperBinding binding;
+    bind(binding, "garbage");
+    QSignalSpy keys(&binding, &InputHelperBinding::keyRecord);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unknown record tag"));
+    binding.start();
+    QVERIFY(keys.wait(3000));
+    QCOMPARE(keys.count(), 1);
+    QCOMPARE(decodeKey(keys.first().first().value<Body>()).keycode, std::uint16_t(32));
+    binding.stop();
+}
+
+void TestInputHelperBinding::restartsAfterExit()
+{
+    InputHelperBinding binding;
+    bind(binding, "exit126");
+    QSignalSpy started(&binding, &InputHelperBinding::helperStarted);
+    QSignalSpy finished(&binding, &InputHelperBinding::helperFinished);
+    binding.start();
+    binding.start(); // no second helper while one runs
+    QCOMPARE(started.count(), 1);
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.first().first().toInt(), 126);
+    QVERIFY(!QFile::exists(binding.displayRectPath()));
+    QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 2, 3000);
+    binding.stop();
+}
+
+void TestInputHelperBinding::stopEndsHelperForGood()
+{
+    InputHelperBinding binding;
+    bind(binding, "idle");
+    QSignalSpy started(&binding, &InputHelperBinding::helperStarted);
+    QSignalSpy finished(&binding, &InputHelperBinding::helperFinished);
+    binding.start();
+    QTRY_VERIFY_WITH_TIMEOUT(binding.isRunning(), 3000);
+    binding.stop();
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.first().first().toInt(), 0); // it read "stop"
+    QTest::qWait(200);
+    QCOMPARE(started.count(), 1);
+}
+
+void TestInputHelperBinding::refusesUnsafeHelper()
+{
+    QFile helper(m_dir.filePath("seatwatch"));
+    QVERIFY(helper.open(QIODevice::WriteOnly));
+    helper.close();
+    helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                          | QFile::WriteOther);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pkexec|writable by root only"));
+    QVERIFY(InputHelperBinding::privilegedCommand(helper.fileName()).program.isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pkexec|missing"));
+    QVERIFY(InputHelperBinding::privilegedCommand(m_dir.filePath("none")).program.isEmpty());
+}
+
+void TestInputHelperBinding::hubStartsNothingOnX11()
+{
+    QVERIFY(!Globals::instance().isWayland());
+    Globals::instance().startInputHelper();
+    QVERIFY(!Globals::instance().inputHelper());
+}
+
+QTEST_MAIN(TestInputHelperBinding)
+#include "tst_inputhelperbinding.moc"
