@@ -1,3 +1,4 @@
+#include "core/launcher.h"
 #include "core/logging.h"
 
 #include <QApplication>
@@ -5,6 +6,12 @@
 
 int main(int argc, char *argv[])
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!Launcher::isMainProcess(arguments))
+        return runLauncher(argc, argv);
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
