@@ -1,5 +1,8 @@
 #include "globals.h"
 
+#include "core/globalactions.h"
+
+#include <QAction>
 #include <QAudioFormat>
 #include <QDebug>
 #include <QStandardPaths>
@@ -26,6 +29,22 @@ Globals::~Globals()
     // is gone. Owned objects go first, in a fixed order; the destroying flag
     // keeps destruction handlers from re-creating what is being torn down.
     m_destroying = true;
+    delete m_actions;
+    m_actions = nullptr;
+}
+
+// --- Shared objects ------------------------------------------------------
+
+GlobalActions *Globals::actions()
+{
+    if (!m_actions)
+        m_actions = new GlobalActions;
+    return m_actions;
+}
+
+void Globals::setStartStopActionEnabled(bool enabled)
+{
+    actions()->startStopAction()->setEnabled(enabled);
 }
 
 // --- Static values -------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/htmllinks.h"
 #include "core/lastfolder.h"
+#include "core/appeventfilter.h"
 #include "core/runtimesettingsdatabase.h"
 
 #include <QList>
@@ -17,6 +18,7 @@
 #include <atomic>
 
 class InputHelperBinding;
+class GlobalActions;
 class QAudioFormat;
 class QWidget;
 
@@ -47,6 +49,13 @@ public:
 
     // Set while a screen recording runs; read by the input hook's thread.
     std::atomic_bool recordingActive {false};
+
+    // Shared objects, created on first use and owned by the hub.
+    GlobalActions *actions();
+    void setStartStopActionEnabled(bool enabled);
+
+    // The application-wide event filter; the main window installs it.
+    AppEventFilter *appEventFilter() { return &m_appEventFilter; }
 
     // Session flags.
     bool isUninstalling() const { return m_uninstalling; }
@@ -143,6 +152,9 @@ private:
     ~Globals() override;
     Q_DISABLE_COPY(Globals)
 
+    // Owned objects.
+    GlobalActions *m_actions = nullptr;
+
     // Registered widgets.
     QPointer<QWidget> m_commentsControlBar;
     QPointer<QWidget> m_controlBar;
@@ -150,6 +162,7 @@ private:
     // Flags.
     bool m_uninstalling = false;
     bool m_tracking = false;
+    AppEventFilter m_appEventFilter;
     std::atomic_bool m_keyLogging {false};
     QVector<qint32> m_hiddenProjects;
     QList<qint32> m_droppedTimerIds;

@@ -1,5 +1,7 @@
+#include "core/globalactions.h"
 #include "core/globals.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QAudioFormat>
 #include <QSignalSpy>
@@ -90,6 +92,7 @@ private slots:
     void lockedFrameSize();
     void containers();
     void registeredWidgets();
+    void sharedObjects();
     void signalsReachReceivers();
     void mousePressedFromHookThread();
 };
@@ -226,6 +229,23 @@ void TestGlobals::registeredWidgets()
     // A registered widget that is destroyed is no longer handed out.
     QVERIFY(!g().commentsControlBar());
     QVERIFY(!g().controlBar());
+}
+
+void TestGlobals::sharedObjects()
+{
+    GlobalActions *actions = g().actions();
+    QVERIFY(actions);
+    QCOMPARE(g().actions(), actions);
+    QVERIFY(actions->startStopAction()->isEnabled());
+    g().setStartStopActionEnabled(false);
+    QVERIFY(!actions->startStopAction()->isEnabled());
+    QVERIFY(actions->screenshotAction()->isEnabled());
+    g().setStartStopActionEnabled(true);
+    QVERIFY(actions->startStopAction()->isEnabled());
+
+    QVERIFY(g().appEventFilter());
+    QCOMPARE(g().appEventFilter(), g().appEventFilter());
+    QVERIFY(!g().appEventFilter()->parent());
 }
 
 void TestGlobals::signalsReachReceivers()
