@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/appeventfilter.h"
 #include "core/htmllinks.h"
 #include "core/lastfolder.h"
-#include "core/appeventfilter.h"
 #include "core/runtimesettingsdatabase.h"
 
 #include <QList>
