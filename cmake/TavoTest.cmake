@@ -27,4 +27,7 @@ function(tavo_add_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES
     LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  if("service" IN_LIST T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED tavo_service)
+  endif()
 endfunction()

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QSslError>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QVersionNumber;
+
+// The base of every REST call of the program. One object stands for one kind
+// of call and has at most one request in flight; calls made while it is busy
+// wait in its own queue (see enqueueApiRequest). It sets the common headers,
+// ends a request after 8000 ms without progress, reads the company headers of
+// successful replies, decodes the service's error bodies and reports the
+// outcome through its signals. GUI thread only.
+//
+// Request classes derive from one of the verb layers (GetAPI, PostAPI,
+// PutAPI, DeleteWithBodyAPI, PostMultiPartAPI), never from BaseAPI itself.
+class BaseAPI : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TimeoutMs = 8000;
+
+    explicit BaseAPI(QObject *parent = nullptr);
+    ~BaseAPI() override;
+
+    bool isBusy() const { return m_busy; }
+    // HTTP status of the last failure; -1 after a success, -2 for a failure
+    // without HTTP status.
+    int statusCode() const { return m_statusCode; }
+    QNetworkReply::NetworkError networkError() const { return m_networkError; }
+    int errorCode() const { return m_errorCode; }
+    QString errorName() const { return m_errorName; }
+    QString errorMessage() const { return m_errorMessage; }
+    // Whether the last failure was one of the network or of an unavailable
+    // service (worth retrying later) rather than a refusal by the service.
+    bool isNetworkError() const;
+    // Ends the request in flight, if any.
+    void abort();
+
+    // The process-wide manager (created on first use); this object keeps a
+    // reference to it until its reply has finished.
+    std::shared_ptr<QNetworkAccessManager> networkManager();
+
+    // The value of "Timetracker-App-Ver": 1000000 x major + 1000 x minor +
+    // micro, written with six significant digits.
+    static QString versionHeaderValue(const QVersionNumber &version);
+
+    // Starts one request; callers go through enqueueApiRequest.
+    virtual void sendRequest();
+
+    // Used by enqueueApiRequest for calls made while the object is busy.
+    void appendPendingCall(std::function<void()> call);
+
+public slots:
+    // enqueueApiRequest on this object, for calls without arguments.
+    bool enqueue();
+    void onSslErrors(const QList<QSslError> &errors);
+    void restartTimeoutTimer();
+
+signals:
+    void started();
+    void finished();
+    void error(BaseAPI *api);
+    void sslError(BaseAPI *api);
+    void authenticationError();
+    void downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    void uploadProgress(qlonglong bytesSent, qlonglong bytesTotal);
+
+protected:
+    // The call's URL (base address, path, query) and content type.
+    virtual QNetworkRequest request() = 0;
+    // Reads the company headers of a successful reply.
+    virtual void readHeaders(QNetworkReply *reply);
+    // Reads a successful reply's body into the result fields.
+    virtual void parse(const QByteArray &body) = 0;
+    virtual void parseError(const QByteArray &body);
+    virtual void setHeaders(QNetworkRequest &request);
+    // Builds the request, logs it and hands it to the manager (verb layers).
+    virtual QNetworkReply *sendNetworkRequest() = 0;
+
+    void timerEvent(QTimerEvent *event) override;
+
+    QString className() const;
+    // Whether a request body may appear in the log: not when it carries a
+    // password.
+    static bool mayLogBody(const QByteArray &body);
+    // The body as text, up to its first zero byte.
+    static QString bodyText(const QByteArray &body);
+
+private:
+    void connectReply(QNetworkReply *reply);
+    void onReplyError(QNetworkReply *reply, QNetworkReply::NetworkError code);
+    void onReplyFinished(QNetworkReply *reply);
+    void renewManagerIfOffline();
+    void runNextPendingCall();
+
+    int m_statusCode = -1;
+    QNetworkReply::NetworkError m_networkError = QNetworkReply::NoError;
+    int m_errorCode = 0;
+    QString m_errorName;
+    QString m_errorMessage;
+    bool m_busy = false;
+    QNetworkReply *m_reply = nullptr;
+    QBasicTimer m_timeoutTimer;
+    std::shared_ptr<QNetworkAccessManager> m_manager;
+    QList<std::function<void()>> m_pendingCalls;
+};
+
+Q_DECLARE_METATYPE(BaseAPI *)

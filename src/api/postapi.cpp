@@ -1,0 +1,20 @@
+#include "postapi.h"
+
+#include <QDebug>
+#include <QNetworkAccessManager>
+
+PostAPI::PostAPI(QObject *parent)
+    : BaseAPI(parent)
+{
+}
+
+QNetworkReply *PostAPI::sendNetworkRequest()
+{
+    QNetworkRequest req = request();
+    setHeaders(req);
+    const QByteArray data = body();
+    qInfo().noquote() << className() << req.url().toDisplayString();
+    if (mayLogBody(data))
+        qInfo().noquote() << className() << "data: " + bodyText(data);
+    return networkManager()->post(req, data);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The facts of the current session that requests and screens need: the
+// access token, the chosen company and its tracking settings, and what the
+// service's replies say about its clock and company data. Nothing of it is
+// written to disk here. One object per process, owned by the hub.
+class Options : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Options(QObject *parent = nullptr);
+
+    // The token sent as "Bearer" credential; read and replaced through the
+    // reference.
+    QString &accessToken() { return m_accessToken; }
+
+    QString companyId() const { return m_companyId; }
+    void setCompanyId(const QString &id) { m_companyId = id; }
+
+    int timezoneOffset() const { return m_timezoneOffset; }
+    int timezoneOffsetSeconds() const { return m_timezoneOffsetSeconds; }
+    void setTimezoneOffset(int minutes);
+
+    int serverTimeDifference() const { return m_serverTimeDifference; }
+    void setServerTimeDifference(int seconds) { m_serverTimeDifference = seconds; }
+
+    quint64 companyUpdated() const { return m_companyUpdated; }
+    // Keeps the largest stamp; emits companyHasToBeUpdated when it grows.
+    void setCompanyUpdated(quint64 stamp);
+
+    int screensInterval() const { return m_screensInterval; }
+    void setScreensInterval(int seconds) { m_screensInterval = seconds; }
+    int screensQuality() const { return m_screensQuality; }
+    void setScreensQuality(int pixels) { m_screensQuality = pixels; }
+
+signals:
+    void companyHasToBeUpdated();
+
+private:
+    QString m_accessToken;
+    QString m_companyId;
+    int m_timezoneOffset = 0;
+    int m_timezoneOffsetSeconds = 0;
+    int m_serverTimeDifference = 0;
+    quint64 m_companyUpdated = 0;
+    int m_screensInterval = 60;
+    int m_screensQuality = 480;
+};

@@ -1,0 +1,6 @@
+#include "entitybase.h"
+
+EntityBase::EntityBase(QObject *parent)
+    : QObject(parent)
+{
+}

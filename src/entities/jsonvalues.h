@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+// Readers of service JSON members that fall back to a default when the
+// member is missing or of another type.
+namespace JsonValues {
+
+// A whole number that fits 32 bits; fallback for fractions and other types.
+int toInt(const QJsonValue &value, int fallback);
+QString toString(const QJsonValue &value, const QString &fallback = QString());
+// Only a JSON boolean counts.
+bool toBool(const QJsonValue &value, bool fallback = false);
+
+} // namespace JsonValues

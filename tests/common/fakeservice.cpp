@@ -1,0 +1,144 @@
+#include "fakeservice.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+namespace {
+
+// TAVO_TEST_* from the environment, else from the fixture's env file.
+QString setting(const char *name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (!value.isEmpty())
+        return value;
+    QFile file(QStringLiteral(TAVO_BINARY_DIR "/test-service/env"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = QByteArray("export ") + name + '=';
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith(prefix))
+            return QString::fromUtf8(line.mid(prefix.size()));
+    }
+    return {};
+}
+
+bool trustCa(const QString &caFile)
+{
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(caFile);
+    if (certificates.isEmpty())
+        return false;
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    return true;
+}
+
+} // namespace
+
+bool FakeService::open()
+{
+    m_root = setting("TAVO_TEST_SERVICE_URL");
+    const QString ca = setting("TAVO_TEST_CA_FILE");
+    if (m_root.isEmpty() || ca.isEmpty()) {
+        m_error = QStringLiteral("the fake service is not running (TAVO_TEST_SERVICE_URL)");
+        return false;
+    }
+    if (!trustCa(ca)) {
+        m_error = QStringLiteral("cannot read the test CA ") + ca;
+        return false;
+    }
+    m_untrusted = setting("TAVO_TEST_UNTRUSTED_URL");
+    m_socket = setting("TAVO_TEST_SOCKET_URL");
+    const QJsonObject session = call("POST", QStringLiteral("/_control/sessions")).toObject();
+    m_id = session.value(QStringLiteral("id")).toString();
+    m_base = session.value(QStringLiteral("base")).toString();
+    if (m_base.isEmpty() && m_error.isEmpty())
+        m_error = QStringLiteral("the fake service gave no session");
+    return !m_base.isEmpty();
+}
+
+QJsonValue FakeService::call(const QByteArray &verb, const QString &path, const QJsonValue &body)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_root + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    QByteArray data;
+    if (body.isObject())
+        data = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    else if (body.isArray())
+        data = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    QNetworkReply *reply = manager.sendCustomRequest(request, verb, data);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QJsonValue result;
+    if (!reply->isFinished()) {
+        m_error = QStringLiteral("the fake service did not answer ") + path;
+        reply->abort();
+    } else if (reply->error() != QNetworkReply::NoError) {
+        m_error = path + QStringLiteral(": ") + reply->errorString();
+    } else {
+        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+        result = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    }
+    delete reply;
+    return result;
+}
+
+bool FakeService::script(const QJsonObject &entry)
+{
+    return script(QJsonArray{entry});
+}
+
+bool FakeService::script(const QJsonArray &entries)
+{
+    const QString path = QStringLiteral("/_control/sessions/%1/script").arg(m_id);
+    return call("POST", path, entries).isObject();
+}
+
+QJsonArray FakeService::requests()
+{
+    return call("GET", QStringLiteral("/_control/sessions/%1/requests").arg(m_id)).toArray();
+}
+
+bool FakeService::clearRequests()
+{
+    return call("DELETE", QStringLiteral("/_control/sessions/%1/requests").arg(m_id)).isObject();
+}
+
+QJsonObject FakeService::data()
+{
+    return call("GET", QStringLiteral("/_control/sessions/%1/data").arg(m_id)).toObject();
+}
+
+bool FakeService::emitSocketEvent(const QString &event, const QJsonValue &data)
+{
+    const QJsonObject body{{QStringLiteral("event"), event}, {QStringLiteral("data"), data}};
+    return call("POST", QStringLiteral("/_control/sessions/%1/emit").arg(m_id), body).isObject();
+}
+
+QByteArray FakeService::header(const QJsonObject &request, const QByteArray &name)
+{
+    for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray()) {
+        const QJsonArray nameValue = pair.toArray();
+        if (nameValue.at(0).toString().toLatin1().compare(name, Qt::CaseInsensitive) == 0)
+            return nameValue.at(1).toString().toUtf8();
+    }
+    return {};
+}
+
+QList<QByteArray> FakeService::headerNames(const QJsonObject &request)
+{
+    QList<QByteArray> names;
+    for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray())
+        names.append(pair.toArray().at(0).toString().toLatin1());
+    return names;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// The test side of the fake Tavo service (tests/service): a session of our
+// own, scripted replies and the requests the service recorded.
+//
+// The service is found through TAVO_TEST_SERVICE_URL and TAVO_TEST_CA_FILE
+// (set by scripts/test), or through the env file the CTest fixture writes.
+// Its certificate is trusted only by adding the test CA to Qt's default TLS
+// configuration.
+class FakeService
+{
+public:
+    // Finds the service, trusts its CA and opens a new session. On failure
+    // errorString() says why.
+    bool open();
+    QString errorString() const { return m_error; }
+
+    // The REST base of this session ("https://127.0.0.1:port/s/<id>").
+    QString baseUrl() const { return m_base; }
+    QString sessionId() const { return m_id; }
+    // A listener whose certificate the client does not trust.
+    QString untrustedUrl() const { return m_untrusted; }
+    QString socketUrl() const { return m_socket; }
+
+    // Queues scripted replies; see tests/service/lib/sessions.js for the keys.
+    bool script(const QJsonObject &entry);
+    bool script(const QJsonArray &entries);
+    // What the service recorded for this session, oldest first: objects with
+    // method, path, query, headers ([name, value] pairs in the order sent),
+    // body, bodyBase64, at (ms since the epoch).
+    QJsonArray requests();
+    bool clearRequests();
+    // The session's data (seed and what clients stored).
+    QJsonObject data();
+    bool emitSocketEvent(const QString &event, const QJsonValue &data);
+
+    // The value of a recorded request's header, or a null array.
+    static QByteArray header(const QJsonObject &request, const QByteArray &name);
+    // The names of a recorded request's headers in the order sent.
+    static QList<QByteArray> headerNames(const QJsonObject &request);
+
+private:
+    QJsonValue call(const QByteArray &verb, const QString &path,
+                    const QJsonValue &body = QJsonValue());
+
+    QString m_root;
+    QString m_base;
+    QString m_id;
+    QString m_untrusted;
+    QString m_socket;
+    QString m_error;
+};

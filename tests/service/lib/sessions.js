@@ -1,0 +1,49 @@
+'use strict';
+// Per-test sessions. Tests run in parallel against one service, so each test
+// asks for a session and sends its requests below "/s/<id>"; requests without
+// that prefix belong to the session "default" (the demo). A session holds its
+// own copy of the seeded data, its scripted replies and what it recorded.
+
+const crypto = require('crypto');
+const { seed } = require('./seed');
+
+const sessions = new Map();
+
+function create(id = crypto.randomBytes(6).toString('hex')) {
+  const session = { id, data: seed(), scripts: [], requests: [] };
+  sessions.set(id, session);
+  return session;
+}
+
+function get(id) {
+  return sessions.get(id) || (id === 'default' ? create('default') : null);
+}
+
+// Script entries: { method, path, status, headers, json | body | bodyBase64,
+// delayMs, drip: { chunks, intervalMs }, drop, times }. "path" matches the
+// path below the session exactly, or as a prefix when it ends with "*";
+// "method" defaults to any. times: how many requests it answers (default 1,
+// 0 = every one).
+function addScript(session, entry) {
+  session.scripts.push({ times: 1, ...entry });
+}
+
+function matches(entry, method, path) {
+  if (entry.method && entry.method.toUpperCase() !== method)
+    return false;
+  if (!entry.path)
+    return true;
+  return entry.path.endsWith('*') ? path.startsWith(entry.path.slice(0, -1)) : path === entry.path;
+}
+
+function takeScript(session, method, path) {
+  const i = session.scripts.findIndex((e) => matches(e, method, path));
+  if (i < 0)
+    return null;
+  const entry = session.scripts[i];
+  if (entry.times > 0 && --entry.times === 0)
+    session.scripts.splice(i, 1);
+  return entry;
+}
+
+module.exports = { create, get, addScript, takeScript };

@@ -1,0 +1,111 @@
+'use strict';
+// Local stand-in of the Tavo service: REST over HTTPS and the realtime socket
+// (socket.io), on 127.0.0.1 only. Started by ./start, which makes the
+// certificates; see README.md.
+//
+//   node server.js STATE_DIR
+//
+// STATE_DIR holds server.key/server.crt (signed by the test CA) and
+// untrusted.key/untrusted.crt (signed by nobody the client trusts); the
+// chosen ports are written to STATE_DIR/ports.json once both listen.
+
+const fs = require('fs');
+const https = require('https');
+const path = require('path');
+const { Server } = require('socket.io');
+
+const control = require('./lib/control');
+const routes = require('./lib/routes');
+const sessions = require('./lib/sessions');
+const scripted = require('./lib/scripted');
+const { error } = require('./lib/reply');
+
+const stateDir = process.argv[2];
+const file = (name) => fs.readFileSync(path.join(stateDir, name));
+const service = { baseUrl: '', io: null };
+
+// "/s/<id>/rest" -> [id, "/rest"]; anything else belongs to "default".
+function splitSession(urlPath) {
+  const m = /^\/s\/([^/]+)(\/.*)?$/.exec(urlPath);
+  return m ? [m[1], m[2] || '/'] : ['default', urlPath];
+}
+
+function record(session, ctx) {
+  const headers = [];
+  for (let i = 0; i < ctx.req.rawHeaders.length; i += 2)
+    headers.push([ctx.req.rawHeaders[i], ctx.req.rawHeaders[i + 1]]);
+  session.requests.push({
+    method: ctx.req.method, path: ctx.path, query: ctx.rawQuery, headers,
+    body: ctx.body.toString('utf8'), bodyBase64: ctx.body.toString('base64'), at: Date.now(),
+  });
+}
+
+function dispatch(ctx) {
+  if (ctx.path.startsWith('/_control/'))
+    return control.handle(ctx, service);
+  const [id, below] = splitSession(ctx.path);
+  const session = sessions.get(id);
+  if (!session)
+    return error(ctx.res, 404, 'Not Found', 'unknown session');
+  ctx.session = session;
+  ctx.path = below;
+  record(session, ctx);
+  const entry = sessions.takeScript(session, ctx.req.method, below);
+  if (entry)
+    return scripted.play(ctx.req, ctx.res, entry);
+  const route = routes.find(ctx.req.method, below);
+  if (!route)
+    return error(ctx.res, 404, 'Not Found', `Page not found: ${below}`);
+  ctx.params = route.params;
+  return route.handler(ctx);
+}
+
+function onRequest(req, res) {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => {
+    const url = new URL(req.url, 'https://127.0.0.1');
+    const body = Buffer.concat(chunks);
+    let parsed;
+    try {
+      parsed = body.length ? JSON.parse(body.toString('utf8')) : undefined;
+    } catch (e) {
+      parsed = undefined;
+    }
+    const ctx = {
+      req, res, path: url.pathname, query: url.searchParams,
+      rawQuery: url.search.replace(/^\?/, ''), body, json: parsed, params: {},
+    };
+    try {
+      dispatch(ctx);
+    } catch (e) {
+      console.error(e);
+      if (!res.headersSent)
+        error(res, 500, 'Internal Server Error', String(e));
+    }
+  });
+}
+
+function listen(server) {
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server.address().port)));
+}
+
+async function main() {
+  const trusted = https.createServer({ key: file('server.key'), cert: file('server.crt') }, onRequest);
+  const untrusted = https.createServer(
+    { key: file('untrusted.key'), cert: file('untrusted.crt') }, onRequest);
+  // The client speaks the older Engine.IO protocol (it pings, the server pongs).
+  service.io = new Server(trusted, { allowEIO3: true });
+  service.io.on('connection', (socket) => {
+    const id = socket.handshake.query.session || 'default';
+    socket.join(id);
+  });
+  const port = await listen(trusted);
+  const untrustedPort = await listen(untrusted);
+  service.baseUrl = `https://127.0.0.1:${port}`;
+  fs.writeFileSync(path.join(stateDir, 'ports.json.tmp'), JSON.stringify({ port, untrustedPort }));
+  fs.renameSync(path.join(stateDir, 'ports.json.tmp'), path.join(stateDir, 'ports.json'));
+}
+
+process.on('SIGTERM', () => process.exit(0));
+main();
