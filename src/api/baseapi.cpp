@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimerEvent>
 #include <QVersionNumber>
+#include <QWidget>
 
 namespace {
 
@@ -85,8 +86,7 @@ bool BaseAPI::isNetworkError() const
     default:
         break;
     }
-    return m_statusCode == 500 || m_statusCode == 502 || m_statusCode == 503
-        || m_statusCode == 504;
+    return m_statusCode == 500 || m_statusCode == 502 || m_statusCode == 503 || m_statusCode == 504;
 }
 
 void BaseAPI::abort()
@@ -246,7 +246,7 @@ void BaseAPI::onReplyError(QNetworkReply *reply, QNetworkReply::NetworkError cod
         return;
     m_busy = false;
     m_timeoutTimer.stop();
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     qInfo().noquote() << className() << "Error code" << enumName(code) << bodyText(body);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -277,8 +277,7 @@ void BaseAPI::renewManagerIfOffline()
         return;
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
-    const bool offline
-        = m_manager->networkAccessible() == QNetworkAccessManager::NotAccessible;
+    const bool offline = m_manager->networkAccessible() == QNetworkAccessManager::NotAccessible;
     QT_WARNING_POP
     if (!offline)
         return;
@@ -295,7 +294,7 @@ void BaseAPI::onReplyFinished(QNetworkReply *reply)
     m_reply = nullptr;
     if (m_statusCode == -1) {
         readHeaders(reply);
-        parse(reply->readAll());
+        parse(reply->isOpen() ? reply->readAll() : QByteArray());
         qInfo().noquote() << className() << "Finished";
         QPointer<BaseAPI> self(this);
         emit finished();
@@ -320,14 +319,15 @@ void BaseAPI::readHeaders(QNetworkReply *reply)
 {
     Options *options = Globals::instance().options();
     const QByteArray dateHeader = reply->rawHeader("Company-Current-Date");
-    const QDateTime serverDate = QDateTime::fromString(QString::fromLatin1(dateHeader), Qt::ISODate);
+    const QDateTime serverDate
+        = QDateTime::fromString(QString::fromLatin1(dateHeader), Qt::ISODate);
     qint64 difference = 0;
     if (serverDate.isValid())
         difference = QDateTime::currentDateTimeUtc().secsTo(serverDate);
     options->setServerTimeDifference(int(difference));
     qInfo().noquote() << "Company-Current-Date:" << QString::fromLatin1(dateHeader)
-                      << serverDate.toString(Qt::ISODate) << ", serverTimeDifference ="
-                      << int(difference);
+                      << serverDate.toString(Qt::ISODate)
+                      << ", serverTimeDifference =" << int(difference);
 
     const quint64 updated = reply->rawHeader("Company-Updated").toULongLong();
     if (updated != 0)

@@ -5,8 +5,7 @@
 
 DeleteWithBodyAPI::DeleteWithBodyAPI(QObject *parent)
     : BaseAPI(parent)
-{
-}
+{ }
 
 QNetworkReply *DeleteWithBodyAPI::sendNetworkRequest()
 {

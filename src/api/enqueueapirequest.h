@@ -11,8 +11,7 @@
 //
 // A request class that takes arguments stores them in setParams(args...),
 // which is called right before sendRequest().
-template<typename T, typename... Args>
-bool enqueueApiRequest(T *api, Args... args)
+template<typename T, typename... Args> bool enqueueApiRequest(T *api, Args... args)
 {
     if (api->isBusy()) {
         qDebug().noquote() << api->metaObject()->className() << "is busy, queueing api call...";

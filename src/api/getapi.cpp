@@ -8,8 +8,7 @@
 
 GetAPI::GetAPI(QObject *parent)
     : BaseAPI(parent)
-{
-}
+{ }
 
 void GetAPI::setSmallPage(bool small)
 {

@@ -5,8 +5,7 @@
 
 PostAPI::PostAPI(QObject *parent)
     : BaseAPI(parent)
-{
-}
+{ }
 
 QNetworkReply *PostAPI::sendNetworkRequest()
 {

@@ -5,8 +5,7 @@
 
 PostMultiPartAPI::PostMultiPartAPI(QObject *parent)
     : BaseAPI(parent)
-{
-}
+{ }
 
 QNetworkReply *PostMultiPartAPI::sendNetworkRequest()
 {

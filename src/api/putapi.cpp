@@ -5,8 +5,7 @@
 
 PutAPI::PutAPI(QObject *parent)
     : BaseAPI(parent)
-{
-}
+{ }
 
 QNetworkReply *PutAPI::sendNetworkRequest()
 {

@@ -1,6 +1,9 @@
 #include "globals.h"
 
 #include "core/globalactions.h"
+#include "core/options.h"
+#include "entities/company.h"
+#include "entities/entitycollection.h"
 
 #include <QAction>
 #include <QAudioFormat>
@@ -29,8 +32,12 @@ Globals::~Globals()
     // is gone. Owned objects go first, in a fixed order; the destroying flag
     // keeps destruction handlers from re-creating what is being torn down.
     m_destroying = true;
+    delete m_companies;
+    m_companies = nullptr;
     delete m_actions;
     m_actions = nullptr;
+    delete m_options;
+    m_options = nullptr;
 }
 
 // --- Shared objects ------------------------------------------------------
@@ -45,6 +52,20 @@ GlobalActions *Globals::actions()
 void Globals::setStartStopActionEnabled(bool enabled)
 {
     actions()->startStopAction()->setEnabled(enabled);
+}
+
+Options *Globals::options()
+{
+    if (!m_options)
+        m_options = new Options;
+    return m_options;
+}
+
+EntityCollection *Globals::companies()
+{
+    if (!m_companies)
+        m_companies = new EntityCollection(newCompany);
+    return m_companies;
 }
 
 // --- Static values -------------------------------------------------------
@@ -118,6 +139,16 @@ void Globals::setLastSelectedArea(const QRect &area, bool video)
 }
 
 // --- Registered widgets --------------------------------------------------
+
+QWidget *Globals::mainWindow() const
+{
+    return m_mainWindow;
+}
+
+void Globals::setMainWindow(QWidget *window)
+{
+    m_mainWindow = window;
+}
 
 QWidget *Globals::commentsControlBar() const
 {

@@ -17,8 +17,10 @@
 
 #include <atomic>
 
-class InputHelperBinding;
+class EntityCollection;
 class GlobalActions;
+class InputHelperBinding;
+class Options;
 class QAudioFormat;
 class QWidget;
 
@@ -53,6 +55,8 @@ public:
     // Shared objects, created on first use and owned by the hub.
     GlobalActions *actions();
     void setStartStopActionEnabled(bool enabled);
+    Options *options();
+    EntityCollection *companies();
 
     // The application-wide event filter; the main window installs it.
     AppEventFilter *appEventFilter() { return &m_appEventFilter; }
@@ -97,6 +101,8 @@ public:
     QList<qint32> &droppedTimerIds() { return m_droppedTimerIds; }
 
     // Registered widgets; each becomes null when its widget is destroyed.
+    QWidget *mainWindow() const;
+    void setMainWindow(QWidget *window);
     QWidget *commentsControlBar() const;
     void setCommentsControlBar(QWidget *widget);
     QWidget *controlBar() const;
@@ -154,8 +160,11 @@ private:
 
     // Owned objects.
     GlobalActions *m_actions = nullptr;
+    Options *m_options = nullptr;
+    EntityCollection *m_companies = nullptr;
 
     // Registered widgets.
+    QPointer<QWidget> m_mainWindow;
     QPointer<QWidget> m_commentsControlBar;
     QPointer<QWidget> m_controlBar;
 

@@ -4,8 +4,7 @@
 
 Options::Options(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void Options::setTimezoneOffset(int minutes)
 {

@@ -18,8 +18,7 @@ const QString kIsMy = QStringLiteral("is_my");
 
 Company::Company(QObject *parent)
     : EntityBase(parent)
-{
-}
+{ }
 
 int Company::screensQualityFromJson(const QJsonValue &value)
 {

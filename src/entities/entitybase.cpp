@@ -2,5 +2,4 @@
 
 EntityBase::EntityBase(QObject *parent)
     : QObject(parent)
-{
-}
+{ }

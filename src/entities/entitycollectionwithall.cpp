@@ -2,8 +2,7 @@
 
 EntityCollectionWithAll::EntityCollectionWithAll(Factory factory, QObject *parent)
     : EntityCollection(std::move(factory), parent)
-{
-}
+{ }
 
 void EntityCollectionWithAll::clear()
 {

@@ -95,7 +95,7 @@ QJsonValue FakeService::call(const QByteArray &verb, const QString &path, const 
 
 bool FakeService::script(const QJsonObject &entry)
 {
-    return script(QJsonArray{entry});
+    return script(QJsonArray {entry});
 }
 
 bool FakeService::script(const QJsonArray &entries)
@@ -121,7 +121,7 @@ QJsonObject FakeService::data()
 
 bool FakeService::emitSocketEvent(const QString &event, const QJsonValue &data)
 {
-    const QJsonObject body{{QStringLiteral("event"), event}, {QStringLiteral("data"), data}};
+    const QJsonObject body {{QStringLiteral("event"), event}, {QStringLiteral("data"), data}};
     return call("POST", QStringLiteral("/_control/sessions/%1/emit").arg(m_id), body).isObject();
 }
 

@@ -1,0 +1,63 @@
+#include "core/options.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults();
+    void timezoneOffset();
+    void companyUpdatedSignalsOnlyWhenItGrows_data();
+    void companyUpdatedSignalsOnlyWhenItGrows();
+};
+
+void TestOptions::defaults()
+{
+    Options options;
+    QCOMPARE(options.screensInterval(), 60);
+    QCOMPARE(options.screensQuality(), 480);
+    QCOMPARE(options.timezoneOffset(), 0);
+    QCOMPARE(options.timezoneOffsetSeconds(), 0);
+    QCOMPARE(options.serverTimeDifference(), 0);
+    QCOMPARE(options.companyUpdated(), quint64(0));
+    QCOMPARE(options.companyId(), QString());
+}
+
+void TestOptions::timezoneOffset()
+{
+    Options options;
+    options.setTimezoneOffset(-180);
+    QCOMPARE(options.timezoneOffset(), -180);
+    QCOMPARE(options.timezoneOffsetSeconds(), -10800);
+}
+
+void TestOptions::companyUpdatedSignalsOnlyWhenItGrows_data()
+{
+    QTest::addColumn<QList<quint64>>("stamps");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<quint64>("kept");
+    QTest::newRow("5, 5") << QList<quint64> {5, 5} << 1 << quint64(5);
+    QTest::newRow("5, 3") << QList<quint64> {5, 3} << 1 << quint64(5);
+    QTest::newRow("5, 6") << QList<quint64> {5, 6} << 2 << quint64(6);
+    QTest::newRow("0") << QList<quint64> {0} << 0 << quint64(0);
+    QTest::newRow("above 2^63") << QList<quint64> {1, quint64(1) << 63} << 2 << (quint64(1) << 63);
+}
+
+void TestOptions::companyUpdatedSignalsOnlyWhenItGrows()
+{
+    QFETCH(QList<quint64>, stamps);
+    QFETCH(int, expected);
+    QFETCH(quint64, kept);
+    Options options;
+    QSignalSpy spy(&options, &Options::companyHasToBeUpdated);
+    for (quint64 stamp : stamps)
+        options.setCompanyUpdated(stamp);
+    QCOMPARE(spy.count(), expected);
+    QCOMPARE(options.companyUpdated(), kept);
+}
+
+QTEST_APPLESS_MAIN(TestOptions)
+#include "tst_options.moc"
