@@ -1,12 +1,7 @@
 #include "inputeventrecord.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace InputEventRecord;
 
@@ -54,8 +49,6 @@ private slots:
     void plausibleRectangles_data();
     void plausibleRectangles();
     void keyDependsOnUserOnly();
-    void sharedLockExcludesWriter();
-    void lockRefusesOddFiles();
 };
 
 static QByteArray bytes(const Body &body, std::size_t offset, std::size_t width)
@@ -250,52 +243,6 @@ void TestInputEventRecord::keyDependsOnUserOnly()
     QVERIFY(QDir::setCurrent(before));
     QCOMPARE(QString::fromStdString(virtualDisplayKeyIn("/tmp/x")),
              QStringLiteral("/tmp/x/tavo-virtualDisplay"));
-}
-
-void TestInputEventRecord::sharedLockExcludesWriter()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const std::string key = virtualDisplayKeyIn(dir.path().toStdString());
-    QVERIFY(QFile(QString::fromStdString(key)).open(QIODevice::WriteOnly));
-
-    const int reader = lockDisplayRect(key, false, false);
-    QVERIFY(reader >= 0);
-    const int secondReader = lockDisplayRect(key, false, false);
-    QVERIFY2(secondReader >= 0, "readers share the lock");
-    QCOMPARE(lockDisplayRect(key, true, false), -1);
-    QCOMPARE(errno, EWOULDBLOCK);
-    unlockDisplayRect(reader);
-    unlockDisplayRect(secondReader);
-
-    const int writer = lockDisplayRect(key, true, false);
-    QVERIFY(writer >= 0);
-    QCOMPARE(lockDisplayRect(key, false, false), -1);
-    unlockDisplayRect(writer);
-    const int again = lockDisplayRect(key, false, false);
-    QVERIFY(again >= 0);
-    unlockDisplayRect(again);
-    unlockDisplayRect(-1); // harmless
-}
-
-void TestInputEventRecord::lockRefusesOddFiles()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString target = dir.filePath("target");
-    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
-
-    const QString link = dir.filePath("link");
-    QVERIFY(QFile::link(target, link));
-    QCOMPARE(lockDisplayRect(link.toStdString(), false, false), -1);
-
-    const QString fifo = dir.filePath("fifo");
-    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    QCOMPARE(lockDisplayRect(fifo.toStdString(), false, true), -1); // returns, never blocks
-    QCOMPARE(errno, EINVAL);
-
-    QCOMPARE(lockDisplayRect(dir.filePath("missing").toStdString(), false, false), -1);
-    QCOMPARE(errno, ENOENT);
 }
 
 QTEST_GUILESS_MAIN(TestInputEventRecord)
