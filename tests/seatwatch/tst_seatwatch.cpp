@@ -1,3 +1,4 @@
+#include "libinputsource.h"
 #include "replaysource.h"
 #include "seatwatch.h"
 #include "stoplinedetector.h"
@@ -175,6 +176,7 @@ private slots:
     void interruptedPollGoesOn();
     void recordsFlowOneByOne();
     void emptyStartIsReported();
+    void deviceOpenFailureIsOneLine();
 };
 
 void TestSeatWatch::initTestCase()
@@ -417,6 +419,34 @@ void TestSeatWatch::emptyStartIsReported()
     QVERIFY(h.ended(code));
     QCOMPARE(code, 0);
     QCOMPARE(h.errors.text(), QByteArray("Failed to clear event queue on startup.\n"));
+}
+
+void TestSeatWatch::deviceOpenFailureIsOneLine()
+{
+    QTemporaryDir dir;
+    const QByteArray log = QFile::encodeName(dir.filePath("stderr"));
+    const QByteArray device = QFile::encodeName(dir.filePath("event7"));
+    const int saved = ::dup(2);
+    const int file = ::open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QVERIFY(saved >= 0 && file >= 0);
+    ::dup2(file, 2);
+    const int missing = LibinputSource::openRestricted(device.constData(), O_RDWR, nullptr);
+    QFile present(dir.filePath("event8"));
+    QVERIFY(present.open(QIODevice::WriteOnly));
+    present.close();
+    const int opened
+        = LibinputSource::openRestricted(QFile::encodeName(present.fileName()), O_RDONLY, nullptr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+
+    QCOMPARE(missing, -ENOENT);
+    QVERIFY(opened >= 0);
+    LibinputSource::closeRestricted(opened, nullptr);
+    QFile text(QString::fromLocal8Bit(log));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(text.readAll(),
+             "Failed to open " + device + " because of No such file or directory\n");
 }
 
 QTEST_GUILESS_MAIN(TestSeatWatch)
