@@ -2,6 +2,7 @@
 
 #include "core/globalactions.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 
@@ -32,6 +33,8 @@ Globals::~Globals()
     // is gone. Owned objects go first, in a fixed order; the destroying flag
     // keeps destruction handlers from re-creating what is being torn down.
     m_destroying = true;
+    delete m_settings; // saves the settings, unless uninstalling
+    m_settings = nullptr;
     delete m_companies;
     m_companies = nullptr;
     delete m_actions;
@@ -41,6 +44,13 @@ Globals::~Globals()
 }
 
 // --- Shared objects ------------------------------------------------------
+
+Settings *Globals::settings()
+{
+    if (!m_settings)
+        m_settings = new Settings;
+    return m_settings;
+}
 
 GlobalActions *Globals::actions()
 {

@@ -21,6 +21,7 @@ class EntityCollection;
 class GlobalActions;
 class InputHelperBinding;
 class Options;
+class Settings;
 class QAudioFormat;
 class QWidget;
 
@@ -53,6 +54,7 @@ public:
     std::atomic_bool recordingActive {false};
 
     // Shared objects, created on first use and owned by the hub.
+    Settings *settings();
     GlobalActions *actions();
     void setStartStopActionEnabled(bool enabled);
     Options *options();
@@ -159,6 +161,7 @@ private:
     Q_DISABLE_COPY(Globals)
 
     // Owned objects.
+    Settings *m_settings = nullptr;
     GlobalActions *m_actions = nullptr;
     Options *m_options = nullptr;
     EntityCollection *m_companies = nullptr;

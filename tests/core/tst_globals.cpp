@@ -1,9 +1,12 @@
 #include "core/globalactions.h"
 #include "core/globals.h"
+#include "core/settings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QAudioFormat>
+#include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTest>
@@ -13,6 +16,28 @@
 #include <functional>
 
 namespace {
+
+const char *const kTeardownSwitch = "--teardown-child";
+
+void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
+}
+
+// A program run that leaves everything to the hub's teardown after main().
+int runTeardownChild(int argc, char **argv)
+{
+    {
+        QApplication app(argc, argv);
+        setIdentity();
+        Globals &globals = Globals::instance();
+        globals.settings()->setRecordingDir(QStringLiteral("/kept/at/exit"));
+        globals.setAllowMovingVideorecFrame(false);
+        globals.actions()->quitAction()->setText(QStringLiteral("Bye"));
+    }
+    return 0;
+}
 
 struct Flag
 {
@@ -94,6 +119,8 @@ private slots:
     void registeredWidgets();
     void sharedObjects();
     void signalsReachReceivers();
+    void settingsAreLoadedOnFirstUse();
+    void teardownSavesSettingsAfterApplication();
     void mousePressedFromHookThread();
 };
 
@@ -270,6 +297,39 @@ void TestGlobals::signalsReachReceivers()
     QCOMPARE(screenshots.value(0).value(0).toInt(), 4);
 }
 
+void TestGlobals::settingsAreLoadedOnFirstUse()
+{
+    setIdentity();
+    QSettings().setValue(QStringLiteral("AppSettings/launchToTray"), false);
+    Settings *settings = g().settings();
+    QVERIFY(settings);
+    QCOMPARE(g().settings(), settings);
+    QVERIFY(!settings->parent());
+    QVERIFY(!settings->launchToTray());
+    QVERIFY(settings->isCaptureFrameHotKeySet());
+}
+
+void TestGlobals::teardownSavesSettingsAfterApplication()
+{
+    // The hub goes after main() has returned and the application object is
+    // gone: the settings are saved then (with the hub's own values), and
+    // nothing touches a dead object on the way.
+    setIdentity();
+    QSettings().clear();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kTeardownSwitch)});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QSettings store;
+    QCOMPARE(store.value(QStringLiteral("AppSettings/recordingDir")).toString(),
+             QStringLiteral("/kept/at/exit"));
+    QCOMPARE(store.value(QStringLiteral("AppSettings/allowMovingVideorecFrame")).toBool(), false);
+    QCOMPARE(store.value(QStringLiteral("AppSettings/captureFrameKeySequence")).toString(),
+             QStringLiteral("Alt+1"));
+}
+
 void TestGlobals::mousePressedFromHookThread()
 {
     // The hook's thread emits; a receiver on the GUI thread gets it queued.
@@ -293,5 +353,12 @@ void TestGlobals::mousePressedFromHookThread()
     g().recordingActive = false;
 }
 
-QTEST_MAIN(TestGlobals)
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kTeardownSwitch) == 0)
+        return runTeardownChild(argc, argv);
+    QApplication app(argc, argv);
+    TestGlobals test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_globals.moc"

@@ -1,0 +1,582 @@
+#include "settings.h"
+
+#include "core/autostart.h"
+#include "core/globalactions.h"
+#include "core/globalhotkey.h"
+#include "core/globals.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace {
+
+const QString kGroup = QStringLiteral("AppSettings");
+const QString kDrawerGroup = QStringLiteral("DrawerSettings");
+
+// Stored colours keep red, green and blue only: red * 65536 + green * 256 + blue.
+int colorToNumber(const QColor &color)
+{
+    return (color.red() << 16) | (color.green() << 8) | color.blue();
+}
+
+QColor colorFromNumber(int number)
+{
+    return QColor((number >> 16) & 0xFF, (number >> 8) & 0xFF, number & 0xFF);
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 127; });
+}
+
+// A default sequence such as "CTRL+ALT+%1" with the portable text of key.
+QKeySequence templateSequence(const char *pattern, int key)
+{
+    const QString keyText = QKeySequence(key).toString(QKeySequence::PortableText);
+    return QKeySequence::fromString(QString::fromLatin1(pattern).arg(keyText),
+                                    QKeySequence::PortableText);
+}
+
+QString desktopFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+const char *const kToolColorKeys[]
+    = {"rectangleColor", "arrowColor", "textColor", "lineColor", "polylineColor"};
+const char *const kToolWidthKeys[]
+    = {"rectangleLineWidth", "arrowLineWidth", "textSize", "lineWidth", "polylineWidth"};
+
+} // namespace
+
+Settings::Settings(const Defaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_recordingDir(desktopFolder())
+    , m_windowWithChatKeySequence(templateSequence("CTRL+ALT+%1", Qt::Key_Q))
+    , m_sendCommentKeySequence(templateSequence("CTRL+%1", Qt::Key_Enter))
+{
+    for (ToolStyle &tool : m_tools)
+        tool.width = defaults.toolSize;
+    // The hot keys belong to the application object, as the commands they
+    // trigger do; without one they belong to this object.
+    QObject *owner = QCoreApplication::instance();
+    if (!owner)
+        owner = this;
+    for (HotKeyCommand command :
+         {StartStop, CaptureFrame, VideoRecord, ShowMainWindow, ScreenshotsManager})
+        m_hotKeys[command].hotKey = new GlobalHotKey(owner);
+    if (!Globals::instance().isUninstalling())
+        load();
+}
+
+Settings::~Settings()
+{
+    if (!Globals::instance().isUninstalling())
+        save();
+    // Normally gone with the application object already; otherwise their
+    // sequences are freed for the next owner.
+    for (HotKeySlot &slot : m_hotKeys)
+        delete slot.hotKey.data();
+}
+
+// --- Load and save -------------------------------------------------------
+
+void Settings::load()
+{
+    m_store.beginGroup(kGroup);
+    loadWindowAndScale();
+    loadRecording();
+    loadKeySequences();
+    loadGallery();
+    loadTools();
+    m_store.endGroup();
+}
+
+void Settings::loadWindowAndScale()
+{
+    setLaunchOnStartup(m_store.value(QStringLiteral("launchOnStartup"), true).toBool());
+    setLaunchToTray(m_store.value(QStringLiteral("launchToTray"), true).toBool());
+    setMinimizeToTray(m_store.value(QStringLiteral("minimizeToTray"), true).toBool());
+    setCloseToTray(m_store.value(QStringLiteral("closeToTray"), true).toBool());
+    setDefaultScale(m_store.value(QStringLiteral("defaultScale"), true).toBool());
+    setScaleFactor(m_store.value(QStringLiteral("scaleFactor"), 100).toInt());
+}
+
+void Settings::loadRecording()
+{
+    const QString dir = m_store.value(QStringLiteral("recordingDir"), desktopFolder()).toString();
+    setRecordingDir(dir.simplified().isEmpty() ? desktopFolder() : dir);
+    setRecordingFrame(
+        m_store.value(QStringLiteral("recordingFrame"), QRect(100, 100, 100, 100)).toRect());
+    setRecordingControlsPosition(
+        m_store.value(QStringLiteral("recordingControlsPosition"), 3).toInt());
+}
+
+void Settings::loadKeySequences()
+{
+    setShowMainWindowSequence(readSequence(QStringLiteral("showMainWindowSequence"),
+                                           templateSequence("CTRL+ALT+%1", Qt::Key_1)));
+    setVideoRecordKeySequence(readSequence(QStringLiteral("videoRecordKeySequence"),
+                                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_QuoteLeft)));
+    setCaptureFrameKeySequence(
+        readSequence(QStringLiteral("captureFrameKeySequence"), QKeySequence(Qt::ALT | Qt::Key_1)));
+    setScreenshotsManagerKeySequence(readSequence(QStringLiteral("screenshotsManagerKeySequence"),
+                                                  templateSequence("ALT+%1", Qt::Key_R)));
+
+    // Read as they are, without a setter.
+    const auto present = [this](const char *key) {
+        return m_store.contains(QLatin1String(key));
+    };
+    const auto stored = [this](const char *key) {
+        return m_store.value(QLatin1String(key));
+    };
+    if (present("showWhatItypeOnVideo"))
+        m_showWhatItypeOnVideo = stored("showWhatItypeOnVideo").toBool();
+    if (present("showLastSelectedArea"))
+        m_showLastSelectedArea = stored("showLastSelectedArea").toBool();
+    if (present("effectOnVideo"))
+        m_effectOnVideo = stored("effectOnVideo").toInt();
+    if (present("videorecMaxFPS"))
+        m_videorecMaxFPS = stored("videorecMaxFPS").toInt();
+    if (present("screenCaptureMethod"))
+        m_screenCaptureMethod = stored("screenCaptureMethod").toInt();
+    if (present("allowHardwareAcceleratedVideoEncoding"))
+        m_hardwareEncoding = stored("allowHardwareAcceleratedVideoEncoding").toBool();
+    if (present("allowMovingVideorecFrame"))
+        Globals::instance().setAllowMovingVideorecFrame(
+            stored("allowMovingVideorecFrame").toBool());
+
+    setStartStopKeySequence(readSequence(QStringLiteral("startStopKeySequence"),
+                                         templateSequence("CTRL+ALT+%1", Qt::Key_W)));
+    setWindowWithChatKeySequence(readSequence(QStringLiteral("windowWithChatKeySequence"),
+                                              templateSequence("CTRL+ALT+%1", Qt::Key_Q)));
+    QKeySequence sendComment = QKeySequence::fromString(
+        m_store.value(QStringLiteral("sendCommentKeySequence")).toString(),
+        QKeySequence::NativeText);
+    if (sendComment.isEmpty())
+        sendComment = templateSequence("CTRL+%1", Qt::Key_Enter);
+    setSendCommentKeySequence(sendComment);
+
+    if (present("showFloatingPanel"))
+        setShowFloatingPanel(stored("showFloatingPanel").toBool());
+    if (present("showHintAboutApp"))
+        setShowHintAboutApp(stored("showHintAboutApp").toBool());
+    if (present("showTimeTrackingElements"))
+        setShowTimeTrackingElements(stored("showTimeTrackingElements").toBool());
+}
+
+void Settings::loadGallery()
+{
+    setUseAudioDevice(m_store.value(QStringLiteral("useAudioDevice"), false).toBool());
+    setUseSystemAudioDevice(m_store.value(QStringLiteral("useSystemAudioDevice"), false).toBool());
+    setGalleryVisibleAfterScreenshot(
+        m_store.value(QStringLiteral("galleryVisibleAfterScreenshot"), 1).toInt());
+    if (!m_store.contains(QStringLiteral("lastAudioDevice"))) {
+        setUseAudioDevice(false);
+    } else {
+        setLastAudioDevice(m_store.value(QStringLiteral("lastAudioDevice")).toString());
+        if (m_lastAudioDevice.isEmpty()) {
+            setUseAudioDevice(false);
+            m_useSystemAudioDevice = false;
+        }
+    }
+    setSkipVideoTimer(m_store.value(QStringLiteral("skipVideoTimer"), 0).toInt());
+    if (m_store.contains(QStringLiteral("screenGalleryGeometry")))
+        setScreenGalleryGeometry(m_store.value(QStringLiteral("screenGalleryGeometry")).toRect());
+    setScreenshotThumbsSize(
+        m_store.value(QStringLiteral("screenshotThumbsSize"), m_defaults.thumbsSize).toInt());
+}
+
+void Settings::loadTools()
+{
+    m_store.beginGroup(kDrawerGroup);
+    for (int tool = 0; tool < ToolCount; ++tool) {
+        setToolColor(
+            Tool(tool),
+            colorFromNumber(m_store.value(QLatin1String(kToolColorKeys[tool]), 0xFF0000).toInt()));
+        setToolWidth(
+            Tool(tool),
+            m_store.value(QLatin1String(kToolWidthKeys[tool]), m_defaults.toolSize).toInt());
+    }
+    m_store.endGroup();
+    setAutoSelectPainterToolEnabled(
+        m_store.value(QStringLiteral("autoSelectPainterToolEnabled"), false).toBool());
+    setAutoSelectPainterTool(m_store.value(QStringLiteral("autoSelectPainterTool"), 0).toInt());
+}
+
+QKeySequence Settings::readSequence(const QString &key, const QKeySequence &fallback)
+{
+    const QString text = m_store.value(key).toString();
+    if (text.isEmpty())
+        return fallback;
+    return QKeySequence::fromString(text, QKeySequence::NativeText);
+}
+
+void Settings::save()
+{
+    QSettings &s = m_store;
+    s.beginGroup(kGroup);
+    s.setValue(QStringLiteral("launchOnStartup"), m_launchOnStartup);
+    s.setValue(QStringLiteral("launchToTray"), m_launchToTray);
+    s.setValue(QStringLiteral("minimizeToTray"), m_minimizeToTray);
+    s.setValue(QStringLiteral("closeToTray"), m_closeToTray);
+    s.setValue(QStringLiteral("recordingDir"), m_recordingDir);
+    s.setValue(QStringLiteral("recordingFrame"), m_recordingFrame);
+    s.setValue(QStringLiteral("startStopKeySequence"), startStopKeySequence());
+    s.setValue(QStringLiteral("captureFrameKeySequence"), captureFrameKeySequence());
+    s.setValue(QStringLiteral("screenshotsManagerKeySequence"), screenshotsManagerKeySequence());
+    s.setValue(QStringLiteral("videoRecordKeySequence"), videoRecordKeySequence());
+    s.setValue(QStringLiteral("showWhatItypeOnVideo"), m_showWhatItypeOnVideo);
+    s.setValue(QStringLiteral("showLastSelectedArea"), m_showLastSelectedArea);
+    s.setValue(QStringLiteral("effectOnVideo"), m_effectOnVideo);
+    s.setValue(QStringLiteral("videorecMaxFPS"), m_videorecMaxFPS);
+    s.setValue(QStringLiteral("screenCaptureMethod"), m_screenCaptureMethod);
+    s.setValue(QStringLiteral("allowHardwareAcceleratedVideoEncoding"), m_hardwareEncoding);
+    s.setValue(QStringLiteral("allowMovingVideorecFrame"),
+               Globals::instance().allowMovingVideorecFrame());
+    s.setValue(QStringLiteral("showMainWindowSequence"), showMainWindowSequence());
+    s.setValue(QStringLiteral("recordingControlsPosition"), m_recordingControlsPosition);
+    s.setValue(QStringLiteral("windowWithChatKeySequence"), m_windowWithChatKeySequence);
+    s.setValue(QStringLiteral("sendCommentKeySequence"), m_sendCommentKeySequence);
+    s.setValue(QStringLiteral("galleryVisibleAfterScreenshot"), m_galleryVisibleAfterScreenshot);
+    s.setValue(QStringLiteral("lastAudioDevice"), m_lastAudioDevice);
+    s.setValue(QStringLiteral("useAudioDevice"), m_useAudioDevice);
+    s.setValue(QStringLiteral("useSystemAudioDevice"), m_useSystemAudioDevice);
+    s.setValue(QStringLiteral("skipVideoTimer"), m_skipVideoTimer);
+    s.setValue(QStringLiteral("screenGalleryGeometry"), m_screenGalleryGeometry);
+    s.setValue(QStringLiteral("screenshotThumbsSize"), m_screenshotThumbsSize);
+    s.setValue(QStringLiteral("defaultScale"), m_defaultScale);
+    s.setValue(QStringLiteral("scaleFactor"), m_scaleFactor);
+    s.remove(QStringLiteral("uiScaleFactor"));
+
+    s.beginGroup(kDrawerGroup);
+    for (int tool = 0; tool < ToolCount; ++tool) {
+        s.setValue(QLatin1String(kToolColorKeys[tool]), colorToNumber(m_tools[tool].color));
+        s.setValue(QLatin1String(kToolWidthKeys[tool]), m_tools[tool].width);
+    }
+    s.endGroup();
+
+    s.setValue(QStringLiteral("autoSelectPainterToolEnabled"), m_autoSelectPainterToolEnabled);
+    s.setValue(QStringLiteral("autoSelectPainterTool"), m_autoSelectPainterTool);
+    s.setValue(QStringLiteral("separateChatTrayIcon"), separateChatTrayIcon());
+    s.setValue(QStringLiteral("showTimeTrackingElements"), m_showTimeTrackingElements);
+    s.setValue(QStringLiteral("showFloatingPanel"), m_showFloatingPanel);
+    s.setValue(QStringLiteral("showHintAboutApp"), m_showHintAboutApp);
+    s.endGroup();
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        qWarning() << "Settings: cannot write" << s.fileName();
+}
+
+// --- Setters -------------------------------------------------------------
+
+void Settings::setLaunchOnStartup(bool on)
+{
+    m_launchOnStartup = on;
+    Autostart().setEnabled(on);
+}
+
+void Settings::setScaleFactor(int percent)
+{
+    m_scaleFactor = percent > scaleTable().last() ? defaultScaleFactor() : percent;
+}
+
+void Settings::setShowWhatItypeOnVideo(bool on)
+{
+    m_showWhatItypeOnVideo = on;
+    uploadToServer();
+}
+
+void Settings::setShowLastSelectedArea(bool on)
+{
+    m_showLastSelectedArea = on;
+    uploadToServer();
+}
+
+void Settings::setEffectOnVideo(int effect)
+{
+    m_effectOnVideo = effect;
+    uploadToServer();
+}
+
+void Settings::setVideorecMaxFPS(int fps)
+{
+    m_videorecMaxFPS = fps;
+    save();
+}
+
+void Settings::setScreenCaptureMethod(int method)
+{
+    m_screenCaptureMethod = method;
+    save();
+}
+
+void Settings::setAllowHardwareAcceleratedVideoEncoding(bool on)
+{
+    m_hardwareEncoding = on;
+    save();
+}
+
+void Settings::setUseAudioDevice(bool on)
+{
+    if (on != m_useAudioDevice)
+        qDebug() << "UseAudioDevice" << on;
+    m_useAudioDevice = on;
+}
+
+void Settings::setAllowContinuousRecord(bool on)
+{
+    if (on == m_allowContinuousRecord)
+        return;
+    m_allowContinuousRecord = on;
+    emit allowContinuousRecordChanged();
+}
+
+void Settings::setShowFloatingPanel(bool on)
+{
+    m_showFloatingPanel = on;
+    uploadToServer();
+}
+
+void Settings::setShowHintAboutApp(bool on)
+{
+    m_showHintAboutApp = on;
+    uploadToServer();
+}
+
+void Settings::setShowTimeTrackingElements(bool on)
+{
+    const bool changed = on != m_showTimeTrackingElements;
+    m_showTimeTrackingElements = on;
+    uploadToServer();
+    if (changed)
+        emit showTimeTrackingElementsChanged();
+}
+
+void Settings::setToolColor(Tool tool, const QColor &color)
+{
+    m_tools[tool].color = color;
+    uploadToServer();
+}
+
+void Settings::setToolWidth(Tool tool, int width)
+{
+    m_tools[tool].width = width;
+    uploadToServer();
+}
+
+void Settings::setRectangleColor(const QColor &color)
+{
+    setToolColor(Rectangle, color);
+}
+
+void Settings::setRectangleLineWidth(int width)
+{
+    setToolWidth(Rectangle, width);
+}
+
+void Settings::setArrowColor(const QColor &color)
+{
+    setToolColor(Arrow, color);
+}
+
+void Settings::setArrowLineWidth(int width)
+{
+    setToolWidth(Arrow, width);
+}
+
+void Settings::setTextColor(const QColor &color)
+{
+    setToolColor(Text, color);
+}
+
+void Settings::setTextSize(const int &size)
+{
+    setToolWidth(Text, size);
+}
+
+void Settings::setLineColor(const QColor &color)
+{
+    setToolColor(Line, color);
+}
+
+void Settings::setLineWidth(int width)
+{
+    setToolWidth(Line, width);
+}
+
+void Settings::setPolylineColor(const QColor &color)
+{
+    setToolColor(Polyline, color);
+}
+
+void Settings::setPolylineWidth(int width)
+{
+    setToolWidth(Polyline, width);
+}
+
+void Settings::setAutoSelectPainterTool(int mode)
+{
+    m_autoSelectPainterTool = mode;
+    uploadToServer();
+}
+
+void Settings::setSendCommentKeySequence(const QKeySequence &sequence)
+{
+    m_sendCommentKeySequence = sequence;
+    uploadToServer();
+}
+
+// --- Hot keys ------------------------------------------------------------
+
+void Settings::setStartStopKeySequence(const QKeySequence &sequence)
+{
+    setHotKeySequence(StartStop, sequence);
+}
+
+void Settings::setCaptureFrameKeySequence(const QKeySequence &sequence)
+{
+    setHotKeySequence(CaptureFrame, sequence);
+}
+
+void Settings::setScreenshotsManagerKeySequence(const QKeySequence &sequence)
+{
+    setHotKeySequence(ScreenshotsManager, sequence);
+}
+
+void Settings::setVideoRecordKeySequence(const QKeySequence &sequence)
+{
+    setHotKeySequence(VideoRecord, sequence);
+}
+
+void Settings::setShowMainWindowSequence(const QKeySequence &sequence)
+{
+    setHotKeySequence(ShowMainWindow, sequence);
+}
+
+void Settings::setHotKeySequence(HotKeyCommand command, const QKeySequence &sequence)
+{
+    HotKeySlot &slot = m_hotKeys[command];
+    const QString text = sequence.toString(QKeySequence::PortableText);
+    if (!isAscii(text)) {
+        // Refused before registration: the old sequence stays registered.
+        slot.registered = false;
+        emit hotkeysUpdated();
+        return;
+    }
+    slot.registered = slot.hotKey && slot.hotKey->setShortcut(text.toUpper());
+    if (slot.registered) {
+        slot.sequence = sequence;
+        showShortcutInAction(command, slot.sequence.toString(QKeySequence::PortableText).toUpper());
+        uploadToServer();
+    }
+    emit hotkeysUpdated();
+}
+
+void Settings::showShortcutInAction(HotKeyCommand command, const QString &text)
+{
+    GlobalActions *actions = Globals::instance().actions();
+    switch (command) {
+    case StartStop:
+        actions->setStartStopShortcutText(text);
+        break;
+    case CaptureFrame:
+        actions->setScreenshotShortcutText(text);
+        break;
+    case VideoRecord:
+        actions->setCaptureVideoShortcutText(text);
+        break;
+    case ShowMainWindow:
+        actions->setShowMainWindowShortcutText(text);
+        break;
+    case ScreenshotsManager:
+    case HotKeyCount:
+        break;
+    }
+}
+
+int Settings::failedHotKeysCount() const
+{
+    return int(std::count_if(m_hotKeys.cbegin(), m_hotKeys.cend(),
+                             [](const HotKeySlot &slot) { return !slot.registered; }));
+}
+
+// --- Upload --------------------------------------------------------------
+
+void Settings::setUploaderFactory(UploaderFactory factory)
+{
+    m_uploaderFactory = std::move(factory);
+}
+
+void Settings::setUploadEnabled(bool enabled)
+{
+    if (!enabled)
+        m_uploader.reset();
+    else if (!m_uploader && m_uploaderFactory)
+        m_uploader = m_uploaderFactory(this);
+}
+
+void Settings::uploadToServer()
+{
+    if (!m_uploader || m_uploader->isBusy())
+        return;
+    m_uploader->upload();
+}
+
+// --- Scale ---------------------------------------------------------------
+
+const QList<int> &Settings::scaleTable()
+{
+    static const QList<int> table = {100, 125, 150, 200, 250, 300};
+    return table;
+}
+
+QList<int> Settings::videorecFpsChoices()
+{
+    return {15, 30, 60};
+}
+
+int Settings::scaleForDpi(double dpi)
+{
+    const QList<int> &table = scaleTable();
+    for (int i = 0; i + 1 < table.size(); ++i) {
+        if (qAbs(dpi - table[i]) <= qAbs(dpi - table[i + 1]))
+            return table[i];
+    }
+    return table.last();
+}
+
+int Settings::defaultScaleFactor()
+{
+    const auto primaryDpi = [] {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? screen->physicalDotsPerInch() : 96.0;
+    };
+    if (QCoreApplication::instance())
+        return scaleForDpi(primaryDpi());
+    // Before the application object exists, a short-lived one reads the screen.
+    int argc = 1;
+    char name[] = "1";
+    char *argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    return scaleForDpi(primaryDpi());
+}
+
+int Settings::startupScaleFactor()
+{
+    QSettings store;
+    const QString key = kGroup + QStringLiteral("/scaleFactor");
+    int scale = store.value(key, -1).toInt();
+    if (scale < 0) {
+        scale = defaultScaleFactor();
+        qInfo() << "Calculating default default scale factor on first start" << scale;
+        store.setValue(key, scale);
+    }
+    return scale;
+}

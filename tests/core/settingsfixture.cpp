@@ -1,0 +1,95 @@
+#include "settingsfixture.h"
+
+#include "core/globalactions.h"
+#include "core/globals.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+
+int FakeUploader::created = 0;
+int FakeUploader::destroyed = 0;
+bool FakeUploader::holdCalls = false;
+QList<QColor> FakeUploader::sent;
+
+FakeUploader::FakeUploader(Settings *settings)
+    : settings(settings)
+{
+    ++created;
+}
+
+FakeUploader::~FakeUploader()
+{
+    ++destroyed;
+}
+
+void FakeUploader::upload()
+{
+    sent << settings->rectangleColor();
+    busy = holdCalls;
+}
+
+void SettingsFixture::setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
+}
+
+void SettingsFixture::reset()
+{
+    destroy();
+    QSettings().clear();
+    Globals::instance().setUninstalling(false);
+    Globals::instance().setAllowMovingVideorecFrame(true);
+    FakeUploader::created = FakeUploader::destroyed = 0;
+    FakeUploader::holdCalls = false;
+    FakeUploader::sent.clear();
+}
+
+void SettingsFixture::destroy()
+{
+    settings.reset();
+}
+
+Settings *SettingsFixture::create(const Settings::Defaults &metrics)
+{
+    settings.reset();
+    settings = std::make_unique<Settings>(metrics);
+    settings->setUploaderFactory([](Settings *s) { return std::make_unique<FakeUploader>(s); });
+    return settings.get();
+}
+
+void SettingsFixture::writeStore(const QVariantMap &values)
+{
+    QSettings store;
+    store.beginGroup(QStringLiteral("AppSettings"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        store.setValue(it.key(), it.value());
+}
+
+QString keyText(const QKeySequence &sequence)
+{
+    return sequence.toString(QKeySequence::PortableText);
+}
+
+QString desktopFolderPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QByteArray settingsFileBytes()
+{
+    QSettings store;
+    store.sync();
+    QFile file(store.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList actionTexts()
+{
+    GlobalActions *a = Globals::instance().actions();
+    return {a->startStopAction()->text(), a->screenshotAction()->text(),
+            a->captureVideoAction()->text(), a->showMainWindowAction()->text()};
+}
