@@ -4,6 +4,7 @@
 #include "core/htmllinks.h"
 #include "core/lastfolder.h"
 #include "core/runtimesettingsdatabase.h"
+#include "settings/updatecontroller.h"
 
 #include <QList>
 #include <QObject>
@@ -62,6 +63,8 @@ public:
 
     // The application-wide event filter; the main window installs it.
     AppEventFilter *appEventFilter() { return &m_appEventFilter; }
+    // The update check of start-up.
+    UpdateController *updateController() { return &m_updateController; }
 
     // Session flags.
     bool isUninstalling() const { return m_uninstalling; }
@@ -175,6 +178,7 @@ private:
     bool m_uninstalling = false;
     bool m_tracking = false;
     AppEventFilter m_appEventFilter;
+    UpdateController m_updateController;
     std::atomic_bool m_keyLogging {false};
     QVector<qint32> m_hiddenProjects;
     QList<qint32> m_droppedTimerIds;

@@ -28,10 +28,12 @@ void setIdentity()
 // A program run that leaves everything to the hub's teardown after main().
 int runTeardownChild(int argc, char **argv)
 {
+    // As start-up does: the hub is made before the application object.
+    Globals &globals = Globals::instance();
+    globals.setWayland();
     {
         QApplication app(argc, argv);
         setIdentity();
-        Globals &globals = Globals::instance();
         globals.settings()->setRecordingDir(QStringLiteral("/kept/at/exit"));
         globals.setAllowMovingVideorecFrame(false);
         globals.actions()->quitAction()->setText(QStringLiteral("Bye"));
@@ -273,6 +275,9 @@ void TestGlobals::sharedObjects()
     QVERIFY(g().appEventFilter());
     QCOMPARE(g().appEventFilter(), g().appEventFilter());
     QVERIFY(!g().appEventFilter()->parent());
+    QVERIFY(g().updateController());
+    QVERIFY(!g().updateController()->parent());
+    QVERIFY(!g().updateController()->isCheckRunning());
 }
 
 void TestGlobals::signalsReachReceivers()
