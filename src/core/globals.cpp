@@ -5,9 +5,11 @@
 #include "core/settings.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "platform/iconfont/iconfontkit.h"
 
 #include <QAction>
 #include <QAudioFormat>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -218,4 +220,13 @@ bool Globals::isRestart() const
 {
     const QVariant value = runtimeValue(kRestartKey);
     return value.type() == QVariant::Bool && value.toBool();
+}
+
+IconFontKit *Globals::awesome()
+{
+    if (!m_awesome) {
+        m_awesome = new IconFontKit(QCoreApplication::instance());
+        m_awesome->initFontAwesome();
+    }
+    return m_awesome;
 }

@@ -20,6 +20,7 @@
 
 class EntityCollection;
 class GlobalActions;
+class IconFontKit;
 class InputHelperBinding;
 class Options;
 class Settings;
@@ -115,6 +116,10 @@ public:
     // Nothing registers a comments scroll area.
     QWidget *commentsScrollArea() const { return nullptr; }
 
+    // The Font Awesome glyph painter, created on first use as a child of the
+    // application object with its font loaded.
+    IconFontKit *awesome();
+
     // Runtime settings database "runtime.db" in the application data folder.
     static QString runtimeDbPath();
     bool initRuntimeDb();
@@ -199,5 +204,6 @@ private:
     QSize m_lockedFrameSize {0, 0};
     InputHelperBinding *m_inputHelper = nullptr;
     HtmlLinkCache m_htmlLinkCache;
+    QPointer<IconFontKit> m_awesome;
     LastFolder m_lastFolder;
 };
