@@ -14,8 +14,7 @@ QHash<QString, QPixmap> &pixmapTable()
 
 ImageDownloader::ImageDownloader(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool ImageDownloader::findPixmap(const QString &key, QPixmap &pixmap)
 {

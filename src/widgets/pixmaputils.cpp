@@ -29,8 +29,8 @@ QRect logoBase(QPainter &painter, const QSize &size, bool whiteDisc)
     return centred(whole, PixmapUtils::discInnerSize(size));
 }
 
-QPixmap roundLogoOf(const QString &key, const QPixmap &source, const QSize &size,
-                    bool whiteDisc, bool noCache, bool scaled)
+QPixmap roundLogoOf(const QString &key, const QPixmap &source, const QSize &size, bool whiteDisc,
+                    bool noCache, bool scaled)
 {
     QPixmap hit = cached(key);
     if (!hit.isNull())
@@ -39,9 +39,9 @@ QPixmap roundLogoOf(const QString &key, const QPixmap &source, const QSize &size
     QPainter painter;
     begin(painter, image);
     const QRect inner = logoBase(painter, size, whiteDisc);
-    const QPixmap picture =
-        scaled ? source.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
-               : source;
+    const QPixmap picture = scaled
+        ? source.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : source;
     const QRect box = scaled ? inner : centred(QRect(QPoint(0, 0), size), source.size());
     QPainterPath clip;
     clip.addEllipse(box);
@@ -109,8 +109,8 @@ QPixmap PixmapUtils::roundLogo(const QPixmap &source, const QSize &size, bool wh
 {
     if (!paintable(source, size))
         return QPixmap();
-    const QString key = QStringLiteral("rlogo|%1|%2|%3")
-                            .arg(sourceKey(source), sizeKey(size), flag(whiteDisc));
+    const QString key
+        = QStringLiteral("rlogo|%1|%2|%3").arg(sourceKey(source), sizeKey(size), flag(whiteDisc));
     return roundLogoOf(key, source, size, whiteDisc, noCache, true);
 }
 
@@ -119,8 +119,8 @@ QPixmap PixmapUtils::roundLogoUnscaled(const QPixmap &source, const QSize &size,
 {
     if (!paintable(source, size))
         return QPixmap();
-    const QString key = QStringLiteral("rlogons|%1|%2|%3")
-                            .arg(sourceKey(source), sizeKey(size), flag(whiteDisc));
+    const QString key
+        = QStringLiteral("rlogons|%1|%2|%3").arg(sourceKey(source), sizeKey(size), flag(whiteDisc));
     return roundLogoOf(key, source, size, whiteDisc, noCache, false);
 }
 
@@ -130,9 +130,9 @@ QPixmap PixmapUtils::lettersLogo(const QString &text, const QColor &letterColor,
 {
     if (size.isEmpty())
         return QPixmap();
-    const QString key = QStringLiteral("ilogo|%1|%2|%3|%4|%5")
-                            .arg(text, argb(letterColor), argb(discColor), sizeKey(size),
-                                 flag(whiteDisc));
+    const QString key
+        = QStringLiteral("ilogo|%1|%2|%3|%4|%5")
+              .arg(text, argb(letterColor), argb(discColor), sizeKey(size), flag(whiteDisc));
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;
@@ -167,8 +167,8 @@ QPixmap PixmapUtils::iconFontLogo(int glyph, const QColor &letterColor, bool whi
                                   const QColor &discColor, int fontSizeAddend)
 {
     const QString text(QChar(ushort(glyph & 0xffff)));
-    return initialsLogo(text, letterColor, discColor, QSize(iconLogoSize, iconLogoSize),
-                        whiteDisc, false, fontSizeAddend, iconFontFamily);
+    return initialsLogo(text, letterColor, discColor, QSize(iconLogoSize, iconLogoSize), whiteDisc,
+                        false, fontSizeAddend, iconFontFamily);
 }
 
 QPixmap PixmapUtils::colorizedLogo(const QPixmap &source, const QSize &size, const QColor &color,
@@ -176,32 +176,31 @@ QPixmap PixmapUtils::colorizedLogo(const QPixmap &source, const QSize &size, con
 {
     if (!paintable(source, size))
         return QPixmap();
-    const QString key =
-        QStringLiteral("hlogo|%1|%2|%3").arg(sourceKey(source), sizeKey(size), rgb(color));
+    const QString key
+        = QStringLiteral("hlogo|%1|%2|%3").arg(sourceKey(source), sizeKey(size), rgb(color));
     return colorizedOf(key, source, size, color, nullptr, noCache);
 }
 
-QPixmap PixmapUtils::colorizedTabLogo(const QPixmap &source, const QSize &size,
-                                      const QColor &color, const QSize &radius, bool noCache)
+QPixmap PixmapUtils::colorizedTabLogo(const QPixmap &source, const QSize &size, const QColor &color,
+                                      const QSize &radius, bool noCache)
 {
     if (!paintable(source, size))
         return QPixmap();
-    const QString key =
-        QStringLiteral("hlogo|%1|%2|%3").arg(sourceKey(source), sizeKey(size), rgb(color));
+    const QString key
+        = QStringLiteral("hlogo|%1|%2|%3").arg(sourceKey(source), sizeKey(size), rgb(color));
     return colorizedOf(key, source, size, color, &radius, noCache);
 }
 
 QPixmap PixmapUtils::notificationLogo(const QPixmap &source, const QSize &logoSize,
                                       const QString &text, const QSize &counterBadgeSize,
-                                      const QColor &counterTextColor,
-                                      const QColor &badgeFillColor, const QColor &ringColor,
-                                      bool noCache)
+                                      const QColor &counterTextColor, const QColor &badgeFillColor,
+                                      const QColor &ringColor, bool noCache)
 {
     if (!paintable(source, logoSize) || counterBadgeSize.isEmpty())
         return QPixmap();
     const QString key = QStringLiteral("nlogo|%1|%2|%3|%4|%5")
-                            .arg(sourceKey(source), sizeKey(logoSize), text,
-                                 argb(badgeFillColor), argb(counterTextColor));
+                            .arg(sourceKey(source), sizeKey(logoSize), text, argb(badgeFillColor),
+                                 argb(counterTextColor));
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;
@@ -251,8 +250,8 @@ QPixmap PixmapUtils::onlineLogo(const QPixmap &source, const QSize &size, const 
 {
     if (!paintable(source, size))
         return QPixmap();
-    const QString key =
-        QStringLiteral("onlineLogo|%1|%2|%3").arg(sourceKey(source), sizeKey(size), rgb(dotColor));
+    const QString key = QStringLiteral("onlineLogo|%1|%2|%3")
+                            .arg(sourceKey(source), sizeKey(size), rgb(dotColor));
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;

@@ -24,7 +24,13 @@ class PixmapUtils
 {
 public:
     // Corner sets: a set bit keeps that corner round; 0 is a plain rectangle.
-    enum RoundedCorner { TopLeft = 1, TopRight = 2, BottomLeft = 4, BottomRight = 8, AllCorners = 15 };
+    enum RoundedCorner {
+        TopLeft = 1,
+        TopRight = 2,
+        BottomLeft = 4,
+        BottomRight = 8,
+        AllCorners = 15
+    };
 
     // The two-part arrow button with one half disabled.
     enum DisabledSide { PreviousDisabled = 1, NextDisabled = 2 };
@@ -91,8 +97,8 @@ public:
                                              bool hover, const QColor &fill, double ratio = 1.0,
                                              bool noCache = false);
     static QPixmap videoThumbnailPixmap(const QPixmap &source, const QSize &size, int radius,
-                                        bool hover, bool playIcon, double ratio,
-                                        const QColor &fill, bool noCache = false);
+                                        bool hover, bool playIcon, double ratio, const QColor &fill,
+                                        bool noCache = false);
     static QPixmap avatarPixmap(const QPixmap &source, const QSize &minimum, const QSize &maximum,
                                 int radius, int corners, double ratio, const QColor &background,
                                 bool noCache = false);

@@ -68,8 +68,8 @@ QPixmap PixmapUtils::rotatedPixmap(const QPixmap &source, bool smooth, bool noCa
     if (source.isNull())
         return QPixmap();
     const double ratio = source.devicePixelRatio();
-    const QString key =
-        QStringLiteral("rotpix|%1|%2|%3").arg(sourceKey(source), number(angle), number(ratio));
+    const QString key
+        = QStringLiteral("rotpix|%1|%2|%3").arg(sourceKey(source), number(angle), number(ratio));
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;
@@ -90,8 +90,8 @@ QPixmap PixmapUtils::spinnerFrame(const QSize &size, int angle, bool noCache, do
 {
     if (size.isEmpty() || !usableRatio(ratio))
         return QPixmap();
-    const QString key = QStringLiteral("spin|%1|%2|%3")
-                            .arg(sizeKey(size), QString::number(angle), number(ratio));
+    const QString key
+        = QStringLiteral("spin|%1|%2|%3").arg(sizeKey(size), QString::number(angle), number(ratio));
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;
@@ -100,7 +100,8 @@ QPixmap PixmapUtils::spinnerFrame(const QSize &size, int angle, bool noCache, do
         return QPixmap();
     QPainter painter;
     begin(painter, image);
-    painter.setPen(QPen(Qt::black, size.width() / 7.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(
+        QPen(Qt::black, size.width() / 7.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     const int inset = int(std::ceil(size.width() / 14.0));
     painter.drawArc(QRect(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset),
                     -16 * angle, 4800);
@@ -113,20 +114,20 @@ QPixmap PixmapUtils::iconFontPixmap(int glyph, int size, const QColor &color,
 {
     if (size <= 0 || !usableRatio(ratio))
         return QPixmap();
-    const QString key =
-        QStringLiteral("awicon-%1|%2x%3|%4|%5|%6|%7|%8|%9")
-            .arg(QString::number(glyph), QString::number(size), QString::number(size),
-                 argb(color), number(ratio), QString::number(margins.left()),
-                 QString::number(margins.top()), QString::number(margins.right()),
-                 QString::number(margins.bottom()));
+    const QString key
+        = QStringLiteral("awicon-%1|%2x%3|%4|%5|%6|%7|%8|%9")
+              .arg(QString::number(glyph), QString::number(size), QString::number(size),
+                   argb(color), number(ratio), QString::number(margins.left()),
+                   QString::number(margins.top()), QString::number(margins.right()),
+                   QString::number(margins.bottom()));
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;
 
     const int side = toDevice(size, ratio);
     QImage glyphImage = canvas(QSize(side, side));
-    const QIcon icon =
-        Globals::instance().awesome()->icon(glyph, {{QStringLiteral("color"), color}});
+    const QIcon icon
+        = Globals::instance().awesome()->icon(glyph, {{QStringLiteral("color"), color}});
     QPainter painter(&glyphImage);
     icon.paint(&painter, QRect(0, 0, side, side));
     painter.end();
@@ -162,8 +163,8 @@ QPixmap PixmapUtils::trimIcon(const QSize &size, bool squareRight, const QColor 
 {
     if (size.isEmpty())
         return QPixmap();
-    const QString key = QStringLiteral("trimicon|%1|%2|%3")
-                            .arg(sizeKey(size), argb(color), flag(squareRight));
+    const QString key
+        = QStringLiteral("trimicon|%1|%2|%3").arg(sizeKey(size), argb(color), flag(squareRight));
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;
@@ -286,8 +287,8 @@ QPixmap PixmapUtils::svgIcon(const QString &path, const QSize &size, bool noCach
     return finish(key, image, noCache, ratio);
 }
 
-QPixmap PixmapUtils::svgPixmap(const QString &path, const QSize &size, int svgMargin,
-                               bool noCache, double ratio)
+QPixmap PixmapUtils::svgPixmap(const QString &path, const QSize &size, int svgMargin, bool noCache,
+                               double ratio)
 {
     if (!usableRatio(ratio) || size.isEmpty())
         return QPixmap();
@@ -347,8 +348,8 @@ QPixmap PixmapUtils::svgLogoPixmap(const QString &path, const QSize &size, bool 
         renderer.render(&painter, centred(discBox, picture));
     }
     painter.end();
-    QImage halved =
-        image.scaled(QSize(roundHalfAway(whole.width() * 0.5), roundHalfAway(whole.height() * 0.5)),
-                     Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage halved = image.scaled(
+        QSize(roundHalfAway(whole.width() * 0.5), roundHalfAway(whole.height() * 0.5)),
+        Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return finish(key, halved, noCache, ratio);
 }

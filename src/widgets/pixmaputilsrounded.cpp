@@ -169,8 +169,8 @@ QPainterPath PixmapUtils::roundedCornersPath(const QRect &rect, int radius, int 
     if (!(corners & BottomLeft))
         path.addRect(QRectF(QRect(QPoint(rect.left(), rect.bottom() - radius + 1), square)));
     if (!(corners & BottomRight))
-        path.addRect(QRectF(
-            QRect(QPoint(rect.right() - radius + 1, rect.bottom() - radius + 1), square)));
+        path.addRect(
+            QRectF(QRect(QPoint(rect.right() - radius + 1, rect.bottom() - radius + 1), square)));
     return path.simplified();
 }
 
@@ -208,29 +208,29 @@ QPixmap PixmapUtils::roundedRectPixmap(const QPixmap &source, const QSize &size,
 {
     if (!paintable(source, size, ratio))
         return QPixmap();
-    const RoundedRect box{roundedRectKey("rcrpix", source, size, ratio, radius, fill, hover),
-                          size,
-                          radius,
-                          hover,
-                          fill,
-                          ratio,
-                          noCache};
+    const RoundedRect box {roundedRectKey("rcrpix", source, size, ratio, radius, fill, hover),
+                           size,
+                           radius,
+                           hover,
+                           fill,
+                           ratio,
+                           noCache};
     return roundedRectOf(source, box, Fit::Inside, 0);
 }
 
-QPixmap PixmapUtils::roundedRectPixmapNoMargin(const QPixmap &source, const QSize &size,
-                                               int radius, bool hover, const QColor &fill,
-                                               double ratio, bool noCache)
+QPixmap PixmapUtils::roundedRectPixmapNoMargin(const QPixmap &source, const QSize &size, int radius,
+                                               bool hover, const QColor &fill, double ratio,
+                                               bool noCache)
 {
     if (!paintable(source, size, ratio))
         return QPixmap();
-    const RoundedRect box{roundedRectKey("rcrpixnm", source, size, ratio, radius, fill, hover),
-                          size,
-                          radius,
-                          hover,
-                          fill,
-                          ratio,
-                          noCache};
+    const RoundedRect box {roundedRectKey("rcrpixnm", source, size, ratio, radius, fill, hover),
+                           size,
+                           radius,
+                           hover,
+                           fill,
+                           ratio,
+                           noCache};
     return roundedRectOf(source, box, Fit::Fill, 0);
 }
 
@@ -240,15 +240,15 @@ QPixmap PixmapUtils::videoThumbnailPixmap(const QPixmap &source, const QSize &si
 {
     if (!paintable(source, size, ratio))
         return QPixmap();
-    const QString key = roundedRectKey("rcrpixt", source, size, ratio, radius, fill, hover) +
-                        QLatin1Char('|') + flag(playIcon);
-    const RoundedRect box{key, size, radius, hover, fill, ratio, noCache};
+    const QString key = roundedRectKey("rcrpixt", source, size, ratio, radius, fill, hover)
+        + QLatin1Char('|') + flag(playIcon);
+    const RoundedRect box {key, size, radius, hover, fill, ratio, noCache};
     return roundedRectOf(source, box, Fit::Fill, playIcon ? 2 : 1);
 }
 
-QPixmap PixmapUtils::avatarPixmap(const QPixmap &source, const QSize &minimum,
-                                  const QSize &maximum, int radius, int corners, double ratio,
-                                  const QColor &background, bool noCache)
+QPixmap PixmapUtils::avatarPixmap(const QPixmap &source, const QSize &minimum, const QSize &maximum,
+                                  int radius, int corners, double ratio, const QColor &background,
+                                  bool noCache)
 {
     if (source.isNull() || !usableRatio(ratio))
         return QPixmap();
@@ -266,8 +266,8 @@ QPixmap PixmapUtils::avatarPixmap(const QPixmap &source, const QSize &minimum,
     QImage image = canvas(device, ratio);
     if (image.isNull())
         return QPixmap();
-    QPixmap picture =
-        source.scaled(toDevice(inner, ratio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap picture
+        = source.scaled(toDevice(inner, ratio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     picture.setDevicePixelRatio(ratio);
     const QRect frame(0, 0, outer.width() - px2, outer.height());
     const QRect pictureBox = centred(frame, inner);

@@ -92,10 +92,10 @@ const std::array<QColor, 2> noteEditColors = {QColor(0x17, 0x45, 0x88), QColor(0
 const QColor buttonLabelColor(0x58, 0x8b, 0xd6);
 const std::array<QColor, 2> linkLabelColors = {QColor(0x7e, 0xa8, 0xe8), QColor(0x90, 0xb0, 0xe0)};
 const QColor commentRowColor(0xfb, 0xfb, 0xfb);
-const std::array<QColor, 9> annotationColors = {
-    QColor(0xda, 0x00, 0x00), QColor(0xb0, 0x00, 0x67), QColor(0x00, 0x00, 0xdc),
-    QColor(0x23, 0x8e, 0x24), QColor(0xfc, 0x73, 0x00), QColor(0xff, 0xeb, 0x2c),
-    QColor(0xaf, 0xd5, 0x10), QColor(Qt::black),        QColor(Qt::white)};
+const std::array<QColor, 9> annotationColors
+    = {QColor(0xda, 0x00, 0x00), QColor(0xb0, 0x00, 0x67), QColor(0x00, 0x00, 0xdc),
+       QColor(0x23, 0x8e, 0x24), QColor(0xfc, 0x73, 0x00), QColor(0xff, 0xeb, 0x2c),
+       QColor(0xaf, 0xd5, 0x10), QColor(Qt::black),        QColor(Qt::white)};
 const QColor miniBarColor(0x25, 0x36, 0x4a);
 const QColor audioCommentColor(0xf8, 0xf8, 0xf8);
 const QColor timerRunningBadgeColor(0x58, 0x9a, 0xe8);
@@ -123,13 +123,13 @@ struct LadderEntry
     int *value;
 };
 
-const LadderEntry ladder[] = {
-    {1, &px1},     {2, &px2},   {3, &px3},     {4, &px4},     {5, &px5},     {6, &px6},
-    {7, &px7},     {8, &px8},   {9, &px9},     {10, &px10},   {11, &px11},   {12, &px12},
-    {13, &px13},   {14, &px14}, {15, &px15},   {16, &px16},   {17, &px17},   {18, &px18},
-    {19, &px19},   {20, &px20}, {25, &px25},   {30, &px30},   {35, &px35},   {40, &px40},
-    {45, &px45},   {50, &px50}, {60, &px60},   {80, &px80},   {100, &px100}, {180, &px180},
-    {250, &px250}, {300, &px300}};
+const LadderEntry ladder[]
+    = {{1, &px1},     {2, &px2},    {3, &px3},   {4, &px4},   {5, &px5},     {6, &px6},
+       {7, &px7},     {8, &px8},    {9, &px9},   {10, &px10}, {11, &px11},   {12, &px12},
+       {13, &px13},   {14, &px14},  {15, &px15}, {16, &px16}, {17, &px17},   {18, &px18},
+       {19, &px19},   {20, &px20},  {25, &px25}, {30, &px30}, {35, &px35},   {40, &px40},
+       {45, &px45},   {50, &px50},  {60, &px60}, {80, &px80}, {100, &px100}, {180, &px180},
+       {250, &px250}, {300, &px300}};
 
 QSize square(int side)
 {

@@ -79,9 +79,9 @@ void TestIconFontKit::iconColour_data()
     QTest::addColumn<QVariantMap>("options");
     QTest::addColumn<QColor>("expected");
     QTest::newRow("no options") << QVariantMap() << IconFontKit::defaultColor;
-    QTest::newRow("colour") << QVariantMap{{"color", QColor(Qt::red)}} << QColor(Qt::red);
-    QTest::newRow("colour by name") << QVariantMap{{"color", QStringLiteral("#238e24")}}
-                                    << QColor(0x23, 0x8e, 0x24);
+    QTest::newRow("colour") << QVariantMap {{"color", QColor(Qt::red)}} << QColor(Qt::red);
+    QTest::newRow("colour by name")
+        << QVariantMap {{"color", QStringLiteral("#238e24")}} << QColor(0x23, 0x8e, 0x24);
 }
 
 void TestIconFontKit::iconColour()

@@ -43,14 +43,13 @@ inline QColor at(const QPixmap &pixmap, int x, int y)
 
 inline bool same(const QColor &a, const QColor &b, int tolerance = 2)
 {
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 // The bounding box of the pixels that match (all pixels with some alpha by
 // default).
-inline QRect inkBox(const QImage &image,
-                    const std::function<bool(const QColor &)> &match = nullptr)
+inline QRect inkBox(const QImage &image, const std::function<bool(const QColor &)> &match = nullptr)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y)

@@ -68,12 +68,18 @@ void TestPixmapLogos::initials_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("empty") << "" << "?";
-    QTest::newRow("hyphen joins") << "anna-maria smith" << "AM";
-    QTest::newRow("spaces around") << "  bob  " << "B";
-    QTest::newRow("inner runs") << "Jane  Rowan Tilley" << "JR";
-    QTest::newRow("single hyphen") << "-" << "?";
-    QTest::newRow("only blanks") << " - \t- " << "?";
+    QTest::newRow("empty") << ""
+                           << "?";
+    QTest::newRow("hyphen joins") << "anna-maria smith"
+                                  << "AM";
+    QTest::newRow("spaces around") << "  bob  "
+                                   << "B";
+    QTest::newRow("inner runs") << "Jane  Rowan Tilley"
+                                << "JR";
+    QTest::newRow("single hyphen") << "-"
+                                   << "?";
+    QTest::newRow("only blanks") << " - \t- "
+                                 << "?";
     QTest::newRow("accents") << QString::fromUtf8("élodie durand") << QString::fromUtf8("ÉD");
 }
 
@@ -111,9 +117,9 @@ void TestPixmapLogos::keys_data()
     QTest::newRow("roundLogo") << Painter([=] {
         return PixmapUtils::roundLogo(src, QSize(30, 30), true);
     }) << "rlogo|" + k + "|30x30|1";
-    QTest::newRow("roundLogoUnscaled") << Painter([=] {
-        return PixmapUtils::roundLogoUnscaled(src, QSize(30, 20), false);
-    }) << "rlogons|" + k + "|30x20|0";
+    QTest::newRow("roundLogoUnscaled")
+        << Painter([=] { return PixmapUtils::roundLogoUnscaled(src, QSize(30, 20), false); })
+        << "rlogons|" + k + "|30x20|0";
     QTest::newRow("lettersLogo") << Painter([] {
         return PixmapUtils::lettersLogo("AB", red, blue, QSize(52, 52), true);
     }) << "ilogo|AB|#ffff0000|#ff0000ff|52x52|1";
@@ -123,19 +129,19 @@ void TestPixmapLogos::keys_data()
     QTest::newRow("iconFontLogo") << Painter([] {
         return PixmapUtils::iconFontLogo(0xfe80f, Qt::black, false, Qt::transparent);
     }) << QString::fromUtf8("ilogo|\uE80F|#ff000000|#00000000|52x52|0");
-    QTest::newRow("colorizedLogo rgb only") << Painter([=] {
-        return PixmapUtils::colorizedLogo(src, QSize(44, 44), half);
-    }) << "hlogo|" + k + "|44x44|#112233";
+    QTest::newRow("colorizedLogo rgb only")
+        << Painter([=] { return PixmapUtils::colorizedLogo(src, QSize(44, 44), half); })
+        << "hlogo|" + k + "|44x44|#112233";
     QTest::newRow("notificationLogo") << Painter([=] {
-        return PixmapUtils::notificationLogo(src, QSize(40, 40), "7", QSize(22, 22), Qt::white,
-                                             red, Qt::transparent);
+        return PixmapUtils::notificationLogo(src, QSize(40, 40), "7", QSize(22, 22), Qt::white, red,
+                                             Qt::transparent);
     }) << "nlogo|" + k + "|40x40|7|#ffff0000|#ffffffff";
     QTest::newRow("onlineLogo") << Painter([=] {
         return PixmapUtils::onlineLogo(src, QSize(33, 33), onlineBadgeColor);
     }) << "onlineLogo|" + k + "|33x33|#238e24";
-    QTest::newRow("percent in text stays") << Painter([] {
-        return PixmapUtils::lettersLogo("%5", red, blue, QSize(20, 20));
-    }) << "ilogo|%5|#ffff0000|#ff0000ff|20x20|0";
+    QTest::newRow("percent in text stays")
+        << Painter([] { return PixmapUtils::lettersLogo("%5", red, blue, QSize(20, 20)); })
+        << "ilogo|%5|#ffff0000|#ff0000ff|20x20|0";
 }
 
 void TestPixmapLogos::keys()
@@ -184,10 +190,10 @@ void TestPixmapLogos::nullEntryIsDrawnAgain()
 
 void TestPixmapLogos::inputsOutsideTheKey()
 {
-    const QPixmap serif =
-        PixmapUtils::lettersLogo("FF", red, blue, QSize(34, 34), false, false, 0, "DejaVu Serif");
-    const QPixmap sans =
-        PixmapUtils::lettersLogo("FF", red, blue, QSize(34, 34), false, false, 9, "DejaVu Sans");
+    const QPixmap serif
+        = PixmapUtils::lettersLogo("FF", red, blue, QSize(34, 34), false, false, 0, "DejaVu Serif");
+    const QPixmap sans
+        = PixmapUtils::lettersLogo("FF", red, blue, QSize(34, 34), false, false, 9, "DejaVu Sans");
     QCOMPARE(sans.cacheKey(), serif.cacheKey());
 
     const QPixmap src = solid(QSize(10, 10), blue);
@@ -212,8 +218,8 @@ void TestPixmapLogos::discColours()
     QFETCH(bool, whiteDisc);
     QFETCH(QColor, ring);
     // 100 x 100 with a white disc: the inner disc is 96 wide and starts at 2.
-    const QPixmap logo =
-        PixmapUtils::lettersLogo("", logoTextColor, userLogoColor, QSize(100, 100), whiteDisc, true);
+    const QPixmap logo = PixmapUtils::lettersLogo("", logoTextColor, userLogoColor, QSize(100, 100),
+                                                  whiteDisc, true);
     QCOMPARE(logo.size(), QSize(100, 100));
     QCOMPARE(logo.devicePixelRatio(), 1.0);
     QVERIFY(same(at(logo, 1, 50), ring));
@@ -227,11 +233,11 @@ void TestPixmapLogos::letterSizeFollowsTheDisc()
 {
     // Inside a white disc of 200 the disc is 190 high: a font of 76 pixels.
     const QString family = QStringLiteral("Open Sans");
-    const QPixmap logo =
-        PixmapUtils::lettersLogo("H", Qt::black, Qt::white, QSize(200, 200), true, true, 0, family);
-    const int letterHeight =
-        inkBox(logo.toImage(), [](const QColor &c) { return c.alpha() == 255 && c.red() < 100; })
-            .height();
+    const QPixmap logo = PixmapUtils::lettersLogo("H", Qt::black, Qt::white, QSize(200, 200), true,
+                                                  true, 0, family);
+    const int letterHeight = inkBox(logo.toImage(), [](const QColor &c) {
+                                 return c.alpha() == 255 && c.red() < 100;
+                             }).height();
     QFont font(family);
     font.setPixelSize(76);
     const int expected = QFontMetrics(font).tightBoundingRect("H").height();
@@ -263,15 +269,15 @@ void TestPixmapLogos::notificationLogoLayout()
 {
     // Logo 40, badge 20: d = 14, so the canvas spans -4 to 43 (48 pixels); the
     // badge ends px2 before the canvas's last pixel.
-    const QPixmap logo = PixmapUtils::notificationLogo(solid(QSize(40, 40), blue), QSize(40, 40),
-                                                       "", QSize(20, 20), Qt::white, red,
-                                                       Qt::transparent, true);
+    const QPixmap logo
+        = PixmapUtils::notificationLogo(solid(QSize(40, 40), blue), QSize(40, 40), "",
+                                        QSize(20, 20), Qt::white, red, Qt::transparent, true);
     QCOMPARE(logo.size(), QSize(48, 48));
-    QVERIFY(same(at(logo, 6, 6), blue));            // the logo, 4 pixels in
-    QCOMPARE(at(logo, 2, 2).alpha(), 0);            // outside the logo
-    QVERIFY(same(at(logo, 35, 35), red));           // the badge's centre
-    QVERIFY(same(at(logo, 20, 42), blue));          // below the badge's left edge
-    QCOMPARE(at(logo, 47, 47).alpha(), 0);          // the px2 gap
+    QVERIFY(same(at(logo, 6, 6), blue)); // the logo, 4 pixels in
+    QCOMPARE(at(logo, 2, 2).alpha(), 0); // outside the logo
+    QVERIFY(same(at(logo, 35, 35), red)); // the badge's centre
+    QVERIFY(same(at(logo, 20, 42), blue)); // below the badge's left edge
+    QCOMPARE(at(logo, 47, 47).alpha(), 0); // the px2 gap
 }
 
 void TestPixmapLogos::notificationTextRisesForTwoDigits()
@@ -289,8 +295,8 @@ void TestPixmapLogos::notificationTextRisesForTwoDigits()
 
 void TestPixmapLogos::onlineDot()
 {
-    const QPixmap logo =
-        PixmapUtils::onlineLogo(solid(QSize(66, 66), red), QSize(33, 33), onlineBadgeColor, true);
+    const QPixmap logo
+        = PixmapUtils::onlineLogo(solid(QSize(66, 66), red), QSize(33, 33), onlineBadgeColor, true);
     QCOMPARE(logo.size(), QSize(33, 33));
     // The 12-pixel dot ends at 31, 31.
     QVERIFY(same(at(logo, 26, 26), onlineBadgeColor));

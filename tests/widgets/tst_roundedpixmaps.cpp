@@ -47,10 +47,9 @@ void TestRoundedPixmaps::boundedSize_data()
     QTest::addColumn<QSize>("nominal");
     QTest::addColumn<QSize>("outer");
     QTest::addColumn<QSize>("inner");
-    QTest::newRow("scaled then fitted") << 125 << QSize(400, 300) << QSize(300, 225)
-                                        << QSize(300, 225);
-    QTest::newRow("small stays small") << 100 << QSize(20, 10) << QSize(100, 100)
-                                       << QSize(20, 10);
+    QTest::newRow("scaled then fitted")
+        << 125 << QSize(400, 300) << QSize(300, 225) << QSize(300, 225);
+    QTest::newRow("small stays small") << 100 << QSize(20, 10) << QSize(100, 100) << QSize(20, 10);
     QTest::newRow("tall") << 100 << QSize(100, 600) << QSize(100, 300) << QSize(50, 300);
     QTest::newRow("wide and low") << 100 << QSize(900, 30) << QSize(300, 100) << QSize(300, 10);
     QTest::newRow("empty") << 100 << QSize(0, 0) << QSize(100, 100) << QSize(0, 0);
@@ -71,10 +70,10 @@ void TestRoundedPixmaps::cornersPath_data()
 {
     QTest::addColumn<int>("corners");
     QTest::addColumn<QVector<bool>>("square"); // top-left, top-right, bottom-left, bottom-right
-    QTest::newRow("none: plain rectangle") << 0 << QVector<bool>{true, true, true, true};
-    QTest::newRow("all") << 15 << QVector<bool>{false, false, false, false};
-    QTest::newRow("top only") << (1 | 2) << QVector<bool>{false, false, true, true};
-    QTest::newRow("bottom right") << 8 << QVector<bool>{true, true, true, false};
+    QTest::newRow("none: plain rectangle") << 0 << QVector<bool> {true, true, true, true};
+    QTest::newRow("all") << 15 << QVector<bool> {false, false, false, false};
+    QTest::newRow("top only") << (1 | 2) << QVector<bool> {false, false, true, true};
+    QTest::newRow("bottom right") << 8 << QVector<bool> {true, true, true, false};
 }
 
 void TestRoundedPixmaps::cornersPath()
@@ -82,7 +81,7 @@ void TestRoundedPixmaps::cornersPath()
     QFETCH(int, corners);
     QFETCH(QVector<bool>, square);
     const QPainterPath path = PixmapUtils::roundedCornersPath(QRect(0, 0, 40, 30), 8, corners);
-    const QVector<QPointF> points{{0.5, 0.5}, {39.5, 0.5}, {0.5, 29.5}, {39.5, 29.5}};
+    const QVector<QPointF> points {{0.5, 0.5}, {39.5, 0.5}, {0.5, 29.5}, {39.5, 29.5}};
     for (int i = 0; i < 4; ++i)
         QVERIFY2(path.contains(points.at(i)) == square.at(i), qPrintable(QString::number(i)));
     QVERIFY(path.contains(QPointF(20, 15)));
@@ -145,8 +144,8 @@ void TestRoundedPixmaps::avatarLayout()
 void TestRoundedPixmaps::avatarCheckerboardShowsThroughTransparency()
 {
     const QPixmap clear = solid(QSize(120, 120), Qt::transparent);
-    const QPixmap avatar = PixmapUtils::avatarPixmap(clear, QSize(100, 100), QSize(300, 300), 0, 0,
-                                                     1, blue, true);
+    const QPixmap avatar
+        = PixmapUtils::avatarPixmap(clear, QSize(100, 100), QSize(300, 300), 0, 0, 1, blue, true);
     // The tile repeats every 12 pixels from the canvas origin, grey at (0, 0)
     // and (6, 6) of each period.
     QVERIFY(same(at(avatar, 1, 1), checker));
@@ -158,10 +157,10 @@ void TestRoundedPixmaps::avatarCheckerboardShowsThroughTransparency()
 void TestRoundedPixmaps::avatarCornersAreNotInTheKey()
 {
     const QPixmap src = solid(QSize(40, 40), red);
-    const QPixmap all =
-        PixmapUtils::avatarPixmap(src, QSize(40, 40), QSize(200, 200), 10, 15, 1, blue);
-    const QPixmap none =
-        PixmapUtils::avatarPixmap(src, QSize(40, 40), QSize(200, 200), 10, 0, 1, blue);
+    const QPixmap all
+        = PixmapUtils::avatarPixmap(src, QSize(40, 40), QSize(200, 200), 10, 15, 1, blue);
+    const QPixmap none
+        = PixmapUtils::avatarPixmap(src, QSize(40, 40), QSize(200, 200), 10, 0, 1, blue);
     QCOMPARE(none.cacheKey(), all.cacheKey());
     QCOMPARE(at(all, 0, 0).alpha(), 0);
     // Drawn for another source, the plain rectangle fills its corner.
@@ -172,9 +171,9 @@ void TestRoundedPixmaps::avatarCornersAreNotInTheKey()
 
 void TestRoundedPixmaps::avatarAtRatioTwo()
 {
-    const QPixmap avatar = PixmapUtils::avatarPixmap(solid(QSize(100, 100), Qt::transparent),
-                                                     QSize(100, 100), QSize(300, 300), 0, 0, 2,
-                                                     blue, true);
+    const QPixmap avatar
+        = PixmapUtils::avatarPixmap(solid(QSize(100, 100), Qt::transparent), QSize(100, 100),
+                                    QSize(300, 300), 0, 0, 2, blue, true);
     QCOMPARE(avatar.size(), QSize(200 - px2, 200));
     QCOMPARE(avatar.devicePixelRatio(), 2.0);
     // The checker squares stay px6 logical pixels wide: 12 device pixels.
@@ -199,8 +198,8 @@ void TestRoundedPixmaps::hoverZoomCropsAndOutlines()
     // A 60-pixel square with a 5-pixel blue border in a 50-pixel box: the
     // hover zoom scales it to 60 and crops exactly the border.
     const QPixmap src = framed(60, 5, red, blue);
-    const QPixmap pixmap =
-        PixmapUtils::roundedRectPixmapNoMargin(src, QSize(50, 50), 0, hover, Qt::white, 1, true);
+    const QPixmap pixmap
+        = PixmapUtils::roundedRectPixmapNoMargin(src, QSize(50, 50), 0, hover, Qt::white, 1, true);
     QCOMPARE(pixmap.size(), QSize(50, 50));
     if (hover) {
         QVERIFY(same(at(pixmap, 25, 0), accentColor, 10));
@@ -217,18 +216,17 @@ void TestRoundedPixmaps::cutOffCorners()
 {
     const QPixmap src = solid(QSize(40, 40), red);
     const QColor background(0x20, 0x80, 0x20);
-    const QPixmap withBackground =
-        PixmapUtils::roundedCornersPixmap(src, QSize(40, 40), 10, background, true);
+    const QPixmap withBackground
+        = PixmapUtils::roundedCornersPixmap(src, QSize(40, 40), 10, background, true);
     QVERIFY(same(at(withBackground, 0, 0), background));
     QVERIFY(same(at(withBackground, 20, 20), red));
-    const QPixmap transparent =
-        PixmapUtils::roundedRectPixmapNoMargin(src, QSize(40, 40), 10, false, background, 1, true);
+    const QPixmap transparent = PixmapUtils::roundedRectPixmapNoMargin(src, QSize(40, 40), 10,
+                                                                       false, background, 1, true);
     QCOMPARE(at(transparent, 0, 0).alpha(), 0);
     QVERIFY(same(at(transparent, 20, 20), red));
     // Fitted inside: a wide source leaves bands of the fill colour.
-    const QPixmap fitted = PixmapUtils::roundedRectPixmap(solid(QSize(80, 40), red),
-                                                          QSize(40, 40), 0, false, background, 1,
-                                                          true);
+    const QPixmap fitted = PixmapUtils::roundedRectPixmap(solid(QSize(80, 40), red), QSize(40, 40),
+                                                          0, false, background, 1, true);
     QVERIFY(same(at(fitted, 20, 2), background));
     QVERIFY(same(at(fitted, 20, 20), red));
 }
@@ -236,10 +234,10 @@ void TestRoundedPixmaps::cutOffCorners()
 void TestRoundedPixmaps::videoOverlays()
 {
     const QPixmap src = solid(QSize(80, 80), red);
-    const QPixmap play =
-        PixmapUtils::videoThumbnailPixmap(src, QSize(80, 80), 0, false, true, 1, Qt::black, true);
-    const QPixmap frame =
-        PixmapUtils::videoThumbnailPixmap(src, QSize(80, 80), 0, false, false, 1, Qt::black, true);
+    const QPixmap play
+        = PixmapUtils::videoThumbnailPixmap(src, QSize(80, 80), 0, false, true, 1, Qt::black, true);
+    const QPixmap frame = PixmapUtils::videoThumbnailPixmap(src, QSize(80, 80), 0, false, false, 1,
+                                                            Qt::black, true);
     // The play icon (a white triangle on a dark disc) covers the middle
     // quarter; the film frame darkens the top and bottom strips.
     QVERIFY(same(at(play, 41, 40), Qt::white, 40));
@@ -252,15 +250,13 @@ void TestRoundedPixmaps::invalidInputs_data()
 {
     QTest::addColumn<Painter>("painter");
     const QPixmap src = solid(QSize(10, 10), red);
-    QTest::newRow("null source") << Painter([] {
-        return PixmapUtils::roundedCornersPixmap(QPixmap(), QSize(10, 10), 2, Qt::white);
-    });
+    QTest::newRow("null source") << Painter(
+        [] { return PixmapUtils::roundedCornersPixmap(QPixmap(), QSize(10, 10), 2, Qt::white); });
     QTest::newRow("zero size") << Painter([=] {
         return PixmapUtils::roundedRectPixmapNoMargin(src, QSize(0, 10), 2, true, Qt::white);
     });
-    QTest::newRow("ratio 0") << Painter([=] {
-        return PixmapUtils::roundedRectPixmap(src, QSize(10, 10), 2, false, Qt::white, 0);
-    });
+    QTest::newRow("ratio 0") << Painter(
+        [=] { return PixmapUtils::roundedRectPixmap(src, QSize(10, 10), 2, false, Qt::white, 0); });
     QTest::newRow("avatar ratio 0") << Painter([=] {
         return PixmapUtils::avatarPixmap(src, QSize(10, 10), QSize(20, 20), 2, 15, 0, Qt::white);
     });

@@ -21,8 +21,8 @@ QStringList warnings;
 
 void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
-    const bool aboutStyle = text.contains(QLatin1String("parse"), Qt::CaseInsensitive) ||
-                            text.contains(QLatin1String("style"), Qt::CaseInsensitive);
+    const bool aboutStyle = text.contains(QLatin1String("parse"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("style"), Qt::CaseInsensitive);
     if (type != QtDebugMsg && type != QtInfoMsg && aboutStyle)
         warnings << text;
 }
@@ -40,8 +40,8 @@ QString declaration(const QString &sheet, const QString &selector, const QString
     for (int start = sheet.indexOf(opening); start >= 0;
          start = sheet.indexOf(opening, start + 1)) {
         // Skip where the selector is the tail of a longer one.
-        const bool own = start == 0 || sheet.at(start - 1) == QLatin1Char('\n') ||
-                         sheet.midRef(start - 2, 2) == QLatin1String(", ");
+        const bool own = start == 0 || sheet.at(start - 1) == QLatin1Char('\n')
+            || sheet.midRef(start - 2, 2) == QLatin1String(", ");
         if (!own)
             continue;
         const int end = sheet.indexOf(QLatin1Char('}'), start);
@@ -51,7 +51,8 @@ QString declaration(const QString &sheet, const QString &selector, const QString
             continue;
         const int from = at + property.size() + 3;
         int to = from;
-        while (to < body.size() && body.at(to) != QLatin1Char(';') && body.at(to) != QLatin1Char(' '))
+        while (to < body.size() && body.at(to) != QLatin1Char(';')
+               && body.at(to) != QLatin1Char(' '))
             ++to;
         return body.mid(from, to - from);
     }
@@ -68,7 +69,7 @@ QStringList warningsOfSheet(const QString &sheet)
     {
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
-        for (QWidget *child : std::initializer_list<QWidget *>{
+        for (QWidget *child : std::initializer_list<QWidget *> {
                  new QLabel(QStringLiteral("label")), new QPushButton(QStringLiteral("button")),
                  new QLineEdit, new QComboBox, new QCheckBox(QStringLiteral("check")),
                  new QRadioButton(QStringLiteral("radio")), new QScrollBar,
@@ -121,10 +122,10 @@ void TestUiMetrics::ladder_data()
     QTest::addColumn<int>("base");
     QTest::addColumn<QVector<int>>("expected"); // px1 px3 px5 px8 px10 px12 px15 px20 px100 px300
 
-    QTest::newRow("15") << 15 << QVector<int>{1, 3, 5, 8, 10, 12, 15, 20, 100, 300};
-    QTest::newRow("12") << 12 << QVector<int>{1, 2, 4, 6, 8, 10, 12, 16, 80, 240};
-    QTest::newRow("13") << 13 << QVector<int>{1, 3, 4, 7, 9, 10, 13, 17, 87, 260};
-    QTest::newRow("0") << 0 << QVector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("15") << 15 << QVector<int> {1, 3, 5, 8, 10, 12, 15, 20, 100, 300};
+    QTest::newRow("12") << 12 << QVector<int> {1, 2, 4, 6, 8, 10, 12, 16, 80, 240};
+    QTest::newRow("13") << 13 << QVector<int> {1, 3, 4, 7, 9, 10, 13, 17, 87, 260};
+    QTest::newRow("0") << 0 << QVector<int> {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 
 void TestUiMetrics::ladder()
@@ -132,7 +133,7 @@ void TestUiMetrics::ladder()
     QFETCH(int, base);
     QFETCH(QVector<int>, expected);
     buildAt(base);
-    const QVector<int> actual{px1, px3, px5, px8, px10, px12, px15, px20, px100, px300};
+    const QVector<int> actual {px1, px3, px5, px8, px10, px12, px15, px20, px100, px300};
     QCOMPARE(actual, expected);
     QCOMPARE(scaledPx(26), base == 15 ? 26 : base == 12 ? 21 : base == 13 ? 23 : 0);
     QCOMPARE(scaledPx(33), base == 15 ? 33 : base == 12 ? 26 : base == 13 ? 29 : 0);
@@ -181,7 +182,7 @@ void TestUiMetrics::scaleValues_data()
     QTest::addColumn<int>("scale");
     QTest::addColumn<int>("imageWidth");
     QTest::addColumn<int>("attachmentSide");
-    QTest::addColumn<int>("spacing");     // %40
+    QTest::addColumn<int>("spacing"); // %40
     QTest::addColumn<int>("controlFont"); // %41
 
     QTest::newRow("100") << 100 << 565 << 100 << 13 << 12;
@@ -218,19 +219,36 @@ void TestUiMetrics::placeholders_data()
 
     const QString groove = QStringLiteral("VideoPlayerControls QSlider::groove:horizontal");
     const QString handle = QStringLiteral("VideoPlayerControls QSlider::handle:horizontal");
-    QTest::newRow("15 groove") << 15 << groove << "height" << "6px";
-    QTest::newRow("15 handle") << 15 << handle << "width" << "12px";
-    QTest::newRow("15 handle margin") << 15 << handle << "margin-top" << "-3px";
-    QTest::newRow("13 groove") << 13 << groove << "height" << "4px";
-    QTest::newRow("13 handle") << 13 << handle << "width" << "10px";
-    QTest::newRow("13 handle margin") << 13 << handle << "margin-top" << "-3px";
-    QTest::newRow("12 title") << 12 << "QLabel#appTitleLabel" << "font-size" << "21px";
-    QTest::newRow("colour with alpha") << 15 << "QWidget#ticketsWidget" << "background-color"
+    QTest::newRow("15 groove") << 15 << groove << "height"
+                               << "6px";
+    QTest::newRow("15 handle") << 15 << handle << "width"
+                               << "12px";
+    QTest::newRow("15 handle margin") << 15 << handle << "margin-top"
+                                      << "-3px";
+    QTest::newRow("13 groove") << 13 << groove << "height"
+                               << "4px";
+    QTest::newRow("13 handle") << 13 << handle << "width"
+                               << "10px";
+    QTest::newRow("13 handle margin") << 13 << handle << "margin-top"
+                                      << "-3px";
+    QTest::newRow("12 title") << 12 << "QLabel#appTitleLabel"
+                              << "font-size"
+                              << "21px";
+    QTest::newRow("colour with alpha") << 15 << "QWidget#ticketsWidget"
+                                       << "background-color"
                                        << "#fff4f4f4";
-    QTest::newRow("accent") << 15 << "QPushButton" << "background" << "#ff386ab3";
-    QTest::newRow("no unit") << 12 << "QLabel#notificationBar" << "padding-left" << "24";
-    QTest::newRow("arrow offset") << 12 << "QComboBox::down-arrow" << "left" << "-4px";
-    QTest::newRow("zero base") << 0 << "QLineEdit" << "border" << "1px";
+    QTest::newRow("accent") << 15 << "QPushButton"
+                            << "background"
+                            << "#ff386ab3";
+    QTest::newRow("no unit") << 12 << "QLabel#notificationBar"
+                             << "padding-left"
+                             << "24";
+    QTest::newRow("arrow offset") << 12 << "QComboBox::down-arrow"
+                                  << "left"
+                                  << "-4px";
+    QTest::newRow("zero base") << 0 << "QLineEdit"
+                               << "border"
+                               << "1px";
 }
 
 void TestUiMetrics::placeholders()
@@ -246,15 +264,15 @@ void TestUiMetrics::styleSheetMatchesGolden()
 {
     buildAt(15, 100);
     QFile golden(QStringLiteral(TAVO_SOURCE_DIR "/tests/widgets/data/appstylesheet-15-100.qss"));
-    const QString expected = golden.open(QIODevice::ReadOnly) ? QString::fromUtf8(golden.readAll())
-                                                              : QString();
+    const QString expected
+        = golden.open(QIODevice::ReadOnly) ? QString::fromUtf8(golden.readAll()) : QString();
     if (appStyleSheet != expected) {
         // Left beside the test program for a diff against the golden file.
         QFile actual(QStringLiteral(TAVO_BINARY_DIR "/tests/widgets/appstylesheet-15-100.qss"));
         if (actual.open(QIODevice::WriteOnly))
             actual.write(appStyleSheet.toUtf8());
-        QFAIL(qPrintable(QStringLiteral("differs from the golden file; actual in ") +
-                         actual.fileName()));
+        QFAIL(qPrintable(QStringLiteral("differs from the golden file; actual in ")
+                         + actual.fileName()));
     }
     QVERIFY(!appStyleSheet.contains(QRegularExpression(QStringLiteral("%\\d"))));
     QCOMPARE(appStyleSheet.count(QLatin1Char('{')), 105);
@@ -275,13 +293,27 @@ void TestUiMetrics::statsPage_data()
     QTest::addColumn<QString>("company");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("plain") << "tavo.example" << "acme" << "https://acme.tavo.example/stats/screenshots";
-    QTest::newRow("hyphen") << "tavo.example" << "a-1" << "https://a-1.tavo.example/stats/screenshots";
-    QTest::newRow("dot") << "tavo.example" << "evil.com/x?" << "";
-    QTest::newRow("at") << "tavo.example" << "me@other" << "";
-    QTest::newRow("leading hyphen") << "tavo.example" << "-a" << "";
-    QTest::newRow("empty id") << "tavo.example" << "" << "";
-    QTest::newRow("empty host") << "" << "acme" << "";
+    QTest::newRow("plain") << "tavo.example"
+                           << "acme"
+                           << "https://acme.tavo.example/stats/screenshots";
+    QTest::newRow("hyphen") << "tavo.example"
+                            << "a-1"
+                            << "https://a-1.tavo.example/stats/screenshots";
+    QTest::newRow("dot") << "tavo.example"
+                         << "evil.com/x?"
+                         << "";
+    QTest::newRow("at") << "tavo.example"
+                        << "me@other"
+                        << "";
+    QTest::newRow("leading hyphen") << "tavo.example"
+                                    << "-a"
+                                    << "";
+    QTest::newRow("empty id") << "tavo.example"
+                              << ""
+                              << "";
+    QTest::newRow("empty host") << ""
+                                << "acme"
+                                << "";
 }
 
 void TestUiMetrics::statsPage()

@@ -10,8 +10,7 @@ const QString IconFontKit::defaultFontResource = QStringLiteral(":/fonts/fontawe
 
 IconFontKit::IconFontKit(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool IconFontKit::initFontAwesome(const QString &fontFile)
 {
