@@ -192,6 +192,13 @@ QString Globals::runtimeDbPath()
 
 bool Globals::initRuntimeDb()
 {
+    // Closed with the application object at the latest, while Qt SQL is
+    // still complete.
+    static bool closeAtExit = false;
+    if (!closeAtExit && QCoreApplication::instance()) {
+        qAddPostRoutine([] { Globals::instance().m_runtimeDb.close(); });
+        closeAtExit = true;
+    }
     return m_runtimeDb.open(runtimeDbPath());
 }
 

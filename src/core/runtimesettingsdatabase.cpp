@@ -10,7 +10,11 @@
 
 RuntimeSettingsDatabase::~RuntimeSettingsDatabase()
 {
-    close();
+    // The hub's copy goes after main() has returned, possibly after Qt SQL's
+    // own registry of connections: close the file, but leave the registry
+    // alone.
+    if (m_db.isValid())
+        m_db.close();
 }
 
 bool RuntimeSettingsDatabase::open(const QString &path)
@@ -26,8 +30,8 @@ bool RuntimeSettingsDatabase::open(const QString &path)
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!m_db.open()) {
-        qInfo() << false << path;
-        qInfo() << m_db.lastError().text();
+        qInfo().noquote() << false << path;
+        qInfo().noquote() << m_db.lastError().text();
         return false;
     }
     configure();

@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 // Three hot keys, destroyed after each test so the registry starts empty.
@@ -27,6 +29,7 @@ private slots:
     void destroyedHotKeyFreesItsSequence();
     void sequenceFromText_data();
     void sequenceFromText();
+    void registryReadFromAnotherThread();
 
 private:
     std::array<std::unique_ptr<GlobalHotKey>, 3> keys;
@@ -268,6 +271,30 @@ void TestGlobalHotKey::sequenceFromText()
     QFETCH(QString, text);
     QFETCH(QKeySequence, expected);
     QCOMPARE(GlobalHotKey::sequenceFromText(text), expected);
+}
+
+void TestGlobalHotKey::registryReadFromAnotherThread()
+{
+    // The input hook's thread reads the registry on every key press while
+    // the GUI thread changes it.
+    std::atomic_bool done {false};
+    std::atomic_int reads {0};
+    QThread *hook = QThread::create([&] {
+        while (!done) {
+            const QList<QKeySequence> held = GlobalHotKey::registeredShortcuts();
+            QVERIFY(held.size() <= 2);
+            ++reads;
+        }
+    });
+    hook->start();
+    for (int i = 0; i < 2000 || reads < 100; ++i) {
+        QVERIFY(keys[0]->setShortcut(i % 2 ? QStringLiteral("ALT+1") : QStringLiteral("ALT+2")));
+        QVERIFY(keys[1]->setRegistered(false) || keys[1]->shortcut().isEmpty());
+        QVERIFY(keys[1]->setShortcut(QStringLiteral("CTRL+%1").arg(i % 10)));
+    }
+    done = true;
+    QVERIFY(hook->wait(5000));
+    delete hook;
 }
 
 QTEST_GUILESS_MAIN(TestGlobalHotKey)

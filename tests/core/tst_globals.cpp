@@ -34,6 +34,9 @@ int runTeardownChild(int argc, char **argv)
     {
         QApplication app(argc, argv);
         setIdentity();
+        if (!globals.initRuntimeDb()) // left open: the hub closes it at exit
+            return 3;
+        globals.setRestart(true);
         globals.settings()->setRecordingDir(QStringLiteral("/kept/at/exit"));
         globals.setAllowMovingVideorecFrame(false);
         globals.actions()->quitAction()->setText(QStringLiteral("Bye"));

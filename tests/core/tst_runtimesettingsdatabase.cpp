@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -258,7 +259,10 @@ void TestRuntimeSettingsDatabase::unopenableFileReadsNothing()
     blocker.close();
     // The folder of the database is a plain file, so it cannot be created.
     RuntimeSettingsDatabase db;
-    QVERIFY(!db.open(dir.filePath(QStringLiteral("file/runtime.db"))));
+    const QString path = dir.filePath(QStringLiteral("file/runtime.db"));
+    QTest::ignoreMessage(QtInfoMsg, qPrintable(QStringLiteral("false ") + path));
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral(".+")));
+    QVERIFY(!db.open(path));
     QVERIFY(!db.isOpen());
     db.setValue(QStringLiteral("isRestart"), true);
     QVERIFY(!db.value(QStringLiteral("isRestart")).isValid());
