@@ -1,5 +1,6 @@
 #include "uimetrics.h"
 
+#include "core/settings.h"
 #include "widgets/appstylesheet.h"
 
 #include <QRegularExpression>
@@ -223,6 +224,11 @@ void buildUiMetrics(int startupScalePercent)
     commentImageWidth = roundHalfAway(565 * interfaceScale);
     attachmentMinSide = roundHalfAway(100 * interfaceScale);
     appStyleSheet = composeAppStyleSheet(startupScalePercent);
+}
+
+void buildUiMetrics()
+{
+    buildUiMetrics(Settings::startupScaleFactor());
 }
 
 QUrl screenshotStatsPage(const QString &webHost, const QString &companyId)

@@ -26,6 +26,8 @@ extern double interfaceScale;
 // Computes every value below from baseFontPixelSize and the interface scale
 // in percent that the program started with.
 void buildUiMetrics(int startupScalePercent);
+// The same with the start-up scale of the settings (Settings::startupScaleFactor).
+void buildUiMetrics();
 
 // round(k * base / 15), rounded half away from zero, for the base of the last
 // buildUiMetrics() (15 before it). For sizes that are not on the ladder.

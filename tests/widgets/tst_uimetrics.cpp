@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QTest>
 #include <QVBoxLayout>
@@ -102,6 +103,7 @@ private slots:
     void placeholders();
     void styleSheetMatchesGolden();
     void styleSheetParsesCleanly();
+    void startupScaleFromSettings();
     void statsPage_data();
     void statsPage();
     void helpers();
@@ -285,6 +287,18 @@ void TestUiMetrics::styleSheetParsesCleanly()
     buildAt(15, 100);
     const QStringList found = warningsOfSheet(appStyleSheet);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TestUiMetrics::startupScaleFromSettings()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
+    QSettings().setValue(QStringLiteral("AppSettings/scaleFactor"), 125);
+    baseFontPixelSize = 15;
+    buildUiMetrics();
+    QCOMPARE(interfaceScale, 1.25);
+    QCOMPARE(attachmentMinSide, 125);
+    QSettings().remove(QStringLiteral("AppSettings/scaleFactor"));
 }
 
 void TestUiMetrics::statsPage_data()
