@@ -6,6 +6,7 @@
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "platform/iconfont/iconfontkit.h"
+#include "tracking/keymouseeventstracker.h"
 
 #include <QAction>
 #include <QAudioFormat>
@@ -132,6 +133,7 @@ const QAudioFormat &Globals::defaultAudioFormat()
 void Globals::setTracking(bool on)
 {
     m_tracking = on;
+    KeyMouseEventsTracker::instance()->resetTotals();
 }
 
 void Globals::setMouseEffects(bool clickRipple, bool cursorJump)
