@@ -1,0 +1,232 @@
+// End to end on the test display: xdotool types, clicks and moves through
+// XTEST, the X server records it, and the hook's events reach the tracker's
+// counters and signals.
+#include "core/globals.h"
+#include "tracking/keymouseeventstracker.h"
+#include "tracking/uiohookworker.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+#include <cmath>
+
+namespace {
+
+const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
+const QString kSetxkbmap = QStringLiteral("/usr/bin/setxkbmap");
+constexpr int kWaitMs = 10000;
+
+bool run(const QString &program, const QStringList &arguments)
+{
+    return QProcess::execute(program, arguments) == 0;
+}
+
+bool xdotool(const QString &commandLine)
+{
+    return run(kXdotool, commandLine.split(QLatin1Char(' ')));
+}
+
+bool lockKeyboardGroup(int group)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const bool locked = XkbLockGroup(display, XkbUseCoreKbd, unsigned(group));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return locked;
+}
+
+QStringList strings(const QSignalSpy &spy)
+{
+    QStringList list;
+    for (const QList<QVariant> &arguments : spy)
+        list << arguments.first().toString();
+    return list;
+}
+
+} // namespace
+
+class TestInputHook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void keys();
+    void mouse();
+    void postedClick();
+    void keyboardGroupRestartsOnce();
+    void stopAndStartAgain();
+    void cleanupTestCase();
+
+private:
+    KeyMouseEventsTracker *m_tracker = nullptr;
+    UiohookWorker *m_worker = nullptr;
+    bool m_layoutChanged = false;
+};
+
+void TestInputHook::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("needs the test display");
+    QVERIFY(QFile::exists(kXdotool));
+    m_tracker = KeyMouseEventsTracker::instance();
+    m_worker = UiohookWorker::instance();
+    QSignalSpy started(m_worker, &UiohookWorker::started);
+    m_tracker->start();
+    QVERIFY(started.wait(kWaitMs));
+    Globals::instance().setTracking(true);
+}
+
+void TestInputHook::keys()
+{
+    QSignalSpy pressed(m_tracker, &KeyMouseEventsTracker::keyPressed);
+    QSignalSpy typed(m_tracker, &KeyMouseEventsTracker::keyTyped);
+    QSignalSpy released(m_tracker, &KeyMouseEventsTracker::keyReleased);
+    m_tracker->resetCounts();
+    m_tracker->resetTotals();
+
+    QVERIFY(xdotool(QStringLiteral("key --delay 30 a shift+b ctrl+c Return F5")));
+    QTRY_COMPARE_WITH_TIMEOUT(released.size(), 7, kWaitMs);
+    QCOMPARE(strings(pressed),
+             (QStringList {"A", "SHIFT", "SHIFT+B", "CTRL", "CTRL+C", "ENTER", "F5"}));
+    // Control+C and Enter type nothing that counts as text.
+    QCOMPARE(strings(typed), (QStringList {"a", "B", "", ""}));
+    QStringList releases = strings(released);
+    releases.sort();
+    QCOMPARE(releases, (QStringList {"A", "B", "C", "CTRL", "ENTER", "F5", "SHIFT"}));
+    QCOMPARE(m_tracker->keyCount(), 7 + 4 + 7);
+    QCOMPARE(m_tracker->keyboardKeystrokes(), 7);
+    QCOMPARE(m_worker->lastKey(), QStringLiteral("F5"));
+}
+
+void TestInputHook::mouse()
+{
+    QSignalSpy before(m_tracker, &KeyMouseEventsTracker::mouseMoved);
+    QVERIFY(xdotool(QStringLiteral("mousemove 200 300")));
+    QTRY_VERIFY_WITH_TIMEOUT(!before.isEmpty(), kWaitMs);
+    QCOMPARE(before.last().first().toPoint(), QPoint(200, 300));
+    QSignalSpy moved(m_tracker, &KeyMouseEventsTracker::mouseMoved);
+    QSignalSpy pressed(m_tracker, &KeyMouseEventsTracker::mousePressed);
+    QSignalSpy released(m_tracker, &KeyMouseEventsTracker::mouseReleased);
+    QSignalSpy wheel(m_worker, &UiohookWorker::mouseWheel);
+    m_tracker->resetCounts();
+    m_tracker->resetTotals();
+
+    // The first move after the reset only sets the reference; then 100 px
+    // and a right-button drag of 50 px.
+    QVERIFY(xdotool(QStringLiteral("mousemove 210 310 mousemove 270 390 click 1 click 4")));
+    QVERIFY(xdotool(QStringLiteral("mousedown 3 mousemove 300 430 mouseup 3")));
+    QTRY_COMPARE_WITH_TIMEOUT(released.size(), 2, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(wheel.size(), 1, kWaitMs);
+
+    QCOMPARE(moved.size(), 3);
+    QCOMPARE(moved.at(1).first().toPoint(), QPoint(270, 390));
+    QCOMPARE(moved.at(2).first().toPoint(), QPoint(300, 430));
+    QCOMPARE(pressed.size(), 2);
+    QCOMPARE(pressed.at(0).at(2).toInt(), 1); // left
+    QCOMPARE(pressed.at(1).at(2).toInt(), 2); // right
+    QCOMPARE(released.at(1).first().toPoint(), QPoint(300, 430));
+    QCOMPARE(wheel.first().at(3).toInt(), -3);
+
+    const double ppm = KeyMouseEventsTracker::pixelsPerMillimetre();
+    QCOMPARE(m_tracker->mouseCursorDistance(), int(150 / ppm));
+    QCOMPARE(m_tracker->mouseCursorDistanceNorm(), int(100 * 150 / (std::sqrt(2.0) * 1080)));
+    QCOMPARE(m_tracker->mouseWheelDistance(), int(3 / ppm));
+    QCOMPARE(m_tracker->mouseWheelDistanceNorm(), 1);
+    QCOMPARE(m_tracker->mouseClicks(), 2);
+    // Two moves, left press, release and click, one wheel step, right press,
+    // drag and release.
+    QCOMPARE(m_tracker->mouseCount(), 9);
+}
+
+void TestInputHook::postedClick()
+{
+    QSignalSpy pressed(m_tracker, &KeyMouseEventsTracker::mousePressed);
+    QSignalSpy released(m_tracker, &KeyMouseEventsTracker::mouseReleased);
+    m_worker->postMouseEvent(QPoint(640, 360), InputEventRecord::MousePressed, 1);
+    m_worker->postMouseEvent(QPoint(640, 360), InputEventRecord::MouseReleased, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, kWaitMs);
+    QCOMPARE(pressed.size(), 1);
+    QCOMPARE(m_worker->lastMousePos(), QPoint(640, 360));
+}
+
+// xdotool itself may switch the group to reach a key symbol, so the
+// two-group keymap is only in place for this test.
+void TestInputHook::keyboardGroupRestartsOnce()
+{
+    if (!QFile::exists(kSetxkbmap))
+        QSKIP("setxkbmap is not installed");
+    QVERIFY(run(kSetxkbmap, {QStringLiteral("-layout"), QStringLiteral("us,de")}));
+    m_layoutChanged = true;
+    QSignalSpy changed(m_worker, &UiohookWorker::keyboardLayoutChanged);
+    QSignalSpy started(m_worker, &UiohookWorker::started);
+    QVERIFY(lockKeyboardGroup(1));
+    QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, kWaitMs);
+    QCOMPARE(changed.first().first().toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 1, kWaitMs);
+    QTest::qWait(1000); // and no further restart follows
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(m_tracker->pendingRestarts(), 0);
+
+    QVERIFY(lockKeyboardGroup(0));
+    QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, kWaitMs);
+    QCOMPARE(changed.last().first().toInt(), 0);
+    QVERIFY(run(kSetxkbmap, {QStringLiteral("-layout"), QStringLiteral("us")}));
+    m_layoutChanged = false;
+
+    // The restarted hook counts as before.
+    QSignalSpy keyReleased(m_tracker, &KeyMouseEventsTracker::keyReleased);
+    QVERIFY(xdotool(QStringLiteral("key F6")));
+    QTRY_COMPARE_WITH_TIMEOUT(keyReleased.size(), 1, kWaitMs);
+    QCOMPARE(keyReleased.first().first().toString(), QStringLiteral("F6"));
+    QCOMPARE(started.size(), 2);
+}
+
+void TestInputHook::stopAndStartAgain()
+{
+    QSignalSpy finished(m_worker, &UiohookWorker::finished);
+    m_tracker->stopUiohookWorker();
+    QVERIFY(!m_tracker->isHookThreadRunning());
+    QTRY_COMPARE(finished.size(), 1);
+
+    // A stopped hook counts nothing.
+    m_tracker->resetCounts();
+    QVERIFY(xdotool(QStringLiteral("key F7")));
+    QTest::qWait(300);
+    QCOMPARE(m_tracker->keyCount(), 0);
+
+    QSignalSpy started(m_worker, &UiohookWorker::started);
+    m_tracker->start();
+    QVERIFY(started.wait(kWaitMs));
+    QVERIFY(xdotool(QStringLiteral("key F8")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_tracker->keyCount(), 2, kWaitMs);
+}
+
+void TestInputHook::cleanupTestCase()
+{
+    if (m_tracker)
+        m_tracker->stopUiohookWorker();
+    Globals::instance().setTracking(false);
+    if (m_layoutChanged) {
+        lockKeyboardGroup(0);
+        run(kSetxkbmap, {QStringLiteral("-layout"), QStringLiteral("us")});
+    }
+}
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TestInputHook test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_inputhook.moc"
