@@ -1,5 +1,6 @@
 #include "keymouseeventstracker.h"
 
+#include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/inputhelperbinding.h"
 #include "tracking/applicationscreens.h"
@@ -49,6 +50,7 @@ KeyMouseEventsTracker::KeyMouseEventsTracker()
     connect(m_hookThread, &QThread::started, worker, &UiohookWorker::process);
     connectWorker();
     worker->moveToThread(m_hookThread);
+    connect(this, &KeyMouseEventsTracker::keyPressed, this, &GlobalHotKey::dispatchKeyPress);
     connectInputHelper();
     resetTotals();
 }
@@ -102,11 +104,6 @@ void KeyMouseEventsTracker::connectInputHelper()
     if (hub.inputHelper())
         attach(hub.inputHelper());
     connect(&hub, &Globals::inputHelperCreated, this, attach);
-}
-
-void KeyMouseEventsTracker::setMainWindow(QWidget *window)
-{
-    m_mainWindow = window;
 }
 
 void KeyMouseEventsTracker::setScreens(std::unique_ptr<ActivityScreens> screens)
@@ -213,7 +210,7 @@ void KeyMouseEventsTracker::restartLastInput()
 
 bool KeyMouseEventsTracker::isMainWindowInUse() const
 {
-    const QWidget *window = m_mainWindow;
+    const QWidget *window = Globals::instance().mainWindow();
     if (!window || !window->isVisible() || !window->isActiveWindow())
         return false;
     const qint64 last = m_lastInputMs.load(std::memory_order_relaxed);

@@ -118,7 +118,7 @@ private slots:
 void TestKeyMouseEventsTracker::mainWindowInUse()
 {
     QWidget window;
-    tracker()->setMainWindow(&window);
+    Globals::instance().setMainWindow(&window);
     window.show();
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -127,7 +127,7 @@ void TestKeyMouseEventsTracker::mainWindowInUse()
     QVERIFY(tracker()->isMainWindowInUse());
     window.hide();
     QVERIFY(!tracker()->isMainWindowInUse());
-    tracker()->setMainWindow(nullptr);
+    Globals::instance().setMainWindow(nullptr);
     QVERIFY(!tracker()->isMainWindowInUse());
 }
 

@@ -1,3 +1,4 @@
+#include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/inputhelperbinding.h"
 #include "tracking/keymouseeventstracker.h"
@@ -63,24 +64,6 @@ constexpr std::uint16_t kF5 = 0x003F, kRawF5 = 0xFFC2;
 constexpr std::uint16_t kCtrlL = 0x001D, kRawCtrlL = 0xFFE3;
 constexpr std::uint16_t kShiftL = 0x002A, kRawShiftL = 0xFFE1;
 constexpr std::uint16_t kMetaL = 0x0E5B, kRawMetaL = 0xFFEB;
-
-// The registered hot keys of the marking test.
-QList<QKeySequence> g_shortcuts;
-
-QList<QKeySequence> testShortcuts()
-{
-    return g_shortcuts;
-}
-
-QKeySequence parseHookText(const QString &text)
-{
-    QString portable = text;
-    portable.replace(QStringLiteral("CTRL"), QStringLiteral("Ctrl"))
-        .replace(QStringLiteral("ALT"), QStringLiteral("Alt"))
-        .replace(QStringLiteral("SHIFT"), QStringLiteral("Shift"))
-        .replace(QStringLiteral("SUPER"), QStringLiteral("Meta"));
-    return QKeySequence::fromString(portable, QKeySequence::PortableText);
-}
 
 QStringList g_messages;
 
@@ -327,21 +310,27 @@ void TestUiohookWorker::hotKeyMarking_data()
     QTest::newRow("right ctrl alt w") << 0x28 << 1;
     QTest::newRow("ctrl alt shift w") << 0x0B << 0;
     QTest::newRow("w") << 0x00 << 0;
+    QTest::newRow("super w") << 0x04 << 0;
 }
 
+// A press that matches a registered hot key is marked in its record, and
+// the tracker's key sequence activates that hot key.
 void TestUiohookWorker::hotKeyMarking()
 {
     QFETCH(int, mask);
     QFETCH(int, reserved);
+    GlobalHotKey capture;
+    GlobalHotKey other;
+    QVERIFY(capture.setShortcut(QStringLiteral("CTRL+ALT+W")));
+    QVERIFY(other.setShortcut(QStringLiteral("F9")));
+    QSignalSpy activated(&capture, &GlobalHotKey::activated);
     UiohookWorker *worker = UiohookWorker::instance();
-    g_shortcuts = {QKeySequence(QStringLiteral("Ctrl+Alt+W")), QKeySequence(Qt::Key_F9)};
-    worker->setShortcutSource(&testShortcuts, &parseHookText);
     Body press = keyRecord({KeyPressed, kW, kRawW, 0, std::uint16_t(mask)});
     worker->dispatchKeyEvent(&press);
     Body release = keyRecord({KeyReleased, kW, kRawW, 0, std::uint16_t(mask)});
     worker->dispatchKeyEvent(&release);
-    worker->setShortcutSource(nullptr, nullptr);
     QCOMPARE(int(readLE<std::uint16_t>(press, Offset::Reserved)), reserved);
+    QCOMPARE(activated.size(), reserved);
 }
 
 void TestUiohookWorker::keyLoggingHidesCharacters()
