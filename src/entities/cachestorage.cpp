@@ -3,6 +3,7 @@
 #include "core/safefilename.h"
 #include "core/scrambler.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QSettings>
@@ -60,6 +61,10 @@ CacheStorage::CacheStorage()
     m_thread.start(QThread::InheritPriority);
     m_db
         = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(ConnectionName));
+    // Write what is still on its way and close the file while the
+    // application object and Qt SQL are still complete.
+    if (QCoreApplication::instance())
+        qAddPostRoutine([] { CacheStorage::instance().close(); });
 }
 
 CacheStorage::~CacheStorage()
