@@ -7,6 +7,7 @@
 #include "entities/entitycollection.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
+#include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QAudioFormat>
@@ -51,7 +52,7 @@ Globals::~Globals()
 Settings *Globals::settings()
 {
     if (!m_settings)
-        m_settings = new Settings;
+        m_settings = new Settings(SettingsDefaults {px10, px80});
     return m_settings;
 }
 

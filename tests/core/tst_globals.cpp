@@ -1,6 +1,7 @@
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -309,12 +310,18 @@ void TestGlobals::settingsAreLoadedOnFirstUse()
 {
     setIdentity();
     QSettings().setValue(QStringLiteral("AppSettings/launchToTray"), false);
+    baseFontPixelSize = 18; // as start-up stores it before the metrics
+    buildUiMetrics(100);
     Settings *settings = g().settings();
     QVERIFY(settings);
     QCOMPARE(g().settings(), settings);
     QVERIFY(!settings->parent());
     QVERIFY(!settings->launchToTray());
     QVERIFY(settings->isCaptureFrameHotKeySet());
+    // The tool and thumbnail defaults follow the interface metrics.
+    QCOMPARE(settings->rectangleLineWidth(), 12);
+    QCOMPARE(settings->textSize(), 12);
+    QCOMPARE(settings->screenshotThumbsSize(), 96);
 }
 
 void TestGlobals::teardownSavesSettingsAfterApplication()
