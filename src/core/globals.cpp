@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "entities/imagedownloader.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
@@ -45,6 +46,8 @@ Globals::~Globals()
     m_actions = nullptr;
     delete m_options;
     m_options = nullptr;
+    delete m_imageDownloader;
+    m_imageDownloader = nullptr;
 }
 
 // --- Shared objects ------------------------------------------------------
@@ -73,6 +76,13 @@ Options *Globals::options()
     if (!m_options)
         m_options = new Options;
     return m_options;
+}
+
+ImageDownloader *Globals::imageDownloader()
+{
+    if (!m_imageDownloader)
+        m_imageDownloader = new ImageDownloader;
+    return m_imageDownloader;
 }
 
 EntityCollection *Globals::companies()

@@ -21,6 +21,7 @@
 class EntityCollection;
 class GlobalActions;
 class IconFontKit;
+class ImageDownloader;
 class InputHelperBinding;
 class Options;
 class Settings;
@@ -60,6 +61,7 @@ public:
     GlobalActions *actions();
     void setStartStopActionEnabled(bool enabled);
     Options *options();
+    ImageDownloader *imageDownloader();
     EntityCollection *companies();
 
     // The application-wide event filter; the main window installs it.
@@ -172,6 +174,7 @@ private:
     Settings *m_settings = nullptr;
     GlobalActions *m_actions = nullptr;
     Options *m_options = nullptr;
+    ImageDownloader *m_imageDownloader = nullptr;
     EntityCollection *m_companies = nullptr;
 
     // Registered widgets.

@@ -1,9 +1,12 @@
 #include "options.h"
 
+#include "api/accesstokenstore.h"
+
 #include <QDebug>
 
 Options::Options(QObject *parent)
     : QObject(parent)
+    , m_accessToken(loadAccessToken())
 { }
 
 void Options::setTimezoneOffset(int minutes)

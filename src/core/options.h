@@ -1,10 +1,13 @@
 #pragma once
 
+#include "entities/user.h"
+
 #include <QObject>
 #include <QString>
 
 // The facts of the current session that requests and screens need: the
-// access token, the chosen company and its tracking settings, and what the
+// access token (read from the token store when the object is made), the
+// signed-in user, the chosen company and its tracking settings, and what the
 // service's replies say about its clock and company data. Nothing of it is
 // written to disk here. One object per process, owned by the hub.
 class Options : public QObject
@@ -17,6 +20,7 @@ public:
     // The token sent as "Bearer" credential; read and replaced through the
     // reference.
     QString &accessToken() { return m_accessToken; }
+    User &currentUser() { return m_currentUser; }
 
     QString companyId() const { return m_companyId; }
     void setCompanyId(const QString &id) { m_companyId = id; }
@@ -42,6 +46,7 @@ signals:
 
 private:
     QString m_accessToken;
+    User m_currentUser;
     QString m_companyId;
     int m_timezoneOffset = 0;
     int m_timezoneOffsetSeconds = 0;

@@ -1,19 +1,42 @@
 #pragma once
 
+#include "entities/jpgexif.h"
+
+#include <QByteArray>
+#include <QMultiMap>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+
+class Downloader;
 
 // Turns image addresses into pixmaps. Its process-wide pixmap table, keyed by
 // image address or by any key a painter chooses, is also the shared cache of
 // the interface painters; it has no lock (GUI thread only) and nothing evicts
 // its entries.
+//
+// Missing pictures are downloaded once, at most eight at a time; every caller
+// waiting for an address is called back when it arrives, the newest caller
+// first. A second table keeps the EXIF record of screenshots per address.
 class ImageDownloader : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr int MaxRunning = 8;
+
+    using OnLoaded = std::function<void(const QPixmap &)>;
+    using OnProgress = std::function<void(qint64 received, qint64 total)>;
+    using OnError = std::function<void(QNetworkReply::NetworkError, const QString &)>;
+    using OnLoadedRecord = std::function<void(const QPixmap &, const JpgExif &)>;
+
     explicit ImageDownloader(QObject *parent = nullptr);
+    ~ImageDownloader() override;
 
     // Copies the pixmap stored under key into pixmap and returns true. An
     // absent key returns false and leaves pixmap alone; an entry holding a
@@ -21,4 +44,47 @@ public:
     static bool findPixmap(const QString &key, QPixmap &pixmap);
     // Stores pixmap under key, replacing an entry of the same key.
     static void insertPixmap(const QString &key, const QPixmap &pixmap);
+    static bool lookupUrlRecord(const QString &url, JpgExif &record);
+    static void storeUrlRecord(const QString &url, const JpgExif &record);
+
+    // The cached pixmap of url (the callables are then dropped unused), or a
+    // null pixmap while it is downloaded; onLoaded gets it when it arrives.
+    // A failed download calls onError and never onLoaded. An empty address
+    // gives a null pixmap and registers nothing.
+    QPixmap loadPixmap(const QString &url, OnLoaded onLoaded, OnProgress onProgress = {},
+                       OnError onError = {});
+    // As loadPixmap, with the EXIF record of the picture: both from the
+    // tables when both are there, otherwise the cached pixmap (or a null
+    // one) with an empty record while the picture is downloaded again.
+    std::pair<QPixmap, JpgExif> loadImageRecord(const QString &url, OnLoadedRecord onLoaded,
+                                                OnProgress onProgress = {}, OnError onError = {});
+    // Whether url waits in the queue for a free download slot.
+    bool isDownloading(const QString &url) const { return m_queue.contains(url); }
+
+    // The EXIF record of JPEG bytes; empty for anything else.
+    static JpgExif readRecord(const QByteArray &bytes);
+
+signals:
+    void downloadingStarted();
+    void downloadingFinished();
+    // Every finished download, successful or not, with the bytes received.
+    void urlFinished(const QString &url, const QByteArray &buffer);
+
+private:
+    struct Waiter
+    {
+        OnLoaded onLoaded;
+        OnProgress onProgress;
+        OnError onError;
+        OnLoadedRecord onLoadedRecord;
+    };
+
+    void addWaiter(const QString &url, Waiter waiter);
+    void enqueueUrl(const QString &url);
+    void startNext();
+    void onUrlDownloaded(const QString &url, Downloader *downloader, const QByteArray &buffer);
+
+    QMultiMap<QString, Waiter> m_waiters;
+    QStringList m_queue;
+    int m_running = 0;
 };

@@ -438,7 +438,7 @@ void TestBaseApi::abort()
     // The queued call went out when the aborted reply finished.
     QVERIFY(api.isBusy());
     QSignalSpy finished(&api, &BaseAPI::finished);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(10000));
 }
 
 void TestBaseApi::bodiesWithPasswordsAreNotLogged_data()

@@ -1,5 +1,8 @@
 #include "core/options.h"
 
+#include "api/accesstokenstore.h"
+
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -16,7 +19,12 @@ private slots:
 
 void TestOptions::defaults()
 {
+    QCoreApplication::setOrganizationName("Vantoral");
+    QCoreApplication::setApplicationName("Tavo");
+    saveAccessToken("stored-token");
     Options options;
+    QCOMPARE(options.accessToken(), QStringLiteral("stored-token"));
+    QCOMPARE(options.currentUser().id(), -1);
     QCOMPARE(options.screensInterval(), 60);
     QCOMPARE(options.screensQuality(), 480);
     QCOMPARE(options.timezoneOffset(), 0);
@@ -59,5 +67,5 @@ void TestOptions::companyUpdatedSignalsOnlyWhenItGrows()
     QCOMPARE(options.companyUpdated(), kept);
 }
 
-QTEST_APPLESS_MAIN(TestOptions)
+QTEST_GUILESS_MAIN(TestOptions)
 #include "tst_options.moc"

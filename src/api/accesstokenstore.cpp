@@ -1,0 +1,94 @@
+#include "accesstokenstore.h"
+
+#include "api/secretstore.h"
+#include "core/scrambler.h"
+
+#include <QDebug>
+#include <QSettings>
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("Authentication/access_token");
+const QString kSecretKey = QStringLiteral("access_token");
+
+void noteFallback()
+{
+    static bool noted = false;
+    if (noted)
+        return;
+    noted = true;
+    qWarning("No secret store answered: keeping the access token scrambled in the settings file");
+}
+
+QString tokenText(const QByteArray &stored)
+{
+    const QByteArray bytes = decodeToken(stored);
+    return QString::fromUtf8(bytes.constData()); // up to the first zero byte
+}
+
+} // namespace
+
+QByteArray scrambleToken(const QByteArray &bytes)
+{
+    return scrambleBytes(bytes, StoreSeed::TokenStore);
+}
+
+QByteArray encodeToken(const QByteArray &bytes)
+{
+    return scrambleToken(bytes).toBase64();
+}
+
+QByteArray decodeToken(const QByteArray &base64)
+{
+    return scrambleToken(QByteArray::fromBase64(base64));
+}
+
+void saveAccessToken(const QString &token)
+{
+    const QByteArray stored = encodeToken(token.toUtf8());
+    QSettings settings;
+    if (SecretStore::write(kSecretKey, stored) == SecretStore::Status::Ok) {
+        settings.remove(kSettingsKey); // no copy outside the secret store
+        return;
+    }
+    noteFallback();
+    settings.setValue(kSettingsKey, stored);
+}
+
+void setAccessToken(QString &held, const QString &token)
+{
+    held = token;
+    saveAccessToken(token);
+}
+
+void readAccessToken(QString &token)
+{
+    const SecretStore::Result secret = SecretStore::read(kSecretKey);
+    if (secret.status == SecretStore::Status::Ok) {
+        token = tokenText(secret.data);
+        return;
+    }
+    QSettings settings;
+    const QByteArray stored = settings.value(kSettingsKey).toByteArray();
+    if (secret.status == SecretStore::Status::Unavailable) {
+        noteFallback();
+    } else if (!stored.isEmpty()
+               && SecretStore::write(kSecretKey, stored) == SecretStore::Status::Ok) {
+        // Saved while no secret store answered: it moves there now.
+        settings.remove(kSettingsKey);
+    }
+    token = tokenText(stored);
+}
+
+QString loadAccessToken()
+{
+    QString token;
+    readAccessToken(token);
+    return token;
+}
+
+void removeAccessToken()
+{
+    SecretStore::remove(kSecretKey);
+    QSettings().remove(kSettingsKey);
+}

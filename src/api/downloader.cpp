@@ -1,0 +1,103 @@
+#include "downloader.h"
+
+#include <QDebug>
+#include <QTimer>
+#include <QTimerEvent>
+
+Downloader::Downloader(QObject *parent)
+    : QObject(parent)
+{
+    static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
+    Q_UNUSED(registered)
+}
+
+void Downloader::download(const QUrl &url, QByteArray *target)
+{
+    m_target = target;
+    m_timedOut = false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        refuse(url);
+        return;
+    }
+    QNetworkReply *reply = m_networkManager.get(QNetworkRequest(url));
+    m_reply = reply;
+    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply](QNetworkReply::NetworkError c) {
+        if (reply == m_reply)
+            onError(c);
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 got, qint64 total) {
+        if (reply != m_reply)
+            return;
+        m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+        emit updateProgress(got, total);
+    });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this, reply] {
+        if (reply == m_reply)
+            m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        if (reply == m_reply)
+            onFinished();
+    });
+    m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+}
+
+// Addresses of other schemes (file:, ftp:, data: ...) are never fetched; the
+// caller hears of it like of any failed download, after download() returns.
+void Downloader::refuse(const QUrl &url)
+{
+    qWarning().noquote() << "Downloader: not fetching" << url.toDisplayString(QUrl::RemoveQuery)
+                         << "(only http and https)";
+    m_reply = nullptr;
+    QTimer::singleShot(0, this, [this] {
+        fail(QNetworkReply::ProtocolUnknownError, tr("Only http and https addresses are fetched"));
+        if (m_target)
+            m_target->clear();
+        emit finished();
+    });
+}
+
+void Downloader::fail(QNetworkReply::NetworkError code, const QString &text)
+{
+    m_lastError = code;
+    emit error(code, text);
+}
+
+void Downloader::onError(QNetworkReply::NetworkError code)
+{
+    // The abort of a timed-out download has been reported as the timeout.
+    if (m_timedOut && code == QNetworkReply::OperationCanceledError)
+        return;
+    fail(code, m_reply ? m_reply->errorString() : QString());
+}
+
+void Downloader::onFinished()
+{
+    m_timeoutTimer.stop();
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    if (m_target)
+        *m_target = reply->isOpen() ? reply->readAll() : QByteArray();
+    emit finished();
+    reply->deleteLater();
+    if (m_reply == reply)
+        m_reply = nullptr;
+}
+
+void Downloader::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timeoutTimer.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    m_timeoutTimer.stop();
+    if (!m_reply)
+        return;
+    qInfo().noquote() << "Downloader: no progress for" << TimeoutMs << "ms, giving up on"
+                      << m_reply->url().toDisplayString(QUrl::RemoveQuery);
+    m_timedOut = true;
+    fail(QNetworkReply::TimeoutError, tr("The download stalled"));
+    m_reply->abort();
+}
