@@ -22,10 +22,11 @@ void Downloader::download(const QUrl &url, QByteArray *target)
     }
     QNetworkReply *reply = m_networkManager.get(QNetworkRequest(url));
     m_reply = reply;
-    connect(reply, &QNetworkReply::errorOccurred, this, [this, reply](QNetworkReply::NetworkError c) {
-        if (reply == m_reply)
-            onError(c);
-    });
+    connect(reply, &QNetworkReply::errorOccurred, this,
+            [this, reply](QNetworkReply::NetworkError c) {
+                if (reply == m_reply)
+                    onError(c);
+            });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 got, qint64 total) {
         if (reply != m_reply)
             return;

@@ -55,8 +55,7 @@ SecretStore::Status statusOf(bool answered, QKeychain::Error error)
     }
 }
 
-template<typename JobType>
-JobType *makeJob(const QString &key)
+template<typename JobType> JobType *makeJob(const QString &key)
 {
     auto *job = new JobType(serviceName());
     job->setAutoDelete(true);

@@ -7,8 +7,7 @@
 
 EntityBase::EntityBase(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void EntityBase::setPixmap(const QString &url, QPixmap *target)
 {

@@ -25,8 +25,7 @@ QHash<QString, JpgExif> &recordTable()
 
 ImageDownloader::ImageDownloader(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 ImageDownloader::~ImageDownloader() = default;
 
@@ -76,8 +75,7 @@ QPixmap ImageDownloader::loadPixmap(const QString &url, OnLoaded onLoaded, OnPro
 
 std::pair<QPixmap, JpgExif> ImageDownloader::loadImageRecord(const QString &url,
                                                              OnLoadedRecord onLoaded,
-                                                             OnProgress onProgress,
-                                                             OnError onError)
+                                                             OnProgress onProgress, OnError onError)
 {
     QPixmap pixmap;
     JpgExif record;

@@ -45,8 +45,7 @@ void UserSettings::fromJson(const QJsonObject &object)
     m_lang = toString(object.value(QStringLiteral("lang")), Service::LocaleName);
     m_issuesThumb = toString(object.value(QStringLiteral("issues_thumb")));
     m_isTasksWithEventOnTop = toBool(object.value(QStringLiteral("tasks_with_event_on_top")));
-    m_isPreviewInNotification
-        = toBool(object.value(QStringLiteral("is_preview_in_notification")));
+    m_isPreviewInNotification = toBool(object.value(QStringLiteral("is_preview_in_notification")));
     m_isSoundOnNotification = toBool(object.value(QStringLiteral("is_sound_on_notification")));
     m_isShowHiddenCharts = toBool(object.value(QStringLiteral("is_show_hidden_chats")));
     m_muteUntilPeriod = toInt(object.value(QStringLiteral("mute_until_period")), 0);

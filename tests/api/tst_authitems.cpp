@@ -20,7 +20,8 @@ void TestAuthItems::fromJson_data()
     QTest::addColumn<bool>("owner");
     QTest::addColumn<bool>("coder");
     QTest::newRow("both") << QByteArray(R"({"owner": true, "coder": true})") << true << true;
-    QTest::newRow("owner only") << QByteArray(R"({"owner": true, "coder": false})") << true << false;
+    QTest::newRow("owner only") << QByteArray(R"({"owner": true, "coder": false})") << true
+                                << false;
     QTest::newRow("text true") << QByteArray(R"({"owner": "true", "coder": 1})") << false << false;
     QTest::newRow("missing") << QByteArray("{}") << false << false;
 }

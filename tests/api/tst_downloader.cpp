@@ -56,8 +56,7 @@ void TestDownloader::outcomes_data()
     QTest::addColumn<QByteArray>("bytes");
     using E = QNetworkReply::NetworkError;
     const QString notFound = QStringLiteral("error %1").arg(int(E::ContentNotFoundError));
-    QTest::newRow("picture") << "/files/a.bin"
-                             << QJsonObject {{"bodyBase64", QString("AAECA/8=")}}
+    QTest::newRow("picture") << "/files/a.bin" << QJsonObject {{"bodyBase64", QString("AAECA/8=")}}
                              << QStringList {"progress", "finished"} << int(E::NoError)
                              << QByteArray::fromBase64("AAECA/8=");
     QTest::newRow("404 keeps the error page")
@@ -66,9 +65,10 @@ void TestDownloader::outcomes_data()
         << QByteArray("<p>gone</p>");
     QTest::newRow("empty body") << "/files/empty" << QJsonObject {{"body", ""}}
                                 << QStringList {"finished"} << int(E::NoError) << QByteArray();
-    QTest::newRow("dropped") << "/files/dropped" << QJsonObject {{"drop", true}, {"times", 0}}
-                             << QStringList {QStringLiteral("error %1").arg(int(E::RemoteHostClosedError)), "finished"}
-                             << int(E::RemoteHostClosedError) << QByteArray();
+    QTest::newRow("dropped")
+        << "/files/dropped" << QJsonObject {{"drop", true}, {"times", 0}}
+        << QStringList {QStringLiteral("error %1").arg(int(E::RemoteHostClosedError)), "finished"}
+        << int(E::RemoteHostClosedError) << QByteArray();
     QTest::newRow("untrusted certificate")
         << "untrusted" << QJsonObject()
         << QStringList {QStringLiteral("error %1").arg(int(E::SslHandshakeFailedError)), "finished"}
@@ -99,7 +99,8 @@ void TestDownloader::outcomes()
     Events seen(&downloader);
     QByteArray target("previous content");
     if (address.startsWith(QLatin1String("file:")))
-        QTest::ignoreMessage(QtWarningMsg, "Downloader: not fetching file:///etc/hostname (only http and https)");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Downloader: not fetching file:///etc/hostname (only http and https)");
     downloader.download(QUrl(url), &target);
     QVERIFY(seen.log.isEmpty()); // never from inside download()
     QTRY_VERIFY(seen.done());
@@ -112,9 +113,10 @@ void TestDownloader::outcomes()
 void TestDownloader::stalledDownloadTimesOutProgressKeepsItAlive()
 {
     QVERIFY(m_service.script(QJsonObject {{"path", "/files/stall"}, {"delayMs", 30000}}));
-    QVERIFY(m_service.script(QJsonObject {{"path", "/files/drip"},
-                                          {"body", "0123456789abcdefghij"},
-                                          {"drip", QJsonObject {{"chunks", 5}, {"intervalMs", 2500}}}}));
+    QVERIFY(m_service.script(
+        QJsonObject {{"path", "/files/drip"},
+                     {"body", "0123456789abcdefghij"},
+                     {"drip", QJsonObject {{"chunks", 5}, {"intervalMs", 2500}}}}));
     Downloader stalled, dripping;
     Events stalledSeen(&stalled), drippingSeen(&dripping);
     QByteArray stalledBytes, drippedBytes;
