@@ -289,6 +289,8 @@ int KeyMouseEventsTracker::squareSide(const QRect &screen)
 void KeyMouseEventsTracker::onMouseMoved(const QPoint &hookPos)
 {
     const QPoint global = toGlobal(hookPos);
+    m_lastMoveGlobal = global;
+    m_moveSeen = true;
     if (m_firstMove) {
         m_firstMove = false;
         m_previousHookPosition = hookPos;
@@ -381,8 +383,9 @@ QString KeyMouseEventsTracker::keySequenceText(qint8 mask, const QString &key)
 
 double KeyMouseEventsTracker::pixelsPerMillimetre()
 {
-    const ActivityScreens &screens = *instance()->m_screens;
-    const QPoint cursor = screens.cursorPos();
+    const KeyMouseEventsTracker *tracker = instance();
+    const ActivityScreens &screens = *tracker->m_screens;
+    const QPoint cursor = tracker->m_moveSeen ? tracker->m_lastMoveGlobal : screens.cursorPos();
     double value = density(screens.geometryAt(cursor), screens.physicalSizeAt(cursor));
     if (value == 0)
         value = density(screens.primaryGeometry(), screens.primaryPhysicalSize());

@@ -164,9 +164,12 @@ void TestKeyMouseEventsTracker::cursorTravel_data()
     QTest::newRow("no size anywhere is 96 dpi")
         << QVector<Screen> {primaryNoSize, noSize} << QPoint(1500, 500) << true
         << zigzag({1500, 500}, {1503, 504}, 1000) << 5000 / (96 / 25.4) << 5000 / (kSqrt2 * 800);
-    QTest::newRow("cursor off every screen is 96 dpi")
-        << QVector<Screen> {primaryNoSize} << QPoint(-50, -50) << true
-        << zigzag({10, 10}, {13, 14}, 1000) << 5000 / (96 / 25.4) << 5000 / (kSqrt2 * 1000);
+    // The density is the one where the moves go, wherever QCursor says.
+    const Screen dense {QRect(0, 0, 1000, 1000), QSizeF(250, 250)};
+    const Screen sparse {QRect(1000, 0, 1000, 1000), QSizeF(500, 500)};
+    QTest::newRow("density of the screen the moves are on")
+        << QVector<Screen> {dense, sparse} << QPoint(10, 10) << true
+        << zigzag({1500, 500}, {1503, 504}, 1000) << 5000 / 2.0 << 5000 / (kSqrt2 * 1000);
 }
 
 void TestKeyMouseEventsTracker::cursorTravel()
