@@ -97,6 +97,7 @@ private slots:
     void mouseEvents();
     void wheelEvent();
     void hookEventsFeedHelperGates();
+    void helperRecordsReachTheHandlers();
 
 private:
     QStringList m_events;
@@ -448,6 +449,26 @@ void TestUiohookWorker::hookEventsFeedHelperGates()
     worker->dispatchHookRecord(&hookEnabled);
     QCOMPARE(started.size(), 1);
     InputHelperBinding::resetGates();
+}
+
+// On Wayland sessions the helper's records take the same road, on the GUI
+// thread.
+void TestUiohookWorker::helperRecordsReachTheHandlers()
+{
+    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
+    InputHelperBinding binding;
+    emit Globals::instance().inputHelperCreated(&binding);
+    tracker->resetCounts();
+    QSignalSpy released(tracker, &KeyMouseEventsTracker::keyReleased);
+    QSignalSpy pressed(tracker, &KeyMouseEventsTracker::mousePressed);
+    emit binding.keyRecord(keyRecord({KeyPressed, kF5, kRawF5, 0, 0}));
+    emit binding.keyRecord(keyRecord({KeyReleased, kF5, kRawF5, 0, 0}));
+    emit binding.mouseRecord(mouseRecord(MousePressed, Button::Left, 1, {7, 8}));
+    QCOMPARE(tracker->keyCount(), 2);
+    QCOMPARE(tracker->mouseCount(), 1);
+    QCOMPARE(released.size(), 1);
+    QCOMPARE(pressed.size(), 1);
+    QCOMPARE(UiohookWorker::instance()->lastMousePos(), QPoint(7, 8));
 }
 
 int main(int argc, char **argv)
