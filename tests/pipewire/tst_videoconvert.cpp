@@ -282,7 +282,8 @@ void TestVideoConvert::everyKernelKeepsBounds_data()
     const QVector<VideoConvert> rows = initVideoConvertFuncs();
     QCOMPARE(rows.size(), 39);
     for (const VideoConvert &row : rows) {
-        for (const QSize size : {QSize(1, 1), QSize(2, 1), QSize(3, 3), QSize(7, 5), QSize(6, 4)}) {
+        for (const QSize size : {QSize(1, 1), QSize(2, 1), QSize(3, 3), QSize(7, 5), QSize(6, 4),
+                                 QSize(35, 3), QSize(18, 3)}) {
             for (const int align : {1, 4}) {
                 const QString name
                     = QStringLiteral("%1 to %2 %3x%4 align %5")

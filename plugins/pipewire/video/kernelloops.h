@@ -1,5 +1,6 @@
 #pragma once
 
+#include "video/simdlines.h"
 #include "video/videopacketprivate.h"
 
 #include <QtEndian>
@@ -30,6 +31,11 @@ using Layout0rgb = Layout<4, 2, 1, 0>; // also argb
 using Layout0bgr = Layout<4, 0, 1, 2>; // also abgr
 using LayoutBgr0 = Layout<4, 1, 2, 3>;
 using LayoutRgb0 = Layout<4, 3, 2, 1>;
+
+template<typename L> constexpr SimdLines::Channels channels()
+{
+    return {L::bytes, L::r, L::g, L::b};
+}
 
 inline quint32 load32(const quint8 *p)
 {

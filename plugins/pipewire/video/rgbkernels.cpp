@@ -22,12 +22,15 @@ template<typename Src, typename Dst> constexpr quint32 channelsOf(quint32 pixel)
 template<typename Src, typename Dst>
 void reorderLine(const quint8 *__restrict s, quint8 *__restrict t, int width)
 {
+    int start = 0;
+    if constexpr (Dst::bytes == 4)
+        start = SimdLines::toRgb32(s, channels<Src>(), t, channels<Dst>(), width);
     if constexpr (Src::bytes == 4 && Dst::bytes == 4) {
-        for (int x = 0; x < width; ++x)
+        for (int x = start; x < width; ++x)
             store32(t + 4 * x,
                     channelsOf<Src, Dst>(load32(s + 4 * x)) | 0xffu << (8 * Dst::filler));
     } else if constexpr (Dst::bytes == 4) {
-        for (int x = 0; x < width; ++x) {
+        for (int x = start; x < width; ++x) {
             const quint8 *p = s + Src::bytes * x;
             store32(t + 4 * x,
                     quint32(p[Src::r]) << (8 * Dst::r) | quint32(p[Src::g]) << (8 * Dst::g)

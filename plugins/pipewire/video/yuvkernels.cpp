@@ -20,7 +20,7 @@ enum class Order { CbCr, CrCb };
 
 template<typename Src> void lumaLine(const quint8 *__restrict s, quint8 *__restrict t, int width)
 {
-    for (int x = 0; x < width; ++x) {
+    for (int x = SimdLines::luma(s, channels<Src>(), t, width); x < width; ++x) {
         const quint8 *p = s + Src::bytes * x;
         t[x] = quint8(y601(p[Src::r], p[Src::g], p[Src::b]));
     }
@@ -58,11 +58,12 @@ VideoPacket toPacked422(const VideoPacket &src, V::PixelFormat format, int align
 // whole sample that fits in `avail` bytes, and for interleaved chroma the
 // first byte of a pair that is cut short.
 template<typename Src>
-void chromaLine(const quint8 *s, int width, quint8 *c1, quint8 *c2, size_t avail, Order order)
+void chromaLine(const quint8 *s, int width, quint8 *c1, quint8 *c2, size_t avail, Order order,
+                int start)
 {
     const int blocks = (width + 1) / 2;
     const bool interleaved = !c2;
-    for (int cx = 0; cx < blocks; ++cx) {
+    for (int cx = start; cx < blocks; ++cx) {
         const quint8 *p = s + Src::bytes * std::min(2 * cx + 1, width - 1);
         const int r = p[Src::r], g = p[Src::g], b = p[Src::b];
         const quint8 cb = quint8(cb601(r, g, b)), cr = quint8(cr601(r, g, b));
@@ -83,8 +84,9 @@ void chromaLine(const quint8 *s, int width, quint8 *c1, quint8 *c2, size_t avail
     }
 }
 
-// 4:2:0 targets, two picture lines at a time. planar: chroma in planes 1 and
-// 2 (first and second by order), else interleaved in plane 1.
+// 4:2:0 targets, two picture lines at a time; the chroma of a block comes
+// from its lower line. planar: chroma in planes 1 and 2 (first and second by
+// order), else interleaved in plane 1.
 template<typename Src>
 VideoPacket to420(const VideoPacket &src, V::PixelFormat format, int align, Order order)
 {
@@ -98,19 +100,23 @@ VideoPacket to420(const VideoPacket &src, V::PixelFormat format, int align, Orde
         return dst;
     const VideoCaps &caps = P::capsOf(src);
     const int width = caps.width(), height = caps.height();
+    const bool crFirst = order == Order::CrCb;
     for (int y0 = 0; y0 < height; y0 += 2) {
         const int y1 = std::min(y0 + 1, height - 1);
-        lumaLine<Src>(from.line(y0), luma.line(y0), width);
         if (y1 != y0)
-            lumaLine<Src>(from.line(y1), luma.line(y1), width);
+            lumaLine<Src>(from.line(y0), luma.line(y0), width);
         const int line = y0 / 2;
-        if (planar) {
-            const size_t avail = std::min(c1.avail(line), c2.avail(line));
-            if (avail)
-                chromaLine<Src>(from.line(y1), width, c1.line(line), c2.line(line), avail, order);
-        } else if (const size_t avail = c1.avail(line)) {
-            chromaLine<Src>(from.line(y1), width, c1.line(line), nullptr, avail, order);
-        }
+        const size_t avail = planar ? std::min(c1.avail(line), c2.avail(line)) : c1.avail(line);
+        quint8 *first = avail ? c1.line(line) : nullptr;
+        quint8 *second = avail && planar ? c2.line(line) : nullptr;
+        const quint8 *s = from.line(y1);
+        quint8 *t = luma.line(y1);
+        const int done = SimdLines::lumaAndChroma(
+            s, channels<Src>(), t, planar && crFirst ? second : first,
+            planar && crFirst ? first : second, crFirst, width, int(planar ? avail : avail / 2));
+        lumaLine<Src>(s + Src::bytes * done, t + done, width - done);
+        if (avail)
+            chromaLine<Src>(s, width, first, second, avail, order, done / 2);
     }
     return dst;
 }
