@@ -163,6 +163,23 @@ void BaseAPI::sendRequest()
     emit started();
 }
 
+void BaseAPI::failUnsent(const QString &message)
+{
+    m_busy = false;
+    m_timeoutTimer.stop();
+    m_reply = nullptr;
+    m_statusCode = -2;
+    m_networkError = QNetworkReply::UnknownContentError;
+    m_errorName.clear();
+    m_errorMessage = message;
+    m_errorCode = 0;
+    qInfo().noquote() << className() << "not sent:" << message;
+    QPointer<BaseAPI> self(this);
+    emit error(this);
+    if (self)
+        runNextPendingCall();
+}
+
 void BaseAPI::connectReply(QNetworkReply *reply)
 {
     // Every handler checks that the reply is still the current one: a handler

@@ -88,6 +88,10 @@ protected:
     virtual void setHeaders(QNetworkRequest &request);
     // Builds the request, logs it and hands it to the manager (verb layers).
     virtual QNetworkReply *sendNetworkRequest() = 0;
+    // Ends a call that cannot be sent (its body could not be made): reports
+    // it through error() as a failure without HTTP status, with message as
+    // the error message, and goes on with the next queued call.
+    void failUnsent(const QString &message);
 
     void timerEvent(QTimerEvent *event) override;
 

@@ -1,0 +1,57 @@
+#include "apirequest.h"
+
+#include "api/serviceconstants.h"
+
+#include <QJsonDocument>
+
+namespace ApiRequest {
+
+QUrl url(const QString &path, const QUrlQuery &query)
+{
+    QUrl result(Service::apiBaseUrl() + QLatin1Char('/') + path);
+    if (!query.isEmpty())
+        result.setQuery(query);
+    return result;
+}
+
+void addQueryItem(QUrlQuery &query, const QString &key, const QString &value)
+{
+    query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+}
+
+void addQueryItem(QUrlQuery &query, const QString &key, int value)
+{
+    query.addQueryItem(key, QString::number(value));
+}
+
+QNetworkRequest plain(const QUrl &url)
+{
+    return QNetworkRequest(url);
+}
+
+QNetworkRequest json(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    return request;
+}
+
+QByteArray jsonBody(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+QByteArray formData(const QString &name, const QString &fileName)
+{
+    auto quoted = [](const QString &text) {
+        QByteArray bytes = text.toUtf8();
+        bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+        return '"' + bytes + '"';
+    };
+    QByteArray disposition = "form-data; name=" + quoted(name);
+    if (!fileName.isNull())
+        disposition += "; filename=" + quoted(fileName);
+    return disposition;
+}
+
+} // namespace ApiRequest
