@@ -4,6 +4,14 @@
 
 const ACCESS_TOKEN = 'seed-token-7f3a9c2e';
 
+// A task as the service describes it, with its defaults.
+function task(fields) {
+  return {
+    status: 'open', priority_weight: 21, is_bug: false, is_starred: false, id_assigned_user: 101,
+    id_category: null, dta_due_on: null, is_block_due_on: false, watchersExclude: [], ...fields,
+  };
+}
+
 function seed() {
   return {
     accessToken: ACCESS_TOKEN,
@@ -34,10 +42,25 @@ function seed() {
       { id: 202, id_company: 11, name: 'Mobile app' },
     ],
     tasks: [
-      { id: 301, id_project: 201, name: 'Landing page' },
-      { id: 302, id_project: 201, name: 'Contact form' },
-      { id: 303, id_project: 202, name: 'Sign-in screen' },
+      task({ id: 301, id_project: 201, number: 7, name: 'Landing page', id_category: 501 }),
+      task({ id: 302, id_project: 201, number: 8, name: 'Contact form', priority_weight: 25,
+             is_starred: true, watchersExclude: [{ id_user: 102 }] }),
+      task({ id: 303, id_project: 202, number: 3, name: 'Sign-in screen', is_bug: true }),
     ],
+    // Task categories; is_auto 1 marks a suggested category.
+    categories: [
+      { id: 501, id_project: 201, name: 'Frontend', cnt_use: 3, is_auto: 0 },
+      { id: 502, id_project: 201, name: 'Backend', cnt_use: 1, is_auto: 0 },
+      { id: 503, id_project: 201, name: 'Accessibility', cnt_use: 0, is_auto: 1 },
+      { id: 504, id_project: 202, name: 'Design', cnt_use: 2, is_auto: 0 },
+    ],
+    // The user's uploaded screenshots and videos, newest first.
+    drawScreens: Array.from({ length: 9 }, (_, i) => ({
+      id: 690 - i, type: i % 4 === 3 ? 'video' : 'image',
+      dta_create: `2024-03-0${9 - i} 1${i}:07:09`,
+      url: `https://files.tavo.test/${690 - i}/shot.${i % 4 === 3 ? 'mp4' : 'jpg'}`,
+      is_shared: false, hash: `seedhash${i}`, shared_url: null, activated: false,
+    })),
     comments: [
       { id: 401, id_issue: 301, id_user: 102, text: 'Looks good.' },
     ],
