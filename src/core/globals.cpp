@@ -6,6 +6,7 @@
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/imagedownloader.h"
+#include "entities/ticket.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
@@ -40,6 +41,8 @@ Globals::~Globals()
     m_destroying = true;
     delete m_settings; // saves the settings, unless uninstalling
     m_settings = nullptr;
+    delete m_tickets;
+    m_tickets = nullptr;
     delete m_companies;
     m_companies = nullptr;
     delete m_actions;
@@ -90,6 +93,23 @@ EntityCollection *Globals::companies()
     if (!m_companies)
         m_companies = new EntityCollection(newCompany);
     return m_companies;
+}
+
+EntityCollection *Globals::tickets()
+{
+    if (!m_tickets)
+        m_tickets = new EntityCollection(newTicket);
+    return m_tickets;
+}
+
+Ticket *Globals::ticketById(int id)
+{
+    return qobject_cast<Ticket *>(tickets()->entityById(id));
+}
+
+Ticket *Globals::ticketAt(int index)
+{
+    return qobject_cast<Ticket *>(tickets()->entityAt(index));
 }
 
 // --- Static values -------------------------------------------------------

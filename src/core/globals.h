@@ -25,6 +25,7 @@ class ImageDownloader;
 class InputHelperBinding;
 class Options;
 class Settings;
+class Ticket;
 class QAudioFormat;
 class QWidget;
 
@@ -63,6 +64,11 @@ public:
     Options *options();
     ImageDownloader *imageDownloader();
     EntityCollection *companies();
+    EntityCollection *tickets();
+    // The task with that id, or at that row, of the task collection; null
+    // when there is none.
+    Ticket *ticketById(int id);
+    Ticket *ticketAt(int index);
 
     // The application-wide event filter; the main window installs it.
     AppEventFilter *appEventFilter() { return &m_appEventFilter; }
@@ -176,6 +182,7 @@ private:
     Options *m_options = nullptr;
     ImageDownloader *m_imageDownloader = nullptr;
     EntityCollection *m_companies = nullptr;
+    EntityCollection *m_tickets = nullptr;
 
     // Registered widgets.
     QPointer<QWidget> m_mainWindow;

@@ -1,0 +1,43 @@
+#include "replyjson.h"
+
+#include "core/globals.h"
+#include "entities/ticket.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace ReplyJson {
+
+std::optional<QJsonObject> parse(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.object();
+}
+
+QJsonObject issue(const QJsonObject &reply)
+{
+    return reply.value(QStringLiteral("issue")).toObject();
+}
+
+int idFromText(const QString &text)
+{
+    bool ok = false;
+    const int id = text.toInt(&ok, 10);
+    return ok ? id : 0;
+}
+
+bool refillSharedTicket(const QString &idText, const QByteArray &body)
+{
+    const auto reply = parse(body);
+    const int id = idFromText(idText);
+    Ticket *shared = reply && id > 0 ? Globals::instance().ticketById(id) : nullptr;
+    if (!shared)
+        return false;
+    shared->fromJson(issue(*reply));
+    return true;
+}
+
+} // namespace ReplyJson

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// Reading the replies of the task and category requests.
+namespace ReplyJson {
+
+// The reply's top-level object (empty for another JSON value); nothing when
+// the body is not a JSON document.
+std::optional<QJsonObject> parse(const QByteArray &body);
+
+// The reply's "issue" object (empty when absent).
+QJsonObject issue(const QJsonObject &reply);
+
+// The id text of the three "issues/<id>" requests as a task id: its value
+// when it is a decimal number, else 0.
+int idFromText(const QString &text);
+
+// Refills the hub's task whose id is idText from the reply's "issue" object.
+// True only when the reply is JSON, idText a decimal number above 0 and the
+// task in the hub's collection.
+bool refillSharedTicket(const QString &idText, const QByteArray &body);
+
+} // namespace ReplyJson

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "api/putapi.h"
+
+// Renames a task ("issues/<id>"). The reply refills the shared task of the
+// hub; until it has, the change is in progress.
+class TicketChangeNameAPI : public PutAPI
+{
+    Q_OBJECT
+
+public:
+    explicit TicketChangeNameAPI(QObject *parent = nullptr);
+
+    void setParams(int id, const QString &name);
+
+    // From setParams until a reply has refilled the shared task; a failed
+    // call, a reply that is no JSON or a task outside the hub's collection
+    // leave it in progress.
+    bool isInProgress() const { return m_inProgress; }
+
+protected:
+    QNetworkRequest request() override;
+    QByteArray body() override;
+    void parse(const QByteArray &body) override;
+
+private:
+    QString m_idText;
+    QString m_name;
+    bool m_inProgress = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "api/putapi.h"
+
+class Ticket;
+
+// Stars or unstars a task ("issues/starred"). The reply refills the shared
+// task of the hub and the request's own ticket.
+class TicketChangeStaredAPI : public PutAPI
+{
+    Q_OBJECT
+
+public:
+    explicit TicketChangeStaredAPI(QObject *parent = nullptr);
+
+    void setParams(int id, bool starred);
+
+    // The value sent until a reply; then the shared task's star, or the
+    // opposite of the value sent when the reply is no JSON or the task is not
+    // in the hub's collection.
+    bool isStarred() const { return m_isStarred; }
+    Ticket *ticket() const { return m_ticket; }
+
+protected:
+    QNetworkRequest request() override;
+    QByteArray body() override;
+    void parse(const QByteArray &body) override;
+
+private:
+    int m_id = -1;
+    bool m_isStarred = false;
+    Ticket *m_ticket;
+};

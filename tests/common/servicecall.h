@@ -1,0 +1,101 @@
+#pragma once
+
+#include "api/baseapi.h"
+#include "api/serviceconstants.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "fakeservice.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPair>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <functional>
+
+// Helpers of the tests that run request classes against the fake service.
+namespace servicecall {
+
+// The token of the fake service's seeded user.
+inline const QString kSeedToken = QStringLiteral("seed-token-7f3a9c2e");
+
+// Opens a session, points the program at it and signs in with the seeded
+// token and company.
+inline bool open(FakeService &service)
+{
+    if (!service.open() || !Service::setApiBaseUrl(service.baseUrl()))
+        return false;
+    Options *options = Globals::instance().options();
+    options->accessToken() = kSeedToken;
+    options->setCompanyId(QStringLiteral("acme-uid"));
+    return true;
+}
+
+// The outcome of the calls of one request object.
+struct Outcome
+{
+    explicit Outcome(BaseAPI *api)
+        : finished(api, &BaseAPI::finished)
+        , error(api, &BaseAPI::error)
+        , auth(api, &BaseAPI::authenticationError)
+    { }
+    int ends() const { return finished.count() + error.count() + auth.count(); }
+    // Waits until count calls have ended.
+    bool wait(int count = 1, int ms = 10000)
+    {
+        return QTest::qWaitFor([this, count] { return ends() >= count; }, ms);
+    }
+    QSignalSpy finished, error, auth;
+};
+
+// Starts one call of a request object made with parent: creates the object,
+// connects what it needs and enqueues the call.
+using Start = std::function<BaseAPI *(QObject *parent)>;
+
+// The last request the service recorded, or an empty object.
+inline QJsonObject lastRequest(FakeService &service)
+{
+    const QJsonArray requests = service.requests();
+    return requests.isEmpty() ? QJsonObject() : requests.last().toObject();
+}
+
+// The query of a recorded request as decoded (key, value) pairs, in order.
+inline QList<QPair<QString, QString>> queryItems(const QJsonObject &request)
+{
+    return QUrlQuery(request.value(QStringLiteral("query")).toString())
+        .queryItems(QUrl::FullyDecoded);
+}
+
+inline QStringList queryKeys(const QJsonObject &request)
+{
+    QStringList keys;
+    for (const auto &item : queryItems(request))
+        keys.append(item.first);
+    return keys;
+}
+
+inline QJsonObject jsonBody(const QJsonObject &request)
+{
+    return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8())
+        .object();
+}
+
+// A scripted reply for the next request to path.
+inline QJsonObject reply(const QString &path, int status, const QJsonValue &json)
+{
+    return {{"path", path}, {"status", status}, {"json", json}};
+}
+
+// A scripted reply whose body is not JSON.
+inline QJsonObject htmlReply(const QString &path, int status)
+{
+    return {{"path", path}, {"status", status}, {"body", "<html><body>busy</body></html>"}};
+}
+
+} // namespace servicecall
+
+Q_DECLARE_METATYPE(servicecall::Start)
