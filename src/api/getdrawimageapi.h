@@ -1,0 +1,35 @@
+#pragma once
+
+#include "api/drawimg.h"
+#include "api/getapi.h"
+
+#include <QList>
+
+// Lists the screenshots (or videos) the user keeps on the service
+// ("draw-screens/index"), one page at a time.
+class GetDrawImageAPI : public GetAPI
+{
+    Q_OBJECT
+
+public:
+    enum MediaType { Image = 0, Video = 1 };
+
+    explicit GetDrawImageAPI(QObject *parent = nullptr);
+
+    // Also empties the list.
+    void setParams(int perPage, int page = 1);
+    void setMediaType(int type) { m_mediaType = type; }
+
+    // The entries of the replies since the last setParams.
+    QList<DrawImg> &drawImages() { return m_drawImages; }
+
+protected:
+    QNetworkRequest request() override;
+    void parse(const QByteArray &body) override;
+
+private:
+    int m_perPage = 5;
+    int m_page = 1;
+    int m_mediaType = Image;
+    QList<DrawImg> m_drawImages;
+};
