@@ -8,6 +8,7 @@
 
 namespace {
 const QString kId = QStringLiteral("id");
+const QString kUrl = QStringLiteral("url");
 const QString kIdProject = QStringLiteral("idProject");
 const QString kName = QStringLiteral("name");
 const QString kIdAssignedUser = QStringLiteral("idAssignedUser");
@@ -17,6 +18,7 @@ const QString kIsBug = QStringLiteral("isBug");
 const QString kStatus = QStringLiteral("status");
 const QString kIsStarred = QStringLiteral("isStarred");
 const QString kNumber = QStringLiteral("number");
+const QString kThumbUrl = QStringLiteral("thumbUrl");
 } // namespace
 
 Ticket::Ticket(QObject *parent)
@@ -36,6 +38,7 @@ void Ticket::fromJson(const QJsonObject &object)
     m_isBlockDueOn = toBool(object.value(QStringLiteral("is_block_due_on")));
     m_dtaDueOn = toString(object.value(QStringLiteral("dta_due_on")));
     m_status = toString(object.value(QStringLiteral("status")));
+    m_thumbUrl = toString(object.value(QStringLiteral("thumb")).toObject().value(kUrl));
     m_isStarred = toBool(object.value(QStringLiteral("is_starred")));
     m_number = toInt(object.value(QStringLiteral("number")), 0);
 
@@ -45,7 +48,7 @@ void Ticket::fromJson(const QJsonObject &object)
         if (idUser != -1)
             m_watchersExclude.append(idUser);
     }
-    emit dataUpdated();
+    setPixmap(m_thumbUrl, &m_thumbPixmap);
 }
 
 void Ticket::clear()
@@ -61,6 +64,7 @@ void Ticket::clear()
     m_isBug = false;
     m_isStarred = false;
     m_watchersExclude.clear();
+    m_thumbUrl.clear();
 }
 
 QVariant Ticket::toVariant() const
@@ -74,6 +78,7 @@ QVariant Ticket::toVariant() const
     map.insert(kPriorityWeight, m_priorityWeight);
     map.insert(kIsBug, m_isBug);
     map.insert(kStatus, m_status);
+    map.insert(kThumbUrl, m_thumbUrl);
     map.insert(kIsStarred, m_isStarred);
     map.insert(kNumber, m_number);
     return map;
@@ -93,6 +98,7 @@ void Ticket::fromVariant(const QVariant &variant)
     m_priorityWeight = map.value(kPriorityWeight).toInt();
     m_isBug = map.value(kIsBug).toBool();
     m_status = map.value(kStatus).toString();
+    m_thumbUrl = map.value(kThumbUrl).toString();
     m_isStarred = map.value(kIsStarred).toBool();
     m_number = map.value(kNumber).toInt();
 }

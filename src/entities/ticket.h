@@ -3,15 +3,16 @@
 #include "entitybase.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
 
 // One task of a project as the service describes it ("issue" in its
 // replies). The task requests refill the shared ticket of the hub's task
 // collection in place from their replies; views follow through dataUpdated.
 //
-// Holds the fields the task requests read and change; the rest of the
-// service's task object (texts, dates, seconds, thumbnails) joins with the
-// task lists.
+// Holds the fields the task requests read and change, and the thumbnail;
+// the rest of the service's task object (texts, dates, seconds) joins with
+// the task lists.
 class Ticket : public EntityBase
 {
     Q_OBJECT
@@ -35,10 +36,14 @@ public:
     bool isBlockDueOn() const { return m_isBlockDueOn; }
     // The users excluded from the task's watchers.
     QList<int> watchersExclude() const { return m_watchersExclude; }
+    QString thumbUrl() const { return m_thumbUrl; }
+    // Null while no thumbnail is held.
+    QPixmap thumbPixmap() const { return m_thumbPixmap; }
 
 public slots:
     // Overwrites every field from the service's task object (a missing or
-    // mistyped member gives the field's default) and emits dataUpdated.
+    // mistyped member gives the field's default), then loads the thumbnail:
+    // dataUpdated follows at once without one, else when it has arrived.
     void fromJson(const QJsonObject &object) override;
     // Every field to its default; the due date and its block stay.
     void clear() override;
@@ -60,6 +65,8 @@ private:
     QString m_dtaDueOn;
     bool m_isBlockDueOn = false;
     QList<int> m_watchersExclude;
+    QString m_thumbUrl;
+    QPixmap m_thumbPixmap;
 };
 
 // The factory of the hub's task collection.

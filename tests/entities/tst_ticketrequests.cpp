@@ -15,6 +15,8 @@
 #include "entities/ticket.h"
 #include "servicecall.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QTest>
 
 using namespace servicecall;
@@ -68,6 +70,7 @@ private slots:
     void priorityRefillsSharedTask();
     void starredTaskOutsideTheCollection();
     void infoFetchesByNumber();
+    void refillLoadsTheThumbnail();
     void statusRefillsOwnTicket();
     void repliedValues_data();
     void repliedValues();
@@ -294,6 +297,35 @@ void TestTicketRequests::infoFetchesByNumber()
     QVERIFY(outcome.wait());
     QCOMPARE(api->number(), 7);
     QCOMPARE(api->idTicket(), -1);
+}
+
+void TestTicketRequests::refillLoadsTheThumbnail()
+{
+    QImage image(24, 16, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(image.save(&buffer, "PNG"));
+    QVERIFY(m_service.script(QJsonObject {{"path", "/thumbs/302.png"},
+                                          {"bodyBase64", QString::fromLatin1(png.toBase64())}}));
+    const QJsonObject issue {
+        {"id", 302}, {"thumb", QJsonObject {{"url", m_service.baseUrl() + "/thumbs/302.png"}}}};
+    QVERIFY(m_service.script(reply("/issues/view", 200, QJsonObject {{"issue", issue}})));
+
+    auto *api = new TicketInfoAPI(m_parent);
+    QSignalSpy updated(api->ticket(), &EntityBase::dataUpdated);
+    enqueueApiRequest(api, 8);
+    QVERIFY(QTest::qWaitFor([&] { return !updated.isEmpty(); }, 10000));
+    QCOMPARE(api->ticket()->thumbPixmap().size(), QSize(24, 16));
+    QCOMPARE(updated.count(), 1);
+
+    // Without a thumbnail the refill announces itself at once.
+    Ticket ticket;
+    QSignalSpy now(&ticket, &EntityBase::dataUpdated);
+    ticket.fromJson(QJsonObject {{"id", 1}});
+    QCOMPARE(now.count(), 1);
+    QVERIFY(ticket.thumbPixmap().isNull());
 }
 
 void TestTicketRequests::statusRefillsOwnTicket()
