@@ -1,0 +1,326 @@
+#include "mainprocess.h"
+
+#include "core/globals.h"
+#include "core/logging.h"
+#include "core/settings.h"
+#include "mainwindow/mainwindow.h"
+#include "platform/singleinstance/singleinstance.h"
+#include "settings/updatecontroller.h"
+#include "widgets/uimetrics.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDebug>
+#include <QDir>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSystemSemaphore>
+
+namespace {
+
+const QString kForceHiddenStart = QStringLiteral("forceHiddenStart");
+const QString kUpdateFailed = QStringLiteral("updateFailed");
+
+struct Switches
+{
+    bool autostart = false;
+    bool quit = false;
+    bool uninstall = false;
+    bool keylogger = false;
+    bool verboseMouse = false;
+    bool startHidden = false;
+};
+
+Switches parseSwitches(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QStringList names {"autostart",   "quit",         "uninstall",
+                             "keylogger",   "main-process", "verbose-mouse-tracking",
+                             "start-hidden"};
+    for (const QString &name : names)
+        parser.addOption(QCommandLineOption(name));
+    parser.parse(arguments); // unknown options are ignored
+    Switches s;
+    s.autostart = parser.isSet(QStringLiteral("autostart"));
+    s.quit = parser.isSet(QStringLiteral("quit"));
+    s.uninstall = parser.isSet(QStringLiteral("uninstall"));
+    s.keylogger = parser.isSet(QStringLiteral("keylogger"));
+    s.verboseMouse = parser.isSet(QStringLiteral("verbose-mouse-tracking"));
+    s.startHidden = parser.isSet(QStringLiteral("start-hidden"));
+    return s;
+}
+
+// The single application object of the main process with its instance
+// group.
+class MainApplication : public QApplication
+{
+public:
+    MainApplication(int &argc, char **argv)
+        : QApplication(argc, argv)
+        , instance(QStringLiteral("tavo-instance"))
+    { }
+    SingleInstance instance;
+};
+
+class StartUp
+{
+public:
+    StartUp(MainApplication &app, const Switches &switches)
+        : m_app(app)
+        , m_switches(switches)
+    { }
+    int runApplication();
+
+private:
+    void createMainWindow();
+    void onUpdateFound();
+    void dropUpdateConnections();
+
+    MainApplication &m_app;
+    Switches m_switches;
+    HiddenStart m_hidden;
+    MainWindow *m_window = nullptr;
+    QList<QMetaObject::Connection> m_updateConnections;
+};
+
+void StartUp::dropUpdateConnections()
+{
+    for (const QMetaObject::Connection &c : qAsConst(m_updateConnections))
+        QObject::disconnect(c);
+    m_updateConnections.clear();
+}
+
+int StartUp::runApplication()
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_new.ico")));
+    const int fontId
+        = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/tavo-font.ttf"));
+    Q_ASSERT_X(fontId != -1, "runApplication", "fontId != -1");
+    if (fontId == -1)
+        qFatal("runApplication: fontId != -1");
+    QApplication::setQuitOnLastWindowClosed(false);
+    setupLogging();
+
+    qDebug().noquote() << "\n\n " + QString(43, QLatin1Char('-')) + " \n\n";
+    qInfo() << "Started" << QStringLiteral("Tavo ") + Globals::appVersion() + "  0.1.469";
+    qInfo() << "Started" << QStringLiteral("Platform ") + QGuiApplication::platformName();
+
+    for (const char *font : {"OpenSans-Bold", "OpenSans-Medium", "OpenSans-Regular",
+                             "OpenSans-Italic", "DaysOne-Regular"})
+        QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/%1.ttf").arg(font));
+
+    QFont font(QStringLiteral("Open Sans"));
+    const int scale = Settings::startupScaleFactor();
+    const int pixelSize = fontPixelSizeForScale(scale);
+    if (pixelSize > 0)
+        font.setPixelSize(pixelSize);
+    QApplication::setFont(font);
+
+    const QFont effective = QApplication::font();
+    const int px = QFontInfo(effective).pixelSize();
+    baseFontPixelSize = px;
+    const double pt = QFontInfo(effective).pointSizeF();
+    const double dpi = QGuiApplication::primaryScreen()
+        ? QGuiApplication::primaryScreen()->physicalDotsPerInch()
+        : 96.0;
+    qInfo() << "Font size: " << px << "px," << pt << "pt," << (pt > 0 ? qRound(75.0 * px / pt) : 0)
+            << "%, dpi =" << dpi;
+    buildUiMetrics(scale);
+    Globals::instance().awesome();
+
+    // Hidden-start decision.
+    QSettings store;
+    const bool forced = store.value(kForceHiddenStart, false).toBool();
+    bool launchOnStartup = false;
+    bool launchToTray = false;
+    if (m_switches.autostart && !m_switches.startHidden) {
+        Settings *settings = Globals::instance().settings();
+        launchOnStartup = settings->launchOnStartup();
+        launchToTray = settings->launchToTray();
+    }
+    m_hidden = decideHiddenStart(m_switches.startHidden, m_switches.autostart, launchOnStartup,
+                                 launchToTray, forced);
+    if (m_hidden.setFlag)
+        Globals::instance().setStartHidden(true);
+
+    UpdateController &updater = *Globals::instance().updateController();
+    m_updateConnections << QObject::connect(&updater, &UpdateController::updateNotFound, &m_app,
+                                            [this] { createMainWindow(); });
+    m_updateConnections << QObject::connect(&updater, &UpdateController::checkUpdateError, &m_app,
+                                            [this] { createMainWindow(); });
+    m_updateConnections << QObject::connect(&updater, &UpdateController::updateFound, &m_app,
+                                            [this] { onUpdateFound(); });
+    updater.checkUpdate();
+
+    const int rc = QApplication::exec();
+    delete m_window;
+    m_window = nullptr;
+    qInfo() << "Finished" << QStringLiteral("Tavo ") + Globals::appVersion();
+    qInstallMessageHandler(nullptr);
+    return rc;
+}
+
+void StartUp::createMainWindow()
+{
+    dropUpdateConnections();
+    if (m_window)
+        return;
+    m_window = new MainWindow;
+    QObject::connect(&m_app.instance, &SingleInstance::instanceStarted, m_window,
+                     &MainWindow::onRaiseMainWindow);
+    QObject::connect(&m_app.instance, &SingleInstance::receivedMessage, m_window,
+                     &MainWindow::onInstanceMessage);
+    if (m_hidden.forced) {
+        QSettings().remove(kForceHiddenStart);
+        m_window->hide();
+    } else if (m_hidden.byRule) {
+        m_window->hide();
+    } else {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    m_window->initAppFromApi();
+}
+
+void StartUp::onUpdateFound()
+{
+    dropUpdateConnections();
+    if (QSettings().value(kUpdateFailed, false).toBool()) {
+        createMainWindow();
+        return;
+    }
+    if (m_hidden.byRule)
+        QSettings().setValue(kForceHiddenStart, true);
+    if (!UpdateController::startUpdate())
+        createMainWindow(); // the update program did not start: start normally
+}
+
+} // namespace
+
+HiddenStart decideHiddenStart(bool startHiddenSwitch, bool autostartSwitch, bool launchOnStartup,
+                              bool launchToTray, bool forceHiddenStart)
+{
+    HiddenStart h;
+    h.byRule = startHiddenSwitch || (autostartSwitch && launchOnStartup && launchToTray);
+    h.forced = forceHiddenStart;
+    h.setFlag = !startHiddenSwitch && (h.byRule || forceHiddenStart);
+    return h;
+}
+
+QByteArray fontDpiForScale(int scalePercent)
+{
+    return QByteArray::number(scalePercent * 96 / 100);
+}
+
+int fontPixelSizeForScale(int scalePercent)
+{
+    static const QList<int> scales {100, 110, 120, 125, 130, 140, 150, 200, 250, 300};
+    const double factor = scales.contains(scalePercent) ? 13.8 : 0.0;
+    return qRound(scalePercent * factor / 100.0);
+}
+
+QByteArray instanceMessage(bool quit, bool uninstall)
+{
+    if (uninstall)
+        return QByteArrayLiteral("uninstall");
+    if (quit)
+        return QByteArrayLiteral("quit");
+    return QByteArrayLiteral("raise");
+}
+
+bool removeUserData(const QString &appDataFolder)
+{
+    const QString folder = QDir::cleanPath(QFileInfo(appDataFolder).absoluteFilePath());
+    const QString own = QDir::cleanPath(
+        QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .absoluteFilePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const bool ownFolder = !appDataFolder.isEmpty() && folder == own && folder != QLatin1String("/")
+        && folder != home
+        && folder.endsWith(QLatin1Char('/') + QCoreApplication::applicationName());
+    if (!ownFolder) {
+        qWarning() << "removeUserData: refusing to remove" << appDataFolder;
+        return false;
+    }
+    QDir(folder).removeRecursively();
+    Globals::instance().settings()->setLaunchOnStartup(false);
+    QSettings().clear();
+    return true;
+}
+
+int runMainProcess(int argc, char *argv[])
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral(TAVO_ORGANIZATION_DOMAIN));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
+    QCoreApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+
+    qputenv("QT_FONT_DPI", fontDpiForScale(Settings::startupScaleFactor()));
+    qputenv("QT_STYLE_OVERRIDE", "fusion");
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "1");
+
+    Globals &hub = Globals::instance();
+    if (qEnvironmentVariable("XDG_SESSION_TYPE")
+            .contains(QLatin1String("wayland"), Qt::CaseInsensitive)) {
+        hub.setWayland();
+        qDebug() << "WAYLAND";
+    }
+    if (qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+            .contains(QLatin1String("GNOME"), Qt::CaseInsensitive)) {
+        hub.setGnome();
+        qDebug() << "GNOME";
+    }
+    QCoreApplication::setApplicationVersion(Globals::appVersion());
+
+    MainApplication app(argc, argv);
+    if (!hub.initRuntimeDb())
+        qCritical() << "unable to init runtime db";
+    const Switches switches = parseSwitches(QCoreApplication::arguments());
+
+    QSystemSemaphore restartSemaphore(QStringLiteral("TavoRestartSemaphore"), 1,
+                                      QSystemSemaphore::Open);
+    if (!restartSemaphore.acquire()) {
+        qDebug() << "can't acquire restart semaphore, will exit with -1";
+        return -1;
+    }
+    const bool restart = hub.isRestart();
+    if (restart) {
+        qInfo() << "restart detected...";
+        hub.setRestart(false);
+    }
+    restartSemaphore.release();
+
+    hub.setKeyLoggingEnabled(switches.keylogger);
+    hub.setUninstalling(switches.uninstall);
+    hub.setVerboseMouseTracking(switches.verboseMouse);
+    hub.setAutostart(switches.autostart);
+    hub.setStartHidden(switches.startHidden);
+
+    // After a restart the old process may still hold the instance group for
+    // a moment: wait for it.
+    if (restart && app.instance.isSecondary())
+        app.instance.becomePrimary(10000);
+
+    if (app.instance.isPrimary()) {
+        QSystemSemaphore updaterSemaphore(QStringLiteral("TavoUpdaterSemaphore"), 1,
+                                          QSystemSemaphore::Create);
+        updaterSemaphore.acquire();
+        int rc = 0;
+        if (!switches.quit && !switches.uninstall) {
+            StartUp startUp(app, switches);
+            rc = startUp.runApplication();
+        }
+        if (hub.isUninstalling())
+            removeUserData(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        hub.closeRuntimeDb();
+        updaterSemaphore.release();
+        return rc;
+    }
+
+    app.instance.sendMessage(instanceMessage(switches.quit, switches.uninstall), 100);
+    return 0;
+}
