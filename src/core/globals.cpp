@@ -1,5 +1,6 @@
 #include "globals.h"
 
+#include "api/socketio.h"
 #include "core/globalactions.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -193,6 +194,16 @@ QWidget *Globals::mainWindow() const
 void Globals::setMainWindow(QWidget *window)
 {
     m_mainWindow = window;
+}
+
+SocketIO *Globals::socketIO() const
+{
+    return m_socketIO;
+}
+
+void Globals::setSocketIO(SocketIO *socket)
+{
+    m_socketIO = socket;
 }
 
 QWidget *Globals::commentsControlBar() const

@@ -28,6 +28,7 @@ class Settings;
 class Ticket;
 class QAudioFormat;
 class QWidget;
+class SocketIO;
 
 // The process-wide hub: owns the shared service objects (created on first
 // use), keeps the process's flags and session facts, the registry of the
@@ -117,6 +118,9 @@ public:
     // Registered widgets; each becomes null when its widget is destroyed.
     QWidget *mainWindow() const;
     void setMainWindow(QWidget *window);
+    // The realtime client that the main window owns.
+    SocketIO *socketIO() const;
+    void setSocketIO(SocketIO *socket);
     QWidget *commentsControlBar() const;
     void setCommentsControlBar(QWidget *widget);
     QWidget *controlBar() const;
@@ -186,6 +190,7 @@ private:
 
     // Registered widgets.
     QPointer<QWidget> m_mainWindow;
+    QPointer<SocketIO> m_socketIO;
     QPointer<QWidget> m_commentsControlBar;
     QPointer<QWidget> m_controlBar;
 

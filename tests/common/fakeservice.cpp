@@ -125,6 +125,50 @@ bool FakeService::emitSocketEvent(const QString &event, const QJsonValue &data)
     return call("POST", QStringLiteral("/_control/sessions/%1/emit").arg(m_id), body).isObject();
 }
 
+bool FakeService::emitSocketEvent(const QString &event)
+{
+    const QJsonObject body {{QStringLiteral("event"), event}};
+    return call("POST", QStringLiteral("/_control/sessions/%1/emit").arg(m_id), body).isObject();
+}
+
+QString FakeService::openSocketServer(int pingIntervalMs, int pingTimeoutMs)
+{
+    const QJsonObject body {{QStringLiteral("pingInterval"), pingIntervalMs},
+                            {QStringLiteral("pingTimeout"), pingTimeoutMs}};
+    return call("POST", QStringLiteral("/_control/sessions/%1/socket").arg(m_id), body)
+        .toObject()
+        .value(QStringLiteral("url"))
+        .toString();
+}
+
+QJsonObject FakeService::socketRecord()
+{
+    return call("GET", QStringLiteral("/_control/sessions/%1/socket").arg(m_id)).toObject();
+}
+
+bool FakeService::stopSocketServer(const QString &mode)
+{
+    const QJsonObject body {{QStringLiteral("mode"), mode}};
+    return call("POST", QStringLiteral("/_control/sessions/%1/socket/stop").arg(m_id), body)
+        .isObject();
+}
+
+bool FakeService::startSocketServer()
+{
+    return call("POST", QStringLiteral("/_control/sessions/%1/socket/start").arg(m_id),
+                QJsonObject())
+        .isObject();
+}
+
+int FakeService::sendSocketFrame(const QString &text)
+{
+    const QJsonObject body {{QStringLiteral("text"), text}};
+    return call("POST", QStringLiteral("/_control/sessions/%1/socket/send").arg(m_id), body)
+        .toObject()
+        .value(QStringLiteral("sent"))
+        .toInt(-1);
+}
+
 QByteArray FakeService::header(const QJsonObject &request, const QByteArray &name)
 {
     for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray()) {

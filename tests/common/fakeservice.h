@@ -37,6 +37,21 @@ public:
     // The session's data (seed and what clients stored).
     QJsonObject data();
     bool emitSocketEvent(const QString &event, const QJsonValue &data);
+    // An event array that holds the name alone.
+    bool emitSocketEvent(const QString &event);
+
+    // The session's own socket server (see tests/service/lib/sockets.js),
+    // started on first use with these intervals; its base address, empty on
+    // failure.
+    QString openSocketServer(int pingIntervalMs, int pingTimeoutMs);
+    // What it recorded: "connections" ([{url, at}]) and "frames"
+    // ([{connection, text, at}], every text frame exactly as received).
+    QJsonObject socketRecord();
+    // mode "close" or "silent" (open connections left hanging).
+    bool stopSocketServer(const QString &mode = QStringLiteral("close"));
+    bool startSocketServer();
+    // Sends text as one raw frame to every open connection; how many.
+    int sendSocketFrame(const QString &text);
 
     // The value of a recorded request's header, or a null array.
     static QByteArray header(const QJsonObject &request, const QByteArray &name);

@@ -12,17 +12,17 @@
 const fs = require('fs');
 const https = require('https');
 const path = require('path');
-const { Server } = require('socket.io');
 
 const control = require('./lib/control');
 const routes = require('./lib/routes');
 const sessions = require('./lib/sessions');
 const scripted = require('./lib/scripted');
+const sockets = require('./lib/sockets');
 const { error } = require('./lib/reply');
 
 const stateDir = process.argv[2];
 const file = (name) => fs.readFileSync(path.join(stateDir, name));
-const service = { baseUrl: '', io: null };
+const service = { baseUrl: '', io: null, tls: null };
 
 // "/s/<id>/rest" -> [id, "/rest"]; anything else belongs to "default".
 function splitSession(urlPath) {
@@ -91,15 +91,11 @@ function listen(server) {
 }
 
 async function main() {
-  const trusted = https.createServer({ key: file('server.key'), cert: file('server.crt') }, onRequest);
+  service.tls = { key: file('server.key'), cert: file('server.crt') };
+  const trusted = https.createServer(service.tls, onRequest);
   const untrusted = https.createServer(
     { key: file('untrusted.key'), cert: file('untrusted.crt') }, onRequest);
-  // The client speaks the older Engine.IO protocol (it pings, the server pongs).
-  service.io = new Server(trusted, { allowEIO3: true });
-  service.io.on('connection', (socket) => {
-    const id = socket.handshake.query.session || 'default';
-    socket.join(id);
-  });
+  service.io = sockets.attachShared(trusted);
   const port = await listen(trusted);
   const untrustedPort = await listen(untrusted);
   service.baseUrl = `https://127.0.0.1:${port}`;

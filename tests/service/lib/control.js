@@ -6,9 +6,19 @@
 //   DELETE /_control/sessions/:id/requests   forgets it
 //   GET    /_control/sessions/:id/data       -> the session's data (seed + stored)
 //   POST   /_control/sessions/:id/emit       body { event, data }: a socket event
+//                                            (without "data" the array holds the name only)
+//   POST   /_control/sessions/:id/socket     body { pingInterval, pingTimeout }: the
+//                                            session's own socket server -> { url }
+//   GET    /_control/sessions/:id/socket     -> { connections, frames, listening }
+//   POST   /_control/sessions/:id/socket/stop   body { mode: "close" | "silent" }
+//   POST   /_control/sessions/:id/socket/start  listens again on the same port
+//   POST   /_control/sessions/:id/socket/send   body { text }: one raw frame to each
+//                                            open connection -> { sent }
+// The socket servers are described in sockets.js.
 // Script entries are described in sessions.js.
 
 const sessions = require('./sessions');
+const sockets = require('./sockets');
 const { json, error } = require('./reply');
 
 function handle(ctx, service) {
@@ -23,6 +33,8 @@ function handle(ctx, service) {
   const session = sessions.get(parts[2]);
   if (!session)
     return error(res, 404, 'Not Found', 'unknown session');
+  if (parts[3] === 'socket')
+    return handleSocket(ctx, service, session, parts[4] || '');
   const what = `${req.method} ${parts[3] || ''}`;
   switch (what) {
   case 'POST script':
@@ -36,12 +48,50 @@ function handle(ctx, service) {
     return json(res, 200, {});
   case 'GET data':
     return json(res, 200, session.data);
-  case 'POST emit':
-    service.io.to(session.id).emit(ctx.json.event, ctx.json.data);
+  case 'POST emit': {
+    const body = ctx.json || {};
+    sockets.emitEvent(service, session, body.event, body.data, 'data' in body);
     return json(res, 200, {});
+  }
   default:
     return error(res, 404, 'Not Found', 'unknown control request');
   }
+}
+
+// The session's own socket server.
+async function socketRequest(ctx, service, session, action) {
+  const { req, res } = ctx;
+  const body = ctx.json || {};
+  const what = `${req.method} ${action}`;
+  if (what === 'POST ') {
+    const server = await sockets.sessionSocket(session, service.tls, body);
+    return json(res, 200, { url: `https://127.0.0.1:${server.port}` });
+  }
+  const server = session.socketServer;
+  if (!server)
+    return error(res, 404, 'Not Found', 'the session has no socket server');
+  switch (what) {
+  case 'GET ':
+    return json(res, 200, { ...server.record, listening: server.listening });
+  case 'POST stop':
+    server.stop(body.mode);
+    return json(res, 200, {});
+  case 'POST start':
+    await server.start();
+    return json(res, 200, {});
+  case 'POST send':
+    return json(res, 200, { sent: server.sendRaw(String(body.text)) });
+  default:
+    return error(res, 404, 'Not Found', 'unknown socket request');
+  }
+}
+
+function handleSocket(ctx, service, session, action) {
+  socketRequest(ctx, service, session, action).catch((e) => {
+    console.error(e);
+    if (!ctx.res.headersSent)
+      error(ctx.res, 500, 'Internal Server Error', String(e));
+  });
 }
 
 module.exports = { handle };
