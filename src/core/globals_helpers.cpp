@@ -5,6 +5,9 @@
 #include "core/capturehints.h"
 #include "core/inputhelperbinding.h"
 #include "core/screenhelpers.h"
+#include "tracking/uiohookworker.h"
+
+#include <QCoreApplication>
 
 void Globals::startInputHelper()
 {
@@ -14,12 +17,15 @@ void Globals::startInputHelper()
         m_inputHelper = new InputHelperBinding(this);
         // While the helper is the live source of pointer events, the cursor
         // position is the last one it reported.
-        InputHelperBinding *binding = m_inputHelper;
-        setHelperCursorSource([binding]() -> std::optional<QPoint> {
+        setHelperCursorSource([]() -> std::optional<QPoint> {
             if (!helperMouseGate(0, 2))
                 return std::nullopt;
-            return binding->lastMousePosition();
+            return UiohookWorker::instance()->lastMousePos();
         });
+        // No root keyboard reader outlives the session or the program.
+        connect(this, &Globals::ipcSendQuitChat, m_inputHelper, &InputHelperBinding::stop);
+        if (QCoreApplication::instance())
+            connect(qApp, &QCoreApplication::aboutToQuit, m_inputHelper, &InputHelperBinding::stop);
         emit inputHelperCreated(m_inputHelper);
     }
     m_inputHelper->start();

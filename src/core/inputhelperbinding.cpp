@@ -90,12 +90,6 @@ InputHelperBinding::Command InputHelperBinding::privilegedCommand(const QString 
     return {pkexec, {QString::fromLocal8Bit(path)}};
 }
 
-QPoint InputHelperBinding::lastMousePosition() const
-{
-    const quint32 packed = m_lastMouse.load(std::memory_order_relaxed);
-    return QPoint(qint16(packed >> 16), qint16(packed & 0xffff));
-}
-
 bool InputHelperBinding::isRunning() const
 {
     return m_process && m_process->state() != QProcess::NotRunning;
@@ -220,11 +214,9 @@ void InputHelperBinding::dispatch(std::int32_t tag, const InputEventRecord::Body
         return;
     }
     const quint64 time = InputEventRecord::readHeader(body).time;
-    if (helperMouseGate(time, 1)) {
-        const InputEventRecord::MouseEvent e = InputEventRecord::decodeMouse(body);
-        m_lastMouse.store(quint32(quint16(e.x)) << 16 | quint16(e.y), std::memory_order_relaxed);
+    if (helperMouseGate(time, 1))
         emit mouseRecord(body);
-    } else
+    else
         ignoreHelperInput();
 }
 

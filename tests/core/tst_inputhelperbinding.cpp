@@ -1,5 +1,9 @@
 #include "core/globals.h"
 #include "core/inputhelperbinding.h"
+#include "core/screenhelpers.h"
+#include "tracking/uiohookworker.h"
+
+#include <QCursor>
 
 #include <QFile>
 #include <QGuiApplication>
@@ -29,6 +33,7 @@ private slots:
     void stopEndsHelperForGood();
     void refusesUnsafeHelper();
     void hubStartsNothingOnX11();
+    void hubStopsHelperAtSignOut();
 
 private:
     void bind(InputHelperBinding &binding, const QString &mode);
@@ -114,7 +119,6 @@ void TestInputHelperBinding::batchedRecords()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(decodeMouse(mice.at(i).first().value<Body>()).x, std::int16_t(100 + i));
     QCOMPARE(decodeKey(keys.first().first().value<Body>()).keycode, std::uint16_t(31));
-    QCOMPARE(binding.lastMousePosition(), QPoint(102, 7));
     binding.stop();
 }
 
@@ -180,6 +184,39 @@ void TestInputHelperBinding::hubStartsNothingOnX11()
     QVERIFY(!Globals::instance().isWayland());
     Globals::instance().startInputHelper();
     QVERIFY(!Globals::instance().inputHelper());
+}
+
+void TestInputHelperBinding::hubStopsHelperAtSignOut()
+{
+    Globals &hub = Globals::instance();
+    hub.setWayland();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pkexec|input helper"));
+    hub.startInputHelper(); // no privileged helper here: nothing starts
+    InputHelperBinding *binding = hub.inputHelper();
+    QVERIFY(binding);
+    QVERIFY(!binding->isRunning());
+    bind(*binding, "idle");
+    QSignalSpy finished(binding, &InputHelperBinding::helperFinished);
+    hub.startInputHelper();
+    QTRY_VERIFY_WITH_TIMEOUT(binding->isRunning(), 3000);
+
+    // While the helper is the live pointer source, the cursor is where its
+    // last record put it.
+    MouseEvent e {};
+    e.type = MouseMoved;
+    e.time = 9000;
+    e.x = 321;
+    e.y = 123;
+    Body body = encode(e);
+    QVERIFY(InputHelperBinding::helperMouseGate(9000, 1));
+    UiohookWorker::instance()->dispatchMouseEvent(&body);
+    QCOMPARE(cursorPosition(), QPoint(321, 123));
+    InputHelperBinding::helperMouseGate(9500, 0); // the hook saw the mouse later
+    QCOMPARE(cursorPosition(), QCursor::pos());
+
+    emit hub.ipcSendQuitChat();
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(finished.first().first().toInt(), 0);
 }
 
 QTEST_MAIN(TestInputHelperBinding)
