@@ -4,6 +4,19 @@
 #include "entities/imagedownloader.h"
 
 #include <QPointer>
+#include <QUrl>
+
+namespace {
+
+// Picture addresses come from the service's JSON; only web addresses are
+// fetched (or looked up), anything else counts as no picture.
+bool isWebAddress(const QString &url)
+{
+    const QString scheme = QUrl(url).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+} // namespace
 
 EntityBase::EntityBase(QObject *parent)
     : QObject(parent)
@@ -11,7 +24,7 @@ EntityBase::EntityBase(QObject *parent)
 
 void EntityBase::setPixmap(const QString &url, QPixmap *target)
 {
-    if (url.isEmpty()) {
+    if (url.isEmpty() || !isWebAddress(url)) {
         *target = QPixmap();
         emit dataUpdated();
         return;

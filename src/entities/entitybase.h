@@ -19,7 +19,9 @@ public:
     void setId(int id) { m_id = id; }
 
     // Loads the picture at url into *target: at once when it is cached,
-    // otherwise when its download completes (then dataUpdated follows).
+    // otherwise when its download completes (then dataUpdated follows). An
+    // empty or non-web (http, https) address clears *target and emits
+    // dataUpdated at once.
     void setPixmap(const QString &url, QPixmap *target);
 
 public slots:

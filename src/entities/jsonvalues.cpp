@@ -1,5 +1,8 @@
 #include "jsonvalues.h"
 
+#include <QDate>
+#include <QTime>
+
 #include <cmath>
 #include <limits>
 
@@ -24,6 +27,20 @@ QString toString(const QJsonValue &value, const QString &fallback)
 bool toBool(const QJsonValue &value, bool fallback)
 {
     return value.isBool() ? value.toBool() : fallback;
+}
+
+QDateTime toUtcDateTime(const QJsonValue &value)
+{
+    // Date and time are read apart: read as one local time, a wall-clock time
+    // inside a daylight-saving gap would be moved or lost.
+    const QString text = value.toString();
+    if (text.size() != 19 || text.at(10) != QLatin1Char(' '))
+        return QDateTime();
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace JsonValues

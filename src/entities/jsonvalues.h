@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -13,5 +14,8 @@ int toInt(const QJsonValue &value, int fallback);
 QString toString(const QJsonValue &value, const QString &fallback = QString());
 // Only a JSON boolean counts.
 bool toBool(const QJsonValue &value, bool fallback = false);
+// Text of the service's date-time form "yyyy-MM-dd HH:mm:ss", read as UTC
+// whatever the local time zone; anything else gives an invalid date-time.
+QDateTime toUtcDateTime(const QJsonValue &value);
 
 } // namespace JsonValues

@@ -1,3 +1,4 @@
+#include "core/globals.h"
 #include "entities/entitybase.h"
 #include "entities/imagedownloader.h"
 #include "fakeservice.h"
@@ -346,14 +347,26 @@ void TestImageDownloader::entityPictures()
     QVERIFY(picture.logo.isNull());
     QCOMPARE(updated.count(), 1); // at once
 
+    // Addresses from the service's JSON that are not web addresses are no
+    // picture either: not fetched, not looked up in the shared table.
+    QSignalSpy started(Globals::instance().imageDownloader(), &ImageDownloader::downloadingStarted);
+    const QString local = QStringLiteral("file:///etc/hostname");
+    ImageDownloader::insertPixmap(local, QPixmap(2, 2));
+    picture.logo = QPixmap(2, 2);
+    picture.setPixmap(local, &picture.logo);
+    QVERIFY(picture.logo.isNull());
+    QCOMPARE(updated.count(), 2);
+    QCOMPARE(started.count(), 0);
+    updated.clear();
+
     const QString url = serve("logo.png", imageBytes(Qt::yellow, "PNG"), 100);
     picture.setPixmap(url, &picture.logo);
     QVERIFY(picture.logo.isNull());
-    QTRY_COMPARE(updated.count(), 2);
+    QTRY_COMPARE(updated.count(), 1);
     QCOMPARE(picture.logo.toImage().pixelColor(0, 0), QColor(Qt::yellow));
     picture.setPixmap(url, &picture.logo); // cached: stored, no signal
     QTest::qWait(50);
-    QCOMPARE(updated.count(), 2);
+    QCOMPARE(updated.count(), 1);
 
     // An entity deleted before its picture arrives is left alone.
     const QString late = serve("late.png", imageBytes(Qt::cyan, "PNG"), 200);
