@@ -1,5 +1,7 @@
 #include "cachestorage.h"
 
+#include "core/globals.h"
+#include "core/options.h"
 #include "core/safefilename.h"
 #include "core/scrambler.h"
 
@@ -86,6 +88,11 @@ QString CacheStorage::filePathFor(const QString &email)
 }
 
 // --- Opening and closing ---------------------------------------------------
+
+void CacheStorage::initDb()
+{
+    initDb(Globals::instance().options()->currentUser().email());
+}
 
 void CacheStorage::initDb(const QString &signedInEmail)
 {

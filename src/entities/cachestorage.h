@@ -48,9 +48,12 @@ public:
 
     static CacheStorage &instance();
 
-    // Opens the file of the user with this e-mail address, or of the one
-    // remembered from the last sign-in ("Authentication"/"last_email") when
-    // it is empty, and prepares the table. Clears the synchronous-write flag.
+    // Opens the file of the signed-in user (the session's current user), or
+    // of the one remembered from the last sign-in ("Authentication"/
+    // "last_email") when that has no e-mail address, and prepares the table.
+    // Clears the synchronous-write flag.
+    void initDb();
+    // The same for the user with this e-mail address.
     void initDb(const QString &signedInEmail);
     // Writes the background saves still on their way, then closes the file.
     void close();

@@ -1,3 +1,5 @@
+#include "core/globals.h"
+#include "core/options.h"
 #include "core/scrambler.h"
 #include "entities/cachestorage.h"
 #include "logcapture.h"
@@ -119,6 +121,7 @@ private slots:
     void laterSavesWin();
     void unknownUser();
     void rememberedUser();
+    void signedInUser();
     void fileNames_data();
     void fileNames();
     void usersHaveFilesOfTheirOwn();
@@ -411,6 +414,22 @@ void TestCacheStorage::rememberedUser()
                          QStringLiteral("bob@example.test"));
     storage().initDb(QString());
     QVERIFY(storage().isOpen());
+    QCOMPARE(QFileInfo(storage().filePath()).fileName(), QStringLiteral("bob@example.test.db"));
+}
+
+void TestCacheStorage::signedInUser()
+{
+    QSettings().setValue(QStringLiteral("Authentication/last_email"),
+                         QStringLiteral("bob@example.test"));
+    User &user = Globals::instance().options()->currentUser();
+    user.fromJson({{"id", 101}, {"email", "ada@example.test"}});
+    storage().initDb();
+    QCOMPARE(QFileInfo(storage().filePath()).fileName(), QStringLiteral("ada@example.test.db"));
+
+    // Nobody signed in: the address of the last sign-in.
+    storage().close();
+    user.clear();
+    storage().initDb();
     QCOMPARE(QFileInfo(storage().filePath()).fileName(), QStringLiteral("bob@example.test.db"));
 }
 
