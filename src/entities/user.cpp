@@ -1,6 +1,9 @@
 #include "user.h"
 
+#include "api/enqueueapirequest.h"
 #include "api/serviceconstants.h"
+#include "api/userapi.h"
+#include "api/userforeignapi.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
 #include "entities/jsonvalues.h"
@@ -204,4 +207,28 @@ QPixmap User::avatarWithStatus(const QSize &size) const
     if (m_isOnline)
         return PixmapUtils::onlineLogo(plain, size, kOnlineColor, false);
     return plain;
+}
+
+void User::refresh()
+{
+    if (!m_userRequest) {
+        m_userRequest = new UserAPI(m_id, this);
+        connect(m_userRequest, &BaseAPI::finished, this,
+                [this] { fromVariant(m_userRequest->user().toVariant()); });
+        connect(m_userRequest, &BaseAPI::error, this, [this](BaseAPI *api) {
+            if (api->networkError() == QNetworkReply::ContentNotFoundError)
+                refreshForeign();
+        });
+    }
+    enqueueApiRequest(m_userRequest);
+}
+
+void User::refreshForeign()
+{
+    if (!m_foreignRequest) {
+        m_foreignRequest = new UserForeignAPI(m_id, this);
+        connect(m_foreignRequest, &BaseAPI::finished, this,
+                [this] { fromVariant(m_foreignRequest->user().toVariant()); });
+    }
+    enqueueApiRequest(m_foreignRequest);
 }

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QVariant>
 
+class UserAPI;
+class UserForeignAPI;
+
 // A person of the service: the signed-in user (held by Options) or any user
 // whose name, avatar and online state are shown. Filled from the service's
 // JSON or from its cached form.
@@ -72,6 +75,14 @@ public:
     // arrives later and the user has been loaded.
     void setPixmap(const QString &url, QPixmap *target);
 
+    // Asks the service for this user again, through the single-user call; a
+    // user that call does not find is asked for through the foreign-user
+    // call. The answer replaces every field of the cached form, then
+    // updated() follows. Failures leave the user as it is.
+    void refresh();
+    // Asks for this user through the foreign-user call only.
+    void refreshForeign();
+
 signals:
     void updated();
 
@@ -96,4 +107,7 @@ private:
     QPixmap m_avatar;
     QString m_companyUid;
     bool m_loaded = false;
+    // Created on first use for the id of that moment, then reused.
+    UserAPI *m_userRequest = nullptr;
+    UserForeignAPI *m_foreignRequest = nullptr;
 };

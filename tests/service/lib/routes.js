@@ -28,6 +28,7 @@ const routes = [
   ...require('./tasks').routes,
   ...require('./categories').routes,
   ...require('./gallery').routes,
+  ...require('./account').routes,
 ];
 
 function compile(pattern) {

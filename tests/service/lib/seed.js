@@ -66,6 +66,49 @@ function seed() {
     ],
     // Generic rows for the paging tests of the request layer.
     items: Array.from({ length: 45 }, (_, i) => ({ id: i + 1, name: `item ${i + 1}` })),
+    // The signed-in user's account (user 101): credentials for "auth/login"
+    // and the parts of the start-up data ("auth/init") that are not above.
+    account: {
+      userId: 101,
+      email: 'ada@example.test',
+      password: 'correct horse battery',
+      userSettings: {
+        hide_inactive_users: true, hide_inactive_projects: false, submit_key: 'ctrl_enter',
+        email_signature: '-- Ada', lang: 'en-US', issues_thumb: 'small',
+        tasks_with_event_on_top: true, is_preview_in_notification: true,
+        is_sound_on_notification: false, is_show_hidden_chats: false, mute_until_period: 0,
+      },
+      authItems: { owner: true, coder: true },
+      hiddenProjects: [202],
+      // The client settings as the service keeps them ("settings-global/update"
+      // replaces them): one key per object, colours as 0xRRGGBB numbers.
+      clientSettings: [
+        { showMainWindowSequence: 'Ctrl+Alt+1' },
+        { captureFrameKeySequence: 'Alt+2' },
+        { videoRecordKeySequence: 'Ctrl+Shift+`' },
+        { startStopKeySequence: 'Ctrl+Alt+S' },
+        { windowWithChatKeySequence: 'Ctrl+Alt+Q' },
+        { sendCommentKeySequence: 'Ctrl+Return' },
+        { showChannelsArchive: false },
+        { rectangleColor: 0x1e90ff }, { rectangleWidth: 4 },
+        { arrowColor: 0xff8000 }, { arrowLineWidth: 6 },
+        { lineColor: 0x00a000 }, { lineWidth: 3 },
+        { polyLineColor: 0x800080 }, { polyLineWidth: 5 },
+        { textColor: 0x202020 }, { textSize: 18 },
+        { autoselectPainterTool: 2 }, { autoselectPainterToolEnabled: true },
+        { showFloatingPanel: false }, { showTimeTrackingElements: true },
+      ],
+    },
+    // Who works on which project ("users/by-project?id=").
+    projectUsers: { 201: [101, 102], 202: [101] },
+    // Users of other companies, found only through "users/foreign".
+    foreignUsers: [
+      {
+        id: 901, id_company: 77, name: 'Cleo Outside', email: 'cleo@elsewhere.test',
+        role: 'member', avatar_url: '', is_online: 0, is_timer_online: 0,
+        timezone_offset: -300, dta_activity: '2024-02-28 18:30:00',
+      },
+    ],
     // What clients sent (timers, screenshots, activity ...), filled by routes.
     stored: {},
   };
