@@ -1,9 +1,8 @@
 #include "userapi.h"
 
-#include "api/serviceconstants.h"
+#include "api/apirequest.h"
 
 #include <QJsonDocument>
-#include <QUrl>
 
 UserAPI::UserAPI(int userId, QObject *parent)
     : GetAPI(parent)
@@ -12,8 +11,7 @@ UserAPI::UserAPI(int userId, QObject *parent)
 
 QNetworkRequest UserAPI::request()
 {
-    return QNetworkRequest(
-        QUrl(Service::apiBaseUrl() + QStringLiteral("/users/") + QString::number(m_userId)));
+    return ApiRequest::plain(ApiRequest::url(QStringLiteral("users/%1").arg(m_userId)));
 }
 
 void UserAPI::parse(const QByteArray &body)

@@ -1,10 +1,9 @@
 #include "userforeignapi.h"
 
-#include "api/serviceconstants.h"
+#include "api/apirequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUrl>
 #include <QUrlQuery>
 
 UserForeignAPI::UserForeignAPI(int userId, QObject *parent)
@@ -15,10 +14,8 @@ QNetworkRequest UserForeignAPI::request()
 {
     QUrlQuery query;
     addQuery(query);
-    query.addQueryItem(QStringLiteral("ids"), QString::number(userId()));
-    QUrl url(Service::apiBaseUrl() + QStringLiteral("/users/foreign"));
-    url.setQuery(query);
-    return QNetworkRequest(url);
+    ApiRequest::addQueryItem(query, QStringLiteral("ids"), userId());
+    return ApiRequest::plain(ApiRequest::url(QStringLiteral("users/foreign"), query));
 }
 
 void UserForeignAPI::parse(const QByteArray &body)

@@ -1,10 +1,9 @@
 #include "usersbyprojectapi.h"
 
-#include "api/serviceconstants.h"
+#include "api/apirequest.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 #include <QUrlQuery>
 
 UsersByProjectAPI::UsersByProjectAPI(QObject *parent)
@@ -16,10 +15,8 @@ QNetworkRequest UsersByProjectAPI::request()
     QUrlQuery query;
     addQuery(query);
     if (m_projectId != -1)
-        query.addQueryItem(QStringLiteral("id"), QString::number(m_projectId));
-    QUrl url(Service::apiBaseUrl() + QStringLiteral("/users/by-project"));
-    url.setQuery(query);
-    return QNetworkRequest(url);
+        ApiRequest::addQueryItem(query, QStringLiteral("id"), m_projectId);
+    return ApiRequest::plain(ApiRequest::url(QStringLiteral("users/by-project"), query));
 }
 
 void UsersByProjectAPI::parse(const QByteArray &body)

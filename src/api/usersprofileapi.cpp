@@ -1,9 +1,8 @@
 #include "usersprofileapi.h"
 
-#include "api/serviceconstants.h"
+#include "api/apirequest.h"
 
 #include <QJsonDocument>
-#include <QUrl>
 
 UsersProfileAPI::UsersProfileAPI(QObject *parent)
     : GetAPI(parent)
@@ -11,7 +10,7 @@ UsersProfileAPI::UsersProfileAPI(QObject *parent)
 
 QNetworkRequest UsersProfileAPI::request()
 {
-    return QNetworkRequest(QUrl(Service::apiBaseUrl() + QStringLiteral("/users/profile")));
+    return ApiRequest::plain(ApiRequest::url(QStringLiteral("users/profile")));
 }
 
 void UsersProfileAPI::parse(const QByteArray &body)

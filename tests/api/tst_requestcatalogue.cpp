@@ -4,6 +4,10 @@
 #include "api/getdrawimageapi.h"
 #include "api/shareimageapi.h"
 #include "api/sharevideoapi.h"
+#include "api/userapi.h"
+#include "api/userforeignapi.h"
+#include "api/usersbyprojectapi.h"
+#include "api/usersprofileapi.h"
 #include "entities/requests/categoriesdeleteputapi.h"
 #include "entities/requests/categorieslivenupputapi.h"
 #include "entities/requests/categoriesputapi.h"
@@ -38,6 +42,16 @@ template<typename Api, typename... Args> Start call(Args... args)
     return [=](QObject *parent) {
         auto *api = new Api(parent);
         enqueueApiRequest(api, args...);
+        return api;
+    };
+}
+
+// For classes whose constructor takes a value before the parent.
+template<typename Api, typename Value> Start made(Value value)
+{
+    return [=](QObject *parent) {
+        auto *api = new Api(value, parent);
+        enqueueApiRequest(api);
         return api;
     };
 }
@@ -193,6 +207,19 @@ void TestRequestCatalogue::wire_data()
     QTest::newRow("CategoriesLivenUpPutAPI")
         << call<CategoriesLivenUpPutAPI>(QStringList {"503"}) << "PUT"
         << "/categories/liven-up" << none << Body::Json << L {"ids"} << none;
+
+    // User calls.
+    const L paging {"per-page", "page"};
+    QTest::newRow("UserAPI") << made<UserAPI>(102) << "GET"
+                             << "/users/102" << none << Body::None << none << none;
+    QTest::newRow("UserForeignAPI")
+        << made<UserForeignAPI>(901) << "GET"
+        << "/users/foreign" << (paging + L {"ids"}) << Body::None << none << none;
+    QTest::newRow("UsersByProjectAPI")
+        << call<UsersByProjectAPI>(201) << "GET"
+        << "/users/by-project" << (paging + L {"id"}) << Body::None << none << none;
+    QTest::newRow("UsersProfileAPI") << call<UsersProfileAPI>() << "GET"
+                                     << "/users/profile" << none << Body::None << none << none;
 }
 
 void TestRequestCatalogue::wire()
