@@ -27,6 +27,7 @@ class Options;
 class Settings;
 class Ticket;
 class QAudioFormat;
+class WaylandCapture;
 class QWidget;
 class SocketIO;
 
@@ -142,6 +143,10 @@ public:
     void setRestart(bool restart);
     bool isRestart() const;
 
+    // The capture plug-in binding, with the main window as parent; one for
+    // all callers until it is destroyed (globals_helpers.cpp).
+    WaylandCapture *waylandCapture(int fps);
+
     // Input helper on Wayland sessions (globals_helpers.cpp).
     void startInputHelper();
     void stopInputHelper();
@@ -218,6 +223,7 @@ private:
     bool m_frameSizeLocked = false;
     QSize m_lockedFrameSize {0, 0};
     InputHelperBinding *m_inputHelper = nullptr;
+    QPointer<WaylandCapture> m_waylandCapture;
     HtmlLinkCache m_htmlLinkCache;
     QPointer<IconFontKit> m_awesome;
     LastFolder m_lastFolder;

@@ -5,9 +5,24 @@
 #include "core/capturehints.h"
 #include "core/inputhelperbinding.h"
 #include "core/screenhelpers.h"
+#include "recording/waylandcapture.h"
 #include "tracking/uiohookworker.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QWidget>
+
+WaylandCapture *Globals::waylandCapture(int fps)
+{
+    if (!m_waylandCapture) {
+        m_waylandCapture = new WaylandCapture(fps, mainWindow());
+        connect(m_waylandCapture, &QObject::destroyed, this, [this] {
+            qDebug() << "WaylandCapture::destroyed";
+            emit pipewireClosed();
+        });
+    }
+    return m_waylandCapture;
+}
 
 void Globals::startInputHelper()
 {

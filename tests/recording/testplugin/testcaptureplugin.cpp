@@ -1,0 +1,67 @@
+// A stand-in for the screen-capture plug-in: implements the interface with
+// behaviour chosen by TAVO_TEST_CAPTURE ("image", "null", "slow", "failgrab").
+#include "tavopipewireinterface.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPainter>
+#include <QThread>
+
+class TestCaptureDevice : public QObject
+{
+public:
+    using QObject::QObject;
+    int fps = 0;
+};
+
+class TestCapturePlugin : public QObject, public TavoPipewireInterface
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TavoPipewireInterface_iid)
+    Q_INTERFACES(TavoPipewireInterface)
+
+public:
+    QObject *video(int fps, std::function<bool()>, std::function<bool()>, QObject *parent) override
+    {
+        auto *device = new TestCaptureDevice(parent);
+        device->setObjectName(QStringLiteral("testCaptureDevice"));
+        device->fps = fps;
+        device->setProperty("fps", fps);
+        return device;
+    }
+
+    QPixmap screenshot(std::function<bool()> isGnome, std::function<bool()> keep) override
+    {
+        const QByteArray mode = qgetenv("TAVO_TEST_CAPTURE");
+        if (mode == "null")
+            return QPixmap();
+        if (mode == "slow")
+            QThread::msleep(300);
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(QColor(isGnome() ? Qt::green : Qt::red));
+        if (keep()) {
+            QPainter p(&image);
+            p.fillRect(0, 0, 10, 10, Qt::blue);
+        }
+        return QPixmap::fromImage(image);
+    }
+
+    bool grabPixmap(QObject *device, QPixmap &pixmap, const QRect &rect) override
+    {
+        if (!dynamic_cast<TestCaptureDevice *>(device)
+            || qgetenv("TAVO_TEST_CAPTURE") == "failgrab")
+            return false;
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::yellow);
+        pixmap = QPixmap::fromImage(image);
+        return true;
+    }
+
+    void destroyPipewire(QObject *device) override
+    {
+        if (dynamic_cast<TestCaptureDevice *>(device))
+            delete device;
+    }
+};
+
+#include "testcaptureplugin.moc"

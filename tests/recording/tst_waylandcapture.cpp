@@ -1,0 +1,129 @@
+#include "core/globals.h"
+#include "recording/waylandcapture.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtConcurrent>
+
+class TestWaylandCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { qputenv("TAVO_TEST_CAPTURE", "image"); }
+    void missingPluginGivesNothing();
+    void screenshot_data();
+    void screenshot();
+    void screenshotOnWorkerThread();
+    void deviceLifeCycle();
+    void failedGrabRemovesBinding();
+    void hubSharesOneBinding();
+
+private:
+    static void usePlugin() { WaylandCapture::setPluginPath(QStringLiteral(TEST_PLUGIN)); }
+};
+
+void TestWaylandCapture::missingPluginGivesNothing()
+{
+    WaylandCapture::setPluginPath(QStringLiteral("/nonexistent/lib/tavopipewire"));
+    QVERIFY(WaylandCapture::screenshot().isNull());
+    QObject parent;
+    QPointer<WaylandCapture> binding = new WaylandCapture(10, &parent);
+    QVERIFY(!binding->hasDevice());
+    QTRY_VERIFY(binding.isNull()); // removed itself at the next turn
+    // A later use tries the load again.
+    usePlugin();
+    QVERIFY(!WaylandCapture::screenshot().isNull());
+}
+
+void TestWaylandCapture::screenshot_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("null");
+    QTest::newRow("image") << QByteArray("image") << false;
+    QTest::newRow("null") << QByteArray("null") << true;
+    QTest::newRow("slow") << QByteArray("slow") << false;
+}
+
+void TestWaylandCapture::screenshot()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, null);
+    usePlugin();
+    qputenv("TAVO_TEST_CAPTURE", mode);
+    const QPixmap shot = WaylandCapture::screenshot();
+    QCOMPARE(shot.isNull(), null);
+    if (!null) {
+        QCOMPARE(shot.size(), QSize(200, 100));
+        // Not GNOME, no timer: the portal path without keeping PipeWire.
+        QCOMPARE(shot.toImage().pixelColor(50, 50), QColor(Qt::red));
+        QCOMPARE(shot.toImage().pixelColor(5, 5), QColor(Qt::red));
+    }
+}
+
+void TestWaylandCapture::screenshotOnWorkerThread()
+{
+    usePlugin();
+    qputenv("TAVO_TEST_CAPTURE", "slow");
+    Globals::instance().setTracking(true);
+    QFuture<QImage> shot = QtConcurrent::run([] { return WaylandCapture::screenshot().toImage(); });
+    shot.waitForFinished();
+    Globals::instance().setTracking(false);
+    QCOMPARE(shot.result().size(), QSize(200, 100));
+    QCOMPARE(shot.result().pixelColor(5, 5), QColor(Qt::blue)); // keep PipeWire while tracking
+}
+
+void TestWaylandCapture::deviceLifeCycle()
+{
+    usePlugin();
+    QObject parent;
+    auto *binding = new WaylandCapture(25, &parent);
+    QVERIFY(binding->hasDevice());
+    QPointer<QObject> device = parent.findChild<QObject *>("testCaptureDevice");
+    QVERIFY(device);
+    QCOMPARE(device->property("fps").toInt(), 25);
+    QCOMPARE(device->parent(), &parent); // the binding's parent, not the binding
+
+    QPixmap pixmap;
+    binding->grabPixmap(pixmap, QRect(0, 0, 30, 20));
+    QCOMPARE(pixmap.size(), QSize(30, 20));
+    QCoreApplication::processEvents();
+    delete binding;
+    QVERIFY(device.isNull()); // handed back to the plug-in
+}
+
+void TestWaylandCapture::failedGrabRemovesBinding()
+{
+    usePlugin();
+    QObject parent;
+    QPointer<WaylandCapture> binding = new WaylandCapture(10, &parent);
+    qputenv("TAVO_TEST_CAPTURE", "failgrab");
+    QPixmap pixmap;
+    binding->grabPixmap(pixmap, QRect(0, 0, 10, 10));
+    QVERIFY(pixmap.isNull());
+    QTRY_VERIFY(binding.isNull());
+}
+
+void TestWaylandCapture::hubSharesOneBinding()
+{
+    usePlugin();
+    QWidget window;
+    Globals::instance().setMainWindow(&window);
+    Globals &hub = Globals::instance();
+    WaylandCapture *first = hub.waylandCapture(30);
+    QVERIFY(first);
+    QCOMPARE(hub.waylandCapture(5), first); // the first rate stays
+    QCOMPARE(first->parent(), &window);
+    QSignalSpy closed(&hub, &Globals::pipewireClosed);
+    delete first;
+    QCOMPARE(closed.count(), 1);
+    WaylandCapture *second = hub.waylandCapture(5);
+    QVERIFY(second && second != first);
+    delete second;
+    Globals::instance().setMainWindow(nullptr);
+}
+
+QTEST_MAIN(TestWaylandCapture)
+#include "tst_waylandcapture.moc"
