@@ -15,8 +15,6 @@
 
 #include <memory>
 
-using Mode = ScreenCastSession::Mode;
-
 namespace {
 // The arguments of a call as "type:value" items: Mutter wants int32s.
 QStringList typed(const QVariantList &args)
@@ -66,8 +64,8 @@ void TestMutterSession::init()
 
 void TestMutterSession::recordsTheWholeDesktop()
 {
-    auto session = std::make_unique<MutterSession>(Mode::Screenshot);
-    QSignalSpy ready(session.get(), &ScreenCastSession::ready);
+    auto session = std::make_unique<MutterSession>();
+    QSignalSpy ready(session.get(), &ScreenCastSession::started);
     QSignalSpy failed(session.get(), &ScreenCastSession::failed);
     QVERIFY(session->start());
 
@@ -83,16 +81,17 @@ void TestMutterSession::recordsTheWholeDesktop()
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(failed.count(), 0);
     const QList<StreamInfo> expected {{77, 0, QRect(0, 0, 3200, 1080)}};
-    QCOMPARE(session->streams(), expected);
-    QCOMPARE(session->takeRemoteFd(), -1);
+    QCOMPARE(ready[0][0].value<QList<StreamInfo>>(), expected);
+    QCOMPARE(ready[0][1].toInt(), -1);
+    QCOMPARE(ready[0][2].toString(), FakeMutter::streamPath);
 
-    // Only the first node counts; once closed, nothing is heard any more.
+    // Only the first node counts.
     m_mutter.announce(78);
     QTest::qWait(50);
-    QCOMPARE(session->streams(), expected);
+    QCOMPARE(ready.count(), 1);
 
     LogCapture log;
-    session->close();
+    session->stop();
     QVERIFY(log.contains("bus Discconect true"));
     calls = m_mutter.calls();
     QCOMPARE(calls.last().member, QString("Stop"));
@@ -120,8 +119,8 @@ void TestMutterSession::failedCall()
     script.failing = QStringList {method};
     m_mutter.setScript(script);
 
-    auto session = std::make_unique<MutterSession>(Mode::Screenshot);
-    QSignalSpy ready(session.get(), &ScreenCastSession::ready);
+    auto session = std::make_unique<MutterSession>();
+    QSignalSpy ready(session.get(), &ScreenCastSession::started);
     QSignalSpy failed(session.get(), &ScreenCastSession::failed);
     QVERIFY(!session->start());
     QCOMPARE(failed.count(), 1);
@@ -133,7 +132,7 @@ void TestMutterSession::failedCall()
 void TestMutterSession::missingService()
 {
     m_mutter.stop();
-    MutterSession session(Mode::Live);
+    MutterSession session;
     QSignalSpy failed(&session, &ScreenCastSession::failed);
     QVERIFY(!session.start());
     QCOMPARE(failed.count(), 1);

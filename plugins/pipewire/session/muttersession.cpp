@@ -23,13 +23,15 @@ QString replyPath(const QDBusMessage &reply)
 
 } // namespace
 
-MutterSession::MutterSession(Mode mode, QObject *parent)
-    : ScreenCastSession(mode, mutterService, parent)
-{ }
+MutterSession::MutterSession(QObject *parent)
+    : ScreenCastSession(parent)
+{
+    watchService(mutterService);
+}
 
 MutterSession::~MutterSession()
 {
-    close();
+    stop();
 }
 
 bool MutterSession::start()
@@ -40,7 +42,7 @@ bool MutterSession::start()
     return false;
 }
 
-void MutterSession::close()
+void MutterSession::stop()
 {
     if (m_closed)
         return;
@@ -113,7 +115,7 @@ void MutterSession::onStreamAdded(uint nodeId)
     StreamInfo info;
     info.nodeId = nodeId;
     info.geometry = DesktopLayout::virtualGeometry();
-    succeed({info}, -1);
+    succeed({info}, -1, m_streamPath);
 }
 
 bool MutterSession::call(const QString &path, const QString &interface, const QString &method,

@@ -43,12 +43,15 @@ void logError(const QDBusMessage &reply)
 } // namespace
 
 PortalSession::PortalSession(Mode mode, QObject *parent)
-    : ScreenCastSession(mode, portalService, parent)
-{ }
+    : ScreenCastSession(parent)
+    , m_mode(mode)
+{
+    watchService(portalService);
+}
 
 PortalSession::~PortalSession()
 {
-    close();
+    stop();
 }
 
 QString PortalSession::operationName(Operation operation)
@@ -84,7 +87,7 @@ bool PortalSession::start()
     return !hasFailed();
 }
 
-void PortalSession::close()
+void PortalSession::stop()
 {
     if (m_closed)
         return;
@@ -294,8 +297,6 @@ void PortalSession::setOperation(Operation operation, const QString &requestPath
 
 void PortalSession::failWith(const QString &reason)
 {
-    if (!reason.isEmpty())
-        qInfo().noquote() << reason;
     setOperation(Operation::None);
-    fail();
+    fail(reason);
 }

@@ -2,71 +2,48 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
-#include <QMutexLocker>
+#include <QMetaMethod>
 #include <QtDebug>
 
 #include <unistd.h>
 
-ScreenCastSession::ScreenCastSession(Mode mode, const QString &service, QObject *parent)
+ScreenCastSession::ScreenCastSession(QObject *parent)
     : QObject(parent)
-    , m_mode(mode)
-    , m_service(service)
-    , m_watcher(new QDBusServiceWatcher(service, QDBusConnection::sessionBus(),
-                                        QDBusServiceWatcher::WatchForUnregistration, this))
 {
-    // A service that leaves the bus during the set-up would never answer:
-    // give up instead of waiting for ever.
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            &ScreenCastSession::serviceLeft);
+    qRegisterMetaType<StreamInfo>();
+    qRegisterMetaType<QList<StreamInfo>>();
 }
 
-ScreenCastSession::~ScreenCastSession()
+ScreenCastSession::~ScreenCastSession() = default;
+
+void ScreenCastSession::watchService(const QString &service)
 {
-    if (m_remoteFd >= 0)
-        ::close(m_remoteFd);
+    auto *watcher = new QDBusServiceWatcher(service, QDBusConnection::sessionBus(),
+                                            QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this, service] {
+        if (!isFinished())
+            fail(service + QStringLiteral(" left the session bus during the screen-cast set-up"));
+    });
 }
 
-QList<StreamInfo> ScreenCastSession::streams() const
+void ScreenCastSession::succeed(const QList<StreamInfo> &streams, int remoteFd,
+                                const QString &gnomeStreamPath)
 {
-    QMutexLocker locker(&m_lock);
-    return m_streams;
-}
-
-int ScreenCastSession::takeRemoteFd()
-{
-    QMutexLocker locker(&m_lock);
-    const int fd = m_remoteFd;
-    m_remoteFd = -1;
-    return fd;
-}
-
-void ScreenCastSession::succeed(const QList<StreamInfo> &streams, int remoteFd)
-{
-    if (m_finished.exchange(true)) {
+    // Nobody takes a remote that arrives after the end or that nobody
+    // listens for: close it rather than leak it.
+    const bool heard = isSignalConnected(QMetaMethod::fromSignal(&ScreenCastSession::started));
+    if (m_finished.exchange(true) || !heard) {
         if (remoteFd >= 0)
             ::close(remoteFd);
         return;
     }
-    {
-        QMutexLocker locker(&m_lock);
-        m_streams = streams;
-        m_remoteFd = remoteFd;
-    }
-    emit ready();
+    emit started(streams, remoteFd, gnomeStreamPath);
 }
 
-void ScreenCastSession::fail()
+void ScreenCastSession::fail(const QString &message)
 {
     if (m_finished.exchange(true))
         return;
     m_failed = true;
-    emit failed();
-}
-
-void ScreenCastSession::serviceLeft()
-{
-    if (isFinished())
-        return;
-    qInfo().noquote() << m_service << "left the session bus during the screen cast set-up";
-    fail();
+    emit failed(message);
 }
