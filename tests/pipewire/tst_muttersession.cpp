@@ -15,6 +15,8 @@
 
 #include <memory>
 
+using Mode = ScreenCastSession::Mode;
+
 namespace {
 // The arguments of a call as "type:value" items: Mutter wants int32s.
 QStringList typed(const QVariantList &args)
@@ -64,8 +66,8 @@ void TestMutterSession::init()
 
 void TestMutterSession::recordsTheWholeDesktop()
 {
-    auto session = std::make_unique<MutterSession>();
-    QSignalSpy ready(session.get(), &ScreenCastSession::started);
+    auto session = std::make_unique<MutterSession>(Mode::Screenshot);
+    QSignalSpy ready(session.get(), &ScreenCastSession::ready);
     QSignalSpy failed(session.get(), &ScreenCastSession::failed);
     QVERIFY(session->start());
 
@@ -81,17 +83,16 @@ void TestMutterSession::recordsTheWholeDesktop()
     QTRY_COMPARE(ready.count(), 1);
     QCOMPARE(failed.count(), 0);
     const QList<StreamInfo> expected {{77, 0, QRect(0, 0, 3200, 1080)}};
-    QCOMPARE(ready[0][0].value<QList<StreamInfo>>(), expected);
-    QCOMPARE(ready[0][1].toInt(), -1);
-    QCOMPARE(ready[0][2].toString(), FakeMutter::streamPath);
+    QCOMPARE(session->streams(), expected);
+    QCOMPARE(session->takeRemoteFd(), -1);
 
-    // Only the first node counts.
+    // Only the first node counts; once closed, nothing is heard any more.
     m_mutter.announce(78);
     QTest::qWait(50);
-    QCOMPARE(ready.count(), 1);
+    QCOMPARE(session->streams(), expected);
 
     LogCapture log;
-    session->stop();
+    session->close();
     QVERIFY(log.contains("bus Discconect true"));
     calls = m_mutter.calls();
     QCOMPARE(calls.last().member, QString("Stop"));
@@ -119,8 +120,8 @@ void TestMutterSession::failedCall()
     script.failing = QStringList {method};
     m_mutter.setScript(script);
 
-    auto session = std::make_unique<MutterSession>();
-    QSignalSpy ready(session.get(), &ScreenCastSession::started);
+    auto session = std::make_unique<MutterSession>(Mode::Screenshot);
+    QSignalSpy ready(session.get(), &ScreenCastSession::ready);
     QSignalSpy failed(session.get(), &ScreenCastSession::failed);
     QVERIFY(!session->start());
     QCOMPARE(failed.count(), 1);
@@ -132,7 +133,7 @@ void TestMutterSession::failedCall()
 void TestMutterSession::missingService()
 {
     m_mutter.stop();
-    MutterSession session;
+    MutterSession session(Mode::Live);
     QSignalSpy failed(&session, &ScreenCastSession::failed);
     QVERIFY(!session.start());
     QCOMPARE(failed.count(), 1);

@@ -5,9 +5,7 @@
 #include "privatebus.h"
 #include "session/desktoplayout.h"
 #include "session/portalsession.h"
-#include "session/muttersession.h"
 #include "session/restoretokens.h"
-#include "session/sessionfactory.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -19,7 +17,7 @@
 #include <memory>
 #include <unistd.h>
 
-using Mode = PortalSession::Mode;
+using Mode = ScreenCastSession::Mode;
 
 namespace {
 
@@ -58,20 +56,10 @@ struct Run
 {
     explicit Run(Mode mode)
         : session(new PortalSession(mode))
-        , ready(session.get(), &ScreenCastSession::started)
+        , ready(session.get(), &ScreenCastSession::ready)
         , failed(session.get(), &ScreenCastSession::failed)
     { }
-    ~Run()
-    {
-        if (remoteFd() >= 0)
-            ::close(remoteFd());
-    }
     bool settled() const { return ready.count() + failed.count() > 0; }
-    QList<StreamInfo> streams() const
-    {
-        return ready.isEmpty() ? QList<StreamInfo>() : ready[0][0].value<QList<StreamInfo>>();
-    }
-    int remoteFd() const { return ready.isEmpty() ? -1 : ready[0][1].toInt(); }
 
     std::unique_ptr<PortalSession> session;
     QSignalSpy ready;
@@ -106,7 +94,6 @@ private slots:
     void remoteRefused();
     void missingPortal();
     void portalLeavesDuringSetUp();
-    void factoryPicksTheService();
 
 private:
     FakePortal m_portal;
@@ -168,16 +155,17 @@ void TestPortalSession::liveConversation()
     // Sorted by left edge; the stream repeating a rectangle is dropped.
     const QList<StreamInfo> expected {{51, 1, QRect(0, 0, 1920, 1080)},
                                       {52, 1, QRect(1920, 0, 1280, 1024)}};
-    QCOMPARE(run.streams(), expected);
-    QCOMPARE(run.ready[0][2].toString(), QString());
+    QCOMPARE(run.session->streams(), expected);
 
     // The remote is the portal's socket: what we write arrives at its end.
-    const int fd = run.remoteFd();
+    const int fd = run.session->takeRemoteFd();
     QVERIFY(fd >= 0);
+    QCOMPARE(run.session->takeRemoteFd(), -1);
     QCOMPARE(::write(fd, "x", 1), ssize_t(1));
     char c = 0;
     QCOMPARE(::read(m_portal.remotePeer(), &c, 1), ssize_t(1));
     QCOMPARE(c, 'x');
+    ::close(fd);
 
     run.session.reset();
     QTRY_COMPARE(m_portal.calls("Close").size(), 1);
@@ -373,8 +361,8 @@ void TestPortalSession::malformedResults()
     QCOMPARE(run.failed.count(), succeeds ? 0 : 1);
     QCOMPARE(m_portal.calls("OpenPipeWireRemote").size(), succeeds ? 1 : 0);
     if (succeeds) {
-        QCOMPARE(run.streams().size(), 1);
-        QCOMPARE(run.streams().first().geometry, QRect(0, 0, 1920, 1080));
+        QCOMPARE(run.session->streams().size(), 1);
+        QCOMPARE(run.session->streams().first().geometry, QRect(0, 0, 1920, 1080));
         // A Start without a token replaces the earlier one by nothing.
         const QString expectedToken = startResults.value("restore_token").toString();
         QCOMPARE(RestoreTokens::lookup(DesktopLayout::screenCount()), expectedToken);
@@ -436,11 +424,7 @@ void TestPortalSession::startedFromAnotherThread()
     session->moveToThread(&worker);
     worker.start();
     QAtomicInt ready = 0;
-    connect(session, &ScreenCastSession::started, session,
-            [&ready](const QList<StreamInfo> &, int fd) {
-                ::close(fd);
-                ready = 1;
-            });
+    connect(session, &ScreenCastSession::ready, session, [&ready] { ready = 1; });
     QVERIFY(session->start());
     QTRY_COMPARE_WITH_TIMEOUT(int(ready), 1, 5000);
     QVERIFY(!session->hasFailed());
@@ -479,7 +463,7 @@ void TestPortalSession::remoteRefused()
     run.session->start();
     SETTLE(run);
     QCOMPARE(run.failed.count(), 1);
-    QCOMPARE(run.ready.count(), 0);
+    QCOMPARE(run.session->takeRemoteFd(), -1);
 }
 
 void TestPortalSession::missingPortal()
@@ -505,16 +489,6 @@ void TestPortalSession::portalLeavesDuringSetUp()
     m_portal.stop();
     SETTLE(run);
     QCOMPARE(run.failed.count(), 1);
-}
-
-void TestPortalSession::factoryPicksTheService()
-{
-    const std::unique_ptr<ScreenCastSession> gnome(SessionFactory::create(true, true, 1));
-    QVERIFY(qobject_cast<MutterSession *>(gnome.get()));
-    const std::unique_ptr<ScreenCastSession> shot(SessionFactory::create(false, true, 2));
-    QCOMPARE(qobject_cast<PortalSession *>(shot.get())->mode(), Mode::Screenshot);
-    const std::unique_ptr<ScreenCastSession> live(SessionFactory::create(false, false, 3));
-    QCOMPARE(qobject_cast<PortalSession *>(live.get())->mode(), Mode::Live);
 }
 
 int main(int argc, char **argv)

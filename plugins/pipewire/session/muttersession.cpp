@@ -23,15 +23,13 @@ QString replyPath(const QDBusMessage &reply)
 
 } // namespace
 
-MutterSession::MutterSession(QObject *parent)
-    : ScreenCastSession(parent)
-{
-    watchService(mutterService);
-}
+MutterSession::MutterSession(Mode mode, QObject *parent)
+    : ScreenCastSession(mode, mutterService, parent)
+{ }
 
 MutterSession::~MutterSession()
 {
-    stop();
+    close();
 }
 
 bool MutterSession::start()
@@ -42,7 +40,7 @@ bool MutterSession::start()
     return false;
 }
 
-void MutterSession::stop()
+void MutterSession::close()
 {
     if (m_closed)
         return;
@@ -115,7 +113,7 @@ void MutterSession::onStreamAdded(uint nodeId)
     StreamInfo info;
     info.nodeId = nodeId;
     info.geometry = DesktopLayout::virtualGeometry();
-    succeed({info}, -1, m_streamPath);
+    succeed({info}, -1);
 }
 
 bool MutterSession::call(const QString &path, const QString &interface, const QString &method,

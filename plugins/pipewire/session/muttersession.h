@@ -15,14 +15,14 @@ class MutterSession : public ScreenCastSession
     Q_OBJECT
 
 public:
-    explicit MutterSession(QObject *parent = nullptr);
+    explicit MutterSession(Mode mode, QObject *parent = nullptr);
     ~MutterSession() override;
 
     // CreateSession, RecordArea and Start, each waiting for its reply.
     bool start() override;
     // Drops the stream subscription and stops the Mutter session, waiting for
     // the reply.
-    void stop() override;
+    void close() override;
 
     QString sessionPath() const { return m_sessionPath; }
     QString streamPath() const { return m_streamPath; }

@@ -43,15 +43,12 @@ void logError(const QDBusMessage &reply)
 } // namespace
 
 PortalSession::PortalSession(Mode mode, QObject *parent)
-    : ScreenCastSession(parent)
-    , m_mode(mode)
-{
-    watchService(portalService);
-}
+    : ScreenCastSession(mode, portalService, parent)
+{ }
 
 PortalSession::~PortalSession()
 {
-    stop();
+    close();
 }
 
 QString PortalSession::operationName(Operation operation)
@@ -87,7 +84,7 @@ bool PortalSession::start()
     return !hasFailed();
 }
 
-void PortalSession::stop()
+void PortalSession::close()
 {
     if (m_closed)
         return;
@@ -297,6 +294,8 @@ void PortalSession::setOperation(Operation operation, const QString &requestPath
 
 void PortalSession::failWith(const QString &reason)
 {
+    if (!reason.isEmpty())
+        qInfo().noquote() << reason;
     setOperation(Operation::None);
-    fail(reason);
+    fail();
 }

@@ -22,7 +22,6 @@ class PortalSession : public ScreenCastSession
     Q_OBJECT
 
 public:
-    enum class Mode { Live, Screenshot };
     enum class Operation { None, CreateSession, SelectSources, Start, OpenPipeWireRemote };
 
     explicit PortalSession(Mode mode, QObject *parent = nullptr);
@@ -30,9 +29,8 @@ public:
 
     bool start() override;
     // Sends Close to the portal session, without waiting for the reply.
-    void stop() override;
+    void close() override;
 
-    Mode mode() const { return m_mode; }
     QString sessionHandle() const { return m_sessionHandle; }
     Operation operation() const;
 
@@ -55,10 +53,9 @@ private:
     QVariantMap selectOptions(const QString *restoreToken) const;
     QString requestPath(const QString &token) const;
     void setOperation(Operation operation, const QString &requestPath = QString());
-    // Ends the set-up as failed; reason is for the receiver's log.
+    // Ends the set-up as failed, logging reason when there is one.
     void failWith(const QString &reason = QString());
 
-    const Mode m_mode;
     // The operation and request path are set by start() on the caller's
     // thread and read by the Response slot on the session's thread.
     mutable QMutex m_requestLock;

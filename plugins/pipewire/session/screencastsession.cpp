@@ -2,48 +2,71 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
-#include <QMetaMethod>
+#include <QMutexLocker>
 #include <QtDebug>
 
 #include <unistd.h>
 
-ScreenCastSession::ScreenCastSession(QObject *parent)
+ScreenCastSession::ScreenCastSession(Mode mode, const QString &service, QObject *parent)
     : QObject(parent)
+    , m_mode(mode)
+    , m_service(service)
+    , m_watcher(new QDBusServiceWatcher(service, QDBusConnection::sessionBus(),
+                                        QDBusServiceWatcher::WatchForUnregistration, this))
 {
-    qRegisterMetaType<StreamInfo>();
-    qRegisterMetaType<QList<StreamInfo>>();
+    // A service that leaves the bus during the set-up would never answer:
+    // give up instead of waiting for ever.
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+            &ScreenCastSession::serviceLeft);
 }
 
-ScreenCastSession::~ScreenCastSession() = default;
-
-void ScreenCastSession::watchService(const QString &service)
+ScreenCastSession::~ScreenCastSession()
 {
-    auto *watcher = new QDBusServiceWatcher(service, QDBusConnection::sessionBus(),
-                                            QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this, service] {
-        if (!isFinished())
-            fail(service + QStringLiteral(" left the session bus during the screen-cast set-up"));
-    });
+    if (m_remoteFd >= 0)
+        ::close(m_remoteFd);
 }
 
-void ScreenCastSession::succeed(const QList<StreamInfo> &streams, int remoteFd,
-                                const QString &gnomeStreamPath)
+QList<StreamInfo> ScreenCastSession::streams() const
 {
-    // Nobody takes a remote that arrives after the end or that nobody
-    // listens for: close it rather than leak it.
-    const bool heard = isSignalConnected(QMetaMethod::fromSignal(&ScreenCastSession::started));
-    if (m_finished.exchange(true) || !heard) {
+    QMutexLocker locker(&m_lock);
+    return m_streams;
+}
+
+int ScreenCastSession::takeRemoteFd()
+{
+    QMutexLocker locker(&m_lock);
+    const int fd = m_remoteFd;
+    m_remoteFd = -1;
+    return fd;
+}
+
+void ScreenCastSession::succeed(const QList<StreamInfo> &streams, int remoteFd)
+{
+    if (m_finished.exchange(true)) {
         if (remoteFd >= 0)
             ::close(remoteFd);
         return;
     }
-    emit started(streams, remoteFd, gnomeStreamPath);
+    {
+        QMutexLocker locker(&m_lock);
+        m_streams = streams;
+        m_remoteFd = remoteFd;
+    }
+    emit ready();
 }
 
-void ScreenCastSession::fail(const QString &message)
+void ScreenCastSession::fail()
 {
     if (m_finished.exchange(true))
         return;
     m_failed = true;
-    emit failed(message);
+    emit failed();
+}
+
+void ScreenCastSession::serviceLeft()
+{
+    if (isFinished())
+        return;
+    qInfo().noquote() << m_service << "left the session bus during the screen cast set-up";
+    fail();
 }

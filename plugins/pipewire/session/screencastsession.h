@@ -3,60 +3,66 @@
 #include "streaminfo.h"
 
 #include <QList>
+#include <QMutex>
 #include <QObject>
 
 #include <atomic>
-#include <functional>
 
-// A screen-cast session (the desktop portal's or Mutter's) as a capture
-// device sees it: started once, it either hands over its streams and the
-// PipeWire remote to read them from, or fails.
+class QDBusServiceWatcher;
+
+// One screen-cast conversation with a compositor service on the session bus,
+// which ends in one PipeWire stream per screen. A capture device starts it,
+// waits for ready() or failed() and then connects PipeWire to the streams.
 //
-// start() may be called on any thread; the service's answers are handled on
-// the thread the session lives in. One of started() and failed() is emitted,
-// once, on the thread that decided.
+// start() may be called on any thread; the replies of the service are handled
+// on the thread the session lives in. Exactly one of ready() and failed() is
+// emitted, once; both are emitted on the thread that made the decision.
 class ScreenCastSession : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit ScreenCastSession(QObject *parent = nullptr);
+    enum class Mode { Live, Screenshot };
+
     ~ScreenCastSession() override;
 
-    // Begins asking for the screens. False when the session cannot even be
-    // asked for (failed() has then been emitted); started or failed follows
-    // otherwise.
+    // Begins the conversation. False when it failed at once (failed() has
+    // then been emitted); true while it goes on or has succeeded.
     virtual bool start() = 0;
+    // Ends the session at the service; later calls do nothing.
+    virtual void close() = 0;
 
-    // Ends the session with its service; later calls do nothing.
-    virtual void stop() = 0;
-
+    Mode mode() const { return m_mode; }
     bool isFinished() const { return m_finished.load(); }
     bool hasFailed() const { return m_failed.load(); }
 
+    // The session's streams, ordered by their left edges; empty before
+    // ready().
+    QList<StreamInfo> streams() const;
+    // The PipeWire remote to connect to, whose ownership passes to the caller;
+    // -1 when there is none (connect to the default daemon then). The session
+    // closes a descriptor that nobody took.
+    int takeRemoteFd();
+
 signals:
-    // streams are ordered by their left edges. remoteFd is a PipeWire remote
-    // that the receiver takes over (-1: the default daemon); gnomeStreamPath
-    // is empty on the portal path.
-    void started(const QList<StreamInfo> &streams, int remoteFd, const QString &gnomeStreamPath);
-    // message is a line for the receiver to log; empty when the session has
-    // logged the failure itself.
-    void failed(const QString &message);
+    void ready();
+    void failed();
 
 protected:
-    // A service that leaves the bus before the session has started would
-    // never answer: the session fails instead of waiting for ever.
-    void watchService(const QString &service);
-    void succeed(const QList<StreamInfo> &streams, int remoteFd,
-                 const QString &gnomeStreamPath = QString());
-    void fail(const QString &message = QString());
+    ScreenCastSession(Mode mode, const QString &service, QObject *parent);
+
+    void succeed(const QList<StreamInfo> &streams, int remoteFd);
+    void fail();
 
 private:
+    void serviceLeft();
+
+    const Mode m_mode;
+    const QString m_service;
+    QDBusServiceWatcher *m_watcher = nullptr;
     std::atomic<bool> m_finished {false};
     std::atomic<bool> m_failed {false};
+    mutable QMutex m_lock;
+    QList<StreamInfo> m_streams;
+    int m_remoteFd = -1;
 };
-
-// Makes the session of a device: gnome as the device's isGnome answered,
-// screenshot for one-shot devices, deviceId the device's unique number.
-using ScreenCastSessionFactory
-    = std::function<ScreenCastSession *(bool gnome, bool screenshot, qint64 deviceId)>;

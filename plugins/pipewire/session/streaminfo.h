@@ -4,8 +4,8 @@
 #include <QMetaType>
 #include <QRect>
 
-// One screen of a screen-cast session: the PipeWire node that carries it,
-// the source type the session reported and the screen's place on the desktop.
+// One screen of a screen-cast session: the PipeWire node that carries its
+// picture and the screen's place on the desktop.
 struct StreamInfo
 {
     quint32 nodeId = 0;
@@ -20,4 +20,3 @@ struct StreamInfo
 };
 
 Q_DECLARE_METATYPE(StreamInfo)
-Q_DECLARE_METATYPE(QList<StreamInfo>)
