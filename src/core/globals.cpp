@@ -1,5 +1,6 @@
 #include "globals.h"
 
+#include "api/putsettingsapi.h"
 #include "api/socketio.h"
 #include "core/globalactions.h"
 #include "core/options.h"
@@ -58,8 +59,12 @@ Globals::~Globals()
 
 Settings *Globals::settings()
 {
-    if (!m_settings)
+    if (!m_settings) {
         m_settings = new Settings(SettingsDefaults {px10, px80});
+        m_settings->setUploaderFactory([](Settings *settings) {
+            return std::unique_ptr<SettingsUploader>(new PutSettingsAPI(settings, settings));
+        });
+    }
     return m_settings;
 }
 

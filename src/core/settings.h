@@ -4,6 +4,7 @@
 #include "core/settingsuploader.h"
 
 #include <QColor>
+#include <QJsonArray>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -190,6 +191,15 @@ public:
     // Sends the values unless uploading is disabled or a call is in flight.
     void uploadToServer();
 
+    // Merges the client settings that the service keeps (the start-up
+    // data's "client_settings") into these settings, saves them and loads
+    // them again, so that hot keys and action texts follow; nothing is
+    // uploaded meanwhile. An empty list changes nothing.
+    void applyServerSettings(const QJsonArray &clientSettings);
+    // The value of key in the first object of the list that has it; an
+    // invalid variant when none has.
+    static QVariant findClientSetting(const QJsonArray &clientSettings, const QString &key);
+
 signals:
     void hotkeysUpdated();
     void allowContinuousRecordChanged();
@@ -227,6 +237,9 @@ private:
     void loadKeySequences();
     void loadGallery();
     void loadTools();
+    void importKeySequences(const QJsonArray &clientSettings);
+    void importTools(const QJsonArray &clientSettings);
+    void importFlags(const QJsonArray &clientSettings);
 
     QSettings m_store;
     Defaults m_defaults;

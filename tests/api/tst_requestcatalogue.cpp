@@ -1,7 +1,12 @@
 #include "api/activatelinkapi.h"
+#include "api/appinitapi.h"
 #include "api/deleteimageapi.h"
 #include "api/enqueueapirequest.h"
+#include "api/forgotpasswordapi.h"
 #include "api/getdrawimageapi.h"
+#include "api/loginapi.h"
+#include "api/logsendapi.h"
+#include "api/putsettingsapi.h"
 #include "api/shareimageapi.h"
 #include "api/sharevideoapi.h"
 #include "api/userapi.h"
@@ -208,7 +213,20 @@ void TestRequestCatalogue::wire_data()
         << call<CategoriesLivenUpPutAPI>(QStringList {"503"}) << "PUT"
         << "/categories/liven-up" << none << Body::Json << L {"ids"} << none;
 
-    // User calls.
+    // Sign-in and start-up calls.
+    QTest::newRow("LoginAPI") << call<LoginAPI>(QString("ada@example.test"),
+                                                QString("correct horse battery"))
+                              << "POST"
+                              << "/auth/login" << none << Body::Json << L {"email", "password"}
+                              << none;
+    QTest::newRow("ForgotPasswordAPI")
+        << call<ForgotPasswordAPI>(QString("bob@example.test")) << "POST"
+        << "/forgot-password" << none << Body::Json << L {"email"} << none;
+    QTest::newRow("AppInitAPI") << call<AppInitAPI>() << "GET"
+                                << "/auth/init" << none << Body::None << none
+                                << L {"beforeReturningFinished()"};
+
+    // User, settings and log-upload calls.
     const L paging {"per-page", "page"};
     QTest::newRow("UserAPI") << made<UserAPI>(102) << "GET"
                              << "/users/102" << none << Body::None << none << none;
@@ -220,6 +238,14 @@ void TestRequestCatalogue::wire_data()
         << "/users/by-project" << (paging + L {"id"}) << Body::None << none << none;
     QTest::newRow("UsersProfileAPI") << call<UsersProfileAPI>() << "GET"
                                      << "/users/profile" << none << Body::None << none << none;
+    QTest::newRow("PutSettingsAPI")
+        << made<PutSettingsAPI>(Globals::instance().settings()) << "PUT"
+        << "/settings-global/update" << none << Body::Json << L {"client_settings"} << none;
+    QTest::newRow("LogSendAPI") << call<LogSendAPI>(QByteArray("PK\x03\x04 zip"),
+                                                    QString("ada@example.test"))
+                                << "POST"
+                                << "/tech/log-tracker" << none << Body::Multipart << L {"base_name"}
+                                << none;
 }
 
 void TestRequestCatalogue::wire()

@@ -2,6 +2,7 @@
 // Sign-in, the start-up data, users and the client settings of the signed-in
 // user ("account" and "users" of the seed).
 
+const multipart = require('./multipart');
 const { json, error } = require('./reply');
 
 // Runs handler only for a request with the session's token (401 otherwise).
@@ -112,6 +113,22 @@ function putSettings(ctx) {
   json(ctx.res, 200, { client_settings: list });
 }
 
+// A zip archive of the client's logs, kept with the part's headers.
+function logUpload(ctx) {
+  const parts = multipart.parse(ctx.req.headers['content-type'], ctx.body);
+  if (!parts)
+    return error(ctx.res, 400, 'Bad Request', 'The body must be multipart form data.');
+  const archive = parts.find((p) => p.name === 'base_name');
+  if (!archive || archive.data.length === 0)
+    return json(ctx.res, 417, { first_errors: { base_name: 'The log archive cannot be blank.' } });
+  const stored = ctx.session.data.stored;
+  (stored.logUploads = stored.logUploads || []).push({
+    parts: parts.length, filename: archive.filename, headers: archive.headers,
+    dataBase64: archive.data.toString('base64'),
+  });
+  json(ctx.res, 200, {});
+}
+
 const routes = [
   ['POST', '/auth/login', login],
   ['POST', '/forgot-password', forgotPassword],
@@ -121,6 +138,7 @@ const routes = [
   ['GET', '/users/by-project', signedIn(usersByProject)],
   ['GET', '/users/:id', signedIn(userById)],
   ['PUT', '/settings-global/update', signedIn(putSettings)],
+  ['POST', '/tech/log-tracker', signedIn(logUpload)],
 ];
 
 module.exports = { routes, appInit };
