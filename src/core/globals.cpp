@@ -9,6 +9,7 @@
 #include "entities/entitycollection.h"
 #include "entities/imagedownloader.h"
 #include "entities/ticket.h"
+#include "entities/userscache.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
@@ -51,6 +52,9 @@ Globals::~Globals()
     m_actions = nullptr;
     delete m_options;
     m_options = nullptr;
+    // Its users load their avatars through the image downloader.
+    delete m_usersCache;
+    m_usersCache = nullptr;
     delete m_imageDownloader;
     m_imageDownloader = nullptr;
 }
@@ -66,6 +70,13 @@ Settings *Globals::settings()
         });
     }
     return m_settings;
+}
+
+UsersCache *Globals::usersCache()
+{
+    if (!m_usersCache)
+        m_usersCache = new UsersCache(this);
+    return m_usersCache;
 }
 
 GlobalActions *Globals::actions()

@@ -30,6 +30,7 @@ class QAudioFormat;
 class WaylandCapture;
 class QWidget;
 class SocketIO;
+class UsersCache;
 
 // The process-wide hub: owns the shared service objects (created on first
 // use), keeps the process's flags and session facts, the registry of the
@@ -67,6 +68,8 @@ public:
     ImageDownloader *imageDownloader();
     EntityCollection *companies();
     EntityCollection *tickets();
+    // Every user shown anywhere; a child of the hub.
+    UsersCache *usersCache();
     // The task with that id, or at that row, of the task collection; null
     // when there is none.
     Ticket *ticketById(int id);
@@ -192,6 +195,7 @@ private:
     ImageDownloader *m_imageDownloader = nullptr;
     EntityCollection *m_companies = nullptr;
     EntityCollection *m_tickets = nullptr;
+    UsersCache *m_usersCache = nullptr;
 
     // Registered widgets.
     QPointer<QWidget> m_mainWindow;

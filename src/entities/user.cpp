@@ -209,12 +209,22 @@ QPixmap User::avatarWithStatus(const QSize &size) const
     return plain;
 }
 
+void User::announceWithoutAvatar()
+{
+    // fromVariant() signals through the avatar; without one the refreshed
+    // data would arrive unannounced and nobody waiting for it would hear.
+    if (m_avatarUrl.isEmpty())
+        emit updated();
+}
+
 void User::refresh()
 {
     if (!m_userRequest) {
         m_userRequest = new UserAPI(m_id, this);
-        connect(m_userRequest, &BaseAPI::finished, this,
-                [this] { fromVariant(m_userRequest->user().toVariant()); });
+        connect(m_userRequest, &BaseAPI::finished, this, [this] {
+            fromVariant(m_userRequest->user().toVariant());
+            announceWithoutAvatar();
+        });
         connect(m_userRequest, &BaseAPI::error, this, [this](BaseAPI *api) {
             if (api->networkError() == QNetworkReply::ContentNotFoundError)
                 refreshForeign();
@@ -227,8 +237,10 @@ void User::refreshForeign()
 {
     if (!m_foreignRequest) {
         m_foreignRequest = new UserForeignAPI(m_id, this);
-        connect(m_foreignRequest, &BaseAPI::finished, this,
-                [this] { fromVariant(m_foreignRequest->user().toVariant()); });
+        connect(m_foreignRequest, &BaseAPI::finished, this, [this] {
+            fromVariant(m_foreignRequest->user().toVariant());
+            announceWithoutAvatar();
+        });
     }
     enqueueApiRequest(m_foreignRequest);
 }

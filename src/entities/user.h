@@ -87,6 +87,8 @@ signals:
     void updated();
 
 private:
+    void announceWithoutAvatar();
+
     int m_id = -1;
     int m_idCompany = -1;
     int m_idIssueWorking = -1;
