@@ -51,8 +51,26 @@ function dispatch(ctx) {
   ctx.path = below;
   record(session, ctx);
   const entry = sessions.takeScript(session, ctx.req.method, below);
+  if (entry && entry.pass)
+    return setTimeout(() => answerSafely(ctx), entry.delayMs || 0);
   if (entry)
     return scripted.play(ctx.req, ctx.res, entry);
+  return answer(ctx);
+}
+
+function answerSafely(ctx) {
+  try {
+    answer(ctx);
+  } catch (e) {
+    console.error(e);
+    if (!ctx.res.headersSent)
+      error(ctx.res, 500, 'Internal Server Error', String(e));
+  }
+}
+
+// The route's own answer.
+function answer(ctx) {
+  const below = ctx.path;
   const route = routes.find(ctx.req.method, below);
   if (!route)
     return error(ctx.res, 404, 'Not Found', `Page not found: ${below}`);

@@ -29,6 +29,7 @@ const routes = [
   ...require('./categories').routes,
   ...require('./gallery').routes,
   ...require('./account').routes,
+  ...require('./timers').routes,
 ];
 
 function compile(pattern) {

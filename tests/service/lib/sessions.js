@@ -23,7 +23,7 @@ function get(id) {
 // delayMs, drip: { chunks, intervalMs }, drop, times }. "path" matches the
 // path below the session exactly, or as a prefix when it ends with "*";
 // "method" defaults to any. times: how many requests it answers (default 1,
-// 0 = every one).
+// 0 = every one). pass: true lets the route answer, after delayMs.
 function addScript(session, entry) {
   session.scripts.push({ times: 1, ...entry });
 }
