@@ -8,10 +8,18 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 struct CacheStorage::PendingWrite
 {
@@ -33,6 +41,27 @@ const char *const kPragmas[] = {
     "PRAGMA locking_mode = EXCLUSIVE",
     "PRAGMA synchronous = FULL",
 };
+
+// The file holds the user's tracked time, screenshots and cached service
+// data: it is created for its owner alone, and an older file is narrowed to
+// that. SQLite gives its journal files the mode of the database file.
+void makePrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        qWarning().noquote() << "CacheStorage: cannot create" << path << std::strerror(errno);
+        return;
+    }
+    if (::fchmod(fd, 0600) != 0)
+        qWarning().noquote() << "CacheStorage: cannot restrict" << path << std::strerror(errno);
+    ::close(fd);
+    for (const char *suffix : {"-wal", "-shm"}) {
+        const QString journal = path + QLatin1String(suffix);
+        if (QFile::exists(journal))
+            QFile::setPermissions(journal, QFile::ReadOwner | QFile::WriteOwner);
+    }
+}
 
 bool isPictureType(int type)
 {
@@ -107,6 +136,7 @@ void CacheStorage::initDb(const QString &signedInEmail)
         close();
     const QString path = filePathFor(email);
     QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    makePrivateFile(path);
     m_db.setDatabaseName(path);
     if (!m_db.open()) {
         qInfo() << false << path;
