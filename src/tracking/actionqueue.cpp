@@ -1,0 +1,460 @@
+#include "actionqueue.h"
+
+#include "api/enqueueapirequest.h"
+#include "core/globals.h"
+#include "entities/cachestorage.h"
+#include "tracking/activityinputapi.h"
+#include "tracking/screenshot.h"
+#include "tracking/screenshotcreateapi.h"
+#include "tracking/timer.h"
+#include "tracking/timerchangeapi.h"
+#include "tracking/timerchangeendapi.h"
+#include "tracking/timercreateapi.h"
+
+#include <QDebug>
+#include <QThread>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDta = QStringLiteral("dta");
+const QString kKeyActivity = QStringLiteral("keyActivity");
+const QString kMouseActivity = QStringLiteral("mouseActivity");
+const QString kKeyStrokes = QStringLiteral("keyStrokes");
+const QString kMouseClicks = QStringLiteral("mouseClicks");
+const QString kCursorDistance = QStringLiteral("cursorDistance");
+const QString kWheelDistance = QStringLiteral("wheelDistance");
+const QString kCursorDistanceNorm = QStringLiteral("cursorDistanceNorm");
+const QString kWheelDistanceNorm = QStringLiteral("wheelDistanceNorm");
+
+QList<qint32> &droppedTimerIds()
+{
+    return Globals::instance().droppedTimerIds();
+}
+
+bool isRefusal(int status)
+{
+    return status == 403 || status == 404 || status == 410;
+}
+
+} // namespace
+
+ActionQueue::ActionQueue(QObject *parent)
+    : QObject(parent)
+    , m_store(CacheStorage::instance().database())
+{
+    m_store.open();
+    connect(this, &ActionQueue::dataToSend, this, &ActionQueue::sendToApi, Qt::QueuedConnection);
+    m_retryTimer.setSingleShot(true);
+    connect(&m_retryTimer, &QTimer::timeout, this, &ActionQueue::next);
+}
+
+ActionQueue::~ActionQueue()
+{
+    // Its reply has nobody left to tell; the row stays for the next queue.
+    if (m_inFlight) {
+        m_inFlight->disconnect(this);
+        m_inFlight->deleteLater();
+    }
+}
+
+void ActionQueue::setRetryDelays(int firstMs, int maxMs)
+{
+    m_firstRetryDelayMs = firstMs;
+    m_maxRetryDelayMs = std::max(firstMs, maxMs);
+    m_retryDelayMs = firstMs;
+}
+
+// --- Storing actions -----------------------------------------------------------
+
+void ActionQueue::runOnQueueThread(std::function<void()> work)
+{
+    if (QThread::currentThread() == thread())
+        work();
+    else
+        QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void ActionQueue::createTimer(const Timer &timer)
+{
+    runOnQueueThread([this, id = timer.id(), data = timer.toVariant()] { storeStart(id, data); });
+}
+
+void ActionQueue::stopTimer(const Timer &timer)
+{
+    runOnQueueThread([this, data = timer.toVariant()] { storeStop(data); });
+}
+
+void ActionQueue::enqueueScreenshot(const Screenshot &screenshot)
+{
+    runOnQueueThread(
+        [this, data = screenshot.toVariant()] { storeAction(ACTION_SCREENSHOT, data); });
+}
+
+void ActionQueue::enqueueActivity(const QDateTime &dta, int keyboardPercent, int mousePercent,
+                                  int keystrokes, int mouseClicks, int cursorDistance,
+                                  int wheelDistance, int cursorDistanceNorm, int wheelDistanceNorm)
+{
+    const QVariantMap minute {
+        {kDta, dta},
+        {kKeyActivity, keyboardPercent},
+        {kMouseActivity, mousePercent},
+        {kKeyStrokes, keystrokes},
+        {kMouseClicks, mouseClicks},
+        {kCursorDistance, cursorDistance},
+        {kWheelDistance, wheelDistance},
+        {kCursorDistanceNorm, cursorDistanceNorm},
+        {kWheelDistanceNorm, wheelDistanceNorm},
+    };
+    runOnQueueThread([this, minute] { storeAction(ACTION_ACTIVITY, minute); });
+}
+
+void ActionQueue::enqueueNoteChange(const QString &note)
+{
+    runOnQueueThread([this, note] { storeAction(ACTION_NOTE_CHANGE, note); });
+}
+
+qint64 ActionQueue::runningStartId()
+{
+    m_currentStartActionId = m_store.resolvedStartId(m_currentStartActionId);
+    return m_currentStartActionId;
+}
+
+void ActionQueue::storeStart(qint32 timerId, const QVariant &data)
+{
+    m_currentStartActionId = -1;
+    m_currentTimerId = timerId;
+    m_currentStartActionId = m_store.insert(m_currentTimerId, -1, ACTION_START, data);
+    emit dataToSend();
+}
+
+void ActionQueue::storeStop(const QVariant &data)
+{
+    if (runningStartId() == -1)
+        return;
+    m_store.insert(m_currentTimerId, m_currentStartActionId, ACTION_STOP, data);
+    emit dataToSend();
+    m_currentTimerId = -1;
+    m_currentStartActionId = -1;
+}
+
+void ActionQueue::storeAction(int type, const QVariant &data)
+{
+    if (runningStartId() == -1)
+        return;
+    m_store.insert(m_currentTimerId, m_currentStartActionId, type, data);
+    emit dataToSend();
+}
+
+// --- Sending -------------------------------------------------------------------
+
+void ActionQueue::checkNextActionInQueue()
+{
+    // A reply still on its way moves the queue on itself.
+    if (m_inFlight)
+        return;
+    m_retryTimer.stop();
+    next();
+}
+
+void ActionQueue::next()
+{
+    m_busy = false;
+    emit dataToSend();
+}
+
+void ActionQueue::sendToApi()
+{
+    if (m_busy)
+        return;
+    m_busy = true;
+    m_store.retryPending();
+    for (;;) {
+        ActionStore::Row row;
+        switch (m_store.readHead(row)) {
+        case ActionStore::Head::Failed:
+            scheduleRetry("the actions table cannot be read");
+            return;
+        case ActionStore::Head::Empty:
+            if (m_store.hasUnsavedActions()) {
+                scheduleRetry("actions wait to be stored");
+                return;
+            }
+            m_busy = false;
+            qInfo("actions queue finished");
+            droppedTimerIds().clear();
+            emit queueEmpty();
+            return;
+        case ActionStore::Head::Found:
+            break;
+        }
+        if (!skipUnsendable(row)) {
+            send(row);
+            return;
+        }
+    }
+}
+
+bool ActionQueue::skipUnsendable(const ActionStore::Row &row)
+{
+    if (row.type < ACTION_START || row.type > ACTION_BUG_CHANGE) {
+        qWarning().noquote() << "ActionQueue: row" << row.id << "of unknown type" << row.type
+                             << "removed";
+    } else if (!row.data.isValid()) {
+        qWarning().noquote() << "ActionQueue: row" << row.id << "of type" << row.type
+                             << "holds no readable data, removed";
+    } else if (row.type == ACTION_START) {
+        return false;
+    } else if (row.timerId == -1) {
+        // Its start was refused: the service has no timer for it.
+        qInfo().noquote() << "ActionQueue: action of type" << row.type << "of the refused start"
+                          << row.startId << "dropped";
+    } else if (!droppedTimerIds().contains(row.timerId)) {
+        return false;
+    }
+    m_store.remove(row.id);
+    return true;
+}
+
+void ActionQueue::send(const ActionStore::Row &row)
+{
+    m_headActionId = row.id;
+    m_headStartActionId = row.startId;
+    m_headTimerId = row.timerId;
+    m_headType = row.type;
+    switch (row.type) {
+    case ACTION_START: {
+        Timer timer;
+        timer.fromVariant(row.data);
+        sendCreateTimer(timer);
+        break;
+    }
+    case ACTION_STOP: {
+        Timer timer;
+        timer.fromVariant(row.data);
+        timer.setId(m_headTimerId);
+        qInfo() << "sendToApi ACTION_STOP" << m_busy << m_headTimerId;
+        sendStopTimer(timer);
+        m_headStartActionId = -1;
+        m_headTimerId = -1;
+        break;
+    }
+    case ACTION_SCREENSHOT: {
+        Screenshot screenshot;
+        screenshot.fromVariant(row.data);
+        sendScreenshot(screenshot);
+        break;
+    }
+    case ACTION_ACTIVITY:
+        sendActivity(row.data);
+        break;
+    case ACTION_NOTE_CHANGE:
+        sendNoteChange(row.data);
+        break;
+    case ACTION_BUG_CHANGE:
+        sendBugChange(row.data);
+        break;
+    }
+}
+
+template<typename Api> Api *ActionQueue::newRequest(void (ActionQueue::*onFinished)())
+{
+    auto *api = new Api;
+    connect(api, &BaseAPI::error, this, &ActionQueue::onError);
+    connect(api, &BaseAPI::finished, this, onFinished);
+    m_inFlight = api;
+    return api;
+}
+
+void ActionQueue::sendCreateTimer(const Timer &timer)
+{
+    auto *api = newRequest<TimerCreateAPI>(&ActionQueue::onStartFinished);
+    enqueueApiRequest<TimerCreateAPI, QDateTime, QDateTime, int, int, QString, bool>(
+        api, timer.dtaStart(), timer.dtaEnd(), timer.idIssue(), timer.idProject(), timer.note(),
+        timer.isBug());
+}
+
+void ActionQueue::sendStopTimer(const Timer &timer)
+{
+    qInfo() << "stopTimerApi" << timer.dtaEnd() << timer.id() << m_headTimerId;
+    auto *api = newRequest<TimerChangeEndAPI>(&ActionQueue::onStopFinished);
+    enqueueApiRequest<TimerChangeEndAPI, QDateTime, int>(api, timer.dtaEnd(), m_headTimerId);
+}
+
+void ActionQueue::sendScreenshot(const Screenshot &screenshot)
+{
+    auto *api = newRequest<ScreenshotCreateAPI>(&ActionQueue::onScreenshotFinished);
+    enqueueApiRequest<ScreenshotCreateAPI, int, Screenshot>(api, m_headTimerId, screenshot);
+}
+
+void ActionQueue::sendActivity(const QVariant &data)
+{
+    const QVariantMap minute = data.toMap();
+    auto *api = newRequest<ActivityInputAPI>(&ActionQueue::onActivityFinished);
+    enqueueApiRequest<ActivityInputAPI, int, QDateTime, int, int, int, int, int, int, int, int>(
+        api, m_headTimerId, minute.value(kDta).toDateTime(), minute.value(kKeyActivity).toInt(),
+        minute.value(kMouseActivity).toInt(), minute.value(kKeyStrokes).toInt(),
+        minute.value(kMouseClicks).toInt(), minute.value(kCursorDistance).toInt(),
+        minute.value(kWheelDistance).toInt(), minute.value(kCursorDistanceNorm).toInt(),
+        minute.value(kWheelDistanceNorm).toInt());
+}
+
+void ActionQueue::sendNoteChange(const QVariant &data)
+{
+    qInfo() << "noteChangeApi" << data;
+    auto *api = newRequest<TimerChangeAPI>(&ActionQueue::onChangeFinished);
+    api->setNote(data.toString(), m_headTimerId);
+    api->enqueue();
+}
+
+void ActionQueue::sendBugChange(const QVariant &data)
+{
+    qInfo() << "bugChangeApi" << data;
+    auto *api = newRequest<TimerChangeAPI>(&ActionQueue::onChangeFinished);
+    api->setBug(data.toBool(), m_headTimerId);
+    api->enqueue();
+}
+
+// --- Replies -------------------------------------------------------------------
+
+bool ActionQueue::isCurrent(BaseAPI *api) const
+{
+    return api && api == m_inFlight;
+}
+
+void ActionQueue::onStartFinished()
+{
+    auto *api = qobject_cast<TimerCreateAPI *>(sender());
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    const qint32 timerId = api->timer()->id();
+    if (timerId <= 0) {
+        // Without the id nothing of that timer could be sent.
+        scheduleRetry("timer start accepted without a timer id");
+        return;
+    }
+    m_headTimerId = timerId;
+    if (runningStartId() == m_headStartActionId)
+        m_currentTimerId = timerId;
+    emit timerCreated(api->timer());
+    removeHeadAction();
+    finishHead();
+}
+
+void ActionQueue::onStopFinished()
+{
+    auto *api = qobject_cast<TimerChangeEndAPI *>(sender());
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    removeHeadAction();
+    finishHead();
+}
+
+void ActionQueue::onScreenshotFinished()
+{
+    auto *api = qobject_cast<ScreenshotCreateAPI *>(sender());
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    if (api->isInstant())
+        emit instantScreenshotDone(api->idScreen(), api->idOwner());
+    removeHeadAction();
+    finishHead();
+}
+
+void ActionQueue::onActivityFinished()
+{
+    auto *api = qobject_cast<ActivityInputAPI *>(sender());
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    removeHeadAction();
+    finishHead();
+}
+
+void ActionQueue::onChangeFinished()
+{
+    auto *api = qobject_cast<TimerChangeAPI *>(sender());
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    if (api->timer()->id() <= 0) {
+        scheduleRetry("timer change accepted without a timer id");
+        return;
+    }
+    removeHeadAction();
+    finishHead();
+    emit timerCreated(api->timer());
+}
+
+void ActionQueue::onError(BaseAPI *api)
+{
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    qInfo().noquote() << "ActionQueue::onError" << api->statusCode() << api->errorMessage();
+    if (api->isNetworkError())
+        scheduleRetry();
+    else if (isRefusal(api->statusCode()))
+        dropRefusedHead(api);
+    else
+        scheduleRetry();
+}
+
+void ActionQueue::dropRefusedHead(BaseAPI *api)
+{
+    const bool minuteOrShot
+        = qobject_cast<ActivityInputAPI *>(api) || qobject_cast<ScreenshotCreateAPI *>(api);
+    if (minuteOrShot && api->errorCode() != 1) {
+        qInfo("user probably deleted logged screenshot while tracking, starting new timer...");
+        if (m_headTimerId != -1 && !droppedTimerIds().contains(m_headTimerId))
+            droppedTimerIds().append(m_headTimerId);
+        emit restartTaskTimer();
+    }
+    qInfo("action just deleted from the queue");
+    if (m_headType == ACTION_START) {
+        // Nothing of that timer can reach the service: its rows go with it.
+        const int removed = m_store.removeTimer(m_headStartActionId);
+        qInfo().noquote() << "ActionQueue: timer start" << m_headStartActionId << "refused,"
+                          << std::max(removed - 1, 0) << "rows of that timer dropped";
+    } else {
+        removeHeadAction();
+    }
+    finishHead();
+}
+
+void ActionQueue::removeHeadAction()
+{
+    // Only an accepted start has a timer id to hand on; the rows of any
+    // other head already hold theirs.
+    if (m_headType == ACTION_START)
+        m_store.removeStart(m_headActionId, m_headTimerId);
+    else
+        m_store.remove(m_headActionId);
+}
+
+void ActionQueue::finishHead()
+{
+    m_retryDelayMs = m_firstRetryDelayMs;
+    next();
+}
+
+void ActionQueue::scheduleRetry(const char *reason)
+{
+    if (reason)
+        qInfo().noquote() << "ActionQueue:" << reason;
+    qInfo().noquote() << "retry later";
+    qInfo().noquote() << "ActionQueue: next try in" << m_retryDelayMs << "ms";
+    m_retryTimer.start(m_retryDelayMs);
+    m_retryDelayMs = std::min(m_retryDelayMs * 2, m_maxRetryDelayMs);
+}

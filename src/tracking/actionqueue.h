@@ -1,0 +1,132 @@
+#pragma once
+
+#include "tracking/actionstore.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariant>
+
+#include <functional>
+
+class BaseAPI;
+class Screenshot;
+class Timer;
+
+// Delivers every action of the tracked timers to the service, oldest first
+// and one at a time, also across offline spells and restarts: each action is
+// a row of the table "actions" (ActionStore) until the service has accepted
+// it or refused it for good (HTTP 403, 404, 410).
+//
+// A timer's start is stored before the service has given the timer an id;
+// its later rows refer to the start row, and when the start is accepted its
+// id is written into them before the next row goes out. Rows of a start that
+// the service refused are dropped with it, never sent under another id.
+//
+// Every failure that does not drop the row is retried after a delay that
+// starts at 5000 ms and doubles up to a minute; nothing else is sent
+// meanwhile. A reply with HTTP 401 ends nowhere (the program signs out) and
+// the row is sent again by the next queue of that user.
+//
+// The storing operations may be called from any thread; they are carried
+// out on the queue's thread, where all SQL runs.
+class ActionQueue : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum ActionType {
+        ACTION_START = 1,
+        ACTION_STOP = 2,
+        ACTION_SCREENSHOT = 3,
+        ACTION_ACTIVITY = 4,
+        ACTION_NOTE_CHANGE = 5,
+        ACTION_BUG_CHANGE = 6,
+    };
+    Q_ENUM(ActionType)
+
+    static constexpr int kFirstRetryDelayMs = 5000;
+    static constexpr int kMaxRetryDelayMs = 60000;
+
+    explicit ActionQueue(QObject *parent = nullptr);
+    ~ActionQueue() override;
+
+    // The timer being started; its rows follow this start.
+    void createTimer(const Timer &timer);
+    // The timer being stopped; afterwards no timer is recorded as running.
+    void stopTimer(const Timer &timer);
+    // Stored only while a timer is recorded as running.
+    void enqueueScreenshot(const Screenshot &screenshot);
+    void enqueueActivity(const QDateTime &dta, int keyboardPercent, int mousePercent,
+                         int keystrokes, int mouseClicks, int cursorDistance, int wheelDistance,
+                         int cursorDistanceNorm, int wheelDistanceNorm);
+    void enqueueNoteChange(const QString &note);
+
+    // The waits after failures (tests shorten them).
+    void setRetryDelays(int firstMs, int maxMs);
+    int nextRetryDelayMs() const { return m_retryDelayMs; }
+    bool isBusy() const { return m_busy; }
+    // A timer is recorded as running, and the service's id of it once known.
+    bool isTimerRunning() const { return m_currentStartActionId != -1; }
+    qint32 currentTimerId() const { return m_currentTimerId; }
+
+public slots:
+    // Sends what the table holds, unless a row is in flight.
+    void checkNextActionInQueue();
+    void sendToApi();
+    void onError(BaseAPI *api);
+
+signals:
+    void dataToSend();
+    void queueEmpty();
+    void instantScreenshotDone(int idScreen, int idOwner);
+    // An accepted start, note change or bug flag change: the service's
+    // timer, valid while the signal is delivered.
+    void timerCreated(const Timer *timer);
+    void restartTaskTimer();
+
+private:
+    void runOnQueueThread(std::function<void()> work);
+    void storeStart(qint32 timerId, const QVariant &data);
+    void storeStop(const QVariant &data);
+    void storeAction(int type, const QVariant &data);
+    qint64 runningStartId();
+
+    bool skipUnsendable(const ActionStore::Row &row);
+    void send(const ActionStore::Row &row);
+    void sendCreateTimer(const Timer &timer);
+    void sendStopTimer(const Timer &timer);
+    void sendScreenshot(const Screenshot &screenshot);
+    void sendActivity(const QVariant &data);
+    void sendNoteChange(const QVariant &data);
+    void sendBugChange(const QVariant &data);
+    template<typename Api> Api *newRequest(void (ActionQueue::*onFinished)());
+
+    void onStartFinished();
+    void onStopFinished();
+    void onScreenshotFinished();
+    void onActivityFinished();
+    void onChangeFinished();
+    bool isCurrent(BaseAPI *api) const;
+    void finishHead();
+    void dropRefusedHead(BaseAPI *api);
+    void removeHeadAction();
+    void scheduleRetry(const char *reason = nullptr);
+    void next();
+
+    ActionStore m_store;
+    qint64 m_currentStartActionId = -1;
+    qint32 m_currentTimerId = -1;
+    qint64 m_headActionId = -1;
+    qint64 m_headStartActionId = -1;
+    qint32 m_headTimerId = -1;
+    int m_headType = 0;
+    bool m_busy = false;
+
+    QPointer<BaseAPI> m_inFlight;
+    QTimer m_retryTimer;
+    int m_firstRetryDelayMs = kFirstRetryDelayMs;
+    int m_maxRetryDelayMs = kMaxRetryDelayMs;
+    int m_retryDelayMs = kFirstRetryDelayMs;
+};

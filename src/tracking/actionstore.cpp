@@ -1,0 +1,295 @@
+#include "actionstore.h"
+
+#include "core/scrambler.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+constexpr int kStartType = 1;
+
+bool run(QSqlQuery &query, const char *what)
+{
+    if (query.exec())
+        return true;
+    qWarning().noquote() << "ActionStore:" << what << "failed:" << query.lastError().text();
+    return false;
+}
+
+bool runText(QSqlQuery &query, const QString &sql, const char *what)
+{
+    if (query.exec(sql))
+        return true;
+    qWarning().noquote() << "ActionStore:" << what << "failed:" << query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+ActionStore::ActionStore(QSqlDatabase database)
+    : m_db(std::move(database))
+{ }
+
+bool ActionStore::open()
+{
+    QSqlQuery query(m_db);
+    // The index keeps the timer id's back-fill of each accepted start from
+    // scanning the whole table: a long offline backlog drains in linear time.
+    m_open = runText(query,
+                     QStringLiteral("CREATE TABLE IF NOT EXISTS actions ("
+                                    "id INTEGER PRIMARY KEY, "
+                                    "id_start_action INTEGER NOT NULL, "
+                                    "id_timer INTEGER NOT NULL, "
+                                    "type INTEGER NOT NULL, "
+                                    "data BLOB)"),
+                     "creating the table")
+        && runText(query,
+                   QStringLiteral("CREATE INDEX IF NOT EXISTS actions_id_start_action"
+                                  " ON actions (id_start_action)"),
+                   "creating the index");
+    return m_open;
+}
+
+// --- Storing -------------------------------------------------------------------
+
+qint64 ActionStore::insert(qint32 timerId, qint64 startId, int type, const QVariant &data)
+{
+    const bool isStart = type == kStartType;
+    Unsaved action {timerId, isStart ? m_nextStandIn-- : resolvedStartId(startId), type,
+                    encodeCacheVariant(data, StoreSeed::ActionQueue)};
+    if (m_unsaved.empty()) {
+        const qint64 id = insertRow(action);
+        if (id != -1)
+            return isStart ? id : action.startId;
+    }
+    // Behind the actions already waiting, so that the order stays.
+    m_unsaved.push_back(action);
+    if (m_unsaved.size() > 1)
+        flushUnsaved();
+    if (!m_unsaved.empty())
+        qWarning().noquote() << "ActionStore: action of type" << type
+                             << "kept in memory until it can be stored," << m_unsaved.size()
+                             << "waiting";
+    return resolvedStartId(action.startId);
+}
+
+qint64 ActionStore::resolvedStartId(qint64 startId) const
+{
+    return startId < -1 ? m_storedStarts.value(startId, startId) : startId;
+}
+
+qint32 ActionStore::learnedTimerId(qint64 startId, qint32 timerId, int type) const
+{
+    if (timerId != -1 || type == kStartType)
+        return timerId;
+    return m_learnedTimerIds.value(startId, -1);
+}
+
+qint64 ActionStore::insertRow(const Unsaved &action)
+{
+    const bool isStart = action.type == kStartType;
+    const qint64 startId = resolvedStartId(action.startId);
+    if (!isStart && startId < -1)
+        return -1; // its start is not stored yet
+    if (!m_open && !open())
+        return -1;
+    // A start refers to itself: the insert and the update stand or fall
+    // together.
+    if (isStart && !m_db.transaction()) {
+        qWarning().noquote() << "ActionStore: cannot begin a transaction:"
+                             << m_db.lastError().text();
+        return -1;
+    }
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT INTO actions (id_start_action, id_timer, type, data)"
+                                  " VALUES (:id_start_action, :id_timer, :type, :data)"));
+    insert.bindValue(QStringLiteral(":id_start_action"), isStart ? qint64(-1) : startId);
+    insert.bindValue(QStringLiteral(":id_timer"),
+                     learnedTimerId(startId, action.timerId, action.type));
+    insert.bindValue(QStringLiteral(":type"), action.type);
+    insert.bindValue(QStringLiteral(":data"), action.data.toByteArray());
+    if (!run(insert, "storing an action")) {
+        if (isStart)
+            m_db.rollback();
+        return -1;
+    }
+    if (!isStart)
+        return startId;
+
+    const qint64 id = insert.lastInsertId().toLongLong();
+    QSqlQuery update(m_db);
+    update.prepare(QStringLiteral("UPDATE actions SET id_start_action = :id_start_action"
+                                  " WHERE id = :id"));
+    update.bindValue(QStringLiteral(":id_start_action"), id);
+    update.bindValue(QStringLiteral(":id"), id);
+    if (!run(update, "marking a start") || !m_db.commit()) {
+        qWarning().noquote() << "ActionStore: start not stored:" << m_db.lastError().text();
+        m_db.rollback();
+        return -1;
+    }
+    return id;
+}
+
+bool ActionStore::flushUnsaved()
+{
+    const size_t waiting = m_unsaved.size();
+    while (!m_unsaved.empty()) {
+        const Unsaved &action = m_unsaved.front();
+        const qint64 id = insertRow(action);
+        if (id == -1)
+            return false;
+        if (action.type == kStartType)
+            m_storedStarts.insert(action.startId, id);
+        m_unsaved.pop_front();
+    }
+    if (waiting > 0)
+        qInfo().noquote() << "ActionStore:" << waiting << "actions kept in memory are stored now";
+    forgetLearnedTimerIds();
+    return true;
+}
+
+// --- Reading -------------------------------------------------------------------
+
+ActionStore::Head ActionStore::readHead(Row &row)
+{
+    if (!m_open && !open())
+        return Head::Failed;
+    QString sql = QStringLiteral("SELECT id, id_start_action, id_timer, type, data FROM actions");
+    if (!m_undeleted.isEmpty()) {
+        QStringList marks;
+        for (int i = 0; i < m_undeleted.size(); ++i)
+            marks << QStringLiteral("?");
+        sql += QStringLiteral(" WHERE id NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    sql += QStringLiteral(" ORDER BY id ASC LIMIT 1");
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (qint64 id : qAsConst(m_undeleted))
+        query.addBindValue(id);
+    if (!run(query, "reading the head"))
+        return Head::Failed;
+    if (!query.next()) {
+        if (query.lastError().isValid()) {
+            qWarning().noquote() << "ActionStore: reading the head failed:"
+                                 << query.lastError().text();
+            return Head::Failed;
+        }
+        return Head::Empty;
+    }
+    row.id = query.value(0).toLongLong();
+    row.startId = query.value(1).toLongLong();
+    row.type = query.value(3).toInt();
+    row.timerId = learnedTimerId(row.startId, query.value(2).toInt(), row.type);
+    row.data = decodeCacheVariant(query.value(4), StoreSeed::ActionQueue);
+    return Head::Found;
+}
+
+// --- Removing ------------------------------------------------------------------
+
+bool ActionStore::remove(qint64 id)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("DELETE FROM actions WHERE id = :id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (run(query, "deleting a row")) {
+        m_undeleted.remove(id);
+        return true;
+    }
+    m_undeleted.insert(id);
+    return false;
+}
+
+bool ActionStore::setTimerId(qint64 startId, qint32 timerId)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("UPDATE actions SET id_timer = :id_timer"
+                                 " WHERE id_start_action = :id_start_action AND id_timer = -1"));
+    query.bindValue(QStringLiteral(":id_timer"), timerId);
+    query.bindValue(QStringLiteral(":id_start_action"), startId);
+    return run(query, "setting the timer id");
+}
+
+bool ActionStore::removeStart(qint64 id, qint32 timerId)
+{
+    // Actions still in memory get the id when they are stored.
+    m_learnedTimerIds.insert(id, timerId);
+    const bool began = m_db.transaction();
+    if (began && remove(id) && setTimerId(id, timerId) && m_db.commit()) {
+        m_unwrittenTimerIds.remove(id);
+        if (m_unsaved.empty())
+            forgetLearnedTimerIds();
+        return true;
+    }
+    qWarning().noquote() << "ActionStore: accepted start" << id
+                         << "not removed:" << m_db.lastError().text();
+    if (began)
+        m_db.rollback();
+    m_undeleted.insert(id);
+    m_unwrittenTimerIds.insert(id);
+    return false;
+}
+
+int ActionStore::removeTimer(qint64 startId)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("DELETE FROM actions WHERE id_start_action = :id_start_action"));
+    query.bindValue(QStringLiteral(":id_start_action"), startId);
+    if (run(query, "deleting the rows of a timer")) {
+        m_undeleted.remove(startId);
+        return query.numRowsAffected();
+    }
+    // At least the head must go; the rows behind it are dropped one by one.
+    remove(startId);
+    return -1;
+}
+
+// --- Retrying ------------------------------------------------------------------
+
+bool ActionStore::retryDeletes()
+{
+    const QSet<qint64> ids = m_undeleted;
+    for (qint64 id : ids) {
+        // An accepted start goes only once its rows hold the timer id.
+        if (!m_unwrittenTimerIds.contains(id))
+            remove(id);
+    }
+    return m_undeleted.isEmpty();
+}
+
+bool ActionStore::retryTimerIds()
+{
+    const QSet<qint64> starts = m_unwrittenTimerIds;
+    for (qint64 startId : starts) {
+        if (setTimerId(startId, m_learnedTimerIds.value(startId, -1)))
+            m_unwrittenTimerIds.remove(startId);
+    }
+    forgetLearnedTimerIds();
+    return m_unwrittenTimerIds.isEmpty();
+}
+
+void ActionStore::forgetLearnedTimerIds()
+{
+    if (!m_unsaved.empty())
+        return;
+    for (auto it = m_learnedTimerIds.begin(); it != m_learnedTimerIds.end();) {
+        if (m_unwrittenTimerIds.contains(it.key()))
+            ++it;
+        else
+            it = m_learnedTimerIds.erase(it);
+    }
+}
+
+bool ActionStore::retryPending()
+{
+    if (!m_open)
+        open();
+    bool done = m_open;
+    done = retryTimerIds() && done;
+    done = retryDeletes() && done;
+    done = flushUnsaved() && done;
+    return done;
+}

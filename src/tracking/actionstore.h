@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QVariant>
+
+#include <deque>
+
+// The table "actions" of the per-user cache database, on the connection of
+// CacheStorage: one row per timer action, the lowest id at the head. The
+// data of a row is one QVariant, scrambled with the action queue's seed.
+//
+// Every statement's outcome is checked and a failure logged, and nothing is
+// lost to a failed statement:
+// - an action whose insert fails waits in memory, and so does every action
+//   after it, until the inserts succeed again in their order; a start that
+//   waits so has a stand-in id (below -1) that its later actions refer to
+//   and that is exchanged for the real row id once it is stored;
+// - a row whose delete fails is left out of readHead() from then on and its
+//   delete is tried again;
+// - a timer id that could not be written into the rows of its start is
+//   still handed out with them by readHead() and written again later.
+//
+// GUI thread only, like the connection.
+class ActionStore
+{
+public:
+    struct Row
+    {
+        qint64 id = -1;
+        qint64 startId = -1;
+        qint32 timerId = -1;
+        int type = 0;
+        QVariant data;
+    };
+
+    enum class Head { Found, Empty, Failed };
+
+    explicit ActionStore(QSqlDatabase database);
+
+    // Creates the table and its index; true when they exist.
+    bool open();
+
+    // Stores an action and returns the id of its start row: for a start
+    // (type 1) the new row's id, else startId as given.
+    qint64 insert(qint32 timerId, qint64 startId, int type, const QVariant &data);
+    // The current id of a start row id handed out by insert(): a stand-in
+    // is exchanged for the real id once its row is stored.
+    qint64 resolvedStartId(qint64 startId) const;
+
+    // Retries what failed before: the inserts waiting in memory, deletes
+    // and timer ids. True when nothing waits any more.
+    bool retryPending();
+    bool hasUnsavedActions() const { return !m_unsaved.empty(); }
+
+    Head readHead(Row &row);
+    // Deletes one row.
+    bool remove(qint64 id);
+    // Deletes an accepted start row and gives its timer id to the rows of
+    // that start still without one, both or neither.
+    bool removeStart(qint64 id, qint32 timerId);
+    // Deletes the start row and every stored row of that start; returns the
+    // number of rows deleted, -1 on failure.
+    int removeTimer(qint64 startId);
+
+    int unsavedCount() const { return int(m_unsaved.size()); }
+
+private:
+    struct Unsaved
+    {
+        qint32 timerId;
+        qint64 startId; // for a start: its own stand-in id
+        int type;
+        QVariant data; // scrambled
+    };
+
+    qint64 insertRow(const Unsaved &action);
+    bool flushUnsaved();
+    bool setTimerId(qint64 startId, qint32 timerId);
+    bool retryDeletes();
+    bool retryTimerIds();
+    qint32 learnedTimerId(qint64 startId, qint32 timerId, int type) const;
+    void forgetLearnedTimerIds();
+
+    QSqlDatabase m_db;
+    bool m_open = false;
+    std::deque<Unsaved> m_unsaved;
+    qint64 m_nextStandIn = -2;
+    // Stand-in start ids whose start row is stored now.
+    QHash<qint64, qint64> m_storedStarts;
+    // Rows whose delete failed: never handed out again.
+    QSet<qint64> m_undeleted;
+    // Timer ids of accepted starts that rows may still lack: rows whose
+    // update failed, and actions still waiting in memory.
+    QHash<qint64, qint32> m_learnedTimerIds;
+    // Starts whose timer id is not written into their rows yet.
+    QSet<qint64> m_unwrittenTimerIds;
+};

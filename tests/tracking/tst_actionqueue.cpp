@@ -1,0 +1,398 @@
+// The action queue's normal paths against the fake service: what it stores,
+// in which order it sends, how a timer's id reaches the rows stored before
+// the service had given it, and what it reports.
+
+#include "queuefixture.h"
+
+#include "core/globals.h"
+#include "entities/cachestorage.h"
+#include "logcapture.h"
+#include "tracking/actionqueue.h"
+#include "tracking/screenshot.h"
+#include "tracking/timer.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace QueueFixture;
+
+namespace {
+
+Screenshot shot(int seconds, const QByteArray &bytes, bool instant = false, int owner = -1)
+{
+    Screenshot screenshot;
+    screenshot.fromVariant(QVariantMap {{"dateTime", kBase.addSecs(seconds)},
+                                        {"screenshot", bytes},
+                                        {"mimetype", QStringLiteral("image/jpeg")},
+                                        {"isInstant", instant},
+                                        {"idOwner", owner}});
+    return screenshot;
+}
+
+QString queryOf(const QJsonValue &request, const QString &item)
+{
+    return QUrlQuery(request.toObject().value("query").toString()).queryItemValue(item);
+}
+
+} // namespace
+
+class TestActionQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void emptyTableAtStart();
+    void tableAndIndex();
+    void offlineTimerDrainsInOrder();
+    void twoOfflineTimersFilledSeparately();
+    void actionsOutsideATimerAreNotStored();
+    void actionStoredWhileSendingGoesLast();
+    void startAcceptedWhileAnotherTimerRuns();
+    void instantScreenshotReported();
+    void noteChangeAccepted();
+    void bugChangeRowsAreSent();
+    void resumesWithANewQueue();
+    void screenshotFromAnotherThread();
+
+private:
+    FakeService m_service;
+    std::unique_ptr<ActionQueue> m_queue;
+    Timer m_timer;
+};
+
+void TestActionQueue::initTestCase()
+{
+    setUpProcess();
+    QVERIFY(CacheStorage::instance().isOpen());
+}
+
+void TestActionQueue::init()
+{
+    QVERIFY2(useNewSession(m_service), qPrintable(m_service.errorString()));
+    clearTable();
+    Globals::instance().droppedTimerIds().clear();
+    m_queue = std::make_unique<ActionQueue>();
+    m_queue->setRetryDelays(40, 160);
+}
+
+void TestActionQueue::cleanup()
+{
+    m_queue.reset();
+    QTest::qWait(20); // requests deleted later
+}
+
+void TestActionQueue::emptyTableAtStart()
+{
+    LogCapture log;
+    QSignalSpy empty(m_queue.get(), &ActionQueue::queueEmpty);
+    m_queue->checkNextActionInQueue();
+    QVERIFY(empty.wait());
+    QTest::qWait(50);
+    QCOMPARE(empty.count(), 1);
+    QCOMPARE(log.count("actions queue finished"), 1);
+    QVERIFY(m_service.requests().isEmpty());
+}
+
+void TestActionQueue::tableAndIndex()
+{
+    QSqlQuery query(CacheStorage::instance().database());
+    QVERIFY(query.exec("PRAGMA table_info(actions)"));
+    QStringList columns;
+    while (query.next())
+        columns << query.value(1).toString() + ' ' + query.value(2).toString()
+                + (query.value(3).toBool() ? " NOT NULL" : "");
+    QCOMPARE(columns,
+             (QStringList {"id INTEGER", "id_start_action INTEGER NOT NULL",
+                           "id_timer INTEGER NOT NULL", "type INTEGER NOT NULL", "data BLOB"}));
+    // The timer id's back-fill of an accepted start must not scan the table.
+    QVERIFY(query.exec("EXPLAIN QUERY PLAN UPDATE actions SET id_timer = 812"
+                       " WHERE id_start_action = 5 AND id_timer = -1"));
+    QString plan;
+    while (query.next())
+        plan += query.value(3).toString();
+    QVERIFY2(plan.contains("USING INDEX actions_id_start_action"), qPrintable(plan));
+}
+
+void TestActionQueue::offlineTimerDrainsInOrder()
+{
+    LogCapture log;
+    goOffline();
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    for (int i = 1; i <= 3; ++i)
+        minute(*m_queue, 60 * i, i);
+    m_timer.setDtaEnd(kBase.addSecs(200));
+    m_queue->stopTimer(m_timer);
+
+    const QList<Row> stored = rows();
+    QCOMPARE(stored.size(), 5);
+    for (const Row &row : stored) {
+        QCOMPARE(row.startId, stored.first().id);
+        QCOMPARE(row.timerId, -1);
+    }
+    QCOMPARE(stored.first().type, int(ActionQueue::ACTION_START));
+    QCOMPARE(stored.last().type, int(ActionQueue::ACTION_STOP));
+
+    // Offline: the start is tried again, each time after a longer wait.
+    QTRY_VERIFY(log.count("retry later") >= 3);
+    QVERIFY(log.contains("next try in 40 ms"));
+    QVERIFY(log.contains("next try in 80 ms"));
+    QCOMPARE(rowCount(), 5);
+
+    goOnline(m_service);
+    // Hold the first minute's reply: the rows behind it hold the id by then.
+    QVERIFY(m_service.script(
+        QJsonObject {{"path", "/timers-activity-input/create"}, {"pass", true}, {"delayMs", 300}}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() == 2, 5000);
+    for (const Row &row : rows())
+        QCOMPARE(row.timerId, 812);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(
+        logSummary(m_service),
+        (QStringList {"start:812", "activity:812", "activity:812", "activity:812", "stop:812"}));
+    const QJsonArray requests = m_service.requests();
+    QCOMPARE(queryOf(requests.at(1), "id_timer"), QStringLiteral("812"));
+    QCOMPARE(queryOf(requests.last(), "id"), QStringLiteral("812"));
+    QVERIFY(log.contains("stopTimerApi"));
+    QCOMPARE(rowCount(), 0);
+}
+
+void TestActionQueue::twoOfflineTimersFilledSeparately()
+{
+    goOffline();
+    fillTimer(m_timer, 0, 201, 301);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    m_timer.setDtaEnd(kBase.addSecs(90));
+    m_queue->stopTimer(m_timer);
+    fillTimer(m_timer, 100, 202, 303);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 160);
+    m_timer.setDtaEnd(kBase.addSecs(200));
+    m_queue->stopTimer(m_timer);
+
+    goOnline(m_service);
+    // While the first timer's stop is in flight, the second timer's rows
+    // still wait for their own id.
+    QVERIFY(m_service.script(
+        QJsonObject {{"path", "/timers/change-dta-end"}, {"pass", true}, {"delayMs", 300}}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() == 3, 5000);
+    QList<int> ids;
+    for (const Row &row : rows())
+        ids << row.timerId;
+    QCOMPARE(ids, (QList<int> {812, -1, -1, -1}));
+
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "activity:812", "stop:812", "start:813", "activity:813",
+                           "stop:813"}));
+    const QJsonObject timers
+        = m_service.data().value("stored").toObject().value("timers").toObject();
+    QCOMPARE(timers.value("812").toObject().value("id_project").toInt(), 201);
+    QCOMPARE(timers.value("813").toObject().value("id_project").toInt(), 202);
+    QCOMPARE(timers.value("813").toObject().value("dta_end").toString(),
+             QStringLiteral("2024-05-07 08:18:20"));
+}
+
+void TestActionQueue::actionsOutsideATimerAreNotStored()
+{
+    m_queue->enqueueScreenshot(shot(10, "jpeg"));
+    minute(*m_queue, 20);
+    m_queue->enqueueNoteChange("early");
+    m_queue->stopTimer(m_timer);
+    QCOMPARE(rowCount(), 0);
+
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    m_timer.setDtaEnd(kBase.addSecs(30));
+    m_queue->stopTimer(m_timer);
+    QCOMPARE(rowCount(), 2);
+    QVERIFY(!m_queue->isTimerRunning());
+    m_queue->enqueueScreenshot(shot(40, "jpeg"));
+    minute(*m_queue, 50);
+    QCOMPARE(rowCount(), 2);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "stop:812"}));
+}
+
+void TestActionQueue::actionStoredWhileSendingGoesLast()
+{
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", "POST"},
+                     {"path", "/timers"},
+                     {"delayMs", 300},
+                     {"status", 500},
+                     {"json", QJsonObject {{"name", "Internal"}, {"message", "busy"}}}}));
+    m_queue->setRetryDelays(400, 800);
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    QTRY_COMPARE(m_service.requests().size(), 1);
+    // While the start is in flight and then waits for its retry.
+    minute(*m_queue, 60, 1);
+    QTRY_VERIFY(m_queue->nextRetryDelayMs() > 400);
+    minute(*m_queue, 120, 2);
+    QTest::qWait(100);
+    QCOMPARE(m_service.requests().size(), 1);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812", "activity:812"}));
+    const QJsonArray log = timerLog(m_service);
+    QCOMPARE(log.at(1).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 1);
+    QCOMPARE(log.at(2).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 2);
+    // Accepted rows put the waits back to the first one.
+    QCOMPARE(m_queue->nextRetryDelayMs(), 400);
+}
+
+void TestActionQueue::startAcceptedWhileAnotherTimerRuns()
+{
+    QList<int> created;
+    int rowsWhenCreated = -1;
+    connect(m_queue.get(), &ActionQueue::timerCreated, this, [&](const Timer *timer) {
+        created << timer->id();
+        if (timer->id() == 812)
+            rowsWhenCreated = rowCount();
+    });
+    // The first start is answered late; meanwhile the engine stops that
+    // timer and starts another one.
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", "POST"}, {"path", "/timers"}, {"pass", true}, {"delayMs", 300}}));
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    m_timer.setDtaEnd(kBase.addSecs(60));
+    m_queue->stopTimer(m_timer);
+    fillTimer(m_timer, 60, 202, 303);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 120);
+    QCOMPARE(m_queue->currentTimerId(), -1);
+
+    QTRY_COMPARE(created.size(), 1);
+    // Emitted before its row left the table; not the running timer's id.
+    QCOMPARE(rowsWhenCreated, 4);
+    QCOMPARE(m_queue->currentTimerId(), -1);
+    QTRY_COMPARE(created, (QList<int> {812, 813}));
+    QCOMPARE(m_queue->currentTimerId(), 813);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "stop:812", "start:813", "activity:813"}));
+}
+
+void TestActionQueue::instantScreenshotReported()
+{
+    QSignalSpy done(m_queue.get(), &ActionQueue::instantScreenshotDone);
+    int rowsWhenDone = -1;
+    connect(m_queue.get(), &ActionQueue::instantScreenshotDone, this,
+            [&] { rowsWhenDone = rowCount(); });
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    m_queue->enqueueScreenshot(shot(30, "scheduled jpeg"));
+    m_queue->enqueueScreenshot(shot(45, "instant jpeg", true, 7));
+    QVERIFY(drain(*m_queue));
+
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.first().at(0).toInt(), 56); // the service's second screenshot
+    QCOMPARE(done.first().at(1).toInt(), 7);
+    QCOMPARE(rowsWhenDone, 1);
+    const QJsonArray screens
+        = m_service.data().value("stored").toObject().value("screens").toArray();
+    QCOMPARE(screens.size(), 2);
+    QCOMPARE(screens.at(0).toObject().value("is_instant").toBool(), false);
+    QCOMPARE(screens.at(1).toObject().value("is_instant").toBool(), true);
+    QCOMPARE(screens.at(1).toObject().value("id_timer").toInt(), 812);
+}
+
+void TestActionQueue::noteChangeAccepted()
+{
+    QStringList events;
+    connect(m_queue.get(), &ActionQueue::dataToSend, this, [&] { events << "dataToSend"; });
+    connect(m_queue.get(), &ActionQueue::timerCreated, this, [&](const Timer *timer) {
+        events << QStringLiteral("created %1 %2 rows %3")
+                      .arg(timer->id())
+                      .arg(timer->note())
+                      .arg(rowCount());
+    });
+    fillTimer(m_timer, 0, 201, 301, "first");
+    m_queue->createTimer(m_timer);
+    m_queue->enqueueNoteChange("second");
+    m_queue->enqueueNoteChange(QString());
+    QVERIFY(drain(*m_queue));
+
+    // A change asks for the next pass before it reports the timer.
+    const int second = events.indexOf("created 812 second rows 1");
+    QVERIFY(second > 0);
+    QCOMPARE(events.at(second - 1), QStringLiteral("dataToSend"));
+    events.removeAll("dataToSend");
+    QCOMPARE(events,
+             (QStringList {"created 812 first rows 3", "created 812 second rows 1",
+                           "created 812  rows 0"}));
+    const QJsonArray log = timerLog(m_service);
+    QCOMPARE(log.at(1).toObject().value("body").toObject(), (QJsonObject {{"note", "second"}}));
+    QCOMPARE(log.at(2).toObject().value("body").toObject(), (QJsonObject {{"note", ""}}));
+}
+
+void TestActionQueue::bugChangeRowsAreSent()
+{
+    LogCapture log;
+    goOffline();
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    const qint64 start = rows().first().id;
+    // Rows of this type come only from tables of earlier versions.
+    insertRaw(start, -1, ActionQueue::ACTION_BUG_CHANGE, true);
+    insertRaw(start, -1, ActionQueue::ACTION_BUG_CHANGE, false);
+    goOnline(m_service);
+    m_queue->checkNextActionInQueue();
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "bug:812", "bug:812"}));
+    const QJsonArray entries = timerLog(m_service);
+    QCOMPARE(entries.at(1).toObject().value("body").toObject(), (QJsonObject {{"is_bug", true}}));
+    QCOMPARE(entries.at(2).toObject().value("body").toObject(), (QJsonObject {{"is_bug", false}}));
+    QCOMPARE(log.count("bugChangeApi"), 2);
+}
+
+void TestActionQueue::resumesWithANewQueue()
+{
+    goOffline();
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60, 1);
+    m_timer.setDtaEnd(kBase.addSecs(100));
+    m_queue->stopTimer(m_timer);
+    fillTimer(m_timer, 200);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 260, 2);
+    // The program ends with that timer running: no stop row for it.
+    m_queue.reset();
+    QCOMPARE(rowCount(), 5);
+
+    goOnline(m_service);
+    m_queue = std::make_unique<ActionQueue>();
+    QVERIFY(!m_queue->isTimerRunning());
+    minute(*m_queue, 320, 3); // not stored: this queue records no running timer
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "activity:812", "stop:812", "start:813", "activity:813"}));
+}
+
+void TestActionQueue::screenshotFromAnotherThread()
+{
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    QThread *worker = QThread::create([this] { m_queue->enqueueScreenshot(shot(5, "wayland")); });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "screenshot:812"}));
+}
+
+QTEST_MAIN(TestActionQueue)
+#include "tst_actionqueue.moc"
