@@ -1,0 +1,386 @@
+// The action queue when things go wrong: refusals by the service, failures
+// worth another try, a signed-out user, damaged rows, and statements of its
+// own table that fail.
+
+#include "queuefixture.h"
+
+#include "core/globals.h"
+#include "entities/cachestorage.h"
+#include "logcapture.h"
+#include "tracking/actionqueue.h"
+#include "tracking/screenshot.h"
+#include "tracking/timer.h"
+
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <memory>
+
+using namespace QueueFixture;
+
+namespace {
+
+Screenshot shot(int seconds)
+{
+    Screenshot screenshot;
+    screenshot.fromVariant(
+        QVariantMap {{"dateTime", kBase.addSecs(seconds)}, {"screenshot", QByteArray("jpeg")}});
+    return screenshot;
+}
+
+QJsonObject refusal(const QString &method, const QString &path, int status, int code)
+{
+    return {{"method", method},
+            {"path", path},
+            {"status", status},
+            {"json", QJsonObject {{"name", "Refused"}, {"message", "no"}, {"code", code}}}};
+}
+
+bool runSql(const QString &sql)
+{
+    QSqlQuery query(CacheStorage::instance().database());
+    return query.exec(sql);
+}
+
+} // namespace
+
+class TestActionQueueFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void refusals_data();
+    void refusals();
+    void refusedStartNeverBorrowsAnId();
+    void retried_data();
+    void retried();
+    void timeoutIsRetried();
+    void unauthorizedHoldsTheRow();
+    void damagedRowsAreRemoved();
+    void failedInsertsAreKept();
+    void failedRemovalIsNotResent_data();
+    void failedRemovalIsNotResent();
+
+private:
+    // A start, a minute, a screenshot, a note change and a stop.
+    void storeTimer();
+
+    FakeService m_service;
+    std::unique_ptr<ActionQueue> m_queue;
+    Timer m_timer;
+};
+
+void TestActionQueueFailures::initTestCase()
+{
+    setUpProcess();
+    QVERIFY(CacheStorage::instance().isOpen());
+}
+
+void TestActionQueueFailures::init()
+{
+    QVERIFY2(useNewSession(m_service), qPrintable(m_service.errorString()));
+    clearTable();
+    Globals::instance().droppedTimerIds().clear();
+    m_queue = std::make_unique<ActionQueue>();
+    m_queue->setRetryDelays(40, 160);
+}
+
+void TestActionQueueFailures::cleanup()
+{
+    m_queue.reset();
+    QTest::qWait(20);
+    if (!CacheStorage::instance().isOpen())
+        CacheStorage::instance().initDb(kUser);
+}
+
+void TestActionQueueFailures::storeTimer()
+{
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    m_queue->enqueueScreenshot(shot(90));
+    m_queue->enqueueNoteChange("changed");
+    m_timer.setDtaEnd(kBase.addSecs(120));
+    m_queue->stopTimer(m_timer);
+}
+
+void TestActionQueueFailures::refusals_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<QStringList>("delivered");
+
+    const QString minutePath = "/timers-activity-input/create";
+    const QString shotPath = "/timers-screens/create";
+    QTest::newRow("minute 404 code 1")
+        << refusal("POST", minutePath, 404, 1) << false
+        << QStringList {"start:812", "screenshot:812", "note:812", "stop:812"};
+    // The timer is gone on the service: the rest of it is dropped unsent.
+    QTest::newRow("minute 410") << refusal("POST", minutePath, 410, 0) << true
+                                << QStringList {"start:812"};
+    QTest::newRow("screenshot 403")
+        << refusal("POST", shotPath, 403, 0) << true << QStringList {"start:812", "activity:812"};
+    QTest::newRow("screenshot 404 code 1")
+        << refusal("POST", shotPath, 404, 1) << false
+        << QStringList {"start:812", "activity:812", "note:812", "stop:812"};
+    QTest::newRow("note 410") << refusal("PUT", "/timers/812", 410, 0) << false
+                              << QStringList {"start:812", "activity:812", "screenshot:812",
+                                              "stop:812"};
+    QTest::newRow("stop 404") << refusal("PUT", "/timers/change-dta-end", 404, 0) << false
+                              << QStringList {"start:812", "activity:812", "screenshot:812",
+                                              "note:812"};
+    // Nothing of a refused start is sent, under no id.
+    QTest::newRow("start 403") << refusal("POST", "/timers", 403, 0) << false << QStringList();
+    QTest::newRow("start 410") << refusal("POST", "/timers", 410, 0) << false << QStringList();
+}
+
+void TestActionQueueFailures::refusals()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(bool, restart);
+    QFETCH(QStringList, delivered);
+
+    LogCapture log;
+    QList<qint32> droppedAtRestart;
+    connect(m_queue.get(), &ActionQueue::restartTaskTimer, this,
+            [&] { droppedAtRestart = Globals::instance().droppedTimerIds(); });
+    QVERIFY(m_service.script(script));
+    storeTimer();
+    QVERIFY(drain(*m_queue));
+
+    QCOMPARE(logSummary(m_service), delivered);
+    QCOMPARE(log.count("action just deleted from the queue"), 1);
+    QCOMPARE(log.contains("starting new timer..."), restart);
+    QCOMPARE(droppedAtRestart, restart ? QList<qint32> {812} : QList<qint32>());
+    QVERIFY(Globals::instance().droppedTimerIds().isEmpty());
+    QCOMPARE(rowCount(), 0);
+    QVERIFY(!log.contains("retry later"));
+}
+
+void TestActionQueueFailures::refusedStartNeverBorrowsAnId()
+{
+    LogCapture log;
+    // A timer whose stop never came: the program ended while it ran.
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    QVERIFY(drain(*m_queue));
+    m_queue = std::make_unique<ActionQueue>();
+    m_queue->setRetryDelays(40, 160);
+
+    QJsonObject refused = refusal("POST", "/timers", 403, 0);
+    refused.insert("delayMs", 300);
+    QVERIFY(m_service.script(refused));
+    fillTimer(m_timer, 100);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 160);
+    QTRY_VERIFY(log.contains("refused, 1 rows of that timer dropped"));
+    // Stored after the refusal: dropped when it reaches the head.
+    minute(*m_queue, 220);
+    m_timer.setDtaEnd(kBase.addSecs(250));
+    m_queue->stopTimer(m_timer);
+    fillTimer(m_timer, 300);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 360);
+    QVERIFY(drain(*m_queue));
+
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "activity:812", "start:813", "activity:813"}));
+    QCOMPARE(log.count("of the refused start"), 2);
+    QVERIFY(!log.contains("starting new timer..."));
+}
+
+void TestActionQueueFailures::retried_data()
+{
+    QTest::addColumn<QJsonObject>("failure");
+    QTest::addColumn<QStringList>("delivered");
+
+    const QStringList timer {"start:812", "activity:812", "stop:812"};
+    const QJsonObject error {{"name", "Error"}, {"message", "try again"}};
+    const QString minutePath = "/timers-activity-input/create";
+    QTest::newRow("http 500") << QJsonObject {{"path", minutePath},
+                                              {"status", 500},
+                                              {"json", error}}
+                              << timer;
+    QTest::newRow("http 400") << QJsonObject {{"path", minutePath},
+                                              {"status", 400},
+                                              {"json", error}}
+                              << timer;
+    QTest::newRow("http 417") << QJsonObject {{"path", "/timers/change-dta-end"},
+                                              {"status", 417},
+                                              {"json", error}}
+                              << timer;
+    QTest::newRow("start without timer id")
+        << QJsonObject {{"method", "POST"}, {"path", "/timers"}, {"json", QJsonObject()}} << timer;
+    QTest::newRow("start reply not JSON")
+        << QJsonObject {{"method", "POST"}, {"path", "/timers"}, {"body", "<html>ok</html>"}}
+        << timer;
+    QTest::newRow("note change without timer id")
+        << QJsonObject {{"method", "PUT"},
+                        {"path", "/timers/812"},
+                        {"json", QJsonObject {{"timer", QJsonObject {{"id", 0}}}}}}
+        << QStringList {"start:812", "note:812"};
+}
+
+void TestActionQueueFailures::retried()
+{
+    QFETCH(QJsonObject, failure);
+    QFETCH(QStringList, delivered);
+
+    LogCapture log;
+    failure.insert("times", 2);
+    QVERIFY(m_service.script(failure));
+    QList<int> created;
+    connect(m_queue.get(), &ActionQueue::timerCreated, this,
+            [&](const Timer *timer) { created << timer->id(); });
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    if (delivered.contains("note:812")) {
+        m_queue->enqueueNoteChange("new note");
+    } else {
+        minute(*m_queue, 60);
+        m_timer.setDtaEnd(kBase.addSecs(120));
+        m_queue->stopTimer(m_timer);
+    }
+    QVERIFY(drain(*m_queue));
+
+    QCOMPARE(logSummary(m_service), delivered);
+    QCOMPARE(log.count("retry later"), 2);
+    QVERIFY(log.contains("next try in 40 ms"));
+    QVERIFY(log.contains("next try in 80 ms"));
+    QVERIFY(!log.contains("action just deleted"));
+    // The failed attempts were waited for: 40 ms, then 80 ms.
+    QJsonArray attempts;
+    for (const QJsonValue &request : m_service.requests()) {
+        const QJsonObject object = request.toObject();
+        if (object.value("path").toString() == failure.value("path").toString())
+            attempts.append(object);
+    }
+    QCOMPARE(attempts.size(), 3);
+    const auto at = [&](int i) {
+        return attempts.at(i).toObject().value("at").toDouble();
+    };
+    QVERIFY(at(1) - at(0) >= 35);
+    QVERIFY(at(2) - at(1) >= 75);
+    for (int id : created)
+        QVERIFY(id > 0);
+}
+
+void TestActionQueueFailures::timeoutIsRetried()
+{
+    LogCapture log;
+    // Answered only after the request's 8000 ms without progress.
+    QVERIFY(m_service.script(QJsonObject {
+        {"path", "/timers-activity-input/create"}, {"delayMs", 9500}, {"json", QJsonObject()}}));
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    QVERIFY(drain(*m_queue, 20000));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812"}));
+    QCOMPARE(log.count("retry later"), 1);
+    QVERIFY(log.contains("request timeout"));
+}
+
+void TestActionQueueFailures::unauthorizedHoldsTheRow()
+{
+    QVERIFY(m_service.script(refusal("POST", "/timers-activity-input/create", 401, 0)));
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    m_timer.setDtaEnd(kBase.addSecs(90));
+    m_queue->stopTimer(m_timer);
+    QTRY_COMPARE(m_service.requests().size(), 2);
+    QTest::qWait(300);
+    m_queue->checkNextActionInQueue();
+    QTest::qWait(100);
+    // The user is signed out: nothing more goes out, the rows stay.
+    QCOMPARE(m_service.requests().size(), 2);
+    QCOMPARE(rowCount(), 2);
+
+    // The next queue of that user sends them.
+    m_queue = std::make_unique<ActionQueue>();
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812", "stop:812"}));
+}
+
+void TestActionQueueFailures::damagedRowsAreRemoved()
+{
+    LogCapture log;
+    goOffline();
+    insertRaw(1, 812, 9, QStringLiteral("from elsewhere"));
+    insertRaw(1, 812, ActionQueue::ACTION_ACTIVITY, QVariant());
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    m_timer.setDtaEnd(kBase.addSecs(60));
+    m_queue->stopTimer(m_timer);
+    goOnline(m_service);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "stop:812"}));
+    QCOMPARE(log.count("of unknown type 9 removed"), 1);
+    QCOMPARE(log.count("holds no readable data, removed"), 1);
+}
+
+void TestActionQueueFailures::failedInsertsAreKept()
+{
+    LogCapture log;
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    QVERIFY(drain(*m_queue));
+
+    // The file is gone for a while (the disk, a sign-out in between).
+    CacheStorage::instance().close();
+    minute(*m_queue, 60, 1);
+    m_timer.setDtaEnd(kBase.addSecs(90));
+    m_queue->stopTimer(m_timer);
+    fillTimer(m_timer, 100);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 160, 2);
+    QVERIFY(log.contains("4 waiting"));
+    QTRY_VERIFY(log.count("retry later") >= 2);
+
+    CacheStorage::instance().initDb(kUser);
+    QVERIFY(drain(*m_queue));
+    QVERIFY(log.contains("4 actions kept in memory are stored now"));
+    minute(*m_queue, 220, 3); // the running timer's start is known by its stored row now
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "activity:812", "stop:812", "start:813", "activity:813",
+                           "activity:813"}));
+}
+
+void TestActionQueueFailures::failedRemovalIsNotResent_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("delete fails") << "BEFORE DELETE ON actions";
+    QTest::newRow("timer id update fails") << "BEFORE UPDATE OF id_timer ON actions";
+}
+
+void TestActionQueueFailures::failedRemovalIsNotResent()
+{
+    QFETCH(QString, trigger);
+    LogCapture log;
+    QVERIFY(runSql("CREATE TEMP TRIGGER refuse " + trigger
+                   + " BEGIN SELECT RAISE(ABORT, 'refused here'); END"));
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    m_timer.setDtaEnd(kBase.addSecs(90));
+    m_queue->stopTimer(m_timer);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812", "stop:812"}));
+    QVERIFY(log.contains("refused here"));
+
+    QVERIFY(runSql("DROP TRIGGER temp.refuse"));
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(rowCount(), 0);
+    QCOMPARE(m_service.requests().size(), 3);
+}
+
+QTEST_MAIN(TestActionQueueFailures)
+#include "tst_actionqueuefailures.moc"
