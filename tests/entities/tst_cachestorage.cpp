@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char *const kWriterSwitch = "--writer";
@@ -126,6 +128,7 @@ private slots:
     void fileNames();
     void usersHaveFilesOfTheirOwn();
     void rowsSurviveKill();
+    void fileIsPrivate();
 
 private:
     QString dataFolder() const
@@ -525,6 +528,31 @@ void TestCacheStorage::rowsSurviveKill()
         storage().close();
         next = last + 1;
     }
+}
+
+void TestCacheStorage::fileIsPrivate()
+{
+    const mode_t previous = ::umask(022);
+    const auto modeOf = [](const QString &path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777)
+                                                                       : -1;
+    };
+    storage().initDb(kUser);
+    storage().saveDataAsync(CacheStorage::CompanyUid, QStringLiteral("acme-uid"));
+    const QString path = storage().filePath();
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(modeOf(path + "-wal"), 0600);
+    storage().close();
+
+    // A file of an earlier version is narrowed.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    storage().initDb(kUser);
+    QCOMPARE(modeOf(path), 0600);
+    QCOMPARE(storage().getData(CacheStorage::CompanyUid).toString(), QStringLiteral("acme-uid"));
+    ::umask(previous);
 }
 
 int main(int argc, char **argv)
