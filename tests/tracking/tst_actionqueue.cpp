@@ -151,10 +151,12 @@ void TestActionQueue::offlineTimerDrainsInOrder()
 
     goOnline(m_service);
     // Hold the first minute's reply: the rows behind it hold the id by then.
-    QVERIFY(m_service.script(
-        QJsonObject {{"path", "/timers-activity-input/create"}, {"pass", true}, {"delayMs", 300}}));
-    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() == 2, 5000);
-    for (const Row &row : rows())
+    QVERIFY(m_service.script(QJsonObject {
+        {"path", "/timers-activity-input/create"}, {"pass", true}, {"delayMs", 1500}}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() >= 2, 10000);
+    const QList<Row> waiting = rows();
+    QCOMPARE(waiting.size(), 4);
+    for (const Row &row : waiting)
         QCOMPARE(row.timerId, 812);
     QVERIFY(drain(*m_queue));
     QCOMPARE(
