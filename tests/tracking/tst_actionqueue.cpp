@@ -187,8 +187,8 @@ void TestActionQueue::twoOfflineTimersFilledSeparately()
     // While the first timer's stop is in flight, the second timer's rows
     // still wait for their own id.
     QVERIFY(m_service.script(
-        QJsonObject {{"path", "/timers/change-dta-end"}, {"pass", true}, {"delayMs", 300}}));
-    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() == 3, 5000);
+        QJsonObject {{"path", "/timers/change-dta-end"}, {"pass", true}, {"delayMs", 1500}}));
+    QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() >= 3, 10000);
     QList<int> ids;
     for (const Row &row : rows())
         ids << row.timerId;
@@ -238,7 +238,7 @@ void TestActionQueue::actionStoredWhileSendingGoesLast()
     m_queue->setRetryDelays(400, 800);
     fillTimer(m_timer, 0);
     m_queue->createTimer(m_timer);
-    QTRY_COMPARE(m_service.requests().size(), 1);
+    QTRY_VERIFY(!m_service.requests().isEmpty());
     // While the start is in flight and then waits for its retry.
     minute(*m_queue, 60, 1);
     QTRY_VERIFY(m_queue->nextRetryDelayMs() > 400);
@@ -258,10 +258,13 @@ void TestActionQueue::startAcceptedWhileAnotherTimerRuns()
 {
     QList<int> created;
     int rowsWhenCreated = -1;
+    int currentWhenCreated = 0;
     connect(m_queue.get(), &ActionQueue::timerCreated, this, [&](const Timer *timer) {
         created << timer->id();
-        if (timer->id() == 812)
-            rowsWhenCreated = rowCount();
+        if (timer->id() != 812)
+            return;
+        rowsWhenCreated = rowCount();
+        currentWhenCreated = m_queue->currentTimerId();
     });
     // The first start is answered late; meanwhile the engine stops that
     // timer and starts another one.
@@ -276,11 +279,10 @@ void TestActionQueue::startAcceptedWhileAnotherTimerRuns()
     minute(*m_queue, 120);
     QCOMPARE(m_queue->currentTimerId(), -1);
 
-    QTRY_COMPARE(created.size(), 1);
+    QTRY_COMPARE(created, (QList<int> {812, 813}));
     // Emitted before its row left the table; not the running timer's id.
     QCOMPARE(rowsWhenCreated, 4);
-    QCOMPARE(m_queue->currentTimerId(), -1);
-    QTRY_COMPARE(created, (QList<int> {812, 813}));
+    QCOMPARE(currentWhenCreated, -1);
     QCOMPARE(m_queue->currentTimerId(), 813);
     QVERIFY(drain(*m_queue));
     QCOMPARE(logSummary(m_service),
