@@ -8,6 +8,7 @@
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/imagedownloader.h"
+#include "entities/project.h"
 #include "entities/ticket.h"
 #include "entities/userscache.h"
 #include "platform/iconfont/iconfontkit.h"
@@ -46,6 +47,8 @@ Globals::~Globals()
     m_settings = nullptr;
     delete m_tickets;
     m_tickets = nullptr;
+    delete m_projects;
+    m_projects = nullptr;
     delete m_companies;
     m_companies = nullptr;
     delete m_actions;
@@ -110,6 +113,23 @@ EntityCollection *Globals::companies()
     if (!m_companies)
         m_companies = new EntityCollection(newCompany);
     return m_companies;
+}
+
+EntityCollection *Globals::projects()
+{
+    if (!m_projects)
+        m_projects = new EntityCollection(newProject);
+    return m_projects;
+}
+
+Project *Globals::projectById(int id)
+{
+    return qobject_cast<Project *>(projects()->entityById(id));
+}
+
+Project *Globals::projectAt(int index)
+{
+    return qobject_cast<Project *>(projects()->entityAt(index));
 }
 
 EntityCollection *Globals::tickets()

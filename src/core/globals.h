@@ -24,6 +24,7 @@ class IconFontKit;
 class ImageDownloader;
 class InputHelperBinding;
 class Options;
+class Project;
 class Settings;
 class Ticket;
 class QAudioFormat;
@@ -67,9 +68,14 @@ public:
     Options *options();
     ImageDownloader *imageDownloader();
     EntityCollection *companies();
+    EntityCollection *projects();
     EntityCollection *tickets();
     // Every user shown anywhere; a child of the hub.
     UsersCache *usersCache();
+    // The project with that id, or at that row, of the project collection;
+    // null when there is none.
+    Project *projectById(int id);
+    Project *projectAt(int index);
     // The task with that id, or at that row, of the task collection; null
     // when there is none.
     Ticket *ticketById(int id);
@@ -194,6 +200,7 @@ private:
     Options *m_options = nullptr;
     ImageDownloader *m_imageDownloader = nullptr;
     EntityCollection *m_companies = nullptr;
+    EntityCollection *m_projects = nullptr;
     EntityCollection *m_tickets = nullptr;
     UsersCache *m_usersCache = nullptr;
 
