@@ -43,4 +43,16 @@ QDateTime toUtcDateTime(const QJsonValue &value)
     return QDateTime(date, time, Qt::UTC);
 }
 
+QJsonObject objectFromVariant(const QVariant &variant)
+{
+    switch (variant.userType()) {
+    case QMetaType::QJsonObject:
+        return variant.toJsonObject();
+    case QMetaType::QVariantMap:
+        return QJsonObject::fromVariantMap(variant.toMap());
+    default:
+        return QJsonObject();
+    }
+}
+
 } // namespace JsonValues

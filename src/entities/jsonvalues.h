@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QVariant>
 
 // Readers of service JSON members that fall back to a default when the
 // member is missing or of another type.
@@ -17,5 +18,8 @@ bool toBool(const QJsonValue &value, bool fallback = false);
 // Text of the service's date-time form "yyyy-MM-dd HH:mm:ss", read as UTC
 // whatever the local time zone; anything else gives an invalid date-time.
 QDateTime toUtcDateTime(const QJsonValue &value);
+// The JSON object a variant holds, also in its map form; an empty object
+// for anything else.
+QJsonObject objectFromVariant(const QVariant &variant);
 
 } // namespace JsonValues
