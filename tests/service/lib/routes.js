@@ -30,6 +30,7 @@ const routes = [
   ...require('./gallery').routes,
   ...require('./account').routes,
   ...require('./timers').routes,
+  ...require('./comments').routes,
 ];
 
 function compile(pattern) {

@@ -12,6 +12,30 @@ function task(fields) {
   };
 }
 
+// A comment as the service describes it, with its defaults. "share_hash"
+// is the service's own: it is never sent.
+function comment(fields) {
+  return {
+    type: 'simple', depth: 1, text: '', author_name: 'Bob Sample', author_avatar: '',
+    is_read: false, dta_create: '2024-03-05 10:00:00', id_user: 102, is_active: true,
+    is_edited: false, seen_by: [], sections: [], comment_files: [], ...fields,
+  };
+}
+
+// An attachment of a comment.
+function commentFile(id, name, fields = {}) {
+  return {
+    id, file_name: name, base_name: name.replace(/\.[^.]*$/, ''), is_audio: false,
+    info: {
+      medium: { url: `https://files.tavo.test/c/${id}/medium.png`, sizes: { w: 320, h: 200 } },
+      file: { url: `https://files.tavo.test/c/${id}/${name}`, sizes: { w: 1280, h: 800 } },
+    }, ...fields,
+  };
+}
+
+// The help texts, read as shared comments by a hash that needs encoding.
+const HELP_HASH = 'help+7f/Q=1&x';
+
 function seed() {
   return {
     accessToken: ACCESS_TOKEN,
@@ -61,9 +85,26 @@ function seed() {
       url: `https://files.tavo.test/${690 - i}/shot.${i % 4 === 3 ? 'mp4' : 'jpg'}`,
       is_shared: false, hash: `seedhash${i}`, shared_url: null, activated: false,
     })),
+    // Task 301 (number 7) has two comments, task 302 (number 8) 25 for
+    // paging, task 303 none; three help texts are shared by HELP_HASH.
     comments: [
-      { id: 401, id_issue: 301, id_user: 102, text: 'Looks good.' },
+      comment({ id: 401, id_issue: 301, text: 'Looks good.' }),
+      comment({
+        id: 402, id_issue: 301, id_user: 101, author_name: 'Ada Example', depth: 2,
+        text: '<p>See <a href="#file-901">the mock-up</a>.</p>', sections: ['sec-a', 'sec-b'],
+        seen_by: [{ id_user: 102 }], dta_create: '2024-03-05 10:05:00',
+        comment_files: [commentFile(901, 'mock.png'), commentFile(902, 'notes.txt')],
+      }),
+      ...Array.from({ length: 25 }, (_, i) => comment({
+        id: 410 + i, id_issue: 302, text: `Step ${i + 1}`, sections: i % 5 === 0 ? ['s'] : [],
+      })),
+      ...Array.from({ length: 3 }, (_, i) => comment({
+        id: 460 + i, id_issue: 0, type: 'system', text: `Help ${i + 1}`, share_hash: HELP_HASH,
+      })),
     ],
+    // Unread events per task and per project, as the service counts them.
+    unreadByTask: [{ id: 301, unread_events: 2 }, { id: 303, unread_events: 5 }],
+    unreadByProject: [{ id_project: 201, count: 3 }, { id_project: 202, count: 1 }],
     // Generic rows for the paging tests of the request layer.
     items: Array.from({ length: 45 }, (_, i) => ({ id: i + 1, name: `item ${i + 1}` })),
     // The signed-in user's account (user 101): credentials for "auth/login"
@@ -114,4 +155,4 @@ function seed() {
   };
 }
 
-module.exports = { seed, ACCESS_TOKEN };
+module.exports = { seed, ACCESS_TOKEN, HELP_HASH };
