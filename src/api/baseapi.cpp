@@ -131,6 +131,11 @@ QString BaseAPI::className() const
     return QString::fromLatin1(metaObject()->className());
 }
 
+QString BaseAPI::urlForLog(const QUrl &url) const
+{
+    return url.toDisplayString();
+}
+
 bool BaseAPI::mayLogBody(const QByteArray &body)
 {
     // Any spelling of the word, as a key or inside one ("new_password").
@@ -244,7 +249,7 @@ void BaseAPI::timerEvent(QTimerEvent *event)
     if (!m_busy)
         return;
     qInfo().noquote() << className() << "sendRequest(): request timeout"
-                      << (m_reply ? m_reply->url().toDisplayString() : QString());
+                      << (m_reply ? urlForLog(m_reply->url()) : QString());
     m_busy = false;
     if (m_reply)
         m_reply->abort();

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class QUrl;
 class QVersionNumber;
 
 // The base of every REST call of the program. One object stands for one kind
@@ -96,6 +97,9 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
     QString className() const;
+    // The address as the log lines show it; a call whose query carries a
+    // secret hides its value here.
+    virtual QString urlForLog(const QUrl &url) const;
     // Whether a request body may appear in the log: not when it carries a
     // password.
     static bool mayLogBody(const QByteArray &body);

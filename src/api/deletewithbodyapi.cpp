@@ -11,6 +11,6 @@ QNetworkReply *DeleteWithBodyAPI::sendNetworkRequest()
 {
     QNetworkRequest req = request();
     setHeaders(req);
-    qInfo().noquote() << "DeleteWithBodyAPI url:" << req.url().toDisplayString();
+    qInfo().noquote() << "DeleteWithBodyAPI url:" << urlForLog(req.url());
     return networkManager()->sendCustomRequest(req, "DELETE", body());
 }

@@ -73,6 +73,6 @@ QNetworkReply *GetAPI::sendNetworkRequest()
 {
     QNetworkRequest req = request();
     setHeaders(req);
-    qInfo().noquote() << className() << "getRequest:" << req.url().toDisplayString();
+    qInfo().noquote() << className() << "getRequest:" << urlForLog(req.url());
     return networkManager()->get(req);
 }

@@ -12,7 +12,7 @@ QNetworkReply *PostAPI::sendNetworkRequest()
     QNetworkRequest req = request();
     setHeaders(req);
     const QByteArray data = body();
-    qInfo().noquote() << className() << req.url().toDisplayString();
+    qInfo().noquote() << className() << urlForLog(req.url());
     if (mayLogBody(data))
         qInfo().noquote() << className() << "data: " + bodyText(data);
     return networkManager()->post(req, data);

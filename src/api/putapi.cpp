@@ -12,7 +12,7 @@ QNetworkReply *PutAPI::sendNetworkRequest()
     QNetworkRequest req = request();
     setHeaders(req);
     const QByteArray data = body();
-    const QString url = req.url().toDisplayString();
+    const QString url = urlForLog(req.url());
     if (mayLogBody(data))
         qInfo().noquote() << "PutAPI url:" << url << ", data: " + bodyText(data);
     else

@@ -13,9 +13,17 @@
 #include "api/userforeignapi.h"
 #include "api/usersbyprojectapi.h"
 #include "api/usersprofileapi.h"
+#include "entities/comment.h"
+#include "entities/entitycollection.h"
 #include "entities/requests/categoriesdeleteputapi.h"
 #include "entities/requests/categorieslivenupputapi.h"
 #include "entities/requests/categoriesputapi.h"
+#include "entities/requests/commentcreateapi.h"
+#include "entities/requests/commentcreateattachmentapi.h"
+#include "entities/requests/commentgetapi.h"
+#include "entities/requests/commentreadapi.h"
+#include "entities/requests/commentreplyapi.h"
+#include "entities/requests/commentsapi.h"
 #include "entities/requests/ticketassignapi.h"
 #include "entities/requests/ticketcategoryapi.h"
 #include "entities/requests/ticketcategorypostapi.h"
@@ -30,6 +38,7 @@
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/requests/ticketstatusapi.h"
 #include "entities/requests/ticketwatchersapi.h"
+#include "entities/requests/unreadticketcommentsapi.h"
 #include "servicecall.h"
 
 #include <QImage>
@@ -57,6 +66,17 @@ template<typename Api, typename Value> Start made(Value value)
     return [=](QObject *parent) {
         auto *api = new Api(value, parent);
         enqueueApiRequest(api);
+        return api;
+    };
+}
+
+// For the classes that fill a collection: a comment collection, made with
+// the request's parent.
+template<typename Api, typename... Args> Start callOn(Args... args)
+{
+    return [=](QObject *parent) {
+        auto *api = new Api(new EntityCollection(newComment, parent), parent);
+        enqueueApiRequest(api, args...);
         return api;
     };
 }
@@ -246,6 +266,28 @@ void TestRequestCatalogue::wire_data()
                                 << "POST"
                                 << "/tech/log-tracker" << none << Body::Multipart << L {"base_name"}
                                 << none;
+
+    // Comment calls and unread counts.
+    QTest::newRow("CommentsAPI") << callOn<CommentsAPI>(7) << "GET"
+                                 << "/comments/index" << L {"per-page", "page", "number"}
+                                 << Body::None << none << L {"countCommentsStar(int)"};
+    QTest::newRow("CommentGetAPI") << callOn<CommentGetAPI>(401) << "GET"
+                                   << "/comments/401" << paging << Body::None << none << none;
+    QTest::newRow("CommentCreateAPI")
+        << call<CommentCreateAPI>(301, QString("t")) << "POST"
+        << "/comments/create" << L {"id_issue"} << Body::Json << L {"text"} << none;
+    QTest::newRow("CommentReplyAPI")
+        << call<CommentReplyAPI>(301, 401, QString("s"), QString("t")) << "POST"
+        << "/comments/reply" << L {"id_comment", "uid_section"} << Body::Json << L {"text"} << none;
+    QTest::newRow("CommentCreateAttachmentAPI")
+        << call<CommentCreateAttachmentAPI>(m_video) << "POST"
+        << "/comments/create-attachments" << none << Body::Multipart << L {"files[]"} << none;
+    QTest::newRow("CommentReadAPI")
+        << call<CommentReadAPI>(401) << "PUT"
+        << "/events/read-by-comment" << none << Body::Json << L {"id_comment"} << none;
+    QTest::newRow("UnreadTicketCommentsAPI")
+        << made<UnreadTicketCommentsAPI>(Globals::instance().tickets()) << "GET"
+        << "/issues/with-unread-events" << paging << Body::None << none << none;
 }
 
 void TestRequestCatalogue::wire()

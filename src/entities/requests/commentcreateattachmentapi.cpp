@@ -1,0 +1,85 @@
+#include "commentcreateattachmentapi.h"
+
+#include "api/apirequest.h"
+#include "entities/requests/replyjson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QMimeDatabase>
+
+namespace {
+
+const QString kPartName = QStringLiteral("files[]");
+
+} // namespace
+
+CommentCreateAttachmentAPI::CommentCreateAttachmentAPI(QObject *parent)
+    : PostMultiPartAPI(parent)
+{ }
+
+CommentCreateAttachmentAPI::~CommentCreateAttachmentAPI() = default;
+
+void CommentCreateAttachmentAPI::setParams(const QString &fileName, const QByteArray &data)
+{
+    m_fileName = fileName;
+    m_data = data;
+    m_replyObject = QJsonObject();
+}
+
+void CommentCreateAttachmentAPI::sendRequest()
+{
+    if (!m_data.isNull()) {
+        PostMultiPartAPI::sendRequest();
+        return;
+    }
+    m_file = std::make_unique<QFile>(m_fileName);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        const QString message
+            = tr("The attachment %1 could not be read: %2")
+                  .arg(QDir::toNativeSeparators(m_fileName), m_file->errorString());
+        m_file.reset();
+        failUnsent(message);
+        return;
+    }
+    PostMultiPartAPI::sendRequest();
+}
+
+QNetworkRequest CommentCreateAttachmentAPI::request()
+{
+    return ApiRequest::plain(ApiRequest::url(QStringLiteral("comments/create-attachments")));
+}
+
+QHttpMultiPart *CommentCreateAttachmentAPI::multiPart()
+{
+    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    if (m_data.isNull() && m_file) {
+        const QString name = QFileInfo(m_fileName).fileName();
+        const QString type = QMimeDatabase().mimeTypeForFile(m_fileName).name();
+        part.setRawHeader("Content-Type", type.toLatin1());
+        part.setRawHeader("Content-Disposition", ApiRequest::formData(kPartName, name));
+        QFile *file = m_file.release();
+        file->setParent(parts);
+        part.setBodyDevice(file);
+    } else {
+        part.setRawHeader("Content-Type", "image/png");
+        part.setRawHeader("Content-Disposition",
+                          ApiRequest::formData(kPartName, QStringLiteral("screenshot.png")));
+        part.setBody(m_data);
+    }
+    parts->append(part);
+    return parts;
+}
+
+void CommentCreateAttachmentAPI::parse(const QByteArray &body)
+{
+    const auto reply = ReplyJson::parse(body);
+    if (!reply)
+        return;
+    const QJsonArray files = reply->value(QStringLiteral("comment_files")).toArray();
+    if (!files.isEmpty())
+        m_replyObject = files.first().toObject();
+}

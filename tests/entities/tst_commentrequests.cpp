@@ -1,0 +1,717 @@
+#include "api/enqueueapirequest.h"
+#include "api/socketio.h"
+#include "entities/comment.h"
+#include "entities/entitycollection.h"
+#include "entities/requests/commentcreateapi.h"
+#include "entities/requests/commentcreateattachmentapi.h"
+#include "entities/requests/commentgetapi.h"
+#include "entities/requests/commentreadapi.h"
+#include "entities/requests/commentreplyapi.h"
+#include "entities/requests/commentsapi.h"
+#include "entities/requests/unreadticketcommentsapi.h"
+#include "entities/ticket.h"
+#include "logcapture.h"
+#include "servicecall.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace servicecall;
+
+namespace {
+
+// The share hash of the seeded help texts: every character of it needs
+// encoding in a query.
+const QString kHelpHash = QStringLiteral("help+7f/Q=1&x");
+
+template<typename Api, typename... Args> Start start(Args... args)
+{
+    return [=](QObject *parent) {
+        auto *api = new Api(parent);
+        enqueueApiRequest(api, args...);
+        return api;
+    };
+}
+
+// For the classes that fill a collection: one of comments, made with parent.
+template<typename Api, typename... Args> Start startOn(Args... args)
+{
+    return [=](QObject *parent) {
+        auto *api = new Api(new EntityCollection(newComment, parent), parent);
+        enqueueApiRequest(api, args...);
+        return api;
+    };
+}
+
+QJsonArray comments(std::initializer_list<int> ids)
+{
+    QJsonArray array;
+    for (int id : ids)
+        array.append(QJsonObject {{"id", id}, {"text", QString("comment %1").arg(id)}});
+    return array;
+}
+
+QList<int> ids(const EntityCollection &collection)
+{
+    QList<int> result;
+    for (const EntityBase *entity : collection.constList())
+        result.append(entity->id());
+    return result;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The signals a comment collection sent, one text per signal.
+struct CollectionLog
+{
+    explicit CollectionLog(EntityCollection *collection)
+    {
+        QObject::connect(collection, &EntityCollection::beforeAllUpdated, &context,
+                         [this] { events << "before"; });
+        QObject::connect(collection, &EntityCollection::allUpdated, &context,
+                         [this] { events << "all"; });
+        QObject::connect(collection, &EntityCollection::appendNewDataBegin, &context,
+                         [this](int b, int e) { events << QString("append %1-%2").arg(b).arg(e); });
+        QObject::connect(collection, &EntityCollection::appendNewDataEnd, &context,
+                         [this] { events << "appended"; });
+        QObject::connect(collection, &EntityCollection::entityUpdated, &context,
+                         [this](int row) { updatedRows.insert(row); });
+    }
+    QObject context;
+    QStringList events;
+    QSet<int> updatedRows;
+};
+
+} // namespace
+
+// The comment calls and the task unread counts against the fake service:
+// what goes out (paths, queries, bodies, multipart parts), how replies fill
+// the comment collection (replace, append, one comment refilled in its row)
+// and the tasks' counts, and what a failed or unreadable reply leaves.
+class TestCommentRequests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void sent_data();
+    void sent();
+    void listReplacesThenAppends();
+    void listStarCountBeforeChange();
+    void listFailures_data();
+    void listFailures();
+    void shareHashServesOneAnsweredCall();
+    void shareHashHiddenInLogs();
+    void fetchOne_data();
+    void fetchOne();
+    void createdId();
+    void replyAndRead();
+    void attachment_data();
+    void attachment();
+    void attachmentReply();
+    void unreadableAttachment_data();
+    void unreadableAttachment();
+    void unreadCounts_data();
+    void unreadCounts();
+    void socketEventsQueueUnreadRequests();
+
+private:
+    // Waits for the end of count calls of api.
+    bool finish(BaseAPI *api, int count = 1);
+
+    FakeService m_service;
+    QObject *m_parent = nullptr;
+    EntityCollection *m_comments = nullptr;
+    QTemporaryDir m_dir;
+};
+
+void TestCommentRequests::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+void TestCommentRequests::init()
+{
+    m_service = FakeService();
+    QVERIFY2(open(m_service), qPrintable(m_service.errorString()));
+    delete m_parent;
+    m_parent = new QObject(this);
+    m_comments = new EntityCollection(newComment, m_parent);
+}
+
+bool TestCommentRequests::finish(BaseAPI *api, int count)
+{
+    Outcome outcome(api);
+    return outcome.wait(count);
+}
+
+void TestCommentRequests::sent_data()
+{
+    QTest::addColumn<Start>("start");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("create") << start<CommentCreateAPI>(301, QString("Hello")) << "POST"
+                            << "/comments/create"
+                            << "id_issue=301" << QByteArray(R"({"text": "Hello"})");
+    QTest::newRow("reply") << start<CommentReplyAPI>(301, 401, QString(), QString("Thanks"))
+                           << "POST"
+                           << "/comments/reply"
+                           << "id_comment=401" << QByteArray(R"({"text": "Thanks"})");
+    QTest::newRow("reply to a section")
+        << start<CommentReplyAPI>(301, 402, QString("sec a/b"), QString("Yes")) << "POST"
+        << "/comments/reply"
+        << "id_comment=402&uid_section=sec%20a%2Fb" << QByteArray(R"({"text": "Yes"})");
+    QTest::newRow("read") << start<CommentReadAPI>(401) << "PUT"
+                          << "/events/read-by-comment"
+                          << "" << QByteArray(R"({"id_comment": "401"})");
+    QTest::newRow("get") << startOn<CommentGetAPI>(401) << "GET"
+                         << "/comments/401"
+                         << "per-page=1000&page=1" << QByteArray();
+    QTest::newRow("list by number") << startOn<CommentsAPI>(42) << "GET"
+                                    << "/comments/index"
+                                    << "per-page=1000&page=1&number=42" << QByteArray();
+    QTest::newRow("list shared") << startOn<CommentsAPI>(kHelpHash) << "GET"
+                                 << "/comments/shared"
+                                 << "per-page=1000&page=1&hash=help%2B7f%2FQ%3D1%26x"
+                                 << QByteArray();
+    QTest::newRow("task unread counts") << Start([](QObject *parent) {
+        auto *api = new UnreadTicketCommentsAPI(Globals::instance().tickets(), parent);
+        api->enqueue();
+        return api;
+    }) << "GET"
+                                        << "/issues/with-unread-events"
+                                        << "per-page=1000&page=1" << QByteArray();
+}
+
+void TestCommentRequests::sent()
+{
+    QFETCH(Start, start);
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, query);
+    QFETCH(QByteArray, body);
+
+    BaseAPI *api = start(m_parent);
+    Outcome outcome(api);
+    QVERIFY(outcome.wait());
+    QCOMPARE(outcome.finished.count(), 1); // the service took it as it is
+
+    const QJsonObject request = lastRequest(m_service);
+    QCOMPARE(request.value("method").toString(), method);
+    QCOMPARE(request.value("path").toString(), path);
+    QCOMPARE(request.value("query").toString(), query);
+    const QByteArray contentType = FakeService::header(request, "Content-Type");
+    const QString sent = request.value("body").toString();
+    if (body.isNull()) {
+        QVERIFY(contentType.isNull());
+        QVERIFY(sent.isEmpty());
+        return;
+    }
+    QCOMPARE(contentType, QByteArray("application/json"));
+    QVERIFY2(sent.contains('\n'), "an indented document");
+    QCOMPARE(QJsonDocument::fromJson(sent.toUtf8()).object(),
+             QJsonDocument::fromJson(body).object());
+}
+
+void TestCommentRequests::listReplacesThenAppends()
+{
+    auto *api = new CommentsAPI(m_comments, m_parent);
+    api->setPerPage(10);
+    QSignalSpy stars(api, &CommentsAPI::countCommentsStar);
+    CollectionLog log(m_comments);
+
+    // Task 8 has 25 comments: page 1 replaces, pages 2 and 3 append.
+    enqueueApiRequest(api, 8);
+    QVERIFY(finish(api));
+    QCOMPARE(log.events, QStringList({"before", "all"}));
+    QCOMPARE(m_comments->constList().size(), 10);
+    QVERIFY(api->hasNextPage());
+
+    api->sendNextPage();
+    QVERIFY(finish(api));
+    api->sendNextPage();
+    QVERIFY(finish(api));
+    QCOMPARE(
+        log.events,
+        QStringList({"before", "all", "append 10-19", "appended", "append 20-24", "appended"}));
+    QList<int> expected;
+    for (int id = 410; id < 435; ++id)
+        expected.append(id);
+    QCOMPARE(ids(*m_comments), expected);
+    QCOMPARE(api->hasNextPage(), false);
+    // Every fifth comment has one starred section.
+    QCOMPARE(stars.count(), 3);
+    QCOMPARE(stars.at(0).first().toInt(), 2);
+    QCOMPARE(stars.at(1).first().toInt(), 2);
+    QCOMPARE(stars.at(2).first().toInt(), 1);
+    const QStringList pages {"per-page=10&page=1&number=8", "per-page=10&page=2&number=8",
+                             "per-page=10&page=3&number=8"};
+    const QJsonArray requests = m_service.requests();
+    QCOMPARE(requests.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(requests.at(i).toObject().value("query").toString(), pages.at(i));
+
+    // Another task's comments start at its page 1 and replace the list.
+    log.events.clear();
+    enqueueApiRequest(api, 7);
+    QVERIFY(finish(api));
+    QCOMPARE(lastRequest(m_service).value("query").toString(),
+             QString("per-page=10&page=1&number=7"));
+    QCOMPARE(log.events, QStringList({"before", "all"}));
+    QCOMPARE(ids(*m_comments), QList<int>({401, 402}));
+    auto *second = qobject_cast<Comment *>(m_comments->entityAt(1));
+    QCOMPARE(second->commentFiles()->constList().size(), 2);
+    QVERIFY(second->hasSection("sec-b"));
+    QCOMPARE(second->depth(), 2);
+}
+
+void TestCommentRequests::listStarCountBeforeChange()
+{
+    m_comments->setFromJsonArray(comments({1}));
+    const QJsonArray reply {
+        QJsonObject {{"id", 11}, {"sections", QJsonArray {"a", "b"}}},
+        QJsonObject {{"id", 12}, {"sections", QJsonArray {}}},
+        QJsonObject {{"id", 13}, {"sections", QJsonArray {"c"}}},
+    };
+    m_service.script(servicecall::reply("/comments/index", 200, QJsonObject {{"comments", reply}}));
+
+    auto *api = new CommentsAPI(m_comments, m_parent);
+    QList<int> counts;
+    QList<int> sizesAtSignal;
+    connect(api, &CommentsAPI::countCommentsStar, this, [&](int count) {
+        counts.append(count);
+        sizesAtSignal.append(m_comments->constList().size());
+    });
+    enqueueApiRequest(api, 7);
+    QVERIFY(finish(api));
+    QCOMPARE(counts, QList<int>({3}));
+    QCOMPARE(sizesAtSignal, QList<int>({1})); // the old list was still shown
+    QCOMPARE(ids(*m_comments), QList<int>({11, 12, 13}));
+}
+
+void TestCommentRequests::listFailures_data()
+{
+    QTest::addColumn<QJsonObject>("scripted");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::addColumn<bool>("failed");
+
+    QTest::newRow("not JSON") << htmlReply("/comments/index", 200) << QList<int>({0}) << false;
+    QTest::newRow("server error") << reply("/comments/index", 500,
+                                           QJsonObject {{"message", "down"}})
+                                  << QList<int>() << true;
+}
+
+void TestCommentRequests::listFailures()
+{
+    QFETCH(QJsonObject, scripted);
+    QFETCH(QList<int>, counts);
+    QFETCH(bool, failed);
+
+    m_comments->setFromJsonArray(comments({1, 2}));
+    m_service.script(scripted);
+    auto *api = new CommentsAPI(m_comments, m_parent);
+    QSignalSpy stars(api, &CommentsAPI::countCommentsStar);
+    Outcome outcome(api);
+    CollectionLog log(m_comments);
+    enqueueApiRequest(api, 7);
+    QVERIFY(outcome.wait());
+    QCOMPARE(outcome.error.count(), failed ? 1 : 0);
+    QList<int> emitted;
+    for (const auto &arguments : stars)
+        emitted.append(arguments.first().toInt());
+    QCOMPARE(emitted, counts);
+    QCOMPARE(log.events, QStringList());
+    QCOMPARE(ids(*m_comments), QList<int>({1, 2}));
+}
+
+void TestCommentRequests::shareHashServesOneAnsweredCall()
+{
+    auto *api = new CommentsAPI(m_comments, m_parent);
+    enqueueApiRequest(api, kHelpHash);
+    QVERIFY(finish(api));
+    QCOMPARE(ids(*m_comments), QList<int>({460, 461, 462}));
+    QCOMPARE(qobject_cast<Comment *>(m_comments->entityAt(0))->type(), int(Comment::System));
+    // The service matched the hash: it arrived as the text it is.
+    QCOMPARE(lastRequest(m_service).value("path").toString(), QString("/comments/shared"));
+
+    // Answered: the next call lists by the number again (none set: 0).
+    api->enqueue();
+    QVERIFY(finish(api));
+    QCOMPARE(lastRequest(m_service).value("path").toString(), QString("/comments/index"));
+    QCOMPARE(queryItems(lastRequest(m_service)).last(), qMakePair(QString("number"), QString("0")));
+
+    // A failed call keeps the hash for the next one.
+    m_service.script(reply("/comments/shared", 500, QJsonObject {{"message", "down"}}));
+    Outcome outcome(api);
+    enqueueApiRequest(api, kHelpHash);
+    QVERIFY(outcome.wait());
+    QCOMPARE(outcome.error.count(), 1);
+    api->enqueue();
+    QVERIFY(outcome.wait(2));
+    QCOMPARE(outcome.finished.count(), 1);
+    QCOMPARE(lastRequest(m_service).value("path").toString(), QString("/comments/shared"));
+
+    // Then a number goes back to the task's list.
+    enqueueApiRequest(api, 7);
+    QVERIFY(outcome.wait(3));
+    QCOMPARE(lastRequest(m_service).value("path").toString(), QString("/comments/index"));
+    QCOMPARE(ids(*m_comments), QList<int>({401, 402}));
+}
+
+void TestCommentRequests::shareHashHiddenInLogs()
+{
+    LogCapture capture;
+    auto *api = new CommentsAPI(m_comments, m_parent);
+    enqueueApiRequest(api, kHelpHash);
+    QVERIFY(finish(api));
+    QCOMPARE(m_comments->constList().size(), 3);
+
+    const QStringList lines = capture.lines();
+    QVERIFY(capture.contains("hash=(hidden)"));
+    // Neither the text nor its encoded form, nor a piece of either.
+    for (const QString &line : lines) {
+        for (const char *piece : {"help", "Q=1", "Q%3D1", "%26x"})
+            QVERIFY2(!line.contains(QLatin1String(piece)), qPrintable(line));
+    }
+}
+
+void TestCommentRequests::fetchOne_data()
+{
+    QTest::addColumn<QJsonArray>("held");
+    QTest::addColumn<int>("idComment");
+    QTest::addColumn<QJsonObject>("scripted"); // empty: the service's own reply
+    QTest::addColumn<QList<int>>("idsAfter");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("textOfLast");
+
+    const QJsonObject none;
+    QTest::newRow("new comment") << comments({401}) << 402 << none << QList<int>({401, 402})
+                                 << QStringList({"append 1-1", "appended"})
+                                 << "<p>See <a href=\"#file-901\">the mock-up</a>.</p>";
+    QTest::newRow("into an empty list") << QJsonArray() << 401 << none << QList<int>({401})
+                                        << QStringList({"append 0-0", "appended"}) << "Looks good.";
+    // The comment answered by a reply comes back: refilled in its row.
+    QTest::newRow("held already")
+        << comments({401, 402, 403}) << 402
+        << reply("/comments/402", 200,
+                 QJsonObject {{"comment", QJsonObject {{"id", 402}, {"text", "edited"}}}})
+        << QList<int>({401, 402, 403}) << QStringList() << "comment 403";
+    QTest::newRow("empty comment")
+        << comments({401}) << 402 << reply("/comments/402", 200, QJsonObject {{"comment", none}})
+        << QList<int>({401}) << QStringList() << "comment 401";
+    QTest::newRow("not JSON") << comments({401}) << 402 << htmlReply("/comments/402", 200)
+                              << QList<int>({401}) << QStringList() << "comment 401";
+    QTest::newRow("not found") << comments({401}) << 999 << none << QList<int>({401})
+                               << QStringList() << "comment 401";
+}
+
+void TestCommentRequests::fetchOne()
+{
+    QFETCH(QJsonArray, held);
+    QFETCH(int, idComment);
+    QFETCH(QJsonObject, scripted);
+    QFETCH(QList<int>, idsAfter);
+    QFETCH(QStringList, events);
+    QFETCH(QString, textOfLast);
+
+    m_comments->setFromJsonArray(held);
+    const QVector<EntityBase *> before = m_comments->constList();
+    if (!scripted.isEmpty())
+        m_service.script(scripted);
+    CollectionLog log(m_comments);
+    auto *api = new CommentGetAPI(m_comments, m_parent);
+    enqueueApiRequest(api, idComment);
+    QVERIFY(finish(api));
+
+    QCOMPARE(ids(*m_comments), idsAfter);
+    QCOMPARE(log.events, events);
+    QCOMPARE(qobject_cast<Comment *>(m_comments->constList().last())->text(), textOfLast);
+    for (int row = 0; row < before.size(); ++row)
+        QCOMPARE(m_comments->entityAt(row), before.at(row)); // no row replaced or moved
+    const int refilled = m_comments->indexById(idComment);
+    if (events.isEmpty() && refilled >= 0 && !scripted.value("json").toObject().isEmpty()) {
+        QCOMPARE(log.updatedRows, QSet<int>({refilled}));
+        QCOMPARE(qobject_cast<Comment *>(m_comments->entityAt(refilled))->text(),
+                 QString("edited"));
+    } else {
+        QCOMPARE(log.updatedRows, QSet<int>());
+    }
+}
+
+void TestCommentRequests::createdId()
+{
+    auto *api = new CommentCreateAPI(m_parent);
+    QCOMPARE(api->idComment(), -1);
+    Outcome outcome(api);
+    enqueueApiRequest(api, 301, QString("<p>New</p>"));
+    QVERIFY(outcome.wait());
+    const int created = api->idComment();
+    QVERIFY(created > 1000);
+    QCOMPARE(api->idIssue(), 301);
+    bool stored = false;
+    for (const QJsonValue &c : m_service.data().value("comments").toArray())
+        stored |= c["id"].toInt() == created && c["text"].toString() == "<p>New</p>"
+            && c["id_issue"].toInt() == 301;
+    QVERIFY(stored);
+
+    // A reply that is not JSON keeps the id; one without "comment" gives 0.
+    m_service.script(htmlReply("/comments/create", 200));
+    enqueueApiRequest(api, 301, QString("again"));
+    QVERIFY(outcome.wait(2));
+    QCOMPARE(api->idComment(), created);
+    m_service.script(reply("/comments/create", 200, QJsonObject {{"ok", true}}));
+    enqueueApiRequest(api, 302, QString("again"));
+    QVERIFY(outcome.wait(3));
+    QCOMPARE(api->idComment(), 0);
+    QCOMPARE(api->idIssue(), 302);
+}
+
+void TestCommentRequests::replyAndRead()
+{
+    auto *reply = new CommentReplyAPI(m_parent);
+    enqueueApiRequest(reply, 301, 402, QString("sec-a"), QString("Agreed"));
+    QVERIFY(finish(reply));
+    QCOMPARE(reply->idIssue(), 301);
+    QCOMPARE(reply->idComment(), 402);
+    const QJsonObject added = m_service.data().value("comments").toArray().last().toObject();
+    QCOMPARE(added.value("reply_to").toInt(), 402);
+    QCOMPARE(added.value("uid_section").toString(), QString("sec-a"));
+    QCOMPARE(added.value("depth").toInt(), 3);
+
+    auto *read = new CommentReadAPI(m_parent);
+    Outcome outcome(read);
+    enqueueApiRequest(read, 401);
+    QVERIFY(outcome.wait());
+    QCOMPARE(outcome.finished.count(), 1);
+    const QJsonObject stored = m_service.data().value("stored").toObject();
+    QCOMPARE(stored.value("readComments").toArray(), QJsonArray({401}));
+}
+
+void TestCommentRequests::attachment_data()
+{
+    QTest::addColumn<QString>("fileName"); // in the test folder; empty: PNG bytes
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("disposition");
+    QTest::addColumn<QByteArray>("type");
+
+    QTest::newRow("PNG bytes") << QString() << pngBytes()
+                               << QByteArray(
+                                      R"(form-data; name="files[]"; filename="screenshot.png")")
+                               << QByteArray("image/png");
+    QTest::newRow("text file") << "a.txt" << QByteArray("hello\n")
+                               << QByteArray(R"(form-data; name="files[]"; filename="a.txt")")
+                               << QByteArray("text/plain");
+    QTest::newRow("quote and line break in the name")
+        << "we\"ird\nname.txt" << QByteArray("x")
+        << QByteArray(R"(form-data; name="files[]"; filename="we%22ird%0Aname.txt")")
+        << QByteArray("text/plain");
+    QTest::newRow("picture file") << "photo.png" << pngBytes()
+                                  << QByteArray(
+                                         R"(form-data; name="files[]"; filename="photo.png")")
+                                  << QByteArray("image/png");
+}
+
+void TestCommentRequests::attachment()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, disposition);
+    QFETCH(QByteArray, type);
+
+    auto *api = new CommentCreateAttachmentAPI(m_parent);
+    Outcome outcome(api);
+    if (fileName.isEmpty()) {
+        enqueueApiRequest(api, QString("clip.jpg"), contents);
+    } else {
+        const QString path = m_dir.filePath(fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+        file.close();
+        enqueueApiRequest(api, path);
+    }
+    QVERIFY(outcome.wait());
+    QCOMPARE(outcome.finished.count(), 1);
+
+    const QJsonObject request = lastRequest(m_service);
+    QCOMPARE(request.value("path").toString(), QString("/comments/create-attachments"));
+    QVERIFY(FakeService::header(request, "Content-Type").startsWith("multipart/form-data"));
+    const QJsonArray uploads
+        = m_service.data().value("stored").toObject().value("commentUploads").toArray();
+    QCOMPARE(uploads.size(), 1);
+    const QJsonArray parts = uploads.first().toArray();
+    QCOMPARE(parts.size(), 1);
+    const QJsonObject part = parts.first().toObject();
+    const QJsonObject headers = part.value("headers").toObject();
+    QCOMPARE(headers.value("content-disposition").toString().toUtf8(), disposition);
+    QCOMPARE(headers.value("content-type").toString().toUtf8(), type);
+    QCOMPARE(QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1()), contents);
+    QCOMPARE(api->replyObject().value("id").toInt(), 951);
+}
+
+void TestCommentRequests::attachmentReply()
+{
+    auto *api = new CommentCreateAttachmentAPI(m_parent);
+    Outcome outcome(api);
+    enqueueApiRequest(api, QString(), pngBytes());
+    QVERIFY(outcome.wait());
+    const QJsonObject record = api->replyObject();
+    QCOMPARE(record.value("file_name").toString(), QString("screenshot.png"));
+    QCOMPARE(record.value("base_name").toString(), QString("screenshot"));
+    QVERIFY(record.value("info").toObject().value("file").toObject().contains("url"));
+
+    // A reply without attachments leaves the record empty, also after an
+    // earlier upload.
+    m_service.script(
+        reply("/comments/create-attachments", 200, QJsonObject {{"comment_files", QJsonArray()}}));
+    enqueueApiRequest(api, QString(), pngBytes());
+    QVERIFY(outcome.wait(2));
+    QCOMPARE(outcome.finished.count(), 2);
+    QVERIFY(api->replyObject().isEmpty());
+}
+
+void TestCommentRequests::unreadableAttachment_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << m_dir.filePath("missing.txt");
+    QTest::newRow("folder") << m_dir.path();
+}
+
+void TestCommentRequests::unreadableAttachment()
+{
+    QFETCH(QString, path);
+    auto *api = new CommentCreateAttachmentAPI(m_parent);
+    Outcome outcome(api);
+    enqueueApiRequest(api, path);
+    QCOMPARE(outcome.error.count(), 1); // at once: nothing was sent
+    QVERIFY(!api->isBusy());
+    QCOMPARE(api->statusCode(), -2);
+    QVERIFY2(api->errorMessage().contains(QDir::toNativeSeparators(path)),
+             qPrintable(api->errorMessage()));
+    QCOMPARE(m_service.requests().size(), 0);
+
+    // The object stays usable.
+    enqueueApiRequest(api, QString(), pngBytes());
+    QVERIFY(outcome.wait(2));
+    QCOMPARE(outcome.finished.count(), 1);
+}
+
+void TestCommentRequests::unreadCounts_data()
+{
+    QTest::addColumn<QJsonObject>("scripted"); // empty: the service's own counts
+    QTest::addColumn<QList<int>>("counts"); // of tasks 301, 302, 303
+    QTest::addColumn<QList<int>>("updates"); // dataUpdated of each
+
+    auto issues = [](const QJsonArray &array) {
+        return reply("/issues/with-unread-events", 200, QJsonObject {{"issues", array}});
+    };
+    auto issue = [](const QJsonValue &id, const QJsonValue &count) {
+        QJsonObject object {{"id", id}};
+        if (!count.isUndefined())
+            object.insert("unread_events", count);
+        return object;
+    };
+    const QList<int> unchanged {1, 4, 0};
+    const QList<int> silent {0, 0, 0};
+
+    QTest::newRow("service counts")
+        << QJsonObject() << QList<int>({2, 4, 5}) << QList<int>({1, 0, 1});
+    QTest::newRow("raise and lower")
+        << issues({issue(301, 3), issue(302, 0)}) << QList<int>({3, 0, 0}) << QList<int>({1, 1, 0});
+    QTest::newRow("same count") << issues({issue(301, 1), issue(302, 4)}) << unchanged << silent;
+    QTest::newRow("count missing") << issues({issue(302, QJsonValue::Undefined)})
+                                   << QList<int>({1, 0, 0}) << QList<int>({0, 1, 0});
+    QTest::newRow("string values") << issues({issue("301", 9), issue(302, "7")})
+                                   << QList<int>({1, 0, 0}) << QList<int>({0, 1, 0});
+    QTest::newRow("fraction") << issues({issue(301, 2.5)}) << QList<int>({0, 4, 0})
+                              << QList<int>({1, 0, 0});
+    QTest::newRow("listed twice") << issues({issue(303, 5), issue(303, 6)}) << QList<int>({1, 4, 6})
+                                  << QList<int>({0, 0, 2});
+    QTest::newRow("unknown task") << issues({issue(999, 3)}) << unchanged << silent;
+    QTest::newRow("not an object")
+        << issues({5, issue(303, 2)}) << QList<int>({1, 4, 2}) << QList<int>({0, 0, 1});
+    QTest::newRow("empty") << issues({}) << unchanged << silent;
+    QTest::newRow("issues not an array")
+        << reply("/issues/with-unread-events", 200, QJsonObject {{"issues", QJsonObject()}})
+        << unchanged << silent;
+    QTest::newRow("not JSON") << htmlReply("/issues/with-unread-events", 200) << unchanged
+                              << silent;
+    QTest::newRow("server error") << reply("/issues/with-unread-events", 500,
+                                           QJsonObject {{"message", "down"}})
+                                  << unchanged << silent;
+}
+
+void TestCommentRequests::unreadCounts()
+{
+    QFETCH(QJsonObject, scripted);
+    QFETCH(QList<int>, counts);
+    QFETCH(QList<int>, updates);
+
+    EntityCollection *tickets = Globals::instance().tickets();
+    tickets->setFromJsonArray(QJsonArray {
+        QJsonObject {{"id", 301}, {"number", 7}, {"unread_events", 1}},
+        QJsonObject {{"id", 302}, {"number", 8}, {"unread_events", 4}},
+        QJsonObject {{"id", 303}, {"number", 3}},
+    });
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (EntityBase *ticket : tickets->constList())
+        spies.append(std::make_shared<QSignalSpy>(ticket, &EntityBase::dataUpdated));
+    if (!scripted.isEmpty())
+        m_service.script(scripted);
+
+    auto *api = new UnreadTicketCommentsAPI(tickets, m_parent);
+    Outcome outcome(api);
+    api->enqueue();
+    QVERIFY(outcome.wait());
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(Globals::instance().ticketAt(row)->unreadEvents(), counts.at(row));
+        QCOMPARE(spies.at(row)->count(), updates.at(row));
+    }
+}
+
+void TestCommentRequests::socketEventsQueueUnreadRequests()
+{
+    Globals::instance().tickets()->setFromJsonArray(
+        QJsonArray {QJsonObject {{"id", 301}, {"number", 7}}});
+    m_service.script(QJsonObject {{"path", "/issues/with-unread-events"},
+                                  {"json", QJsonObject {{"issues", QJsonArray()}}},
+                                  {"delayMs", 300}});
+    SocketIO socket;
+    auto *api = new UnreadTicketCommentsAPI(Globals::instance().tickets(), m_parent);
+    connect(&socket, &SocketIO::newIssueCommentRequested, api, &BaseAPI::enqueue);
+    Outcome outcome(api);
+    for (int i = 0; i < 3; ++i)
+        emit socket.newIssueCommentRequested(500 + i, 301, false);
+    QVERIFY(outcome.wait(3));
+    QCOMPARE(outcome.finished.count(), 3);
+
+    // One after the other: the second went out after the delayed first reply.
+    const QJsonArray requests = m_service.requests();
+    QCOMPARE(requests.size(), 3);
+    const qint64 first = qint64(requests.at(0).toObject().value("at").toDouble());
+    const qint64 second = qint64(requests.at(1).toObject().value("at").toDouble());
+    QVERIFY2(second - first >= 250, qPrintable(QString::number(second - first)));
+    QCOMPARE(Globals::instance().ticketAt(0)->unreadEvents(), 2);
+}
+
+QTEST_MAIN(TestCommentRequests)
+#include "tst_commentrequests.moc"
