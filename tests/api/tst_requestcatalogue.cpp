@@ -24,6 +24,7 @@
 #include "entities/requests/commentreadapi.h"
 #include "entities/requests/commentreplyapi.h"
 #include "entities/requests/commentsapi.h"
+#include "entities/requests/neweventapi.h"
 #include "entities/requests/ticketassignapi.h"
 #include "entities/requests/ticketcategoryapi.h"
 #include "entities/requests/ticketcategorypostapi.h"
@@ -288,6 +289,9 @@ void TestRequestCatalogue::wire_data()
     QTest::newRow("UnreadTicketCommentsAPI")
         << made<UnreadTicketCommentsAPI>(Globals::instance().tickets()) << "GET"
         << "/issues/with-unread-events" << paging << Body::None << none << none;
+    QTest::newRow("NewEventAPI") << call<NewEventAPI>() << "GET"
+                                 << "/events/counts-by-project-unread" << none << Body::None << none
+                                 << L {"countChanged(int)"};
 }
 
 void TestRequestCatalogue::wire()

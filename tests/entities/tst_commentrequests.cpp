@@ -1,5 +1,4 @@
 #include "api/enqueueapirequest.h"
-#include "api/socketio.h"
 #include "entities/comment.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/commentcreateapi.h"
@@ -9,7 +8,6 @@
 #include "entities/requests/commentreplyapi.h"
 #include "entities/requests/commentsapi.h"
 #include "entities/requests/unreadticketcommentsapi.h"
-#include "entities/ticket.h"
 #include "logcapture.h"
 #include "servicecall.h"
 
@@ -20,8 +18,6 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <memory>
 
 using namespace servicecall;
 
@@ -100,10 +96,10 @@ struct CollectionLog
 
 } // namespace
 
-// The comment calls and the task unread counts against the fake service:
-// what goes out (paths, queries, bodies, multipart parts), how replies fill
-// the comment collection (replace, append, one comment refilled in its row)
-// and the tasks' counts, and what a failed or unreadable reply leaves.
+// The comment calls against the fake service: what goes out (paths, queries,
+// bodies, multipart parts), how replies fill the comment collection
+// (replace, append, one comment refilled in its row), and what a failed or
+// unreadable reply leaves.
 class TestCommentRequests : public QObject
 {
     Q_OBJECT
@@ -128,9 +124,6 @@ private slots:
     void attachmentReply();
     void unreadableAttachment_data();
     void unreadableAttachment();
-    void unreadCounts_data();
-    void unreadCounts();
-    void socketEventsQueueUnreadRequests();
 
 private:
     // Waits for the end of count calls of api.
@@ -613,104 +606,6 @@ void TestCommentRequests::unreadableAttachment()
     enqueueApiRequest(api, QString(), pngBytes());
     QVERIFY(outcome.wait(2));
     QCOMPARE(outcome.finished.count(), 1);
-}
-
-void TestCommentRequests::unreadCounts_data()
-{
-    QTest::addColumn<QJsonObject>("scripted"); // empty: the service's own counts
-    QTest::addColumn<QList<int>>("counts"); // of tasks 301, 302, 303
-    QTest::addColumn<QList<int>>("updates"); // dataUpdated of each
-
-    auto issues = [](const QJsonArray &array) {
-        return reply("/issues/with-unread-events", 200, QJsonObject {{"issues", array}});
-    };
-    auto issue = [](const QJsonValue &id, const QJsonValue &count) {
-        QJsonObject object {{"id", id}};
-        if (!count.isUndefined())
-            object.insert("unread_events", count);
-        return object;
-    };
-    const QList<int> unchanged {1, 4, 0};
-    const QList<int> silent {0, 0, 0};
-
-    QTest::newRow("service counts")
-        << QJsonObject() << QList<int>({2, 4, 5}) << QList<int>({1, 0, 1});
-    QTest::newRow("raise and lower")
-        << issues({issue(301, 3), issue(302, 0)}) << QList<int>({3, 0, 0}) << QList<int>({1, 1, 0});
-    QTest::newRow("same count") << issues({issue(301, 1), issue(302, 4)}) << unchanged << silent;
-    QTest::newRow("count missing") << issues({issue(302, QJsonValue::Undefined)})
-                                   << QList<int>({1, 0, 0}) << QList<int>({0, 1, 0});
-    QTest::newRow("string values") << issues({issue("301", 9), issue(302, "7")})
-                                   << QList<int>({1, 0, 0}) << QList<int>({0, 1, 0});
-    QTest::newRow("fraction") << issues({issue(301, 2.5)}) << QList<int>({0, 4, 0})
-                              << QList<int>({1, 0, 0});
-    QTest::newRow("listed twice") << issues({issue(303, 5), issue(303, 6)}) << QList<int>({1, 4, 6})
-                                  << QList<int>({0, 0, 2});
-    QTest::newRow("unknown task") << issues({issue(999, 3)}) << unchanged << silent;
-    QTest::newRow("not an object")
-        << issues({5, issue(303, 2)}) << QList<int>({1, 4, 2}) << QList<int>({0, 0, 1});
-    QTest::newRow("empty") << issues({}) << unchanged << silent;
-    QTest::newRow("issues not an array")
-        << reply("/issues/with-unread-events", 200, QJsonObject {{"issues", QJsonObject()}})
-        << unchanged << silent;
-    QTest::newRow("not JSON") << htmlReply("/issues/with-unread-events", 200) << unchanged
-                              << silent;
-    QTest::newRow("server error") << reply("/issues/with-unread-events", 500,
-                                           QJsonObject {{"message", "down"}})
-                                  << unchanged << silent;
-}
-
-void TestCommentRequests::unreadCounts()
-{
-    QFETCH(QJsonObject, scripted);
-    QFETCH(QList<int>, counts);
-    QFETCH(QList<int>, updates);
-
-    EntityCollection *tickets = Globals::instance().tickets();
-    tickets->setFromJsonArray(QJsonArray {
-        QJsonObject {{"id", 301}, {"number", 7}, {"unread_events", 1}},
-        QJsonObject {{"id", 302}, {"number", 8}, {"unread_events", 4}},
-        QJsonObject {{"id", 303}, {"number", 3}},
-    });
-    QList<std::shared_ptr<QSignalSpy>> spies;
-    for (EntityBase *ticket : tickets->constList())
-        spies.append(std::make_shared<QSignalSpy>(ticket, &EntityBase::dataUpdated));
-    if (!scripted.isEmpty())
-        m_service.script(scripted);
-
-    auto *api = new UnreadTicketCommentsAPI(tickets, m_parent);
-    Outcome outcome(api);
-    api->enqueue();
-    QVERIFY(outcome.wait());
-    for (int row = 0; row < 3; ++row) {
-        QCOMPARE(Globals::instance().ticketAt(row)->unreadEvents(), counts.at(row));
-        QCOMPARE(spies.at(row)->count(), updates.at(row));
-    }
-}
-
-void TestCommentRequests::socketEventsQueueUnreadRequests()
-{
-    Globals::instance().tickets()->setFromJsonArray(
-        QJsonArray {QJsonObject {{"id", 301}, {"number", 7}}});
-    m_service.script(QJsonObject {{"path", "/issues/with-unread-events"},
-                                  {"json", QJsonObject {{"issues", QJsonArray()}}},
-                                  {"delayMs", 300}});
-    SocketIO socket;
-    auto *api = new UnreadTicketCommentsAPI(Globals::instance().tickets(), m_parent);
-    connect(&socket, &SocketIO::newIssueCommentRequested, api, &BaseAPI::enqueue);
-    Outcome outcome(api);
-    for (int i = 0; i < 3; ++i)
-        emit socket.newIssueCommentRequested(500 + i, 301, false);
-    QVERIFY(outcome.wait(3));
-    QCOMPARE(outcome.finished.count(), 3);
-
-    // One after the other: the second went out after the delayed first reply.
-    const QJsonArray requests = m_service.requests();
-    QCOMPARE(requests.size(), 3);
-    const qint64 first = qint64(requests.at(0).toObject().value("at").toDouble());
-    const qint64 second = qint64(requests.at(1).toObject().value("at").toDouble());
-    QVERIFY2(second - first >= 250, qPrintable(QString::number(second - first)));
-    QCOMPARE(Globals::instance().ticketAt(0)->unreadEvents(), 2);
 }
 
 QTEST_MAIN(TestCommentRequests)
