@@ -25,6 +25,7 @@ const routes = [
   })],
   ['GET', '/test/items', (ctx) => paged(ctx.res, ctx.query, ctx.session.data.items)],
   ['GET', '/test/private', (ctx) => authorized(ctx) && json(ctx.res, 200, { ok: true })],
+  ...require('./timertotals').routes,
   ...require('./tasks').routes,
   ...require('./categories').routes,
   ...require('./gallery').routes,

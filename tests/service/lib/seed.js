@@ -150,6 +150,18 @@ function seed() {
         timezone_offset: -300, dta_activity: '2024-02-28 18:30:00',
       },
     ],
+    // Tracked seconds per day and user ("timers/aggregate"); a day without
+    // spent_sec is one the service lists with "data": null.
+    dayTotals: {
+      101: [
+        { date: '2024-02-29', spent_sec: 7200, spent_sec_bug: 600 },
+        { date: '2024-03-01', spent_sec: 3600, spent_sec_bug: 0 },
+        { date: '2024-03-02' },
+        { date: '2024-03-04', spent_sec: 5400, spent_sec_bug: 1800 },
+        { date: '2024-03-05', spent_sec: 1200, spent_sec_bug: 300 },
+      ],
+      102: [{ date: '2024-03-05', spent_sec: 999, spent_sec_bug: 0 }],
+    },
     // What clients sent (timers, screenshots, activity ...), filled by routes.
     stored: {},
   };
