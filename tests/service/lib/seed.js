@@ -36,6 +36,12 @@ function commentFile(id, name, fields = {}) {
 // The help texts, read as shared comments by a hash that needs encoding.
 const HELP_HASH = 'help+7f/Q=1&x';
 
+const crypto = require('crypto');
+
+const md5 = (text) => crypto.createHash('md5').update(text).digest('hex');
+// A date-time in the service's form ("yyyy-MM-dd HH:mm:ss", UTC).
+const serviceDate = (ms) => new Date(ms).toISOString().slice(0, 19).replace('T', ' ');
+
 function seed() {
   return {
     accessToken: ACCESS_TOKEN,
@@ -105,6 +111,22 @@ function seed() {
     // Unread events per task and per project, as the service counts them.
     unreadByTask: [{ id: 301, unread_events: 2 }, { id: 303, unread_events: 5 }],
     unreadByProject: [{ id_project: 201, count: 3 }, { id_project: 202, count: 1 }],
+    // Tracked timers that "timers/issues-stats" sums up, by note hash
+    // ("project|task|note", an id of -1 written as nothing): task 301 of
+    // project 201 without a note, and the "Without task" task of project 201
+    // (one timer this month, one long ago).
+    statsTimers: [
+      { id: 901, id_user: 101, id_project: 201, id_issue: 301, dta_start: '2024-05-02 10:00:00',
+        spent_sec: 1200, is_bug: false, note: '', note_hash: md5('201|301|') },
+      { id: 902, id_user: 101, id_project: 201, id_issue: 301, dta_start: '2024-05-03 11:00:00',
+        spent_sec: 600, is_bug: true, note: '', note_hash: md5('201|301|') },
+      { id: 903, id_user: 101, id_project: 201, id_issue: null, dta_start: '2020-01-10 09:00:00',
+        spent_sec: 900, is_bug: false, note: 'Without task', note_hash: md5('201||Without task') },
+      { id: 904, id_user: 101, id_project: 201, id_issue: null, dta_start: serviceDate(Date.now()),
+        spent_sec: 300, is_bug: false, note: 'Without task', note_hash: md5('201||Without task') },
+      { id: 905, id_user: 101, id_project: 201, id_issue: null, dta_start: serviceDate(Date.now()),
+        spent_sec: 120, is_bug: true, note: 'Without task', note_hash: md5('201||Without task') },
+    ],
     // Generic rows for the paging tests of the request layer.
     items: Array.from({ length: 45 }, (_, i) => ({ id: i + 1, name: `item ${i + 1}` })),
     // The signed-in user's account (user 101): credentials for "auth/login"

@@ -1,0 +1,41 @@
+#include "timerslistapi.h"
+
+#include "api/apirequest.h"
+#include "entities/entitycollection.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrlQuery>
+
+TimersListAPI::TimersListAPI(EntityCollection *timers, QObject *parent)
+    : GetAPI(parent)
+    , m_timers(timers)
+{ }
+
+void TimersListAPI::setParams(const QMap<QString, QString> &filters, const QStringList &sort)
+{
+    m_filters = filters;
+    m_sort = sort;
+}
+
+void TimersListAPI::addQuery(QUrlQuery &query)
+{
+    GetAPI::addQuery(query);
+    // Values are outside text ("&", "=", "+" ...): fully encoded.
+    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
+        ApiRequest::addQueryItem(query, QStringLiteral("filters[%1]").arg(it.key()), it.value());
+    ApiRequest::addQueryItem(query, QStringLiteral("sort"), m_sort.join(QLatin1Char(',')));
+}
+
+void TimersListAPI::parse(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qWarning().noquote() << className() << "reply is not JSON:" << error.errorString();
+        return;
+    }
+    m_timers->setFromJsonArray(document.object().value(QStringLiteral("timers")).toArray());
+}
