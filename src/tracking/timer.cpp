@@ -1,5 +1,7 @@
 #include "timer.h"
 
+#include "tracking/task.h"
+
 #include "entities/jsonvalues.h"
 
 #include <QVariantMap>
@@ -106,4 +108,12 @@ void Timer::fromVariant(const QVariant &variant)
 EntityBase *newTimer(QObject *parent)
 {
     return new Timer(parent);
+}
+
+void Timer::fillFromTask(const Task &task)
+{
+    m_idIssue = task.ticketId();
+    m_idProject = task.projectId();
+    m_isBug = task.isBug();
+    m_note = task.timerNote();
 }

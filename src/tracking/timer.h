@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+class Task;
+
 // The service's record of one stretch of tracked work. It converts between
 // the service's JSON object, the local map form (the stored data of the
 // action queue's start and stop rows) and its fields; it computes nothing.
@@ -33,6 +35,10 @@ public:
     QString note() const { return m_note; }
     void setNote(const QString &note) { m_note = note; }
     QString noteHash() const { return m_noteHash; }
+
+    // The task's ticket, project, bug flag and timer note; the other fields
+    // stay.
+    void fillFromTask(const Task &task);
 
     // A service date text read as UTC; null for any other form.
     static QDateTime parseServiceDate(const QString &text);
