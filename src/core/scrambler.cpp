@@ -1,5 +1,7 @@
 #include "scrambler.h"
 
+#include "core/storedvariantreader.h"
+
 #include <QDataStream>
 #include <QRandomGenerator>
 
@@ -31,11 +33,10 @@ QVariant decodeCacheVariant(const QVariant &stored, quint32 seed)
     if (bytes.isEmpty())
         return {};
     QDataStream stream(bytes);
-    QVariant value;
-    stream >> value;
-    // A truncated or foreign blob leaves the stream in a failed state; what
-    // it read so far is not a value.
-    if (stream.status() != QDataStream::Ok)
+    // A truncated, damaged or foreign blob leaves the stream in a failed
+    // state; what it read so far is not a value.
+    const std::optional<QVariant> value = StoredVariantReader(stream).read();
+    if (!value || stream.status() != QDataStream::Ok)
         return {};
-    return value;
+    return *value;
 }

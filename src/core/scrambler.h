@@ -25,5 +25,6 @@ QVariant encodeCacheVariant(const QVariant &value, quint32 seed);
 
 // The value that stored (scrambled bytes) holds; an invalid QVariant when the
 // bytes do not hold a complete serialised variant (damaged, empty, another
-// seed).
+// seed, a type the stores do not keep). Read within the bytes there are, see
+// StoredVariantReader.
 QVariant decodeCacheVariant(const QVariant &stored, quint32 seed);

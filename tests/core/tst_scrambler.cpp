@@ -1,10 +1,61 @@
 #include "core/scrambler.h"
+#include "core/storedvariantreader.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QDataStream>
 #include <QGuiApplication>
+#include <QImage>
+#include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
+#include <QPolygon>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+// The plain serialised form that write() puts into a stream.
+QByteArray serialised(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    write(stream);
+    return bytes;
+}
+
+// A variant header: type id and null flag.
+void header(QDataStream &out, quint32 type)
+{
+    out << type << qint8(0);
+}
+
+// A list nested depth times around an empty list.
+QByteArray nestedLists(int depth)
+{
+    return serialised([depth](QDataStream &out) {
+        for (int i = 0; i < depth; ++i) {
+            header(out, QMetaType::QVariantList);
+            out << quint32(1);
+        }
+        header(out, QMetaType::QVariantList);
+        out << quint32(0);
+    });
+}
+
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
 
 class TestScrambler : public QObject
 {
@@ -19,6 +70,9 @@ private slots:
     void pixmapRoundTrip();
     void unreadableBlobs_data();
     void unreadableBlobs();
+    void damagedBlobs_data();
+    void damagedBlobs();
+    void nestingLimit();
     void storesUseDistinctSeeds();
 };
 
@@ -62,6 +116,19 @@ void TestScrambler::roundTrip_data()
     QTest::newRow("list") << QVariant(QVariantList {1, "two", 3.5, QVariantList {4}});
     QTest::newRow("date-time") << QVariant(
         QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58), Qt::UTC));
+    QTest::newRow("hash") << QVariant(QVariantHash {{"a", 1}, {"b", QVariantMap {{"c", "d"}}}});
+    QTest::newRow("text list") << QVariant(QStringList {"one", QString(), ""});
+    QTest::newRow("byte list") << QVariant::fromValue(QByteArrayList {"x", QByteArray(3, '\0')});
+    QTest::newRow("nested") << QVariant(QVariantMap {
+        {"list", QVariantList {QVariantMap {{"id", 7}}, QStringList {"a"}}}, {"n", 1.25}});
+    QTest::newRow("rect") << QVariant(QRect(-5, 10, 1920, 1080));
+    QTest::newRow("address") << QVariant(QUrl("https://tavo.example/a?b=c"));
+    QTest::newRow("colour") << QVariant(QColor(10, 20, 30, 40));
+    QTest::newRow("key sequence") << QVariant(QKeySequence("Ctrl+Shift+S"));
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(qRgba(1, 2, 3, 4));
+    QTest::newRow("image") << QVariant(image);
+    QTest::newRow("null image") << QVariant(QImage());
 }
 
 void TestScrambler::roundTrip()
@@ -108,6 +175,62 @@ void TestScrambler::unreadableBlobs()
     QFETCH(QVariant, stored);
     const QVariant value = decodeCacheVariant(stored, 5u);
     QVERIFY(value != QVariant(QVariantMap {{"key", "value"}}));
+}
+
+// Plain forms that Qt's own reader would turn into huge allocations, or that
+// hold a type the stores never write: each reads as nothing.
+void TestScrambler::damagedBlobs_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    const auto countOnly = [](quint32 type, quint32 count) {
+        return serialised([=](QDataStream &out) {
+            header(out, type);
+            out << count << quint32(0);
+        });
+    };
+    QTest::newRow("list count past the end") << countOnly(QMetaType::QVariantList, 0x7ffffff0);
+    QTest::newRow("map count past the end") << countOnly(QMetaType::QVariantMap, 0x10000000);
+    QTest::newRow("hash count past the end") << countOnly(QMetaType::QVariantHash, 0xffffffff);
+    QTest::newRow("text list count past the end") << countOnly(QMetaType::QStringList, 0x30303430);
+    QTest::newRow("byte list count past the end") << countOnly(QMetaType::QByteArrayList, 3);
+    QTest::newRow("polygon, not a stored type") << serialised(
+        [](QDataStream &out) { out << QVariant::fromValue(QPolygon(QRect(0, 0, 2, 2))); });
+    QTest::newRow("user type") << serialised([](QDataStream &out) {
+        header(out, 127);
+        out << QByteArray("QPolygon") << quint32(0x7fffffff);
+    });
+    const QImage wide(StoredVariantReader::MaxPictureSide + 1, 1, QImage::Format_Mono);
+    QTest::newRow("picture too wide") << serialised([&](QDataStream &out) {
+        header(out, QMetaType::QPixmap);
+        out << qint32(1);
+        out.writeRawData(png(wide).constData(), png(wide).size());
+    });
+    QTest::newRow("picture not PNG") << serialised([](QDataStream &out) {
+        header(out, QMetaType::QImage);
+        out << qint32(1) << QByteArray("GIF89a");
+    });
+}
+
+void TestScrambler::damagedBlobs()
+{
+    QFETCH(QByteArray, plain);
+    const QVariant stored(scrambleBytes(plain, StoreSeed::CacheDb));
+    QVERIFY(!decodeCacheVariant(stored, StoreSeed::CacheDb).isValid());
+}
+
+void TestScrambler::nestingLimit()
+{
+    const auto decode = [](const QByteArray &plain) {
+        return decodeCacheVariant(QVariant(scrambleBytes(plain, StoreSeed::CacheDb)),
+                                  StoreSeed::CacheDb);
+    };
+    QVariant deepest = decode(nestedLists(StoredVariantReader::MaxDepth));
+    for (int depth = 0; depth < StoredVariantReader::MaxDepth; ++depth) {
+        QCOMPARE(deepest.toList().size(), 1);
+        deepest = deepest.toList().first();
+    }
+    QCOMPARE(deepest, QVariant(QVariantList()));
+    QVERIFY(!decode(nestedLists(StoredVariantReader::MaxDepth + 1)).isValid());
 }
 
 void TestScrambler::storesUseDistinctSeeds()

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QVariant>
+
+#include <optional>
+
+class QDataStream;
+
+// Reads one QVariant that a local store wrote with QDataStream, as Qt's own
+// reader does, but within the bytes there are. Qt's reader reserves room for
+// the element count a list announces before reading any element, so one
+// damaged count in a stored blob makes it ask for gigabytes (and fail with
+// std::bad_alloc); it also follows any nesting depth on the stack.
+//
+// Here a list, map, hash or text list may not announce more elements than
+// its remaining bytes can hold, nesting stops at MaxDepth, pictures are PNG
+// of at most MaxPictureSide by MaxPictureSide and MaxPicturePixels, and only
+// the types the stores keep are read: containers, numbers, texts, bytes,
+// dates and times, addresses, geometry, colours, key sequences and
+// pictures. Any other type is read as damaged: before a store keeps a new
+// type, add it to isPlainType() once Qt's reader for it is known to read no
+// more than the bytes it is given.
+class StoredVariantReader
+{
+public:
+    static constexpr int MaxDepth = 64;
+    static constexpr int MaxPictureSide = 32768;
+    static constexpr qint64 MaxPicturePixels = 64 * 1024 * 1024;
+
+    explicit StoredVariantReader(QDataStream &stream);
+
+    // The next value; nothing, with the stream marked corrupt, when it is
+    // damaged, cut short or of a type the stores do not keep.
+    std::optional<QVariant> read();
+
+private:
+    bool readValue(QVariant &value, int depth);
+    bool readCount(quint32 &count, qint64 minElementSize);
+    bool readList(QVariant &value, int depth);
+    template<typename Map> bool readMap(QVariant &value, int depth);
+    template<typename List> bool readTexts(QVariant &value);
+    bool readPicture(int type, QVariant &value);
+    bool ok() const;
+
+    QDataStream &m_stream;
+};
