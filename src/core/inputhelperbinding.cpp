@@ -176,9 +176,12 @@ void InputHelperBinding::updateDisplayRect()
 
 void InputHelperBinding::readRecords()
 {
-    if (!m_process)
-        return;
-    const QByteArray data = m_process->readAllStandardOutput();
+    if (m_process)
+        takeOutput(m_process->readAllStandardOutput());
+}
+
+void InputHelperBinding::takeOutput(const QByteArray &data)
+{
     if (isHelperInputIgnored()) {
         // Dropped whole; a partial record kept from before stays aligned.
         const int keep = (m_pending.size() + data.size()) % int(InputEventRecord::RecordSize);
