@@ -5,6 +5,7 @@ export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=1
 
 # configure_and_build BUILD_DIR [cmake options...]
+# Builds every target, or only those named in TAVO_BUILD_TARGETS.
 configure_and_build() {
   local dir=$1; shift
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
@@ -18,5 +19,6 @@ configure_and_build() {
     find "$dir" -path '*_autogen/timestamp' -delete 2>/dev/null || true
     echo "$now" >"$list"
   fi
-  cmake --build "$dir" -j "$jobs"
+  # shellcheck disable=SC2086
+  cmake --build "$dir" -j "$jobs" ${TAVO_BUILD_TARGETS:+--target $TAVO_BUILD_TARGETS}
 }

@@ -1,0 +1,436 @@
+// Writes the seed corpus of every fuzz target: small valid inputs made with
+// the program's own writers where it has them. Run from the build folder:
+//   fuzz/fuzz_makeseeds <source>/fuzz/corpus
+// The selector bytes follow the tables of the targets (servicereply.cpp,
+// entityjson.cpp, scrambler.cpp, videoconvert.cpp).
+
+#include "fuzzapp.h"
+
+#include "api/authitems.h"
+#include "core/scrambler.h"
+#include "entities/company.h"
+#include "entities/entitycollection.h"
+#include "entities/ticket.h"
+#include "entities/user.h"
+#include "inputeventrecord.h"
+#include "platform/exif/exifheader.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeySequence>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+using namespace InputEventRecord;
+
+QString g_root;
+
+void write(const char *target, const char *name, const QByteArray &bytes)
+{
+    const QString folder = g_root + QLatin1Char('/') + QLatin1String(target);
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
+        exit(1);
+    }
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray json(const QJsonArray &array)
+{
+    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+QByteArray selectors(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+QJsonObject task(bool webThumb = false)
+{
+    const QString thumb = webThumb ? QStringLiteral("https://files.tavo.test/7/t.jpg")
+                                   : QStringLiteral("ftp://files.tavo.test/7/t.jpg");
+    return QJsonObject {
+        {"id", 7},
+        {"id_company", 11},
+        {"id_project", 201},
+        {"number", 8},
+        {"name", "contact form"},
+        {"tag1", "web"},
+        {"id_user", 101},
+        {"author_name", "Ann"},
+        {"id_assigned_user", 102},
+        {"assignee_name", "Bo"},
+        {"id_category", 501},
+        {"category_name", "Frontend"},
+        {"priority_weight", 25},
+        {"priority_name", 2},
+        {"is_bug", false},
+        {"is_block_due_on", true},
+        {"dta_create", "2024-03-09 10:07:09"},
+        {"dta_last_event", "2024-03-10 11:00:00"},
+        {"dta_due_on", "2024-04-01"},
+        {"status", "open"},
+        {"is_open", true},
+        {"is_recently_resolved", false},
+        {"is_starred", true},
+        {"is_read", false},
+        {"unread_events", 3},
+        {"spent_time", 3600},
+        {"spent_time_bugs", 60},
+        {"estimated_time", 7200},
+        {"percent_done", 42.5},
+        {"description", "<p>text</p>"},
+        {"device", "linux"},
+        {"thumb", QJsonObject {{"url", thumb}, {"sizes", QJsonObject {{"w", 64}, {"h", 48}}}}},
+        {"watchersExclude", QJsonArray {QJsonObject {{"id_user", 102}}}},
+    };
+}
+
+QJsonObject company()
+{
+    return {{"id", 11},
+            {"id_user", 101},
+            {"uid", "c11"},
+            {"name", "Acme"},
+            {"timezone", "Europe/Rome"},
+            {"timezone_offset", 60},
+            {"screens_interval", 600},
+            {"screens_quality", "hd"},
+            {"is_my", true}};
+}
+
+QJsonObject user()
+{
+    return {{"id", 101},
+            {"id_company", 11},
+            {"id_issue_working", 7},
+            {"timezone_offset", 60},
+            {"is_online", 1},
+            {"is_timer_online", 0},
+            {"role", "owner"},
+            {"name", "Ann"},
+            {"avatar_url", ""},
+            {"email", "ann@tavo.test"},
+            {"dta_activity", "2024-03-09 10:07:09"}};
+}
+
+QByteArray plain(const QVariant &value)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream << value;
+    return bytes;
+}
+
+void scramblerSeeds()
+{
+    // Selector: 0 runtime.db, 1 cache, 2 action queue, 3 token store.
+    Ticket ticket;
+    ticket.fromJson(task());
+    EntityCollection tickets(newTicket);
+    tickets.setFromJsonArray(QJsonArray {task()});
+    Company acme;
+    acme.fromJson(company());
+    User ann;
+    ann.fromJson(user());
+    QImage logo(4, 3, QImage::Format_ARGB32);
+    logo.fill(qRgba(10, 20, 30, 200));
+    const QVariantMap action {{"id_timer", 5},
+                              {"time", QDateTime(QDate(2024, 3, 9), QTime(10, 0), Qt::UTC)},
+                              {"keys", 12},
+                              {"clicks", QVariantList {1, 2}}};
+    write("scrambler", "runtime-int", selectors({0}) + plain(42));
+    write("scrambler", "runtime-text", selectors({0}) + plain(QStringLiteral("straße")));
+    write("scrambler", "runtime-bytes", selectors({0}) + plain(QByteArray("\0\x01\xff", 3)));
+    write("scrambler", "runtime-keys",
+          selectors({0}) + plain(QKeySequence(QStringLiteral("Ctrl+Shift+S"))));
+    write("scrambler", "cache-ticket", selectors({1}) + plain(ticket.toVariant()));
+    write("scrambler", "cache-tickets", selectors({1}) + plain(tickets.toVariant()));
+    write("scrambler", "cache-company", selectors({1}) + plain(acme.toVariant()));
+    write("scrambler", "cache-user", selectors({1}) + plain(ann.toVariant()));
+    write("scrambler", "cache-logo", selectors({1}) + plain(QPixmap::fromImage(logo)));
+    write("scrambler", "cache-texts",
+          selectors({1}) + plain(QStringList {QStringLiteral("a"), QString()}));
+    write("scrambler", "cache-hash",
+          selectors({1}) + plain(QVariantHash {{"n", 1.5}, {"r", QRect(0, 0, 9, 9)}}));
+    write("scrambler", "queue-action", selectors({2}) + plain(action));
+}
+
+void serviceReplySeeds()
+{
+    // Request indexes of servicereply.cpp; status 0 is 200, 1 is 400, 7 is
+    // 417, 9 is 500, 11 no status.
+    const QByteArray issue = json(QJsonObject {{"issue", task()}});
+    write("servicereply", "info", selectors({0, 0}) + "\n\n" + issue);
+    write("servicereply", "info-headers",
+          selectors({0, 0})
+              + "Company-Current-Date: 2024-03-09T10:07:09Z\nCompany-Updated: 1700000000\n"
+                "X-Pagination-Total-Count: 40\nX-Pagination-Page-Count: 2\n"
+                "X-Pagination-Current-Page: 1\nX-Pagination-Per-Page: 20\n\n"
+              + issue);
+    write("servicereply", "watchers", selectors({1, 0}) + "\n\n" + issue);
+    write("servicereply", "status", selectors({2, 0}) + "\n\n" + issue);
+    write("servicereply", "starred", selectors({3, 0}) + "\n\n" + issue);
+    write("servicereply", "name", selectors({5, 0}) + "\n\n" + issue);
+    write("servicereply", "name-web-thumb",
+          selectors({5, 0}) + "\n\n" + json(QJsonObject {{"issue", task(true)}}));
+    write("servicereply", "assign", selectors({8, 0}) + "\n\n" + issue);
+    write("servicereply", "due-on", selectors({10, 0}) + "\n\n" + issue);
+    write("servicereply", "categories",
+          selectors({11, 0}) + "\n\n"
+              + json(QJsonObject {
+                  {"categories",
+                   QJsonArray {QJsonObject {{"id", 501}, {"name", "Frontend"}, {"cnt_use", 3}}}}}));
+    write("servicereply", "category",
+          selectors({12, 0}) + "\n\n"
+              + json(QJsonObject {{"category", QJsonObject {{"id", 505}, {"name", "QA"}}}}));
+    const QJsonObject file {{"file", QJsonObject {{"url", "https://files.tavo.test/690/a.jpg"}}}};
+    write("servicereply", "gallery",
+          selectors({14, 0}) + "\n\n"
+              + json(QJsonObject {
+                  {"draw_screens",
+                   QJsonArray {QJsonObject {
+                       {"id", 690}, {"dta_create", "2024-03-09 10:07:09"}, {"info", file}}}}}));
+    write("servicereply", "share",
+          selectors({15, 0}) + "\n\n"
+              + json(QJsonObject {{"id", 691},
+                                  {"hash", "h691"},
+                                  {"is_shared", true},
+                                  {"shared_url", "https://tavo.test/s/h691"},
+                                  {"dta_create", "2024-03-09 10:07:09"},
+                                  {"info", file}}));
+    write("servicereply", "share-error",
+          selectors({16, 7}) + "\n\n"
+              + json(QJsonObject {{"first_errors", QJsonObject {{"img", "too large"}}}}));
+    write(
+        "servicereply", "error-400",
+        selectors({17, 1}) + "\n\n"
+            + json(QJsonObject {
+                {"name", "Bad Request"}, {"message", "Missing id"}, {"code", 0}, {"status", 400}}));
+    write("servicereply", "error-417",
+          selectors({17, 7}) + "\n\n"
+              + json(QJsonObject {{"first_errors", QJsonObject {{"name", "Name is taken"}}}}));
+    write("servicereply", "error-500-text", selectors({17, 9}) + "\n\nInternal error");
+    write("servicereply", "no-status", selectors({2, 11}));
+}
+
+void entityJsonSeeds()
+{
+    // Reader indexes of entityjson.cpp: 0 task, 1 company, 2 user, 3 user
+    // settings, 4 roles; an array fills a collection (odd index: companies).
+    write("entityjson", "task", selectors({0}) + json(task()));
+    write("entityjson", "company", selectors({1}) + json(company()));
+    write("entityjson", "user", selectors({2}) + json(user()));
+    write("entityjson", "settings",
+          selectors({3})
+              + json(QJsonObject {{"hide_inactive_users", true},
+                                  {"submit_key", "Ctrl+Enter"},
+                                  {"lang", "en"},
+                                  {"mute_until_period", 30}}));
+    write("entityjson", "roles",
+          selectors({4}) + json(QJsonObject {{"owner", true}, {"coder", false}}));
+    write("entityjson", "tasks", selectors({0}) + json(QJsonArray {task(), task()}));
+    write("entityjson", "companies", selectors({1}) + json(QJsonArray {company()}));
+}
+
+void socketFrameSeeds()
+{
+    write("socketframe", "open",
+          "0{\"sid\":\"abc\",\"upgrades\":[],\"pingInterval\":25000,\"pingTimeout\":20000}");
+    write("socketframe", "pong", "3");
+    write("socketframe", "connect", "40");
+    write("socketframe", "change-online",
+          "42[\"change_online\",{\"id_user\":101,\"is_online\":1,\"is_timer_online\":0,"
+          "\"dta_activity\":\"2024-03-09 10:07:09\"}]");
+    write("socketframe", "typing",
+          "42[\"typing\",{\"type\":\"comment\",\"id_issue\":7,\"user\":{\"name\":\"Ann\"}}]");
+    write("socketframe", "comment",
+          "42[\"new_issue_comment\",{\"id_comment\":401,\"id_issue\":7,\"is_end_list\":true}]");
+    write("socketframe", "instant-screen", "42[\"instant_screen_request\",{}]");
+    write("socketframe", "dashboard", "42[\"dashboard_event\",{}]");
+}
+
+QByteArray jpeg(int width, int height, bool progressive)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 30, y * 30, (x + y) * 10));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setQuality(50);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+void jpegExifSeeds()
+{
+    ExifHeader header;
+    header.setSoftware(QStringLiteral("Tavo 0.1 linux"));
+    header.setDateTimeOriginal(QStringLiteral("2024:03:09 10:07:09"));
+    const QByteArray plainJpeg = jpeg(8, 8, false);
+    write("jpegexif", "jfif", plainJpeg);
+    write("jpegexif", "progressive", jpeg(8, 8, true));
+    // The same picture with the program's EXIF segment after SOI.
+    QByteArray withExif = plainJpeg.left(2);
+    const QByteArray payload = header.toJpegPayload();
+    withExif += "\xFF\xE1";
+    withExif += char((payload.size() + 2) >> 8);
+    withExif += char((payload.size() + 2) & 0xFF);
+    withExif += payload + plainJpeg.mid(2);
+    write("jpegexif", "exif", withExif);
+    write("jpegexif", "tiff-le", header.toTiff());
+    // The same structure in big-endian order, as other cameras write it.
+    const QByteArray tiffBe = QByteArray::fromHex(
+        "4d4d002a00000008000201310002000000050000002687690004000000010000002c000000005461766f"
+        "0000000190030002000000140000003e00000000323032343a30333a30392031303a30373a303900");
+    write("jpegexif", "tiff-be", tiffBe);
+}
+
+QByteArray record(std::int32_t tag, const Body &body)
+{
+    const Record r = frame(tag, body);
+    return QByteArray(reinterpret_cast<const char *>(r.data()), int(r.size()));
+}
+
+void inputRecordSeeds()
+{
+    KeyEvent press;
+    press.type = KeyPressed;
+    press.time = 1700000000000;
+    press.mask = Mask::ShiftLeft;
+    press.keycode = VirtualKey::A;
+    press.rawcode = 65;
+    KeyEvent release = press;
+    release.type = KeyReleased;
+    KeyEvent typed = press;
+    typed.type = KeyTyped;
+    typed.keychar = 'A';
+    MouseEvent move;
+    move.type = MouseMoved;
+    move.time = 1700000000100;
+    move.x = 321;
+    move.y = 123;
+    MouseEvent click = move;
+    click.type = MousePressed;
+    click.button = Button::Left;
+    click.clicks = 1;
+    WheelEvent wheel;
+    wheel.type = MouseWheel;
+    wheel.time = 1700000000200;
+    wheel.clicks = 1;
+    wheel.scrollType = Scroll::Unit;
+    wheel.amount = 3;
+    wheel.rotation = -1;
+    wheel.direction = WheelDirection::Vertical;
+    const QByteArray keys = record(KeyboardTag, encode(press)) + record(KeyboardTag, encode(typed))
+        + record(KeyboardTag, encode(release));
+    const QByteArray mouse = record(MouseTag, encode(move)) + record(MouseTag, encode(click))
+        + record(MouseTag, encode(wheel));
+    write("inputrecords", "keys-whole", selectors({43}) + keys);
+    write("inputrecords", "mouse-split", selectors({9}) + mouse);
+    write("inputrecords", "mixed-bytes", selectors({0}) + keys.left(44) + mouse.left(88));
+}
+
+QByteArray rect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b)
+{
+    const DisplayRect value {l, t, r, b};
+    return QByteArray(reinterpret_cast<const char *>(&value), int(sizeof value));
+}
+
+QByteArray pointer(int kind, std::int32_t x, std::int32_t y)
+{
+    QByteArray out(1, char(kind));
+    for (std::int32_t v : {x, y})
+        for (int i = 0; i < 4; ++i)
+            out.append(char(std::uint32_t(v) >> (8 * i)));
+    return out;
+}
+
+void displayRectSeeds()
+{
+    // Kinds: 0 relative motion, 1 absolute, 2 button (bit 2: pressed).
+    const QByteArray events = pointer(0, -200, -200) + pointer(1, 4000, 400) + pointer(6, 0, 0)
+        + pointer(2, 0, 0) + pointer(0, 40000, 9000);
+    write("displayrect", "two-screens", selectors({16}) + rect(0, 0, 3199, 1079) + events);
+    write("displayrect", "offset", selectors({16}) + rect(-1280, 100, 1919, 1179) + events);
+    write("displayrect", "missing", selectors({0}) + events);
+}
+
+void stopLineSeeds()
+{
+    write("stopline", "stop", selectors({255}) + "stop\n");
+    write("stopline", "noise-then-stop", selectors({2}) + "stopp\nsto\nstop\n");
+    write("stopline", "long-line", selectors({100}) + QByteArray(510, 'x') + "stop\n");
+}
+
+QByteArray frameBytes(int size)
+{
+    QByteArray out(size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[i] = char(i * 7 + 3);
+    return out;
+}
+
+QByteArray videoHeader(int source, int target, int width, int height, int alignShift)
+{
+    return selectors(
+        {source, target, width & 0xFF, width >> 8, height & 0xFF, height >> 8, alignShift});
+}
+
+void videoConvertSeeds()
+{
+    // Sources 0 to 5: bgr24, rgb24, abgr, argb, 0bgr, 0rgb (the stream
+    // formats); target 0 is 0rgb.
+    write("videoconvert", "bgr24", videoHeader(0, 0, 8, 4, 0) + frameBytes(8 * 4 * 3));
+    write("videoconvert", "rgb24", videoHeader(1, 0, 7, 3, 0) + frameBytes(7 * 3 * 3));
+    write("videoconvert", "abgr", videoHeader(2, 0, 4, 4, 0) + frameBytes(4 * 4 * 4));
+    write("videoconvert", "argb", videoHeader(3, 0, 5, 2, 0) + frameBytes(5 * 2 * 4));
+    write("videoconvert", "0bgr-short", videoHeader(4, 0, 6, 6, 0) + frameBytes(100));
+    write("videoconvert", "0rgb-yuv", videoHeader(5, 1, 6, 4, 2) + frameBytes(6 * 4 * 4));
+    write("videoconvert", "rgb24-nv12", videoHeader(1, 10, 6, 4, 0) + frameBytes(6 * 4 * 3));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+    FuzzApp::startApp();
+    scramblerSeeds();
+    serviceReplySeeds();
+    entityJsonSeeds();
+    socketFrameSeeds();
+    jpegExifSeeds();
+    inputRecordSeeds();
+    displayRectSeeds();
+    stopLineSeeds();
+    videoConvertSeeds();
+    return 0;
+}
