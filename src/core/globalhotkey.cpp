@@ -18,10 +18,12 @@ struct Registry
     QMap<QKeySequence, GlobalHotKey *> owners;
 };
 
+// Never destroyed: the hub's hot keys let go of their sequences while the
+// process exits, after the function statics made later than the hub are gone.
 Registry &registry()
 {
-    static Registry instance;
-    return instance;
+    static Registry *const instance = new Registry;
+    return *instance;
 }
 
 bool isAscii(const QString &text)
@@ -78,7 +80,7 @@ GlobalHotKey::GlobalHotKey(QObject *parent)
 GlobalHotKey::~GlobalHotKey()
 {
     if (m_registered)
-        setRegistered(false);
+        release();
 }
 
 QKeySequence GlobalHotKey::sequenceFromText(const QString &text)
@@ -112,8 +114,20 @@ bool GlobalHotKey::setRegistered(bool on)
         r.owners.insert(sequence, this);
     else
         r.owners.remove(sequence);
+    m_sequence = on ? sequence : QKeySequence();
     m_registered = on;
     return true;
+}
+
+void GlobalHotKey::release()
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    const auto it = r.owners.constFind(m_sequence);
+    if (it != r.owners.cend() && it.value() == this)
+        r.owners.remove(m_sequence);
+    m_sequence = QKeySequence();
+    m_registered = false;
 }
 
 bool GlobalHotKey::setShortcut(const QString &text)

@@ -51,6 +51,11 @@ signals:
     void activated();
 
 private:
+    void release();
+
     QString m_shortcut;
+    // The sequence held while registered: releasing it parses no text, so
+    // the hub's hot keys can let go while the process exits.
+    QKeySequence m_sequence;
     bool m_registered = false;
 };
