@@ -19,10 +19,10 @@
 
 namespace {
 
-// The formats a stream offers, preferred first, and what each becomes.
-const QMap<spa_video_format, VideoCaps::PixelFormat> &spaFmtToAk()
+// What each format a stream may settle on becomes, by SPA format id.
+const QMap<std::uint32_t, VideoCaps::PixelFormat> &spaFmtToAk()
 {
-    static const QMap<spa_video_format, VideoCaps::PixelFormat> map {
+    static const QMap<std::uint32_t, VideoCaps::PixelFormat> map {
         {SPA_VIDEO_FORMAT_RGB, VideoCaps::Format_bgr24},
         {SPA_VIDEO_FORMAT_BGR, VideoCaps::Format_rgb24},
         {SPA_VIDEO_FORMAT_RGBA, VideoCaps::Format_abgr},
@@ -180,7 +180,8 @@ bool PipewireScreenDevPrivate::connectStream(int index)
         rate = fps;
     }
     uint8_t buffer[1024];
-    spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+    spa_pod_builder builder {};
+    spa_pod_builder_init(&builder, buffer, sizeof(buffer));
     const spa_pod *params[] = {buildFormat(&builder, streams[index].geometry.size(), rate)};
     const auto flags = pw_stream_flags(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
     slot->connected = pw_stream_connect(slot->stream, PW_DIRECTION_INPUT, streams[index].nodeId,
@@ -257,7 +258,12 @@ void PipewireScreenDevPrivate::recordFormat(int index, const spa_pod *param)
     if (index >= formats.size())
         return;
     VideoCaps format;
-    const auto pixelFormat = spaFmtToAk().value(info.format, VideoCaps::Format_none);
+    // The daemon's format id need not be a value of the enumeration: it is
+    // read as the number it is.
+    static_assert(sizeof(info.format) == sizeof(std::uint32_t), "a 32-bit format id");
+    std::uint32_t formatId = 0;
+    std::memcpy(&formatId, &info.format, sizeof formatId);
+    const auto pixelFormat = spaFmtToAk().value(formatId, VideoCaps::Format_none);
     if (pixelFormat != VideoCaps::Format_none) {
         FracFps rate(info.framerate.num, info.framerate.denom);
         if (!rate.isValid() || std::ceil(rate.value()) < 1)
