@@ -94,10 +94,13 @@ public:
     static void streamProcessEvent(void *data);
     static void streamProcessEventScreen(void *data);
 
+    // The picture of a stream buffer in format, converted or only copied;
+    // null when the buffer does not hold one. Public for the fuzz target.
+    QImage intake(const spa_buffer *buffer, const VideoCaps &format, bool convert) const;
+
 private:
     bool connectStream(int index);
     void recordFormat(int index, const spa_pod *param);
     bool takeFrame(StreamSlot *slot);
-    QImage intake(const spa_buffer *buffer, const VideoCaps &format, bool convert) const;
     void rebuildGrabCache(const QRect &rect, const QVector<QRect> &geometries);
 };
