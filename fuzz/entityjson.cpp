@@ -1,5 +1,6 @@
 // The entities as the service's JSON fills them: tasks, companies, users and
-// their settings and roles, and the collections that hold them.
+// their settings and roles, projects, timers, and the collections that hold
+// them.
 //
 // Input: one byte that picks the reader, then the JSON text of the reply
 // part it reads.
@@ -10,9 +11,11 @@
 #include "api/authitems.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "entities/project.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "entities/usersettings.h"
+#include "tracking/timer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,6 +50,16 @@ void readObject(int reader, const QJsonObject &object)
         settings.fromJson(object);
         break;
     }
+    case 4: {
+        Project project;
+        project.fromJson(object);
+        break;
+    }
+    case 5: {
+        Timer timer;
+        timer.fromJson(object);
+        break;
+    }
     default: {
         AuthItems items;
         items.fromJson(object);
@@ -57,9 +70,8 @@ void readObject(int reader, const QJsonObject &object)
 
 void readArray(int reader, const QJsonArray &array)
 {
-    EntityCollection tickets(newTicket);
-    EntityCollection companies(newCompany);
-    EntityCollection &collection = reader % 2 ? companies : tickets;
+    const EntityCollection::Factory factories[] = {newTicket, newCompany, newProject};
+    EntityCollection collection(factories[reader % 3]);
     collection.setFromJsonArray(array);
     collection.appendFromJsonArray(array);
     if (!array.isEmpty())
@@ -77,7 +89,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzInput input(data, size);
-    const int reader = input.pick(5);
+    const int reader = input.pick(7);
     const QJsonDocument document = QJsonDocument::fromJson(input.rest());
     if (document.isArray())
         readArray(reader, document.array());

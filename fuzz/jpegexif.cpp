@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -28,18 +29,28 @@ namespace {
     abort();
 }
 
-// Whether the writer puts its block where the reader looks: an APP0 or APP1
-// segment among the headers (before the first scan or the end of image).
-bool takesBlock(const QByteArray &bytes)
+bool hasMarker(const std::optional<JpegStream> &stream, quint16 marker)
 {
-    const auto headers = JpegStream::parse(bytes, JpegStream::Extent::Headers);
-    if (!headers)
+    if (!stream)
         return false;
-    for (const JpegSegment &segment : headers->segments()) {
-        if (segment.marker == JpegStream::APP0 || segment.marker == JpegStream::APP1)
+    for (const JpegSegment &segment : stream->segments()) {
+        if (segment.marker == marker)
             return true;
     }
     return false;
+}
+
+// Whether the writer puts its block where the reader looks (the headers
+// before the first scan or end of image): in place of an APP1 segment there,
+// or after an APP0 segment there when the stream has no APP1 anywhere (an
+// APP1 behind an early end of image is replaced where it is).
+bool takesBlock(const QByteArray &bytes)
+{
+    const auto headers = JpegStream::parse(bytes, JpegStream::Extent::Headers);
+    if (hasMarker(headers, JpegStream::APP1))
+        return true;
+    return hasMarker(headers, JpegStream::APP0)
+        && !hasMarker(JpegStream::parse(bytes), JpegStream::APP1);
 }
 
 void rewrite(const QByteArray &bytes)

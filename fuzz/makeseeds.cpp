@@ -27,6 +27,9 @@
 #include <QKeySequence>
 #include <QPixmap>
 
+#include <spa/buffer/buffer.h>
+#include <spa/param/video/format-utils.h>
+
 #include <cstdio>
 
 namespace {
@@ -133,6 +136,32 @@ QJsonObject user()
             {"dta_activity", "2024-03-09 10:07:09"}};
 }
 
+QJsonObject project()
+{
+    return {{"id", 201},
+            {"name", "Website"},
+            {"uid", "p201"},
+            {"logo_url", ""},
+            {"position", 1},
+            {"is_active", true},
+            {"is_owner_watcher", false},
+            {"id_channel", 9}};
+}
+
+QJsonObject timer()
+{
+    return {{"id", 5},
+            {"id_issue", 7},
+            {"id_user", 101},
+            {"id_project", 201},
+            {"dta_start", "2024-03-09 10:00:00"},
+            {"dta_end", "2024-03-09 10:01:00"},
+            {"spent_sec", 60},
+            {"is_bug", false},
+            {"note", "n"},
+            {"note_hash", "h"}};
+}
+
 QByteArray plain(const QVariant &value)
 {
     QByteArray bytes;
@@ -177,8 +206,9 @@ void scramblerSeeds()
 
 void serviceReplySeeds()
 {
-    // Request indexes of servicereply.cpp; status 0 is 200, 1 is 400, 7 is
-    // 417, 9 is 500, 11 no status.
+    // Request indexes of servicereply.cpp (0 task info ... 17 category
+    // rename, 18 start-up data ... 28 password reset); status 0 is 200, 1 is
+    // 400, 7 is 417, 9 is 500, 11 no status.
     const QByteArray issue = json(QJsonObject {{"issue", task()}});
     write("servicereply", "info", selectors({0, 0}) + "\n\n" + issue);
     write("servicereply", "info-headers",
@@ -231,12 +261,40 @@ void serviceReplySeeds()
               + json(QJsonObject {{"first_errors", QJsonObject {{"name", "Name is taken"}}}}));
     write("servicereply", "error-500-text", selectors({17, 9}) + "\n\nInternal error");
     write("servicereply", "no-status", selectors({2, 11}));
+    const QJsonObject appInit {
+        {"user", user()},
+        {"user_settings", QJsonObject {{"lang", "en"}, {"submit_key", "Enter"}}},
+        {"auth_items", QJsonObject {{"owner", true}}},
+        {"user_settings_global",
+         QJsonObject {{"client_settings",
+                       QJsonArray {QJsonObject {{"screenshotKeySequence", "Ctrl+Shift+S"}},
+                                   QJsonObject {{"isShowNotification", true}}}}}},
+        {"companies", QJsonArray {company()}},
+        {"hidden_projects", QJsonArray {202}},
+    };
+    write("servicereply", "app-init", selectors({18, 0}) + "\n\n" + json(appInit));
+    write("servicereply", "login",
+          selectors({19, 0}) + "\n\n"
+              + json(QJsonObject {{"token", "t0k3n"}, {"user", user()}, {"app_init", appInit}}));
+    write("servicereply", "user",
+          selectors({20, 0}) + "\n\n" + json(QJsonObject {{"user", user()}}));
+    write("servicereply", "user-foreign",
+          selectors({21, 0}) + "\n\n" + json(QJsonObject {{"users", QJsonArray {user()}}}));
+    write("servicereply", "users-by-project",
+          selectors({22, 0}) + "\n\n" + json(QJsonObject {{"users", QJsonArray {user()}}}));
+    write("servicereply", "timer-create",
+          selectors({24, 0}) + "\n\n" + json(QJsonObject {{"timer", timer()}}));
+    write("servicereply", "timer-end",
+          selectors({26, 0}) + "\n\n" + json(QJsonObject {{"timer", timer()}}));
+    write("servicereply", "screenshot",
+          selectors({27, 0}) + "\n\n" + json(QJsonObject {{"screen", QJsonObject {{"id", 77}}}}));
 }
 
 void entityJsonSeeds()
 {
     // Reader indexes of entityjson.cpp: 0 task, 1 company, 2 user, 3 user
-    // settings, 4 roles; an array fills a collection (odd index: companies).
+    // settings, 4 project, 5 timer, 6 roles; an array fills a collection
+    // (index % 3: 0 tasks, 1 companies, 2 projects).
     write("entityjson", "task", selectors({0}) + json(task()));
     write("entityjson", "company", selectors({1}) + json(company()));
     write("entityjson", "user", selectors({2}) + json(user()));
@@ -246,10 +304,13 @@ void entityJsonSeeds()
                                   {"submit_key", "Ctrl+Enter"},
                                   {"lang", "en"},
                                   {"mute_until_period", 30}}));
+    write("entityjson", "project", selectors({4}) + json(project()));
+    write("entityjson", "timer", selectors({5}) + json(timer()));
     write("entityjson", "roles",
-          selectors({4}) + json(QJsonObject {{"owner", true}, {"coder", false}}));
+          selectors({6}) + json(QJsonObject {{"owner", true}, {"coder", false}}));
     write("entityjson", "tasks", selectors({0}) + json(QJsonArray {task(), task()}));
     write("entityjson", "companies", selectors({1}) + json(QJsonArray {company()}));
+    write("entityjson", "projects", selectors({2}) + json(QJsonArray {project(), project()}));
 }
 
 void socketFrameSeeds()
@@ -413,6 +474,58 @@ void videoConvertSeeds()
     write("videoconvert", "rgb24-nv12", videoHeader(1, 10, 6, 4, 0) + frameBytes(6 * 4 * 3));
 }
 
+// The properties of a Format object (without its 16-byte header) as a
+// stream settles on them.
+QByteArray formatProps(spa_video_format format, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t fpsNum)
+{
+    std::uint8_t memory[1024];
+    spa_pod_builder builder {};
+    spa_pod_builder_init(&builder, memory, sizeof memory);
+    spa_video_info_raw info {};
+    info.format = format;
+    info.size = spa_rectangle {width, height};
+    info.framerate = spa_fraction {fpsNum, 1};
+    const spa_pod *pod = spa_format_video_raw_build(&builder, SPA_PARAM_Format, &info);
+    const int header = int(sizeof(spa_pod_object));
+    const auto *bytes = reinterpret_cast<const char *>(pod);
+    return QByteArray(bytes + header, int(SPA_POD_SIZE(pod)) - header);
+}
+
+QByteArray chunkHeader(const QByteArray &props, std::uint32_t offset, std::uint32_t size,
+                       std::int32_t stride, std::uint8_t flags)
+{
+    QByteArray out;
+    const auto add = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char(value >> (8 * i)));
+    };
+    add(std::uint32_t(props.size()), 2);
+    out += props;
+    add(offset, 4);
+    add(size, 4);
+    add(std::uint32_t(stride), 4);
+    add(flags, 1);
+    return out;
+}
+
+void frameIntakeSeeds()
+{
+    const QByteArray bgrx = formatProps(SPA_VIDEO_FORMAT_BGRx, 4, 3, 30);
+    write("frameintake", "bgrx-copied", chunkHeader(bgrx, 0, 48, 16, 0) + frameBytes(48));
+    write("frameintake", "bgrx-stride",
+          chunkHeader(bgrx, 8, 3 * 24, 24, 0) + frameBytes(8 + 3 * 24));
+    const QByteArray rgb = formatProps(SPA_VIDEO_FORMAT_RGB, 5, 2, 60);
+    write("frameintake", "rgb-converted", chunkHeader(rgb, 0, 30, 15, 0) + frameBytes(30));
+    const QByteArray rgba = formatProps(SPA_VIDEO_FORMAT_RGBA, 3, 3, 0);
+    write("frameintake", "rgba-no-rate", chunkHeader(rgba, 0, 36, 0, 0) + frameBytes(36));
+    const QByteArray bgra = formatProps(SPA_VIDEO_FORMAT_BGRA, 2, 2, 25);
+    write("frameintake", "bgra-corrupted",
+          chunkHeader(bgra, 0, 16, 8, SPA_CHUNK_FLAG_CORRUPTED) + frameBytes(16));
+    const QByteArray nv12 = formatProps(SPA_VIDEO_FORMAT_NV12, 4, 4, 30);
+    write("frameintake", "nv12-unknown", chunkHeader(nv12, 0, 24, 4, 0) + frameBytes(24));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -432,5 +545,6 @@ int main(int argc, char **argv)
     displayRectSeeds();
     stopLineSeeds();
     videoConvertSeeds();
+    frameIntakeSeeds();
     return 0;
 }

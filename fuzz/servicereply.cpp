@@ -9,9 +9,16 @@
 #include "fuzzapp.h"
 #include "fuzzinput.h"
 
+#include "api/appinitapi.h"
+#include "api/forgotpasswordapi.h"
 #include "api/getdrawimageapi.h"
+#include "api/loginapi.h"
 #include "api/shareimageapi.h"
 #include "api/sharevideoapi.h"
+#include "api/userapi.h"
+#include "api/userforeignapi.h"
+#include "api/usersbyprojectapi.h"
+#include "api/usersprofileapi.h"
 #include "core/globals.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/categoriesputapi.h"
@@ -29,6 +36,11 @@
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/requests/ticketstatusapi.h"
 #include "entities/requests/ticketwatchersapi.h"
+#include "tracking/screenshot.h"
+#include "tracking/screenshotcreateapi.h"
+#include "tracking/timerchangeapi.h"
+#include "tracking/timerchangeendapi.h"
+#include "tracking/timercreateapi.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -134,6 +146,8 @@ qint64 FuzzReply::readData(char *data, qint64 maxSize)
 template<typename Api> class Probe : public Api
 {
 public:
+    using Api::Api;
+
     void answer(FuzzReply *reply)
     {
         m_reply = reply;
@@ -150,15 +164,20 @@ private:
 
 using Call = std::function<void(FuzzReply *)>;
 
-// Makes the request, sets its parameters as a caller does, answers it.
-template<typename Api> Call call(std::function<void(Api &)> setParams)
+// Makes the request (with the constructor's arguments), sets its parameters
+// as a caller does, answers it.
+template<typename Api, typename... Args>
+Call call(std::function<void(Api &)> setParams, Args... args)
 {
-    return [setParams](FuzzReply *reply) {
-        auto api = std::make_unique<Probe<Api>>();
+    return [setParams, args...](FuzzReply *reply) {
+        auto api = std::make_unique<Probe<Api>>(args...);
         setParams(*api);
         api->answer(reply);
     };
 }
+
+template<typename Api> void noParams(Api &)
+{ }
 
 const std::vector<Call> &calls()
 {
@@ -182,6 +201,21 @@ const std::vector<Call> &calls()
         call<ShareImageAPI>([](auto &a) { a.setParams(QStringLiteral("a.jpg"), QPixmap()); }),
         call<ShareVideoAPI>([](auto &a) { a.setParams(QStringLiteral("/nonexistent.mp4")); }),
         call<CategoriesPutAPI>([](auto &a) { a.setParams(2, QStringLiteral("c"), 1); }),
+        call<AppInitAPI>(noParams<AppInitAPI>),
+        call<LoginAPI>([](auto &a) { a.setParams(QStringLiteral("a@b.c"), QStringLiteral("p")); }),
+        call<UserAPI>(noParams<UserAPI>, 101),
+        call<UserForeignAPI>(noParams<UserForeignAPI>, 102),
+        call<UsersByProjectAPI>([](auto &a) { a.setParams(201); }),
+        call<UsersProfileAPI>(noParams<UsersProfileAPI>),
+        call<TimerCreateAPI>([](auto &a) {
+            const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+            a.setParams(start, start.addSecs(60), kTaskId, 201, QStringLiteral("n"), false);
+        }),
+        call<TimerChangeAPI>([](auto &a) { a.setNote(QStringLiteral("n"), 5); }),
+        call<TimerChangeEndAPI>(
+            [](auto &a) { a.setParams(QDateTime::fromSecsSinceEpoch(1700000060, Qt::UTC), 5); }),
+        call<ScreenshotCreateAPI>([](auto &a) { a.setParams(5, Screenshot()); }),
+        call<ForgotPasswordAPI>([](auto &a) { a.setParams(QStringLiteral("a@b.c")); }),
     };
     return all;
 }
