@@ -1,0 +1,397 @@
+#include "core/globals.h"
+#include "core/options.h"
+#include "queuefixture.h"
+#include "recording/waylandcapture.h"
+#include "tracking/keymouseeventstracker.h"
+#include "tracking/task.h"
+#include "tracking/timemanager.h"
+#include "tracking/timer.h"
+
+#include <QPixmap>
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A clock the test moves by hand; the computer "sleeps" when only the
+// wall and boot clocks move.
+class FakeClock : public TimeManagerClock
+{
+public:
+    QDateTime utc = QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
+    qint64 mono = 1000000;
+    qint64 boot = 5000000;
+    QDateTime utcNow() const override { return utc; }
+    qint64 monotonicMs() const override { return mono; }
+    qint64 boottimeMs() const override { return boot; }
+    void advance(qint64 ms)
+    {
+        utc = utc.addMSecs(ms);
+        mono += ms;
+        boot += ms;
+    }
+};
+
+QDateTime at(int h, int m, int s, const QDate &d = QDate(2026, 3, 10))
+{
+    return QDateTime(d, QTime(h, m, s), Qt::UTC);
+}
+
+} // namespace
+
+class TestTimeManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void startWhileRunningAndStopWhileStopped();
+    void refusesStartWithoutTask();
+    void tenSecondRule_data();
+    void tenSecondRule();
+    void activityMinutes();
+    void idleNotice();
+    void overworkReplacesTimerUpdates();
+    void midnightSplit_data();
+    void midnightSplit();
+    void suspend_data();
+    void suspend();
+    void screenshotSchedule();
+    void changeBugSplitsTheTimer();
+    void changeBugWhileStoppedOnlyToggles();
+    void currentTaskSignal();
+    void actionsReachTheServiceInOrder();
+    // Last: it turns the process into a Wayland session.
+    void waylandScreenshots_data();
+    void waylandScreenshots();
+
+private:
+    void tick(int seconds);
+    FakeService m_service;
+    FakeClock *m_clock = nullptr;
+    TimeManager *m_tm = nullptr;
+    Task *m_task = nullptr;
+};
+
+void TestTimeManager::initTestCase()
+{
+    QueueFixture::setUpProcess();
+    QVERIFY2(QueueFixture::useNewSession(m_service), qPrintable(m_service.errorString()));
+}
+
+void TestTimeManager::init()
+{
+    QueueFixture::clearTable();
+    Globals::instance().options()->setScreensInterval(0); // no shots unless a test asks
+    auto clock = std::make_unique<FakeClock>();
+    m_clock = clock.get();
+    m_tm = new TimeManager(nullptr, std::move(clock));
+    m_task = new Task(7, 42, QStringLiteral("write tests"), nullptr);
+    m_tm->setCurrentTask(m_task);
+}
+
+void TestTimeManager::cleanup()
+{
+    delete m_tm;
+    delete m_task;
+    m_tm = nullptr;
+}
+
+void TestTimeManager::tick(int seconds)
+{
+    for (int i = 0; i < seconds; ++i) {
+        m_clock->advance(1000);
+        m_tm->onEverySecond();
+    }
+}
+
+void TestTimeManager::startWhileRunningAndStopWhileStopped()
+{
+    QSignalSpy started(m_tm, &TimeManager::timerStarted);
+    QSignalSpy stopped(m_tm, &TimeManager::timerStopped);
+    m_tm->stopTimer();
+    QCOMPARE(stopped.count(), 0);
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    QVERIFY(Globals::instance().isTracking());
+    QVERIFY(m_tm->startTimer(0, at(9, 30, 0)));
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(started.last().first().toDateTime(), at(9, 0, 0));
+    tick(5);
+    m_tm->stopTimer();
+    QCOMPARE(stopped.last().first().toDateTime(), at(9, 0, 5));
+    QCOMPARE(m_tm->lastStopTime(), at(9, 0, 5));
+    QVERIFY(!Globals::instance().isTracking());
+}
+
+void TestTimeManager::refusesStartWithoutTask()
+{
+    m_tm->setCurrentTask(nullptr);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no valid current task"));
+    QVERIFY(!m_tm->startTimer(0, at(9, 0, 0)));
+    QVERIFY(!m_tm->isRunning());
+}
+
+void TestTimeManager::tenSecondRule_data()
+{
+    QTest::addColumn<int>("offset"); // start relative to the last stop, seconds
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<int>("startAfterStop");
+    QTest::newRow("later") << 30 << true << 30;
+    QTest::newRow("same second") << 0 << true << 1;
+    QTest::newRow("10 s before") << -10 << true << 1;
+    QTest::newRow("11 s before") << -11 << false << 0;
+}
+
+void TestTimeManager::tenSecondRule()
+{
+    QFETCH(int, offset);
+    QFETCH(bool, starts);
+    QFETCH(int, startAfterStop);
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    tick(100);
+    m_tm->stopTimer();
+    const QDateTime stop = m_tm->lastStopTime();
+    QSignalSpy incorrect(m_tm, &TimeManager::incorrectStartTime);
+    if (!starts)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("too big time difference"));
+    QCOMPARE(m_tm->startTimer(0, stop.addSecs(offset)), starts);
+    QCOMPARE(m_tm->isRunning(), starts);
+    if (starts) {
+        QCOMPARE(m_tm->startTime(), stop.addSecs(startAfterStop));
+    } else {
+        QCOMPARE(incorrect.count(), 1);
+        QCOMPARE(incorrect.first().at(1).toDateTime(), stop);
+        QVERIFY(!Globals::instance().isTracking());
+    }
+}
+
+void TestTimeManager::activityMinutes()
+{
+    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    QSignalSpy updated(m_tm, &TimeManager::timerUpdated);
+    for (int s = 1; s <= 60; ++s) {
+        if (s % 2 == 0)
+            tracker->incrementKeyCount(); // keys in 30 of the 60 seconds
+        tracker->incrementMouseCount();
+        tick(1);
+    }
+    QCOMPARE(updated.last().first().toInt(), 60);
+    QCOMPARE(m_tm->elapsedSeconds(), 60);
+    // The minute went out: the counters start again from zero.
+    QCOMPARE(tracker->keyCount(), 0);
+}
+
+void TestTimeManager::idleNotice()
+{
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    QSignalSpy idle(m_tm, &TimeManager::idleTimeout);
+    tick(300);
+    QCOMPARE(idle.count(), 0); // exactly 300000 ms is not yet idle
+    tick(1);
+    QCOMPARE(idle.count(), 1);
+    QCOMPARE(idle.first().first().toDateTime(), at(9, 0, 0));
+    tick(300);
+    QCOMPARE(idle.count(), 1);
+    tick(1);
+    QCOMPARE(idle.count(), 2);
+}
+
+void TestTimeManager::overworkReplacesTimerUpdates()
+{
+    QVERIFY(m_tm->startTimer(0, at(1, 0, 0)));
+    QSignalSpy over(m_tm, &TimeManager::overworkTimeout);
+    QSignalSpy updated(m_tm, &TimeManager::timerUpdated);
+    tick(28800); // exactly eight hours is not yet overwork
+    QCOMPARE(over.count(), 0);
+    updated.clear();
+    tick(3);
+    QCOMPARE(over.count(), 3);
+    QCOMPARE(updated.count(), 0);
+}
+
+void TestTimeManager::midnightSplit_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("stop"); // invalid: tick across midnight instead
+    QTest::addColumn<QDateTime>("newStart");
+    QTest::addColumn<int>("elapsed");
+    QTest::newRow("tick across midnight")
+        << at(23, 59, 50) << QDateTime() << at(0, 0, 0, QDate(2026, 3, 11)) << 5;
+    QTest::newRow("stop two days later") << at(23, 0, 0) << at(10, 0, 0, QDate(2026, 3, 12))
+                                         << at(0, 0, 0, QDate(2026, 3, 12)) << 36000;
+}
+
+void TestTimeManager::midnightSplit()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(QDateTime, stop);
+    QFETCH(QDateTime, newStart);
+    QFETCH(int, elapsed);
+    QVERIFY(m_tm->startTimer(0, start));
+    QSignalSpy stopped(m_tm, &TimeManager::timerStopped);
+    QSignalSpy started(m_tm, &TimeManager::timerStarted);
+    if (stop.isValid())
+        m_tm->stopTimer(stop);
+    else
+        tick(15);
+    // One split: the old timer ends at 23:59:59 of its own date, the new one
+    // starts at 00:00:00 of the current date with the seconds since then.
+    QCOMPARE(stopped.first().first().toDateTime(),
+             QDateTime(start.date(), QTime(23, 59, 59), Qt::UTC));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.first().first().toDateTime(), newStart);
+    if (stop.isValid()) {
+        QCOMPARE(stopped.count(), 2);
+        QCOMPARE(stopped.last().first().toDateTime(), stop);
+        QVERIFY(!m_tm->isRunning());
+    } else {
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(m_tm->elapsedSeconds(), elapsed);
+        QVERIFY(m_tm->isRunning());
+    }
+}
+
+void TestTimeManager::suspend_data()
+{
+    QTest::addColumn<qint64>("monoGap");
+    QTest::addColumn<qint64>("wallGap");
+    QTest::addColumn<qint64>("bootGap");
+    QTest::addColumn<bool>("detected");
+    QTest::newRow("frozen loop") << qint64(20000) << qint64(20000) << qint64(20000) << true;
+    QTest::newRow("real suspend: monotonic stood still")
+        << qint64(1000) << qint64(3600000) << qint64(3600000) << true;
+    QTest::newRow("clock changed only") << qint64(1000) << qint64(3600000) << qint64(1000) << false;
+    QTest::newRow("slow tick") << qint64(4000) << qint64(4000) << qint64(4000) << false;
+}
+
+void TestTimeManager::suspend()
+{
+    QFETCH(qint64, monoGap);
+    QFETCH(qint64, wallGap);
+    QFETCH(qint64, bootGap);
+    QFETCH(bool, detected);
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    tick(10);
+    QSignalSpy suspended(m_tm, &TimeManager::suspendDetected);
+    QSignalSpy updated(m_tm, &TimeManager::timerUpdated);
+    m_clock->mono += monoGap;
+    m_clock->utc = m_clock->utc.addMSecs(wallGap);
+    m_clock->boot += bootGap;
+    m_tm->onEverySecond();
+    QCOMPARE(suspended.count(), detected ? 1 : 0);
+    QCOMPARE(updated.count(), detected ? 0 : 1);
+    if (detected) {
+        const QDateTime now = at(9, 0, 10).addMSecs(monoGap / 1000 * 1000);
+        QCOMPARE(suspended.first().first().toDateTime(), now.addMSecs(-monoGap));
+    }
+}
+
+void TestTimeManager::screenshotSchedule()
+{
+    Options *options = Globals::instance().options();
+    options->setScreensInterval(60);
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    QSignalSpy grabbed(m_tm, &TimeManager::screenshotGrabbed);
+    tick(59);
+    QCOMPARE(grabbed.count(), 0);
+    tick(1);
+    QCOMPARE(grabbed.count(), 1); // 60 s
+    tick(60);
+    QCOMPARE(grabbed.count(), 2); // 120 s
+    tick(10);
+    options->setScreensInterval(100); // at 130 s: next multiple of 100
+    tick(50);
+    QCOMPARE(grabbed.count(), 2); // nothing at 180 s
+    tick(20);
+    QCOMPARE(grabbed.count(), 3); // 200 s
+    options->setScreensInterval(0);
+    tick(200);
+    QCOMPARE(grabbed.count(), 3);
+}
+
+void TestTimeManager::changeBugSplitsTheTimer()
+{
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    tick(30);
+    QSignalSpy stopped(m_tm, &TimeManager::timerStopped);
+    QSignalSpy started(m_tm, &TimeManager::timerStarted);
+    const bool bug = m_task->isBug();
+    m_tm->changeBug();
+    QCOMPARE(stopped.first().first().toDateTime(), at(9, 0, 30));
+    QCOMPARE(started.first().first().toDateTime(), at(9, 0, 31));
+    QCOMPARE(m_task->isBug(), !bug);
+    QCOMPARE(m_tm->currentTimer()->isBug(), !bug);
+}
+
+void TestTimeManager::changeBugWhileStoppedOnlyToggles()
+{
+    QSignalSpy started(m_tm, &TimeManager::timerStarted);
+    const bool bug = m_task->isBug();
+    m_tm->changeBug();
+    QCOMPARE(m_task->isBug(), !bug);
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!m_tm->isRunning());
+}
+
+void TestTimeManager::currentTaskSignal()
+{
+    QSignalSpy changed(m_tm, &TimeManager::currentTaskChanged);
+    m_tm->setCurrentTask(m_task);
+    QCOMPARE(changed.count(), 0);
+    m_tm->setCurrentTask(nullptr);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestTimeManager::actionsReachTheServiceInOrder()
+{
+    QVERIFY(QueueFixture::useNewSession(m_service));
+    Globals::instance().options()->setScreensInterval(60);
+    QSignalSpy sent(m_tm, &TimeManager::timersSentToServer);
+    QVERIFY(m_tm->startTimer(0, QueueFixture::kBase));
+    tick(61);
+    m_tm->stopTimer();
+    QTRY_VERIFY_WITH_TIMEOUT(sent.count() > 0, 20000);
+    const QStringList summary = QueueFixture::logSummary(m_service);
+    QCOMPARE(summary.size(), 4);
+    const QString id = summary.first().section(':', 1);
+    QVERIFY(id.toInt() > 0);
+    // Everything of the timer, in order, under the id the service gave it.
+    QCOMPARE(summary,
+             QStringList({"start:" + id, "activity:" + id, "screenshot:" + id, "stop:" + id}));
+}
+
+void TestTimeManager::waylandScreenshots_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("grabbed");
+    QTest::newRow("image") << QByteArray("image") << true;
+    QTest::newRow("null image") << QByteArray("null") << false;
+    QTest::newRow("slow") << QByteArray("slow") << true;
+}
+
+void TestTimeManager::waylandScreenshots()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, grabbed);
+    Globals::instance().setWayland();
+    WaylandCapture::setPluginPath(QStringLiteral(TEST_PLUGIN));
+    qputenv("TAVO_TEST_CAPTURE", mode);
+    Options *options = Globals::instance().options();
+    options->setScreensInterval(60);
+    options->setScreensQuality(480);
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    QSignalSpy shots(m_tm, &TimeManager::screenshotGrabbed);
+    if (!grabbed)
+        QTest::ignoreMessage(QtWarningMsg, "Screenshot::takeScreenShotWayland ERROR");
+    tick(60);
+    QCOMPARE(shots.count(), grabbed ? 1 : 0);
+    if (grabbed) // the plug-in's 200x100 picture at the company's height
+        QCOMPARE(shots.first().first().value<QPixmap>().size(), QSize(960, 480));
+}
+
+QTEST_MAIN(TestTimeManager)
+#include "tst_timemanager.moc"
