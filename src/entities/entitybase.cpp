@@ -22,12 +22,12 @@ EntityBase::EntityBase(QObject *parent)
     : QObject(parent)
 { }
 
-void EntityBase::setPixmap(const QString &url, QPixmap *target)
+bool EntityBase::setPixmap(const QString &url, QPixmap *target)
 {
     if (url.isEmpty() || !isWebAddress(url)) {
         *target = QPixmap();
         emit dataUpdated();
-        return;
+        return true;
     }
     // The entity may be gone when the picture arrives; target is one of its
     // members, so it is written only while the entity lives.
@@ -39,4 +39,5 @@ void EntityBase::setPixmap(const QString &url, QPixmap *target)
             *target = pixmap;
             emit self->dataUpdated();
         });
+    return false;
 }

@@ -21,8 +21,8 @@ public:
     // Loads the picture at url into *target: at once when it is cached,
     // otherwise when its download completes (then dataUpdated follows). An
     // empty or non-web (http, https) address clears *target and emits
-    // dataUpdated at once.
-    void setPixmap(const QString &url, QPixmap *target);
+    // dataUpdated at once. Returns whether dataUpdated was emitted.
+    bool setPixmap(const QString &url, QPixmap *target);
 
 public slots:
     virtual void fromJson(const QJsonObject &object) = 0;

@@ -98,7 +98,10 @@ void Ticket::fromJson(const QJsonObject &object)
     m_dtaLastEvent = JsonValues::toUtcDateTime(object.value(QStringLiteral("dta_last_event")));
     readThumbs(object);
     readWatchersExclude(object.value(QStringLiteral("watchersExclude")));
-    setPixmap(m_thumbUrl, &m_thumbPixmap);
+    // A refill in place is announced at once, also when the thumbnail comes
+    // from the cache or is still on its way (its arrival is announced too).
+    if (!setPixmap(m_thumbUrl, &m_thumbPixmap))
+        emit dataUpdated();
 }
 
 void Ticket::readNumbers(const QJsonObject &object)

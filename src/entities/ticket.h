@@ -59,7 +59,8 @@ public:
 
 public slots:
     // Overwrites every field the service sends (a missing or mistyped member
-    // gives the field's default), then loads the thumbnail.
+    // gives the field's default), then loads the thumbnail; emits
+    // dataUpdated once, and again when a downloaded thumbnail arrives.
     void fromJson(const QJsonObject &object) override;
     // The due date, its block and the thumbnail picture stay.
     void clear() override;

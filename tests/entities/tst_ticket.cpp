@@ -409,17 +409,20 @@ void TestTicket::thumbnailDownload()
     auto *ticket = new Ticket;
     QSignalSpy updated(ticket, &EntityBase::dataUpdated);
     ticket->fromJson(QJsonObject {{"id", 1}, {"thumb", QJsonObject {{"url", url}}}});
-    QCOMPARE(updated.count(), 0);
+    // The refill is announced at once, the picture when it arrives.
+    QCOMPARE(updated.count(), 1);
     QVERIFY(ticket->thumbPixmap().isNull());
-    QTRY_COMPARE(updated.count(), 1);
+    QTRY_COMPARE(updated.count(), 2);
     QCOMPARE(ticket->thumbPixmap().toImage().pixelColor(0, 0), QColor(Qt::green));
 
-    // A second ticket with that thumbnail takes it from the cache at once.
-    Ticket other;
-    QSignalSpy otherUpdated(&other, &EntityBase::dataUpdated);
-    other.fromJson(QJsonObject {{"id", 2}, {"thumb", QJsonObject {{"url", url}}}});
-    QVERIFY(!other.thumbPixmap().isNull());
-    QCOMPARE(otherUpdated.count(), 0);
+    // A refill whose thumbnail is cached takes it at once, and is announced:
+    // views of a ticket refilled in place must see the new values.
+    ticket->fromJson(
+        QJsonObject {{"id", 1}, {"name", "renamed"}, {"thumb", QJsonObject {{"url", url}}}});
+    QVERIFY(!ticket->thumbPixmap().isNull());
+    QCOMPARE(updated.count(), 3);
+    QTest::qWait(50);
+    QCOMPARE(updated.count(), 3);
     delete ticket;
 }
 

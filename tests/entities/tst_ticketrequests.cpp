@@ -316,9 +316,10 @@ void TestTicketRequests::refillLoadsTheThumbnail()
     auto *api = new TicketInfoAPI(m_parent);
     QSignalSpy updated(api->ticket(), &EntityBase::dataUpdated);
     enqueueApiRequest(api, 8);
-    QVERIFY(QTest::qWaitFor([&] { return !updated.isEmpty(); }, 10000));
+    // The refill is announced at once, the thumbnail when it has arrived.
+    QVERIFY(QTest::qWaitFor([&] { return !api->ticket()->thumbPixmap().isNull(); }, 10000));
     QCOMPARE(api->ticket()->thumbPixmap().size(), QSize(24, 16));
-    QCOMPARE(updated.count(), 1);
+    QCOMPARE(updated.count(), 2);
 
     // Without a thumbnail the refill announces itself at once.
     Ticket ticket;
