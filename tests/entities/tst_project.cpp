@@ -276,10 +276,20 @@ void TestProject::onlineLoadsTheLogo()
     QTRY_COMPARE(updated.count(), 1);
     QCOMPARE(project->logoPixmap().toImage().pixelColor(0, 0), QColor(Qt::yellow));
 
+    // An address that is not http or https counts as none: no picture (the
+    // placeholder), announced at once; not even the shared cache is asked.
+    const QString local = QStringLiteral("file:///etc/hostname");
+    ImageDownloader::insertPixmap(local, filled(Qt::red));
+    project->fromJson(QJsonObject {{"id", 1}, {"logo_url", local}});
+    QCOMPARE(project->logoUrl(), local);
+    QVERIFY(project->logoPixmap().isNull());
+    QCOMPARE(updated.count(), 2);
+    QCOMPARE(project->logo(QSize(40, 40), false).toImage().pixelColor(8, 20), kOrange);
+
     // An empty address: no picture, announced at once.
     project->fromJson(QJsonObject {{"id", 1}, {"logo_url", ""}});
     QVERIFY(project->logoPixmap().isNull());
-    QCOMPARE(updated.count(), 2);
+    QCOMPARE(updated.count(), 3);
 
     // A project deleted before its picture arrives takes nothing.
     const QString late = serve("late.png", Qt::cyan, 300);
