@@ -30,7 +30,10 @@ TimeSpent::TimeSpent(QObject *parent, Clock clock)
     , m_aggregateApi(new TimersAggregateAPI(this))
 {
     m_lastStop = now();
-    connect(m_aggregateApi, &BaseAPI::started, this, [this] { m_requestSentAt = now(); });
+    // The intervals recorded so far are the ones the service can know of
+    // when it answers this request.
+    connect(m_aggregateApi, &BaseAPI::started, this,
+            [this] { m_knownToRequest = m_localIntervals.size(); });
     connect(m_aggregateApi, &BaseAPI::finished, this, &TimeSpent::onTotalsArrived);
     restoreLocalIntervals();
 }
@@ -146,15 +149,16 @@ void TimeSpent::loadSpentTime()
 
 void TimeSpent::onTotalsArrived()
 {
-    // The reply holds the runs that had ended when the request went out; a
-    // run that ended while it was on its way is still only here.
-    const QDateTime sentAt = m_requestSentAt;
-    const auto known = [&sentAt](const Interval &interval) {
-        return !sentAt.isValid() || !interval.second.isValid() || interval.second < sentAt;
-    };
-    m_localIntervals.erase(std::remove_if(m_localIntervals.begin(), m_localIntervals.end(), known),
-                           m_localIntervals.end());
-    m_localStale = true;
+    // The reply holds the runs that had been recorded when the request went
+    // out; a run that stopped while it was on its way is still only here. A
+    // body that was not JSON left the earlier days in place, which hold none
+    // of the local intervals: they all stay.
+    if (m_aggregateApi->lastReplyRead()) {
+        const int known = std::min(m_knownToRequest, int(m_localIntervals.size()));
+        m_localIntervals.erase(m_localIntervals.begin(), m_localIntervals.begin() + known);
+        m_localStale = true;
+    }
+    m_knownToRequest = 0;
     qInfo() << "aggregate today spent seconds" << m_aggregateApi->spentByDate(companyDayStart());
     qInfo() << "aggregate this month spent seconds"
             << m_aggregateApi->spentByDate(companyMonthStart());
@@ -229,6 +233,7 @@ void TimeSpent::onTaskUpdated(const Task *task)
 void TimeSpent::cleanupLocalTimer()
 {
     m_localIntervals.clear();
+    m_knownToRequest = 0;
     m_localStale = true;
 }
 

@@ -79,8 +79,9 @@ private:
     QList<Interval> m_localIntervals;
     QDateTime m_runStart;
     QDateTime m_lastStop;
-    // When the request of the totals in flight went out.
-    QDateTime m_requestSentAt;
+    // How many of the first local intervals had been recorded when the
+    // request of the totals went out: those its reply covers.
+    int m_knownToRequest = 0;
     int m_todayRunSeconds = 0;
     int m_earlierRunSeconds = 0;
     Task *m_currentTask = nullptr;

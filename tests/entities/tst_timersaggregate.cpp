@@ -193,6 +193,7 @@ void TestTimersAggregate::failuresKeepTheTotals()
     QVERIFY(load(api));
     const QDateTime month = at("2024-03-01T00:00:00");
     QCOMPARE(api.spentByDate(month), 10200);
+    QVERIFY(api.lastReplyRead());
 
     QVERIFY(m_service.script(script));
     Outcome outcome(&api);
@@ -200,6 +201,8 @@ void TestTimersAggregate::failuresKeepTheTotals()
     QVERIFY(outcome.wait());
     QCOMPARE(outcome.finished.count(), finishes ? 1 : 0);
     QCOMPARE(outcome.error.count(), finishes ? 0 : 1);
+    // A finished reply that was not JSON says so; a failed one reads nothing.
+    QCOMPARE(api.lastReplyRead(), !finishes);
     QCOMPARE(api.spentByDate(month), 10200);
     QCOMPARE(api.spentBugsByDate(month), 2100);
 }

@@ -3,9 +3,12 @@
 #include "logcapture.h"
 #include "servicecall.h"
 #include "tracking/task.h"
+#include "tracking/timemanager.h"
 #include "tracking/timespent.h"
 
 #include <QTest>
+
+#include <memory>
 
 using namespace servicecall;
 
@@ -25,6 +28,18 @@ QDateTime atOffset(const QString &text, int offsetSeconds)
     return dateTime;
 }
 
+// The engine's clocks, moved by the test; the totals read the same wall
+// clock.
+class EngineClock : public TimeManagerClock
+{
+public:
+    QDateTime utc;
+    qint64 mono = 1000000;
+    QDateTime utcNow() const override { return utc; }
+    qint64 monotonicMs() const override { return mono; }
+    qint64 boottimeMs() const override { return mono; }
+};
+
 } // namespace
 
 class TestTimeSpent : public QObject
@@ -42,12 +57,14 @@ private slots:
     void totalsFollowTheRun();
     void periodStartsCountWholeIntervals();
     void midnightPass();
-    void replyKeepsRunsThatEndedInFlight();
+    void replyCoversWhatWasRecordedBeforeItsRequest_data();
+    void replyCoversWhatWasRecordedBeforeItsRequest();
     void replyThatIsNotJson();
     void newDayStartAsksAgain();
     void restart();
     void taskTimes_data();
     void taskTimes();
+    void followsTheEngineAcrossBothMidnights();
 
 private:
     // A new TimeSpent on the test's clock.
@@ -274,31 +291,52 @@ void TestTimeSpent::midnightPass()
     QCOMPARE(spent->weekSeconds(), 6600 + 7199 + 60);
 }
 
-void TestTimeSpent::replyKeepsRunsThatEndedInFlight()
+void TestTimeSpent::replyCoversWhatWasRecordedBeforeItsRequest_data()
 {
+    QTest::addColumn<QString>("firstStop"); // of a run that stopped before the request
+    QTest::addColumn<bool>("runInFlight"); // another run while the reply is on its way
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("today");
+    // The service's total of today holds the first run: 1500.
+    QTest::newRow("a run stops while the reply is on its way")
+        << "2024-03-05T09:05:00" << true << 1 << 1500 + 120;
+    // The engine stamps its stops on the service's clock, here ahead of this
+    // computer's: the stop still came before the request.
+    QTest::newRow("stamped after the request on the service's clock")
+        << "2024-03-05T10:05:00" << false << 0 << 1500;
+}
+
+void TestTimeSpent::replyCoversWhatWasRecordedBeforeItsRequest()
+{
+    QFETCH(QString, firstStop);
+    QFETCH(bool, runInFlight);
+    QFETCH(int, kept);
+    QFETCH(int, today);
     std::unique_ptr<TimeSpent> spent(make());
     spent->onTimerStarted(utc("2024-03-05T09:00:00"));
     spent->updateElapsedTime(300);
-    spent->onTimerStopped(utc("2024-03-05T09:05:00"));
-    // The service knows that run; the next one ends while the reply is on
-    // its way.
+    spent->onTimerStopped(utc(firstStop));
     const QJsonArray days {QJsonObject {
         {"date", "2024-03-05"},
         {"data", QJsonArray {QJsonObject {{"spent_sec", 1500}, {"spent_sec_bug", 0}}}}}};
     QJsonObject delayed = reply("/timers/aggregate", 200, QJsonObject {{"timers", days}});
     delayed.insert("delayMs", 400);
     QVERIFY(m_service.script(delayed));
-    QSignalSpy updated(spent.get(), &TimeSpent::updated);
     spent->loadSpentTime();
-    setNow("2024-03-05T10:00:01");
-    spent->onTimerStarted(utc("2024-03-05T10:00:01"));
-    spent->updateElapsedTime(120);
-    setNow("2024-03-05T10:02:01");
-    spent->onTimerStopped(m_now);
+    if (runInFlight) {
+        // No event is handled before the reply's: all of this happens while
+        // it is on its way.
+        setNow("2024-03-05T10:00:01");
+        spent->onTimerStarted(m_now);
+        spent->updateElapsedTime(120);
+        setNow("2024-03-05T10:02:01");
+        spent->onTimerStopped(m_now);
+    }
     QVERIFY(QTest::qWaitFor([&] { return !spent->aggregateApi()->isBusy(); }, 10000));
-    QCOMPARE(spent->localIntervals().size(), 1);
-    QCOMPARE(spent->localIntervals().first().first, utc("2024-03-05T10:00:01"));
-    QCOMPARE(spent->todaySeconds(), 1500 + 120);
+    QCOMPARE(spent->localIntervals().size(), kept);
+    if (kept)
+        QCOMPARE(spent->localIntervals().first().first, utc("2024-03-05T10:00:01"));
+    QCOMPARE(spent->todaySeconds(), today);
 }
 
 void TestTimeSpent::replyThatIsNotJson()
@@ -309,6 +347,11 @@ void TestTimeSpent::replyThatIsNotJson()
     spent->onTimerStopped(utc("2024-03-05T09:10:00"));
     setNow("2024-03-05T10:30:00");
     QVERIFY(m_service.script(htmlReply("/timers/aggregate", 200)));
+    QVERIFY(load(*spent));
+    // The earlier days stay and hold nothing of the run: the run stays too.
+    QCOMPARE(spent->localIntervals().size(), 1);
+    QCOMPARE(spent->todaySeconds(), 1200 + 600);
+    // The next reply that is read covers it.
     QVERIFY(load(*spent));
     QVERIFY(spent->localIntervals().isEmpty());
     QCOMPARE(spent->todaySeconds(), 1200);
@@ -399,6 +442,58 @@ void TestTimeSpent::taskTimes()
     QCOMPARE(updated.count(), 0);
     spent->onTaskUpdated(&task);
     QCOMPARE(updated.count(), 1);
+}
+
+void TestTimeSpent::followsTheEngineAcrossBothMidnights()
+{
+    // The company is at +01:00: its midnight comes at 23:00 UTC, an hour
+    // before the engine splits its timer at midnight UTC.
+    Globals::instance().options()->setScreensInterval(0);
+    auto owned = std::make_unique<EngineClock>();
+    EngineClock *clock = owned.get();
+    clock->utc = utc("2024-03-04T22:30:00"); // Monday 23:30 at the company
+    TimeManager engine(nullptr, std::move(owned));
+    std::unique_ptr<TimeSpent> spent(new TimeSpent(this, [clock] { return clock->utc; }));
+    QVERIFY(load(*spent));
+    // Wired as the main form wires them.
+    connect(&engine, &TimeManager::timerStarted, spent.get(), &TimeSpent::onTimerStarted);
+    connect(&engine, &TimeManager::startTimeUpdated, spent.get(), &TimeSpent::onStartTimeUpdated);
+    connect(&engine, &TimeManager::timerStopped, spent.get(), &TimeSpent::onTimerStopped);
+    connect(&engine, &TimeManager::timerUpdated, spent.get(), &TimeSpent::updateElapsedTime);
+    Task task(201, -1, QStringLiteral("Review"), nullptr);
+    engine.setCurrentTask(&task);
+    spent->setCurrentTask(&task);
+    const auto tick = [&](int seconds) {
+        for (int i = 0; i < seconds; ++i) {
+            clock->utc = clock->utc.addSecs(1);
+            clock->mono += 1000;
+            engine.onEverySecond();
+        }
+    };
+
+    // Seeded days of the week: Monday 5400, Tuesday 1200.
+    QVERIFY(engine.startTimer(0, clock->utc));
+    tick(1800); // 23:00 UTC: the company's Tuesday begins
+    QCOMPARE(spent->todaySeconds(), 1200);
+    QCOMPARE(spent->weekSeconds(), 6600 + 1799);
+    tick(3599); // 23:59:59 UTC
+    QCOMPARE(spent->todaySeconds(), 1200 + 3599);
+    // The part before the company midnight counts once.
+    QCOMPARE(spent->weekSeconds(), 6600 + 1799 + 3599);
+    QCOMPARE(spent->taskSpentTime(), 5399);
+
+    tick(1); // midnight UTC: the engine stops at 23:59:59 and starts anew
+    QCOMPARE(engine.startTime(), utc("2024-03-05T00:00:00"));
+    QCOMPARE(spent->localIntervals().size(), 2);
+    QCOMPARE(task.spentTime(), 5399);
+    tick(60);
+    engine.stopTimer();
+    QCOMPARE(spent->localIntervals().last().second, utc("2024-03-05T00:01:00"));
+    QCOMPARE(spent->todaySeconds(), 1200 + 3599 + 60);
+    QCOMPARE(spent->weekSeconds(), 6600 + 1799 + 3599 + 60);
+    QCOMPARE(spent->monthSeconds(), 10200 + 1799 + 3599 + 60);
+    QCOMPARE(task.spentTime(), 5399 + 60);
+    QCOMPARE(spent->taskSpentTime(), 5399 + 60);
 }
 
 QTEST_MAIN(TestTimeSpent)

@@ -37,7 +37,8 @@ void TimersAggregateAPI::parse(const QByteArray &body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
+    m_lastReplyRead = error.error == QJsonParseError::NoError;
+    if (!m_lastReplyRead) {
         qWarning().noquote() << className() << "reply is not JSON, keeping the previous totals";
         return;
     }

@@ -21,6 +21,8 @@ public:
     void setParams(const QMap<QString, QString> &filters);
     const QMap<QString, QString> &filters() const { return m_filters; }
     const QJsonArray &timers() const { return m_timers; }
+    // Whether the body of the last reply was JSON and so replaced the days.
+    bool lastReplyRead() const { return m_lastReplyRead; }
 
     // Sums of the days on or after the calendar date of since, taken at the
     // offset since is held at.
@@ -37,4 +39,5 @@ private:
 
     QMap<QString, QString> m_filters;
     QJsonArray m_timers;
+    bool m_lastReplyRead = false;
 };
