@@ -7,6 +7,7 @@
 #include "privatebus.h"
 #include "tavopipewireinterface.h"
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -54,12 +55,26 @@ private:
 
 void TestPipewirePlugin::initTestCase()
 {
+    // QtDBus holds back the session bus's messages until the main thread's
+    // event loop has run once, as it has in tavo long before a screenshot:
+    // let it run before the first blocking screenshot.
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+    QCoreApplication::processEvents();
     QVERIFY(QFile::exists(pluginPath));
+    QPluginLoader loader(pluginPath);
+    m_root = loader.instance();
+    QVERIFY2(m_root, qPrintable(loader.errorString()));
+    m_interface = qobject_cast<TavoPipewireInterface *>(m_root);
+    QVERIFY(m_interface);
 }
 
 void TestPipewirePlugin::metadataWithoutLoading()
 {
-    QPluginLoader loader(pluginPath);
+    // A copy that nothing has loaded yet.
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("libtavopipewire.so");
+    QVERIFY(QFile::copy(pluginPath, copy));
+    QPluginLoader loader(copy);
     const QJsonObject meta = loader.metaData();
     QCOMPARE(meta.value("IID").toString(), QString("com.tavo.pipewireinterface"));
     QCOMPARE(meta.value("className").toString(), QString("tavopipewire"));
@@ -69,12 +84,10 @@ void TestPipewirePlugin::metadataWithoutLoading()
 
 void TestPipewirePlugin::oneInstance()
 {
-    LogCapture log;
     QPluginLoader loader(pluginPath);
     QObject *root = loader.instance();
-    QVERIFY2(root, qPrintable(loader.errorString()));
+    QCOMPARE(root, m_root);
     QCOMPARE(loader.instance(), root);
-    QVERIFY(log.contains("tavopipewire pluginload"));
 
     // The exported entry itself: the same object until it is deleted, then a
     // new one.
@@ -83,9 +96,11 @@ void TestPipewirePlugin::oneInstance()
     const auto instance = reinterpret_cast<Instance>(library.resolve("qt_plugin_instance"));
     QVERIFY(instance);
     QCOMPARE(instance(), root);
+    LogCapture log;
     delete root;
     QVERIFY(log.contains("tavopipewire unload"));
     QObject *again = instance();
+    QVERIFY(log.contains("tavopipewire pluginload"));
     QVERIFY(again);
     QCOMPARE(instance(), again);
 

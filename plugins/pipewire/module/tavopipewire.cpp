@@ -1,6 +1,6 @@
 #include "tavopipewire.h"
 
-#include "device/pipewirescreendev.h"
+#include "capture/pipewirescreendev.h"
 
 #include <QtDebug>
 
