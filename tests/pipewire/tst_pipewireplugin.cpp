@@ -8,6 +8,7 @@
 #include "tavopipewireinterface.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -157,29 +158,46 @@ void TestPipewirePlugin::failedScreenshot_data()
 {
     QTest::addColumn<bool>("gnome");
     QTest::addColumn<QString>("refused");
+    QTest::addColumn<int>("selectErrors");
     QTest::addColumn<bool>("serviceRuns");
+    QTest::addColumn<QStringList>("calls");
 
-    QTest::newRow("portal dialog cancelled") << false << "Start" << true;
-    QTest::newRow("portal sources refused") << false << "SelectSources" << true;
-    QTest::newRow("no portal") << false << "" << false;
-    QTest::newRow("Mutter session refused") << true << "CreateSession" << true;
-    QTest::newRow("Mutter start refused") << true << "Start" << true;
-    QTest::newRow("no Mutter") << true << "" << false;
+    const QString create = "CreateSession";
+    const QString select = "SelectSources";
+    const QString start = "Start";
+    QTest::newRow("portal dialog cancelled")
+        << false << start << 0 << true << QStringList {create, select, start, "Close"};
+    QTest::newRow("portal sources refused")
+        << false << select << 0 << true << QStringList {create, select, "Close"};
+    QStringList tenTimes {create};
+    for (int i = 0; i < 10; ++i)
+        tenTimes << select;
+    QTest::newRow("portal SelectSources errors ten times")
+        << false << QString() << 10 << true << (tenTimes << "Close");
+    QTest::newRow("no portal") << false << "" << 0 << false << QStringList();
+    QTest::newRow("Mutter session refused") << true << create << 0 << true << QStringList {create};
+    QTest::newRow("Mutter start refused")
+        << true << start << 0 << true << QStringList {create, "RecordArea", start, "Stop"};
+    QTest::newRow("no Mutter") << true << "" << 0 << false << QStringList();
 }
 
 void TestPipewirePlugin::failedScreenshot()
 {
     QFETCH(bool, gnome);
     QFETCH(QString, refused);
+    QFETCH(int, selectErrors);
     QFETCH(bool, serviceRuns);
+    QFETCH(QStringList, calls);
     QVERIFY(m_interface);
     FakePortal::Script portal;
     portal.responseCodes.insert(refused, 1);
+    portal.selectSourcesErrors = selectErrors;
     m_portal.setScript(portal);
     m_portal.clearCalls();
     FakeMutter::Script mutter;
     mutter.failing = QStringList {refused};
     m_mutter.setScript(mutter);
+    m_mutter.clearCalls();
     FakeBusService &service = gnome ? static_cast<FakeBusService &>(m_mutter) : m_portal;
     if (serviceRuns)
         QVERIFY(service.start());
@@ -191,8 +209,13 @@ void TestPipewirePlugin::failedScreenshot()
     const QPixmap shot = m_interface->screenshot(gnome ? yes : no, no);
     QVERIFY(shot.isNull());
     QVERIFY(clock.elapsed() < 10000);
-    if (!gnome && serviceRuns)
-        QTRY_COMPARE(m_portal.calls("Close").size(), 1);
+    if (serviceRuns) {
+        // Close is sent without waiting: the call after it has arrived when
+        // the service has answered a call sent later.
+        QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall(service.serviceName(), "/", "com.tavo.Test", "Sync"));
+        QCOMPARE(members(gnome ? m_mutter.calls() : m_portal.calls()), calls);
+    }
     service.stop();
 }
 

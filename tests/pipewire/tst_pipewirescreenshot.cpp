@@ -1,6 +1,6 @@
 // Pictures through the built plug-in: fake portal and Mutter services on a
 // private bus hand out streams of test producers on the tests' PipeWire
-// daemon.
+// daemon. Runs on the two-screen display.
 
 #include "fakemutter.h"
 #include "fakeportal.h"
@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusObjectPath>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QtConcurrent>
@@ -54,7 +55,7 @@ private slots:
     void initTestCase();
     void init();
     void portalScreenshotOfTwoScreens();
-    void mutterScreenshot();
+    void mutterScreenshotOfTwoScreens();
     void liveGrabAcrossScreens();
     void bindingScreenshotOnWorker();
     void bindingLiveGrab();
@@ -90,6 +91,8 @@ void TestPipewireScreenshot::init()
 
 void TestPipewireScreenshot::portalScreenshotOfTwoScreens()
 {
+    // The first capture device of the process: its id takes the counter's
+    // first value, then every request its own, then the PipeWire thread.
     const auto left = screen(64, 48, Qt::red);
     const auto right = screen(32, 40, Qt::blue);
     FakePortal::Script script;
@@ -107,27 +110,77 @@ void TestPipewireScreenshot::portalScreenshotOfTwoScreens()
         QCOMPARE(colourAt(pixmap, 64, 0), QColor(Qt::blue));
         QCOMPARE(colourAt(pixmap, 95, 39), QColor(Qt::blue));
     }
-    // The second screenshot offers the token the first was granted, and
-    // both sessions are closed.
-    const auto select = m_portal.calls("SelectSources");
-    QCOMPARE(select.size(), 2);
-    QCOMPARE(select[0].options(1).value("restore_token").toString(), QString());
-    QCOMPARE(select[1].options(1).value("restore_token").toString(), QString("granted-e2e"));
     QTRY_COMPARE(m_portal.calls("Close").size(), 2);
+    const QStringList oneSession {"CreateSession", "SelectSources", "Start", "OpenPipeWireRemote",
+                                  "Close"};
+    QCOMPARE(members(m_portal.calls()), oneSession + oneSession);
+
+    const auto create = m_portal.calls("CreateSession");
+    const auto select = m_portal.calls("SelectSources");
+    const auto start = m_portal.calls("Start");
+    const auto remote = m_portal.calls("OpenPipeWireRemote");
+    const auto close = m_portal.calls("Close");
+    const QList<QList<qint64>> tokens {{1, 2, 3, 4}, {7, 8, 9, 10}};
+    for (int shot = 0; shot < 2; ++shot) {
+        const QVariantMap options = create[shot].options(0);
+        QCOMPARE(options.keys(), QStringList({"handle_token", "session_handle_token"}));
+        const QList<qint64> numbers {tokenNumber(options.value("handle_token")),
+                                     tokenNumber(options.value("session_handle_token")),
+                                     tokenNumber(select[shot].options(1).value("handle_token")),
+                                     tokenNumber(start[shot].options(2).value("handle_token"))};
+        QCOMPARE(numbers, tokens[shot]);
+
+        // Every later call names the session the portal made.
+        const QString handle = close[shot].path;
+        QVERIFY(handle.endsWith("/tavou" + QString::number(tokens[shot][1])));
+        for (const FakeCall *call : {&select[shot], &start[shot], &remote[shot]})
+            QCOMPARE(call->args.value(0).value<QDBusObjectPath>().path(), handle);
+        QCOMPARE(start[shot].args.value(1), QVariant(QString()));
+        QCOMPARE(describeOptions(start[shot].options(2)), QString());
+        QCOMPARE(remote[shot].args.value(1), QVariant(QVariantMap()));
+    }
+    // The second screenshot offers the token the first was granted.
+    QCOMPARE(
+        describeOptions(select[0].options(1)),
+        QString("cursor_mode=u:1 multiple=b:true persist_mode=u:2 restore_token=s: types=u:1"));
+    QCOMPARE(describeOptions(select[1].options(1)),
+             QString("cursor_mode=u:1 multiple=b:true persist_mode=u:2 "
+                     "restore_token=s:granted-e2e types=u:1"));
 }
 
-void TestPipewireScreenshot::mutterScreenshot()
+void TestPipewireScreenshot::mutterScreenshotOfTwoScreens()
 {
-    const auto only = screen(40, 30, Qt::green);
+    // One stream of the whole desktop: 1920x1080 at 0,0 and 1280x1024 at
+    // 1920,0.
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    const auto desktop = std::make_unique<TestProducer>(SPA_VIDEO_FORMAT_BGRx, QSize(3200, 1080), 0,
+                                                        0, spa_fraction {5, 1});
+    desktop->setColours(Qt::green, Qt::magenta);
     FakeMutter::Script script;
-    script.nodeId = only->nodeId();
+    script.nodeId = desktop->nodeId();
     m_mutter.setScript(script);
 
     const QPixmap pixmap = m_interface->screenshot(yes, no);
-    QCOMPARE(pixmap.size(), QSize(40, 30));
-    QCOMPARE(colourAt(pixmap, 20, 15), QColor(Qt::green));
-    QCOMPARE(members(m_mutter.calls()),
-             QStringList({"CreateSession", "RecordArea", "Start", "Stop"}));
+    QCOMPARE(pixmap.size(), QSize(3200, 1080));
+    QCOMPARE(colourAt(pixmap, 0, 0), QColor(Qt::green));
+    QCOMPARE(colourAt(pixmap, 1599, 1079), QColor(Qt::green));
+    QCOMPARE(colourAt(pixmap, 1600, 0), QColor(Qt::magenta));
+    QCOMPARE(colourAt(pixmap, 3199, 1079), QColor(Qt::magenta));
+
+    const auto calls = m_mutter.calls();
+    QCOMPARE(members(calls), QStringList({"CreateSession", "RecordArea", "Start", "Stop"}));
+    QCOMPARE(calls[0].args, QVariantList {QVariantMap()});
+    QCOMPARE(calls[1].path, FakeMutter::sessionPath);
+    const QVariantList area = calls[1].args;
+    QCOMPARE(area.size(), 5);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(area[i].userType(), int(QMetaType::Int));
+    QCOMPARE(area.mid(0, 4), QVariantList({0, 0, 3200, 1080}));
+    const QVariantMap properties = area[4].toMap();
+    QCOMPARE(properties.value("cursor-mode").userType(), int(QMetaType::Int));
+    QCOMPARE(properties.value("cursor-mode").toInt(), 0);
+    QCOMPARE(describeOptions(properties, {"cursor-mode"}), QString("is-recording=b:true"));
+    QCOMPARE(calls[3].path, FakeMutter::sessionPath);
     QVERIFY(m_portal.calls().isEmpty());
 }
 
@@ -156,6 +209,13 @@ void TestPipewireScreenshot::liveGrabAcrossScreens()
     m_interface->destroyPipewire(device);
     QVERIFY(!device);
     QTRY_COMPARE(m_portal.calls("Close").size(), 1);
+
+    // A live device offers no restore token and asks not to persist.
+    QCOMPARE(
+        members(m_portal.calls()),
+        QStringList({"CreateSession", "SelectSources", "Start", "OpenPipeWireRemote", "Close"}));
+    QCOMPARE(describeOptions(m_portal.calls("SelectSources").first().options(1)),
+             QString("cursor_mode=u:1 multiple=b:true persist_mode=u:0 types=u:1"));
 }
 
 // Two screens side by side at the fake portal.
@@ -210,6 +270,10 @@ int main(int argc, char **argv)
         qCritical("Cannot start a private D-Bus daemon");
         return 1;
     }
+    // The two-screen display: 1920x1080 at 0,0 and 1280x1024 at 1920,0.
+    const QByteArray dual = qgetenv("TAVO_TEST_DUAL_DISPLAY");
+    if (!dual.isEmpty())
+        qputenv("DISPLAY", dual);
     pw_init(&argc, &argv);
     QApplication app(argc, argv);
     TestPipewireScreenshot test;

@@ -21,32 +21,6 @@ using Mode = ScreenCastSession::Mode;
 
 namespace {
 
-// A dictionary as "key=type:value ..." in key order, without the keys in skip:
-// D-Bus types matter to the portal, and QVariant's == ignores them.
-QString describe(const QVariantMap &map, const QStringList &skip = {"handle_token"})
-{
-    QStringList parts;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (skip.contains(it.key()))
-            continue;
-        QString type = QString::fromLatin1(it->typeName());
-        if (it->userType() == QMetaType::UInt)
-            type = "u";
-        else if (it->userType() == QMetaType::Bool)
-            type = "b";
-        else if (it->userType() == QMetaType::QString)
-            type = "s";
-        parts << it.key() + "=" + type + ":" + it->toString();
-    }
-    return parts.join(' ');
-}
-
-qint64 tokenNumber(const QVariant &token)
-{
-    const QString text = token.toString();
-    return text.startsWith("tavou") ? text.mid(5).toLongLong() : -1;
-}
-
 QString objectPath(const QVariant &value)
 {
     return value.value<QDBusObjectPath>().path();
@@ -146,10 +120,10 @@ void TestPortalSession::liveConversation()
     QVERIFY(handle.endsWith("/tavou" + QString::number(first + 1)));
     for (int i = 1; i < 4; ++i)
         QCOMPARE(objectPath(calls[i].args.value(0)), handle);
-    QCOMPARE(describe(calls[1].options(1)),
+    QCOMPARE(describeOptions(calls[1].options(1)),
              QString("cursor_mode=u:1 multiple=b:true persist_mode=u:0 types=u:1"));
     QCOMPARE(calls[2].args.value(1).toString(), QString());
-    QCOMPARE(describe(calls[2].options(2)), QString());
+    QCOMPARE(describeOptions(calls[2].options(2)), QString());
     QVERIFY(calls[3].options(1).isEmpty());
 
     // Sorted by left edge; the stream repeating a rectangle is dropped.
@@ -181,7 +155,7 @@ void TestPortalSession::screenshotAsksForEveryMonitor()
     const auto select = m_portal.calls("SelectSources");
     QCOMPARE(select.size(), 1);
     QCOMPARE(
-        describe(select[0].options(1)),
+        describeOptions(select[0].options(1)),
         QString("cursor_mode=u:1 multiple=b:true persist_mode=u:2 restore_token=s: types=u:1"));
 }
 
@@ -218,7 +192,7 @@ void TestPortalSession::rejectedRestoreToken()
     const auto select = m_portal.calls("SelectSources");
     QCOMPARE(select.size(), 2);
     QCOMPARE(select[0].options(1).value("restore_token").toString(), QString("stale-token"));
-    QCOMPARE(describe(select[1].options(1)),
+    QCOMPARE(describeOptions(select[1].options(1)),
              QString("cursor_mode=u:1 multiple=b:true persist_mode=u:2 types=u:1"));
     QVERIFY(tokenNumber(select[1].options(1).value("handle_token"))
             > tokenNumber(select[0].options(1).value("handle_token")));

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -20,3 +21,8 @@ struct FakeCall
 
 QVariantList demarshalledArguments(const QVariantList &arguments);
 QStringList members(const QList<FakeCall> &calls);
+// A dictionary as "key=type:value ..." in key order, without the keys in skip:
+// D-Bus types matter to the services, and QVariant's == ignores them.
+QString describeOptions(const QVariantMap &map, const QStringList &skip = {"handle_token"});
+// The number of a handle token "tavou<n>", or -1 for anything else.
+qint64 tokenNumber(const QVariant &token);
