@@ -2,6 +2,7 @@
 #include "recording/waylandcapture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@ class TestWaylandCapture : public QObject
 
 private slots:
     void init() { qputenv("TAVO_TEST_CAPTURE", "image"); }
+    void pluginBesideTheProgram();
     void missingPluginGivesNothing();
     void screenshot_data();
     void screenshot();
@@ -24,6 +26,16 @@ private slots:
 private:
     static void usePlugin() { WaylandCapture::setPluginPath(QStringLiteral(TEST_PLUGIN)); }
 };
+
+void TestWaylandCapture::pluginBesideTheProgram()
+{
+    // An absolute path: a relative one would send the loader through its
+    // search folders and the working folder.
+    WaylandCapture::setPluginPath(QString());
+    const QString path = WaylandCapture::pluginPath();
+    QVERIFY(QDir::isAbsolutePath(path));
+    QCOMPARE(path, QCoreApplication::applicationDirPath() + "/lib/tavopipewire");
+}
 
 void TestWaylandCapture::missingPluginGivesNothing()
 {
