@@ -42,6 +42,8 @@ Globals::~Globals()
     // Destroyed after main() has returned and after the application object
     // is gone. Owned objects go first, in a fixed order; the destroying flag
     // keeps destruction handlers from re-creating what is being torn down.
+    // The members follow in reverse order of declaration (the embedded update
+    // controller, then the application event filter, come last).
     m_destroying = true;
     delete m_settings; // saves the settings, unless uninstalling
     m_settings = nullptr;
@@ -55,11 +57,13 @@ Globals::~Globals()
     m_actions = nullptr;
     delete m_options;
     m_options = nullptr;
-    // Its users load their avatars through the image downloader.
-    delete m_usersCache;
-    m_usersCache = nullptr;
+    // Users whose avatars are still being downloaded may outlive the image
+    // downloader: its waiting callbacks hold guarded pointers to them, and a
+    // user being destroyed does not reach the downloader.
     delete m_imageDownloader;
     m_imageDownloader = nullptr;
+    delete m_usersCache;
+    m_usersCache = nullptr;
 }
 
 // --- Shared objects ------------------------------------------------------
@@ -113,6 +117,23 @@ EntityCollection *Globals::companies()
     if (!m_companies)
         m_companies = new EntityCollection(newCompany);
     return m_companies;
+}
+
+Company *Globals::companyById(int id)
+{
+    return qobject_cast<Company *>(companies()->entityById(id));
+}
+
+Company *Globals::currentCompany()
+{
+    if (!m_options)
+        return nullptr;
+    const int id = m_options->currentUser().idCompany();
+    // Without a signed-in user there is no company, not even one whose id is
+    // missing too.
+    if (id == -1)
+        return nullptr;
+    return companyById(id);
 }
 
 EntityCollection *Globals::projects()

@@ -18,6 +18,7 @@
 
 #include <atomic>
 
+class Company;
 class EntityCollection;
 class GlobalActions;
 class IconFontKit;
@@ -72,6 +73,13 @@ public:
     EntityCollection *tickets();
     // Every user shown anywhere; a child of the hub.
     UsersCache *usersCache();
+    // The company with that id in the company collection; null when there is
+    // none.
+    Company *companyById(int id);
+    // The company of the signed-in user; null before the session options
+    // exist (they are not created here), without a signed-in user or when
+    // the collection does not hold that company.
+    Company *currentCompany();
     // The project with that id, or at that row, of the project collection;
     // null when there is none.
     Project *projectById(int id);
@@ -193,6 +201,8 @@ private:
     Globals();
     ~Globals() override;
     Q_DISABLE_COPY(Globals)
+    // The hub's own tests look at which owned objects exist.
+    friend class TestGlobals;
 
     // Owned objects.
     Settings *m_settings = nullptr;

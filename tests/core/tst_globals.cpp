@@ -1,24 +1,36 @@
 #include "core/globalactions.h"
 #include "core/globals.h"
+#include "core/options.h"
 #include "core/settings.h"
+#include "entities/company.h"
+#include "entities/entitycollection.h"
+#include "entities/imagedownloader.h"
+#include "entities/user.h"
+#include "entities/userscache.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QAudioFormat>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
 
+#include <cstdio>
 #include <functional>
 
 namespace {
 
 const char *const kTeardownSwitch = "--teardown-child";
+const char *const kTeardownOrderSwitch = "--teardown-order-child";
 
 void setIdentity()
 {
@@ -41,6 +53,51 @@ int runTeardownChild(int argc, char **argv)
         globals.settings()->setRecordingDir(QStringLiteral("/kept/at/exit"));
         globals.setAllowMovingVideorecFrame(false);
         globals.actions()->quitAction()->setText(QStringLiteral("Bye"));
+    }
+    return 0;
+}
+
+// A program run that prints the name of each object the hub owns as it is
+// destroyed after main(). The objects are made in an order of their own, so
+// the printed order is the hub's and not the order of creation.
+int runTeardownOrderChild(int argc, char **argv)
+{
+    Globals &globals = Globals::instance();
+    {
+        QApplication app(argc, argv);
+        setIdentity();
+        const auto watch = [](QObject *object, const char *name) {
+            QObject::connect(object, &QObject::destroyed, [name] {
+                std::printf("%s\n", name);
+                std::fflush(stdout);
+            });
+        };
+        watch(globals.appEventFilter(), "application event filter");
+        watch(globals.updateController(), "update controller");
+        watch(globals.usersCache(), "users cache");
+        watch(globals.imageDownloader(), "image downloader");
+        watch(globals.options(), "options");
+        watch(globals.actions()->showMainWindowAction(), "actions"); // goes with them
+        watch(globals.companies(), "companies");
+        watch(globals.projects(), "projects");
+        watch(globals.tickets(), "tasks");
+        watch(globals.settings(), "settings");
+        // A cached user whose avatar is still on its way at exit: the image
+        // downloader holds a callback for it. The server takes the request
+        // and never answers.
+        QTcpServer silent;
+        if (!silent.listen(QHostAddress::LocalHost))
+            return 3;
+        auto *user = new User(globals.usersCache());
+        user->fromJson(
+            {{"id", 7},
+             {"avatar_url",
+              QStringLiteral("http://127.0.0.1:%1/avatar.png").arg(silent.serverPort())}});
+        QDeadlineTimer deadline(20000);
+        while (!silent.hasPendingConnections() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!silent.hasPendingConnections() || !user->avatarPixmap().isNull())
+            return 4;
     }
     return 0;
 }
@@ -113,6 +170,9 @@ class TestGlobals : public QObject
 
 private slots:
     void oneObjectPerProcess();
+    // Before any other function here makes the session options.
+    void companyLookups_data();
+    void companyLookups();
     void flags_data();
     void flags();
     void sessionFactsOnlyTurnOn();
@@ -127,6 +187,7 @@ private slots:
     void signalsReachReceivers();
     void settingsAreLoadedOnFirstUse();
     void teardownSavesSettingsAfterApplication();
+    void teardownOrder();
     void mousePressedFromHookThread();
 };
 
@@ -135,6 +196,54 @@ void TestGlobals::oneObjectPerProcess()
     QCOMPARE(&Globals::instance(), &Globals::instance());
     QVERIFY(!Globals::instance().parent());
     QCOMPARE(Globals::instance().thread(), QThread::currentThread());
+}
+
+void TestGlobals::companyLookups_data()
+{
+    QTest::addColumn<bool>("withOptions");
+    QTest::addColumn<QJsonObject>("user");
+    QTest::addColumn<int>("lookedUp");
+    QTest::addColumn<QString>("foundName"); // empty: none found
+    QTest::addColumn<QString>("currentName");
+
+    const QJsonObject noUser;
+    const QJsonObject ofUnknown {{"id", 3}, {"id_company", 99}};
+    const QJsonObject ofOther {{"id", 3}, {"id_company", 12}};
+    QTest::newRow("no options") << false << ofOther << 12 << "Other" << QString();
+    QTest::newRow("no user") << true << noUser << 11 << "Acme" << QString();
+    QTest::newRow("unknown id") << true << ofUnknown << 99 << QString() << QString();
+    QTest::newRow("found") << true << ofOther << 12 << "Other"
+                           << "Other";
+}
+
+void TestGlobals::companyLookups()
+{
+    QFETCH(bool, withOptions);
+    QFETCH(QJsonObject, user);
+    QFETCH(int, lookedUp);
+    QFETCH(QString, foundName);
+    QFETCH(QString, currentName);
+
+    // A company without an id is there too: no signed-in user must not find it.
+    g().companies()->setFromJsonArray(QJsonArray {
+        QJsonObject {{"id", 11}, {"name", "Acme"}},
+        QJsonObject {{"id", 12}, {"name", "Other"}},
+        QJsonObject {{"name", "No id"}},
+    });
+    if (withOptions) {
+        g().options()->currentUser().clear();
+        if (!user.isEmpty())
+            g().options()->currentUser().fromJson(user);
+    }
+
+    Company *found = g().companyById(lookedUp);
+    QCOMPARE(found ? found->name() : QString(), foundName);
+    if (found)
+        QCOMPARE(found, g().companies()->entityById(lookedUp));
+    Company *current = g().currentCompany();
+    QCOMPARE(current ? current->name() : QString(), currentName);
+    // Looking does not make the session options.
+    QCOMPARE(g().m_options != nullptr, withOptions);
 }
 
 void TestGlobals::flags_data()
@@ -345,6 +454,25 @@ void TestGlobals::teardownSavesSettingsAfterApplication()
              QStringLiteral("Alt+1"));
 }
 
+void TestGlobals::teardownOrder()
+{
+    // Settings first (they save then), the collections from tasks to
+    // companies, then the other owned objects and last the embedded ones.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kTeardownOrderSwitch)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList order = QString::fromUtf8(child.readAllStandardOutput())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(order,
+             QStringList({"settings", "tasks", "projects", "companies", "actions", "options",
+                          "image downloader", "users cache", "update controller",
+                          "application event filter"}));
+}
+
 void TestGlobals::mousePressedFromHookThread()
 {
     // The hook's thread emits; a receiver on the GUI thread gets it queued.
@@ -372,6 +500,8 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], kTeardownSwitch) == 0)
         return runTeardownChild(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kTeardownOrderSwitch) == 0)
+        return runTeardownOrderChild(argc, argv);
     QApplication app(argc, argv);
     TestGlobals test;
     return QTest::qExec(&test, argc, argv);
