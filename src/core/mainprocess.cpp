@@ -182,6 +182,7 @@ void StartUp::createMainWindow()
         m_window->raise();
         m_window->activateWindow();
     }
+    qInfo().noquote() << (m_window->isVisible() ? "Main window shown" : "Main window hidden");
     m_window->initAppFromApi();
 }
 
