@@ -195,8 +195,13 @@ void StartUp::onUpdateFound()
     }
     if (m_hidden.byRule)
         QSettings().setValue(kForceHiddenStart, true);
-    if (!UpdateController::startUpdate())
-        createMainWindow(); // the update program did not start: start normally
+    if (!UpdateController::startUpdate()) {
+        // The update program did not start: start normally. The hidden start
+        // stored for the updated program must not hide the user's next start.
+        if (m_hidden.byRule)
+            QSettings().remove(kForceHiddenStart);
+        createMainWindow();
+    }
 }
 
 } // namespace
