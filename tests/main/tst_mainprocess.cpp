@@ -6,8 +6,16 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QSystemSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
 
 // Start-up as a whole: each case runs the built program (launcher and main
 // process) on the offscreen platform in the test's private HOME.
@@ -29,11 +37,28 @@ private slots:
     void secondInstanceMessages();
     void firstStartWithUninstall();
     void restartHandsOver();
+    void childEnvironmentAndArguments();
+    void launcherExitCodes_data();
+    void launcherExitCodes();
+    void restartSemaphoreHeldMakesStartWait();
+    void windowShownOrHidden_data();
+    void windowShownOrHidden();
+    void forceHiddenStartHonouredOnce();
+    void updateFound_data();
+    void updateFound();
 
 private:
-    QProcess *startTavo(const QStringList &args = {});
+    QProcess *startTavo(const QStringList &args = {},
+                        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                        const QString &program = QStringLiteral(TAVO_PROGRAM));
     int runTavo(const QStringList &args);
     QByteArray log() const;
+    // The next "Main window shown"/"Main window hidden" line after the first
+    // `from` bytes of the log: "shown", "hidden" or empty on a time-out.
+    QString windowState(int from = 0) const;
+    // A program folder of its own: a copy of tavo with lib/ and plugins/ of
+    // the build beside it and a maintenance tool that offers an update.
+    QString updateProgramFolder();
     // waitForFinished() is false for a process that has ended already.
     static bool ended(QProcess *p)
     {
@@ -42,7 +67,60 @@ private:
     bool waitForLog(const QString &text, int timeoutMs = 20000) const;
     QString m_dataDir;
     QList<QProcess *> m_running;
+    std::unique_ptr<QTemporaryDir> m_updateFolder;
 };
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// The process whose parent is `parent` (the launcher's main process).
+qint64 childOf(qint64 parent)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &name : entries) {
+        bool ok = false;
+        const qint64 pid = name.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == parent)
+            return pid;
+    }
+    return 0;
+}
+
+// A NUL-separated /proc file of a process (cmdline, environ).
+QStringList procList(qint64 pid, const char *file)
+{
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    if (bytes.endsWith('\0'))
+        bytes.chop(1);
+    QStringList list;
+    for (const QByteArray &item : bytes.split('\0'))
+        list << QString::fromLocal8Bit(item);
+    return list;
+}
+
+bool writeScript(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        return false;
+    f.close();
+    return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                            | QFileDevice::ExeOwner);
+}
+
+} // namespace
 
 void TestMainProcess::initTestCase()
 {
@@ -73,13 +151,18 @@ void TestMainProcess::cleanup()
     }
     m_running.clear();
     QDir(m_dataDir).removeRecursively();
+    QFile::remove(QSettings().fileName());
+    if (m_updateFolder)
+        QFile::remove(m_updateFolder->filePath("hopvane"));
 }
 
-QProcess *TestMainProcess::startTavo(const QStringList &args)
+QProcess *TestMainProcess::startTavo(const QStringList &args, const QProcessEnvironment &env,
+                                     const QString &program)
 {
     auto *p = new QProcess;
     p->setProcessChannelMode(QProcess::MergedChannels);
-    p->start(QStringLiteral(TAVO_PROGRAM), args);
+    p->setProcessEnvironment(env);
+    p->start(program, args);
     m_running << p;
     return p;
 }
@@ -108,6 +191,50 @@ bool TestMainProcess::waitForLog(const QString &text, int timeoutMs) const
         QTest::qWait(50);
     }
     return false;
+}
+
+QString TestMainProcess::windowState(int from) const
+{
+    static const QRegularExpression re(QStringLiteral("Main window (shown|hidden)"));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kWaitMs) {
+        const QRegularExpressionMatch m = re.match(QString::fromUtf8(log().mid(from)));
+        if (m.hasMatch())
+            return m.captured(1);
+        QTest::qWait(50);
+    }
+    return QString();
+}
+
+QString TestMainProcess::updateProgramFolder()
+{
+    if (m_updateFolder)
+        return m_updateFolder->path();
+    auto folder = std::make_unique<QTemporaryDir>();
+    if (!folder->isValid())
+        return QString();
+    const QFileInfo built(QStringLiteral(TAVO_PROGRAM));
+    const QString copy = folder->filePath("tavo");
+    // The program file itself, not a link: the program's folder is where its
+    // file really is.
+    if (::link(QFile::encodeName(built.absoluteFilePath()).constData(),
+               QFile::encodeName(copy).constData())
+            != 0
+        && !QFile::copy(built.absoluteFilePath(), copy))
+        return QString();
+    for (const char *sub : {"lib", "plugins"})
+        QFile::link(built.absolutePath() + '/' + sub, folder->filePath(sub));
+    // Asked for its version first, then for the updates on offer.
+    if (!writeScript(folder->filePath("maintenancetool"),
+                     "#!/bin/sh\n"
+                     "if [ \"$1\" = --version ]; then echo 'IFW Version: 4.5.2, Qt 5.15'; exit 0; "
+                     "fi\n"
+                     "echo '<updates><update name=\"Tavo\" version=\"99.0.0\" size=\"1\"/>"
+                     "</updates>'\n"))
+        return QString();
+    m_updateFolder = std::move(folder);
+    return m_updateFolder->path();
 }
 
 void TestMainProcess::hiddenStart_data()
@@ -264,6 +391,211 @@ void TestMainProcess::restartHandsOver()
     QCOMPARE(runTavo({"--quit"}), 0);
     QVERIFY(ended(fresh));
     QCOMPARE(fresh->exitCode(), 0);
+}
+
+void TestMainProcess::childEnvironmentAndArguments()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("XDG_SESSION_TYPE");
+    env.insert("LD_LIBRARY_PATH", "/elsewhere/lib");
+    env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", "/elsewhere/plugins");
+    env.insert("TAVO_PASSED_ON", "kept");
+    const QStringList args {"--verbose-mouse-tracking", "--not-a-switch", "two words"};
+    QProcess *launcher = startTavo(args, env);
+    QCOMPARE(windowState(), QString("shown"));
+
+    qint64 child = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((child = childOf(launcher->processId())) != 0, kWaitMs);
+    const QFileInfo program(QStringLiteral(TAVO_PROGRAM));
+    const QString appDir = program.canonicalPath();
+    QCOMPARE(procList(child, "cmdline"),
+             QStringList {program.canonicalFilePath()} + args + QStringList {"--main-process"});
+    QCOMPARE(QFileInfo(QStringLiteral("/proc/%1/cwd").arg(child)).canonicalFilePath(), appDir);
+
+    // The environment the main process started with.
+    const QStringList environ = procList(child, "environ");
+    QVERIFY(environ.contains("LD_LIBRARY_PATH=" + appDir + "/lib"));
+    QVERIFY(environ.contains("QT_QPA_PLATFORM_PLUGIN_PATH=" + appDir + "/plugins"));
+    QVERIFY(environ.contains("TAVO_PASSED_ON=kept"));
+    QVERIFY(!environ.contains("LD_LIBRARY_PATH=/elsewhere/lib"));
+    QVERIFY(!environ.contains("QT_QPA_PLATFORM_PLUGIN_PATH=/elsewhere/plugins"));
+}
+
+void TestMainProcess::launcherExitCodes_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("how"); // how the main process ends
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("finishedLine");
+    QTest::newRow("normal quit") << QStringList() << "quit" << 0 << false;
+    QTest::newRow("main process killed") << QStringList() << "kill" << 1 << true;
+    // -1 as an exit status reads 255.
+    QTest::newRow("restart semaphore unusable") << QStringList() << "no semaphore" << 255 << true;
+    QTest::newRow("main process alone, restart semaphore unusable")
+        << QStringList {"--main-process"} << "no semaphore" << 255 << false;
+}
+
+void TestMainProcess::launcherExitCodes()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, how);
+    QFETCH(int, exitCode);
+    QFETCH(bool, finishedLine);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The semaphore's key file is made in the temporary folder: a plain
+    // file in its place leaves no way to make the semaphore. (A missing
+    // folder would not do: the root folder takes its place.)
+    if (how == "no semaphore") {
+        const QString notAFolder = QDir::tempPath() + "/not-a-folder";
+        QFile f(notAFolder);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        env.insert("TMPDIR", notAFolder);
+    }
+    QProcess *p = startTavo(args, env);
+    if (how == "quit") {
+        QCOMPARE(windowState(), QString("shown"));
+        QCOMPARE(runTavo({"--quit"}), 0);
+    } else if (how == "kill") {
+        QCOMPARE(windowState(), QString("shown"));
+        const qint64 child = childOf(p->processId());
+        QVERIFY(child > 0);
+        QCOMPARE(::kill(pid_t(child), SIGKILL), 0);
+    }
+    QVERIFY(ended(p));
+    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p->exitCode(), exitCode);
+    const QByteArray output = p->readAll();
+    QCOMPARE(output.contains("Tavo process finished"), finishedLine);
+    if (how == "no semaphore") {
+        QVERIFY2(output.contains("can't acquire restart semaphore, will exit with -1"),
+                 output.constData());
+        QVERIFY(!log().contains("Started")); // it ended before the application ran
+    }
+}
+
+void TestMainProcess::restartSemaphoreHeldMakesStartWait()
+{
+    QSystemSemaphore semaphore("TavoRestartSemaphore", 1, QSystemSemaphore::Open);
+    QVERIFY2(semaphore.acquire(), qPrintable(semaphore.errorString()));
+    bool held = true;
+    // A failed check must not leave the quit of cleanup() waiting.
+    const auto release = qScopeGuard([&] {
+        if (held)
+            semaphore.release();
+    });
+    startTavo();
+    // While the semaphore is held the main process neither reads the
+    // restart marker nor starts the application.
+    QTest::qWait(1500);
+    QVERIFY(!log().contains("Started"));
+    held = false;
+    QVERIFY(semaphore.release());
+    QCOMPARE(windowState(), QString("shown"));
+}
+
+void TestMainProcess::windowShownOrHidden_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("launchOnStartup");
+    QTest::addColumn<bool>("launchToTray");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("plain start") << QStringList() << true << true << "shown";
+    QTest::newRow("start-hidden") << QStringList {"--start-hidden"} << false << false << "hidden";
+    QTest::newRow("autostart to tray") << QStringList {"--autostart"} << true << true << "hidden";
+    QTest::newRow("autostart, no tray") << QStringList {"--autostart"} << true << false << "shown";
+    QTest::newRow("autostart switched off")
+        << QStringList {"--autostart"} << false << true << "shown";
+}
+
+void TestMainProcess::windowShownOrHidden()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, launchOnStartup);
+    QFETCH(bool, launchToTray);
+    QFETCH(QString, window);
+    {
+        QSettings settings;
+        settings.setValue("AppSettings/launchOnStartup", launchOnStartup);
+        settings.setValue("AppSettings/launchToTray", launchToTray);
+    }
+    startTavo(args);
+    QCOMPARE(windowState(), window);
+}
+
+void TestMainProcess::forceHiddenStartHonouredOnce()
+{
+    QSettings().setValue("forceHiddenStart", true);
+    startTavo();
+    QCOMPARE(windowState(), QString("hidden"));
+    QVERIFY(!QSettings().contains("forceHiddenStart"));
+    QCOMPARE(runTavo({"--quit"}), 0);
+    QVERIFY(ended(m_running.first()));
+
+    const int from = log().size();
+    startTavo();
+    QCOMPARE(windowState(from), QString("shown"));
+}
+
+void TestMainProcess::updateFound_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("updateFailed");
+    QTest::addColumn<bool>("updateProgram"); // whether it is there to start
+    QTest::addColumn<QString>("window"); // empty: no main window
+    QTest::addColumn<bool>("forceHiddenAfter");
+    QTest::newRow("earlier update failed") << QStringList() << true << true << "shown" << false;
+    QTest::newRow("earlier update failed, hidden start")
+        << QStringList {"--start-hidden"} << true << true << "hidden" << false;
+    QTest::newRow("update program missing") << QStringList() << false << false << "shown" << false;
+    QTest::newRow("update program missing, hidden start")
+        << QStringList {"--start-hidden"} << false << false << "hidden" << false;
+    QTest::newRow("update started") << QStringList() << false << true << QString() << false;
+    QTest::newRow("update started, hidden start")
+        << QStringList {"--start-hidden"} << false << true << QString() << true;
+}
+
+void TestMainProcess::updateFound()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, updateFailed);
+    QFETCH(bool, updateProgram);
+    QFETCH(QString, window);
+    QFETCH(bool, forceHiddenAfter);
+    const QString folder = updateProgramFolder();
+    QVERIFY(!folder.isEmpty());
+    const QString ran = folder + "/hopvane.ran";
+    QFile::remove(ran);
+    if (updateProgram) {
+        QVERIFY(writeScript(folder + "/hopvane",
+                            "#!/bin/sh\n"
+                            "out=\"$(dirname \"$0\")/hopvane\"\n"
+                            "printf '%s\\n' \"$PWD\" \"$@\" >\"$out.tmp\" && mv \"$out.tmp\" "
+                            "\"$out.ran\"\n"));
+    }
+    if (updateFailed)
+        QSettings().setValue("updateFailed", true);
+
+    QProcess *p = startTavo(args, QProcessEnvironment::systemEnvironment(), folder + "/tavo");
+    if (window.isEmpty()) {
+        // The update program takes over and the program ends.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), kWaitMs);
+        QFile f(ran);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+                 (QStringList {QFileInfo(folder).canonicalFilePath(), "-v", "--silentUpdate"}));
+        QVERIFY(ended(p));
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY(!log().contains("Main window"));
+    } else {
+        QCOMPARE(windowState(), window);
+        QVERIFY(!QFile::exists(ran));
+        QCOMPARE(log().contains("application update started"), !updateFailed);
+        if (!updateFailed)
+            QVERIFY(log().contains("starting hopvane failed"));
+    }
+    QCOMPARE(QSettings().value("forceHiddenStart", false).toBool(), forceHiddenAfter);
+    // Only the update program's start takes the mark of a failed update away.
+    QCOMPARE(QSettings().value("updateFailed", false).toBool(), updateFailed);
 }
 
 QTEST_GUILESS_MAIN(TestMainProcess)
