@@ -373,6 +373,7 @@ void TestMainProcess::restartHandsOver()
 {
     QProcess *old = startTavo();
     QVERIFY(waitForLog("MainWindow: initAppFromApi"));
+    const int from = log().size();
     {
         RuntimeSettingsDatabase db;
         QVERIFY(db.open(Globals::runtimeDbPath()));
@@ -386,7 +387,9 @@ void TestMainProcess::restartHandsOver()
     // The old process goes; the new one takes over the instance group.
     QCOMPARE(runTavo({"--quit"}), 0);
     QVERIFY(ended(old));
-    QTest::qWait(500);
+    // Only the primary runs the application: its window line says the new
+    // process has taken over, so the next "--quit" reaches it.
+    QCOMPARE(windowState(from), QString("shown"));
     QCOMPARE(fresh->state(), QProcess::Running);
     QCOMPARE(runTavo({"--quit"}), 0);
     QVERIFY(ended(fresh));
