@@ -137,6 +137,7 @@ void TimeManager::saveStarted(int timeDiffSeconds)
         qInfo() << "to " << m_startTime;
     }
     m_currentTimer->setDtaStart(m_startTime);
+    ++m_timerGeneration;
     m_actionQueue.createTimer(*m_currentTimer);
     emit startTimeUpdated(m_startTime);
 }
@@ -173,6 +174,7 @@ void TimeManager::stopTimer(const QDateTime &stopTime)
     }
 
     m_running = false;
+    ++m_timerGeneration;
     m_tickTimer.stop();
     Globals::instance().setTracking(false);
     m_cursorBuffer.takePositions();

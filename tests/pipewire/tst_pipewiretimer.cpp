@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -119,6 +120,10 @@ void TestPipewireTimer::timerScreenshots()
         time->utc = time->utc.addSecs(1);
         time->mono += 1000;
         manager.onEverySecond();
+        // A screenshot is taken beside the tick; like the program's event
+        // loop, let it arrive before the next second.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return manager.findChildren<QFutureWatcherBase *>().isEmpty(); }, 20000));
     }
     QCOMPARE(shots.count(), 2);
     for (const QList<QVariant> &shot : shots)

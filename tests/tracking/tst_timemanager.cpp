@@ -7,6 +7,7 @@
 #include "tracking/timemanager.h"
 #include "tracking/timer.h"
 
+#include <QFutureWatcher>
 #include <QPixmap>
 
 #include <QSignalSpy>
@@ -367,15 +368,18 @@ void TestTimeManager::actionsReachTheServiceInOrder()
 void TestTimeManager::waylandScreenshots_data()
 {
     QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("stopWhileCapturing");
     QTest::addColumn<bool>("grabbed");
-    QTest::newRow("image") << QByteArray("image") << true;
-    QTest::newRow("null image") << QByteArray("null") << false;
-    QTest::newRow("slow") << QByteArray("slow") << true;
+    QTest::newRow("image") << QByteArray("image") << false << true;
+    QTest::newRow("null image") << QByteArray("null") << false << false;
+    QTest::newRow("slow") << QByteArray("slow") << false << true;
+    QTest::newRow("slow, timer stopped meanwhile") << QByteArray("slow") << true << false;
 }
 
 void TestTimeManager::waylandScreenshots()
 {
     QFETCH(QByteArray, mode);
+    QFETCH(bool, stopWhileCapturing);
     QFETCH(bool, grabbed);
     Globals::instance().setWayland();
     WaylandCapture::setPluginPath(QStringLiteral(TEST_PLUGIN));
@@ -385,9 +389,21 @@ void TestTimeManager::waylandScreenshots()
     options->setScreensQuality(480);
     QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
     QSignalSpy shots(m_tm, &TimeManager::screenshotGrabbed);
-    if (!grabbed)
+    QSignalSpy ticks(m_tm, &TimeManager::timerUpdated);
+    if (mode == "null")
         QTest::ignoreMessage(QtWarningMsg, "Screenshot::takeScreenShotWayland ERROR");
-    tick(60);
+    tick(61);
+    // The capture runs beside the tick: the engine went on at once, and the
+    // picture arrives through the event loop.
+    QCOMPARE(ticks.count(), 61);
+    QCOMPARE(shots.count(), 0);
+    if (stopWhileCapturing)
+        m_tm->stopTimer();
+    const auto capturing = [this] {
+        return !m_tm->findChildren<QFutureWatcherBase *>().isEmpty();
+    };
+    QVERIFY(capturing());
+    QVERIFY(QTest::qWaitFor([&] { return !capturing(); }, 10000));
     QCOMPARE(shots.count(), grabbed ? 1 : 0);
     if (grabbed) // the plug-in's 200x100 picture at the company's height
         QCOMPARE(shots.first().first().value<QPixmap>().size(), QSize(960, 480));
