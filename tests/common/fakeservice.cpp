@@ -44,6 +44,27 @@ bool trustCa(const QString &caFile)
 
 bool FakeService::open()
 {
+    if (!find())
+        return false;
+    const QJsonObject session = call("POST", QStringLiteral("/_control/sessions")).toObject();
+    m_id = session.value(QStringLiteral("id")).toString();
+    m_base = session.value(QStringLiteral("base")).toString();
+    if (m_base.isEmpty() && m_error.isEmpty())
+        m_error = QStringLiteral("the fake service gave no session");
+    return !m_base.isEmpty();
+}
+
+bool FakeService::join(const QString &sessionId)
+{
+    if (!find())
+        return false;
+    m_id = sessionId;
+    m_base = m_root + QStringLiteral("/s/") + sessionId;
+    return true;
+}
+
+bool FakeService::find()
+{
     m_root = setting("TAVO_TEST_SERVICE_URL");
     const QString ca = setting("TAVO_TEST_CA_FILE");
     if (m_root.isEmpty() || ca.isEmpty()) {
@@ -56,12 +77,7 @@ bool FakeService::open()
     }
     m_untrusted = setting("TAVO_TEST_UNTRUSTED_URL");
     m_socket = setting("TAVO_TEST_SOCKET_URL");
-    const QJsonObject session = call("POST", QStringLiteral("/_control/sessions")).toObject();
-    m_id = session.value(QStringLiteral("id")).toString();
-    m_base = session.value(QStringLiteral("base")).toString();
-    if (m_base.isEmpty() && m_error.isEmpty())
-        m_error = QStringLiteral("the fake service gave no session");
-    return !m_base.isEmpty();
+    return true;
 }
 
 QJsonValue FakeService::call(const QByteArray &verb, const QString &path, const QJsonValue &body)

@@ -17,6 +17,9 @@ public:
     // Finds the service, trusts its CA and opens a new session. On failure
     // errorString() says why.
     bool open();
+    // Finds the service and trusts its CA like open(), for a session that
+    // another process opened.
+    bool join(const QString &sessionId);
     QString errorString() const { return m_error; }
 
     // The REST base of this session ("https://127.0.0.1:port/s/<id>").
@@ -59,6 +62,7 @@ public:
     static QList<QByteArray> headerNames(const QJsonObject &request);
 
 private:
+    bool find();
     QJsonValue call(const QByteArray &verb, const QString &path,
                     const QJsonValue &body = QJsonValue());
 
