@@ -1,5 +1,6 @@
 #include "fakeservice.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
@@ -54,12 +55,14 @@ bool FakeService::open()
     return !m_base.isEmpty();
 }
 
-bool FakeService::join(const QString &sessionId)
+bool FakeService::join(const QString &sessionId, const QString &client)
 {
     if (!find())
         return false;
     m_id = sessionId;
     m_base = m_root + QStringLiteral("/s/") + sessionId;
+    if (!client.isEmpty())
+        m_base += QLatin1Char('~') + client;
     return true;
 }
 
@@ -128,6 +131,22 @@ QJsonArray FakeService::requests()
 bool FakeService::clearRequests()
 {
     return call("DELETE", QStringLiteral("/_control/sessions/%1/requests").arg(m_id)).isObject();
+}
+
+bool FakeService::settleClients(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QString path = QStringLiteral("/_control/sessions/%1/settle").arg(m_id);
+    do {
+        // Each call waits up to 5 s on the service's side.
+        const QJsonObject reply = call("GET", path).toObject();
+        if (reply.value(QStringLiteral("open")).toInt(-1) == 0)
+            return true;
+    } while (clock.elapsed() < timeoutMs);
+    if (m_error.isEmpty())
+        m_error = QStringLiteral("connections of named clients stay open");
+    return false;
 }
 
 QJsonObject FakeService::data()

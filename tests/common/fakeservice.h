@@ -18,8 +18,10 @@ public:
     // errorString() says why.
     bool open();
     // Finds the service and trusts its CA like open(), for a session that
-    // another process opened.
-    bool join(const QString &sessionId);
+    // another process opened. With a client name the base is
+    // ".../s/<id>~<client>": the same session, and the timer log names that
+    // client as the sender of its actions.
+    bool join(const QString &sessionId, const QString &client = QString());
     QString errorString() const { return m_error; }
 
     // The REST base of this session ("https://127.0.0.1:port/s/<id>").
@@ -37,6 +39,10 @@ public:
     // body, bodyBase64, at (ms since the epoch).
     QJsonArray requests();
     bool clearRequests();
+    // Waits until no connection of the session's named clients is open any
+    // more (every request of a killed client is then recorded); false when
+    // one still is after timeoutMs.
+    bool settleClients(int timeoutMs);
     // The session's data (seed and what clients stored).
     QJsonObject data();
     bool emitSocketEvent(const QString &event, const QJsonValue &data);

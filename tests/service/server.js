@@ -24,10 +24,23 @@ const stateDir = process.argv[2];
 const file = (name) => fs.readFileSync(path.join(stateDir, name));
 const service = { baseUrl: '', io: null, tls: null };
 
-// "/s/<id>/rest" -> [id, "/rest"]; anything else belongs to "default".
+// "/s/<id>/rest" -> [id, "/rest", ""]; "/s/<id>~<client>/rest" -> [id, "/rest",
+// client]; anything else belongs to "default".
 function splitSession(urlPath) {
-  const m = /^\/s\/([^/]+)(\/.*)?$/.exec(urlPath);
-  return m ? [m[1], m[2] || '/'] : ['default', urlPath];
+  const m = /^\/s\/([^/~]+)(?:~([^/]+))?(\/.*)?$/.exec(urlPath);
+  return m ? [m[1], m[3] || '/', m[2] || ''] : ['default', urlPath, ''];
+}
+
+// The open connections of a session's named clients, from their first
+// request on, so that a test can wait until every request of a killed client
+// has been read.
+function trackClient(req) {
+  const [id, , client] = splitSession(new URL(req.url, 'https://127.0.0.1').pathname);
+  const session = client && sessions.get(id);
+  if (!session || session.clientSockets.has(req.socket))
+    return;
+  session.clientSockets.add(req.socket);
+  req.socket.once('close', () => session.clientSockets.delete(req.socket));
 }
 
 function record(session, ctx) {
@@ -43,12 +56,13 @@ function record(session, ctx) {
 function dispatch(ctx) {
   if (ctx.path.startsWith('/_control/'))
     return control.handle(ctx, service);
-  const [id, below] = splitSession(ctx.path);
+  const [id, below, client] = splitSession(ctx.path);
   const session = sessions.get(id);
   if (!session)
     return error(ctx.res, 404, 'Not Found', 'unknown session');
   ctx.session = session;
   ctx.path = below;
+  ctx.client = client;
   record(session, ctx);
   const entry = sessions.takeScript(session, ctx.req.method, below);
   if (entry && entry.pass)
@@ -79,6 +93,7 @@ function answer(ctx) {
 }
 
 function onRequest(req, res) {
+  trackClient(req);
   const chunks = [];
   req.on('data', (c) => chunks.push(c));
   req.on('end', () => {

@@ -5,6 +5,8 @@
 //   GET    /_control/sessions/:id/requests   -> what the session recorded
 //   DELETE /_control/sessions/:id/requests   forgets it
 //   GET    /_control/sessions/:id/data       -> the session's data (seed + stored)
+//   GET    /_control/sessions/:id/settle     -> { open }: answers once no connection of
+//                                            a named client is open (at most ~5 s)
 //   POST   /_control/sessions/:id/emit       body { event, data }: a socket event
 //                                            (without "data" the array holds the name only)
 //   POST   /_control/sessions/:id/socket     body { pingInterval, pingTimeout }: the
@@ -48,6 +50,8 @@ function handle(ctx, service) {
     return json(res, 200, {});
   case 'GET data':
     return json(res, 200, session.data);
+  case 'GET settle':
+    return settle(session, res, Date.now() + 5000);
   case 'POST emit': {
     const body = ctx.json || {};
     sockets.emitEvent(service, session, body.event, body.data, 'data' in body);
@@ -56,6 +60,19 @@ function handle(ctx, service) {
   default:
     return error(res, 404, 'Not Found', 'unknown control request');
   }
+}
+
+// Waits until every connection of the session's named clients has closed:
+// a client killed with a request on the wire has then had it read (what
+// arrived before its close), answered and recorded. Checked after the I/O of
+// the current loop turn; { open } is what is still open at the deadline.
+function settle(session, res, deadline) {
+  setImmediate(() => {
+    const open = session.clientSockets.size;
+    if (open === 0 || Date.now() >= deadline)
+      return json(res, 200, { open });
+    return setTimeout(() => settle(session, res, deadline), 10);
+  });
 }
 
 // The session's own socket server.

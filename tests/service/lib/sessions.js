@@ -10,7 +10,7 @@ const { seed } = require('./seed');
 const sessions = new Map();
 
 function create(id = crypto.randomBytes(6).toString('hex')) {
-  const session = { id, data: seed(), scripts: [], requests: [] };
+  const session = { id, data: seed(), scripts: [], requests: [], clientSockets: new Set() };
   sessions.set(id, session);
   return session;
 }

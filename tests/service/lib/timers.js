@@ -4,7 +4,8 @@
 //   timers   { id: timer }               the timers, with their actions
 //   screens  [ screen ]                  every accepted screenshot
 //   activity [ minute ]                  every accepted activity minute
-//   timerLog [ { action, id_timer, ... } ] every accepted action in order
+//   timerLog [ { action, id_timer, client, ... } ] every accepted action in
+//            order; client names the sender when its base was "/s/<id>~<client>"
 // An action for a timer the service does not know is refused with 404, so a
 // client that sends under a wrong or missing id is caught.
 
@@ -41,7 +42,7 @@ function timerOf(ctx, idText) {
 }
 
 function log(ctx, entry) {
-  stored(ctx.session).timerLog.push({ ...entry, at: Date.now() });
+  stored(ctx.session).timerLog.push({ ...entry, client: ctx.client || '', at: Date.now() });
 }
 
 function create(ctx) {
