@@ -1,10 +1,18 @@
 // The action queue across killed processes: a filler program stores timer
 // actions through its queue until it is killed with SIGKILL at a random
 // point; the next run goes on where the table ends. At the end the service
-// must have every action, in order, each under its own timer.
+// must have taken every action exactly once, in order, each under the timer
+// of its own start.
 //
 // Each action carries its sequence number in its time (the shared base time
-// plus that many seconds) or, for a note change, in its text.
+// plus that many seconds) or, for a note change, in its text. Each filler
+// sends under a client name of its own, so the service's log tells which
+// process sent what. The one resend that cannot be told from a loss is the
+// row on the wire when its sender was killed: the service may have taken it
+// while the table still holds it. That row, and only that one, may come
+// again as the first action of the next sender; a sender repeats a row
+// otherwise only after it logged a retry (a reply lost to a timeout on a
+// loaded machine).
 
 #include "queuefixture.h"
 
@@ -15,6 +23,7 @@
 #include "tracking/screenshot.h"
 #include "tracking/timer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -102,8 +111,9 @@ int seqOfLogEntry(const QJsonObject &entry)
 }
 
 // The filler: one action every few milliseconds, its number printed once
-// it is stored. A timer has a start, three minutes, a screenshot, a note
-// change and a stop; a run begins with a start, as the engine would.
+// it is stored, and "retry" whenever its queue is to send a row again. A
+// timer has a start, three minutes, a screenshot, a note change and a stop;
+// a run begins with a start, as the engine would.
 class Filler : public QObject
 {
 public:
@@ -150,6 +160,16 @@ private:
     int m_startSeq = -1;
 };
 
+void reportRetries(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (text.contains(QLatin1String("next try in"))) {
+        std::printf("retry\n");
+        std::fflush(stdout);
+    }
+}
+
+// --filler SESSION|offline CLIENT LAST: numbers go on after LAST and after
+// what the table holds.
 int runFiller(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
@@ -160,17 +180,41 @@ int runFiller(int argc, char **argv)
     FakeService service;
     if (args.value(2) == "offline")
         goOffline();
-    else if (service.join(args.value(2)))
+    else if (service.join(args.value(2), args.value(3)))
         goOnline(service);
     else
         return 3;
+    qInstallMessageHandler(reportRetries);
     const QList<int> stored = storedSeqs();
-    int last = args.value(3).toInt();
+    int last = args.value(4).toInt();
     if (!stored.isEmpty())
         last = std::max(last, *std::max_element(stored.begin(), stored.end()));
     Filler filler(last + 1);
     return app.exec();
 }
+
+// What one filler printed before it was killed.
+struct Printed
+{
+    int last = 0;
+    int numbers = 0;
+    int retries = 0;
+
+    void read(const QByteArray &out)
+    {
+        numbers = retries = 0;
+        for (const QByteArray &line : out.split('\n')) {
+            bool isNumber = false;
+            const int seq = line.toInt(&isNumber);
+            if (isNumber) {
+                ++numbers;
+                last = std::max(last, seq);
+            } else if (line == "retry") {
+                ++retries;
+            }
+        }
+    }
+};
 
 } // namespace
 
@@ -184,14 +228,15 @@ private slots:
     void killedWhileSending();
 
 private:
-    // Runs and kills the filler; returns the kills and the last number a
-    // filler printed.
+    // Runs and kills the fillers; the highest number one printed is the
+    // last action known to be stored.
     void runRounds(bool online, int &lastPrinted);
-    // Drains the table and checks what the service took; duplicates of a
-    // row in flight at a kill are allowed up to allowedDuplicates.
-    void drainAndCheck(int lastPrinted, int allowedDuplicates);
+    // Drains the table and checks what the service took.
+    void drainAndCheck(int lastPrinted);
 
     FakeService m_service;
+    // Retries each client logged (the drain of the test is "").
+    QHash<QString, int> m_retries;
 };
 
 void TestActionQueueCrash::initTestCase()
@@ -206,41 +251,52 @@ void TestActionQueueCrash::runRounds(bool online, int &lastPrinted)
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(file + QLatin1String(suffix));
     QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
+    m_retries.clear();
 
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("random seed %u", seed);
     QRandomGenerator random(seed);
     lastPrinted = 0;
     for (int round = 0; round < kRounds; ++round) {
-        int delivered = 0;
-        if (online) {
-            QTest::qWait(300); // what the last filler had on the wire arrives
-            for (const QJsonValue &entry : timerLog(m_service))
-                delivered = std::max(delivered, seqOfLogEntry(entry.toObject()));
-        }
+        const QString client = QStringLiteral("filler%1").arg(round);
         QProcess filler;
         filler.setStandardErrorFile(QProcess::nullDevice());
         filler.start(QCoreApplication::applicationFilePath(),
                      {kFillerSwitch, online ? m_service.sessionId() : QStringLiteral("offline"),
-                      QString::number(delivered)});
-        QVERIFY(filler.waitForStarted());
+                      client, QString::number(lastPrinted)});
+        QVERIFY(filler.waitForStarted(60000));
+        // Only what was printed counts, however slowly the machine runs.
         const int wanted = random.bounded(10, 80);
         QByteArray out;
-        while (out.count('\n') < wanted && filler.waitForReadyRead(20000))
+        Printed printed;
+        QDeadlineTimer deadline(120000);
+        while (printed.numbers < wanted && !deadline.hasExpired()
+               && filler.state() == QProcess::Running) {
+            filler.waitForReadyRead(1000);
             out += filler.readAllStandardOutput();
-        QVERIFY2(out.count('\n') >= wanted, out.constData());
-        QThread::usleep(random.bounded(4000));
+            printed.read(out);
+        }
+        QVERIFY2(printed.numbers >= wanted, out.constData());
+        // Anywhere within the next tick or so.
+        QThread::usleep(random.bounded(20000));
         filler.kill(); // SIGKILL
-        QVERIFY(filler.waitForFinished());
+        QVERIFY(filler.waitForFinished(60000));
         QCOMPARE(filler.exitStatus(), QProcess::CrashExit);
         out += filler.readAllStandardOutput();
-        lastPrinted = std::max(lastPrinted, out.trimmed().split('\n').last().toInt());
+        printed.last = lastPrinted;
+        printed.read(out);
+        lastPrinted = printed.last;
+        if (online) {
+            m_retries.insert(client, printed.retries);
+            // What the killed filler had on the wire is recorded before the
+            // next one starts.
+            QVERIFY2(m_service.settleClients(60000), qPrintable(m_service.errorString()));
+        }
     }
 }
 
-void TestActionQueueCrash::drainAndCheck(int lastPrinted, int allowedDuplicates)
+void TestActionQueueCrash::drainAndCheck(int lastPrinted)
 {
-    QTest::qWait(300);
     CacheStorage::instance().initDb(kUser);
     QVERIFY(CacheStorage::instance().isOpen());
     QSqlQuery check(CacheStorage::instance().database());
@@ -249,41 +305,63 @@ void TestActionQueueCrash::drainAndCheck(int lastPrinted, int allowedDuplicates)
 
     goOnline(m_service);
     {
-        LogCapture quiet; // one line per request
+        LogCapture log; // also keeps the lines of each request quiet
         ActionQueue queue;
         queue.setRetryDelays(20, 100);
-        QVERIFY(drain(queue, 60000));
+        QVERIFY(drain(queue, 180000));
+        m_retries.insert(QString(), log.count(QStringLiteral("next try in")));
     }
     QCOMPARE(rowCount(), 0);
 
-    // In order, without a gap, each once (or again right after itself when
-    // its reply was lost to a kill).
-    QList<int> seqs;
-    int duplicates = 0;
+    // Walks the log in the order the service took it: each action is the
+    // next number, or repeats the one before when its sender was killed
+    // with it on the wire or had logged a retry.
+    int expected = 1;
+    int resentAfterKill = 0;
+    QHash<QString, int> retriesLeft = m_retries;
+    QString previousClient;
     QHash<int, QSet<int>> timersOfStart;
+    QHash<int, int> timerInUse;
     int lastStart = -1;
     for (const QJsonValue &value : timerLog(m_service)) {
         const QJsonObject entry = value.toObject();
         const int seq = seqOfLogEntry(entry);
+        const QString client = entry.value("client").toString();
+        const QString where = QStringLiteral("action %1 of %2 (%3 expected)")
+                                  .arg(seq)
+                                  .arg(client.isEmpty() ? QStringLiteral("the drain") : client)
+                                  .arg(expected);
+        if (seq == expected) {
+            ++expected;
+        } else if (seq == expected - 1 && client != previousClient) {
+            ++resentAfterKill;
+        } else if (seq == expected - 1 && retriesLeft.value(client) > 0) {
+            --retriesLeft[client];
+        } else {
+            QFAIL(qPrintable(where + QStringLiteral(": out of order or sent twice")));
+        }
+        previousClient = client;
+
+        // Every action of a start goes under one timer that start made.
         const int timerId = entry.value("id_timer").toInt();
         if (entry.value("action").toString() == "start") {
             timersOfStart[seq].insert(timerId);
             lastStart = seq;
         } else {
-            // Under a timer of the start it belongs to, never another.
             QVERIFY2(timersOfStart.value(lastStart).contains(timerId),
-                     qPrintable(QStringLiteral("action %1 under timer %2").arg(seq).arg(timerId)));
+                     qPrintable(where + QStringLiteral(" under timer %1").arg(timerId)));
+            QVERIFY2(timerInUse.value(lastStart, timerId) == timerId,
+                     qPrintable(where + QStringLiteral(" under a second timer %1").arg(timerId)));
+            timerInUse.insert(lastStart, timerId);
         }
-        if (!seqs.isEmpty() && seqs.last() == seq)
-            ++duplicates;
-        else
-            seqs << seq;
     }
-    qInfo("%d actions delivered, %d sent again after a kill", int(seqs.size()), duplicates);
-    QVERIFY(seqs.size() >= lastPrinted);
-    for (int i = 0; i < seqs.size(); ++i)
-        QCOMPARE(seqs.at(i), i + 1);
-    QVERIFY2(duplicates <= allowedDuplicates, qPrintable(QString::number(duplicates)));
+    const int delivered = expected - 1;
+    qInfo("%d actions delivered, %d sent again after a kill", delivered, resentAfterKill);
+    // All that was printed, and at most the one stored when its filler was
+    // killed before it could say so.
+    QVERIFY2(
+        delivered >= lastPrinted && delivered <= lastPrinted + 1,
+        qPrintable(QStringLiteral("%1 delivered, %2 printed").arg(delivered).arg(lastPrinted)));
 }
 
 void TestActionQueueCrash::killedWhileOffline()
@@ -299,7 +377,7 @@ void TestActionQueueCrash::killedWhileOffline()
     QVERIFY(stored.size() >= lastPrinted);
     for (int i = 0; i < stored.size(); ++i)
         QCOMPARE(stored.at(i), i + 1);
-    drainAndCheck(lastPrinted, 0);
+    drainAndCheck(lastPrinted);
 }
 
 void TestActionQueueCrash::killedWhileSending()
@@ -308,8 +386,7 @@ void TestActionQueueCrash::killedWhileSending()
     runRounds(true, lastPrinted);
     if (QTest::currentTestFailed())
         return;
-    // A reply lost to a kill sends its row again: at most once per kill.
-    drainAndCheck(lastPrinted, kRounds);
+    drainAndCheck(lastPrinted);
 }
 
 int main(int argc, char **argv)
