@@ -61,6 +61,7 @@ private slots:
     void retried_data();
     void retried();
     void timeoutIsRetried();
+    void retryWaitsGrowToACap();
     void unauthorizedHoldsTheRow();
     void damagedRowsAreRemoved();
     void failedInsertsAreKept();
@@ -285,6 +286,31 @@ void TestActionQueueFailures::timeoutIsRetried()
     QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812"}));
     QCOMPARE(log.count("retry later"), 1);
     QVERIFY(log.contains("request timeout"));
+}
+
+void TestActionQueueFailures::retryWaitsGrowToACap()
+{
+    // A queue as the program makes it waits 5 s after its first failure.
+    QCOMPARE(ActionQueue().nextRetryDelayMs(), 5000);
+
+    LogCapture log;
+    m_queue->setRetryDelays(40, 100);
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", "POST"},
+                     {"path", "/timers"},
+                     {"status", 500},
+                     {"times", 4},
+                     {"json", QJsonObject {{"name", "Internal"}, {"message", "busy"}}}}));
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), QStringList {"start:812"});
+    QStringList waits;
+    for (const QString &line : log.lines()) {
+        if (line.contains("next try in"))
+            waits << line.section("next try in ", 1);
+    }
+    QCOMPARE(waits, (QStringList {"40 ms", "80 ms", "100 ms", "100 ms"}));
 }
 
 void TestActionQueueFailures::unauthorizedHoldsTheRow()
