@@ -394,6 +394,8 @@ void TestActionQueue::screenshotFromAnotherThread()
     worker->start();
     QVERIFY(worker->wait(5000));
     delete worker;
+    // Not stored by the worker: the insert waits for this thread's loop.
+    QCOMPARE(rowCount(), 1);
     QVERIFY(drain(*m_queue));
     QCOMPARE(logSummary(m_service), (QStringList {"start:812", "screenshot:812"}));
 }
