@@ -1,6 +1,7 @@
 // The entities as the service's JSON fills them: tasks, companies, users and
-// their settings and roles, projects, timers, and the collections that hold
-// them.
+// their settings and roles, projects, timers, comments and their files, and
+// the collections that hold them. A comment's and a file's fields are read
+// from the kept object when asked for, so those readers ask for them all.
 //
 // Input: one byte that picks the reader, then the JSON text of the reply
 // part it reads.
@@ -9,6 +10,8 @@
 #include "fuzzinput.h"
 
 #include "api/authitems.h"
+#include "entities/comment.h"
+#include "entities/commentfile.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/project.h"
@@ -25,6 +28,40 @@
 #include <cstdint>
 
 namespace {
+
+void readFile(const CommentFile &file)
+{
+    file.isAudio();
+    file.duration();
+    file.fileName();
+    file.baseName();
+    file.mediumUrl();
+    file.mediumSize();
+    file.fileUrl();
+    file.fileSize();
+    file.audioWaveForm();
+    file.toVariant();
+}
+
+void readComment(Comment &comment)
+{
+    comment.idIssue();
+    comment.text();
+    comment.type();
+    comment.depth();
+    comment.authorName();
+    comment.authorAvatarUrl();
+    comment.isRead();
+    comment.dtaCreate();
+    comment.idUser();
+    comment.isActive();
+    comment.isEdited();
+    comment.seenByCount();
+    comment.hasSection(QStringLiteral("s1"));
+    comment.toVariant();
+    for (EntityBase *file : comment.commentFiles()->constList())
+        readFile(*static_cast<CommentFile *>(file));
+}
 
 void readObject(int reader, const QJsonObject &object)
 {
@@ -60,9 +97,21 @@ void readObject(int reader, const QJsonObject &object)
         timer.fromJson(object);
         break;
     }
-    default: {
+    case 6: {
         AuthItems items;
         items.fromJson(object);
+        break;
+    }
+    case 7: {
+        Comment comment;
+        comment.fromJson(object);
+        readComment(comment);
+        break;
+    }
+    default: {
+        CommentFile file;
+        file.fromJson(object);
+        readFile(file);
         break;
     }
     }
@@ -71,11 +120,19 @@ void readObject(int reader, const QJsonObject &object)
 void readArray(int reader, const QJsonArray &array)
 {
     const EntityCollection::Factory factories[] = {newTicket, newCompany, newProject};
-    EntityCollection collection(factories[reader % 3]);
+    EntityCollection collection(reader == 7       ? newComment
+                                    : reader == 8 ? newCommentFile
+                                                  : factories[reader % 3]);
     collection.setFromJsonArray(array);
     collection.appendFromJsonArray(array);
     if (!array.isEmpty())
         collection.appendFromJsonObject(array.first().toObject());
+    for (EntityBase *entity : collection.constList()) {
+        if (reader == 7)
+            readComment(*static_cast<Comment *>(entity));
+        else if (reader == 8)
+            readFile(*static_cast<CommentFile *>(entity));
+    }
 }
 
 } // namespace
@@ -89,7 +146,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     FuzzInput input(data, size);
-    const int reader = input.pick(7);
+    const int reader = input.pick(9);
     const QJsonDocument document = QJsonDocument::fromJson(input.rest());
     if (document.isArray())
         readArray(reader, document.array());

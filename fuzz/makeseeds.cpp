@@ -288,13 +288,72 @@ void serviceReplySeeds()
           selectors({26, 0}) + "\n\n" + json(QJsonObject {{"timer", timer()}}));
     write("servicereply", "screenshot",
           selectors({27, 0}) + "\n\n" + json(QJsonObject {{"screen", QJsonObject {{"id", 77}}}}));
+    // 29 comments of a task ... 38 task statistics, 39 per-day totals.
+    const QJsonObject commentFile {
+        {"id", 402},
+        {"is_audio", true},
+        {"duration", 3},
+        {"file_name", "note.ogg"},
+        {"audio_wave_form", QJsonArray {1, 5, 9}},
+        {"info",
+         QJsonObject {{"medium",
+                       QJsonObject {{"url", "https://files.tavo.test/402/m.jpg"},
+                                    {"sizes", QJsonObject {{"w", 320}, {"h", 200}}}}}}}};
+    const QJsonObject comment {{"id", 401},
+                               {"id_issue", 7},
+                               {"id_user", 101},
+                               {"text", "Looks good"},
+                               {"dta_create", "2024-03-09 10:07:09"},
+                               {"sections", QJsonArray {"s1"}},
+                               {"comment_files", QJsonArray {commentFile}}};
+    write("servicereply", "comments",
+          selectors({29, 0}) + "X-Pagination-Current-Page: 1\nX-Pagination-Page-Count: 2\n\n"
+              + json(QJsonObject {{"comments", QJsonArray {comment}}}));
+    write("servicereply", "comments-page-2",
+          selectors({29, 0}) + "X-Pagination-Current-Page: 2\n\n"
+              + json(QJsonObject {{"comments", QJsonArray {comment}}}));
+    write("servicereply", "comments-shared",
+          selectors({30, 0}) + "\n\n" + json(QJsonObject {{"comments", QJsonArray {comment}}}));
+    write("servicereply", "comment",
+          selectors({31, 0}) + "\n\n" + json(QJsonObject {{"comment", comment}}));
+    write("servicereply", "comment-create",
+          selectors({32, 0}) + "\n\n" + json(QJsonObject {{"comment", comment}}));
+    write("servicereply", "comment-reply-error",
+          selectors({33, 7}) + "\n\n"
+              + json(QJsonObject {{"first_errors", QJsonObject {{"text", "Text is empty"}}}}));
+    write("servicereply", "comment-attachment",
+          selectors({34, 0}) + "\n\n"
+              + json(QJsonObject {{"comment_files", QJsonArray {commentFile}}}));
+    write("servicereply", "comment-read", selectors({35, 0}) + "\n\n{}");
+    write("servicereply", "event-counts",
+          selectors({36, 0}) + "\n\n"
+              + json(QJsonObject {
+                  {"counts_by_project",
+                   QJsonArray {QJsonObject {{"id_project", 201}, {"count", 4}},
+                               QJsonObject {{"id_project", "201"}, {"count", "2147483647"}}}}}));
+    write("servicereply", "unread-comments",
+          selectors({37, 0}) + "\n\n"
+              + json(QJsonObject {
+                  {"issues", QJsonArray {QJsonObject {{"id", 7}, {"unread_events", 3}}}}}));
+    write("servicereply", "issues-stats",
+          selectors({38, 0}) + "\n\n" + json(QJsonObject {{"timers", QJsonArray {timer()}}}));
+    write("servicereply", "day-totals",
+          selectors({39, 0}) + "\n\n"
+              + json(QJsonObject {
+                  {"timers",
+                   QJsonArray {QJsonObject {{"date", "2024-03-09"},
+                                            {"data",
+                                             QJsonArray {QJsonObject {{"spent_sec", 3600},
+                                                                      {"spent_sec_bug", 600}}}}},
+                               QJsonObject {{"date", "2024-03-10"}, {"data", QJsonValue()}}}}}));
 }
 
 void entityJsonSeeds()
 {
     // Reader indexes of entityjson.cpp: 0 task, 1 company, 2 user, 3 user
-    // settings, 4 project, 5 timer, 6 roles; an array fills a collection
-    // (index % 3: 0 tasks, 1 companies, 2 projects).
+    // settings, 4 project, 5 timer, 6 roles, 7 comment, 8 comment file; an
+    // array fills a collection (7 comments, 8 comment files, any other index
+    // % 3: 0 tasks, 1 companies, 2 projects).
     write("entityjson", "task", selectors({0}) + json(task()));
     write("entityjson", "company", selectors({1}) + json(company()));
     write("entityjson", "user", selectors({2}) + json(user()));
@@ -311,6 +370,25 @@ void entityJsonSeeds()
     write("entityjson", "tasks", selectors({0}) + json(QJsonArray {task(), task()}));
     write("entityjson", "companies", selectors({1}) + json(QJsonArray {company()}));
     write("entityjson", "projects", selectors({2}) + json(QJsonArray {project(), project()}));
+    const QJsonObject file {
+        {"id", 402},
+        {"file_name", "shot.png"},
+        {"info",
+         QJsonObject {{"medium",
+                       QJsonObject {{"url", "https://files.tavo.test/402/m.png"},
+                                    {"sizes", QJsonObject {{"w", 320}, {"h", 200}}}}}}}};
+    const QJsonObject comment {{"id", 401},
+                               {"id_issue", 7},
+                               {"text", "Looks good"},
+                               {"author_name", "Ann"},
+                               {"author_avatar", "https://files.tavo.test/u/101.png"},
+                               {"seen_by", QJsonArray {101, 102}},
+                               {"dta_create", "2024-03-09 10:07:09"},
+                               {"sections", QJsonArray {"s1", 2}},
+                               {"comment_files", QJsonArray {file}}};
+    write("entityjson", "comment", selectors({7}) + json(comment));
+    write("entityjson", "comments", selectors({7}) + json(QJsonArray {comment, comment}));
+    write("entityjson", "comment-file", selectors({8}) + json(file));
 }
 
 void socketFrameSeeds()

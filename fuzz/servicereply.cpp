@@ -20,8 +20,16 @@
 #include "api/usersbyprojectapi.h"
 #include "api/usersprofileapi.h"
 #include "core/globals.h"
+#include "entities/comment.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/categoriesputapi.h"
+#include "entities/requests/commentcreateapi.h"
+#include "entities/requests/commentcreateattachmentapi.h"
+#include "entities/requests/commentgetapi.h"
+#include "entities/requests/commentreadapi.h"
+#include "entities/requests/commentreplyapi.h"
+#include "entities/requests/commentsapi.h"
+#include "entities/requests/neweventapi.h"
 #include "entities/requests/ticketassignapi.h"
 #include "entities/requests/ticketcategoryapi.h"
 #include "entities/requests/ticketcategorypostapi.h"
@@ -36,8 +44,12 @@
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/requests/ticketstatusapi.h"
 #include "entities/requests/ticketwatchersapi.h"
+#include "entities/requests/timersaggregateapi.h"
+#include "entities/requests/unreadticketcommentsapi.h"
+#include "tracking/issuesstatsapi.h"
 #include "tracking/screenshot.h"
 #include "tracking/screenshotcreateapi.h"
+#include "tracking/timer.h"
 #include "tracking/timerchangeapi.h"
 #include "tracking/timerchangeendapi.h"
 #include "tracking/timercreateapi.h"
@@ -58,6 +70,8 @@ namespace {
 // The task id the requests name; the hub holds a task of that id, so the
 // replies that refill the shared task reach it.
 constexpr int kTaskId = 7;
+// The project the hub holds, so that per-project counts find it.
+constexpr int kProjectId = 201;
 
 struct Status
 {
@@ -176,8 +190,27 @@ Call call(std::function<void(Api &)> setParams, Args... args)
     };
 }
 
+// The same for a request that fills a collection it is given: a fresh one
+// of the factory's kind for each reply; after reads what the caller reads
+// from the request once it has parsed.
+template<typename Api>
+Call callOn(EntityCollection::Factory factory, std::function<void(Api &)> setParams,
+            std::function<void(Api &)> after = {})
+{
+    return [factory, setParams, after](FuzzReply *reply) {
+        EntityCollection collection(factory);
+        auto api = std::make_unique<Probe<Api>>(&collection);
+        setParams(*api);
+        api->answer(reply);
+        if (after)
+            after(*api);
+    };
+}
+
 template<typename Api> void noParams(Api &)
 { }
+
+const QDateTime kSince = QDateTime::fromSecsSinceEpoch(1709251200, Qt::UTC); // 2024-03-01
 
 const std::vector<Call> &calls()
 {
@@ -216,6 +249,27 @@ const std::vector<Call> &calls()
             [](auto &a) { a.setParams(QDateTime::fromSecsSinceEpoch(1700000060, Qt::UTC), 5); }),
         call<ScreenshotCreateAPI>([](auto &a) { a.setParams(5, Screenshot()); }),
         call<ForgotPasswordAPI>([](auto &a) { a.setParams(QStringLiteral("a@b.c")); }),
+        callOn<CommentsAPI>(newComment, [](auto &a) { a.setParams(8); }),
+        callOn<CommentsAPI>(newComment, [](auto &a) { a.setParams(QStringLiteral("h691")); }),
+        callOn<CommentGetAPI>(newComment, [](auto &a) { a.setParams(401); }),
+        call<CommentCreateAPI>([](auto &a) { a.setParams(kTaskId, QStringLiteral("t")); }),
+        call<CommentReplyAPI>(
+            [](auto &a) { a.setParams(kTaskId, 401, QStringLiteral("s1"), QStringLiteral("t")); }),
+        call<CommentCreateAttachmentAPI>(
+            [](auto &a) { a.setParams(QStringLiteral("a.txt"), QByteArray("a")); }),
+        call<CommentReadAPI>([](auto &a) { a.setParams(401); }),
+        call<NewEventAPI>(noParams<NewEventAPI>),
+        [](FuzzReply *reply) {
+            Probe<UnreadTicketCommentsAPI> api(Globals::instance().tickets());
+            api.answer(reply);
+        },
+        callOn<IssuesStatsAPI>(newTimer, [](auto &a) { a.setParams({}); }),
+        [](FuzzReply *reply) {
+            Probe<TimersAggregateAPI> api;
+            api.answer(reply);
+            api.spentByDate(kSince);
+            api.spentBugsByDate(kSince);
+        },
     };
     return all;
 }
@@ -233,6 +287,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The same shared task before every input, whatever the last one did.
     Globals::instance().tickets()->setFromJsonArray(
         QJsonArray {QJsonObject {{QStringLiteral("id"), kTaskId}}});
+    Globals::instance().projects()->setFromJsonArray(
+        QJsonArray {QJsonObject {{QStringLiteral("id"), kProjectId}}});
 
     FuzzInput input(data, size);
     const Call &answer = calls()[size_t(input.pick(int(calls().size())))];
