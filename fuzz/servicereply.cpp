@@ -58,6 +58,7 @@
 #include <QJsonObject>
 #include <QNetworkReply>
 #include <QPixmap>
+#include <QSettings>
 
 #include <cstddef>
 #include <cstdint>
@@ -210,6 +211,20 @@ Call callOn(EntityCollection::Factory factory, std::function<void(Api &)> setPar
 template<typename Api> void noParams(Api &)
 { }
 
+// The start-up data and sign-in replies remember the companies of each user
+// in a settings group named after the user's e-mail address. The program
+// meets a handful of users; the fuzzer meets a new one with nearly every
+// input, and parsing and rewriting an ever larger settings file slowed a
+// long run to a few hundred inputs a second. Those replies start from an
+// empty store.
+Call withEmptySettings(Call answer)
+{
+    return [answer](FuzzReply *reply) {
+        QSettings().clear();
+        answer(reply);
+    };
+}
+
 const QDateTime kSince = QDateTime::fromSecsSinceEpoch(1709251200, Qt::UTC); // 2024-03-01
 
 const std::vector<Call> &calls()
@@ -234,8 +249,9 @@ const std::vector<Call> &calls()
         call<ShareImageAPI>([](auto &a) { a.setParams(QStringLiteral("a.jpg"), QPixmap()); }),
         call<ShareVideoAPI>([](auto &a) { a.setParams(QStringLiteral("/nonexistent.mp4")); }),
         call<CategoriesPutAPI>([](auto &a) { a.setParams(2, QStringLiteral("c"), 1); }),
-        call<AppInitAPI>(noParams<AppInitAPI>),
-        call<LoginAPI>([](auto &a) { a.setParams(QStringLiteral("a@b.c"), QStringLiteral("p")); }),
+        withEmptySettings(call<AppInitAPI>(noParams<AppInitAPI>)),
+        withEmptySettings(call<LoginAPI>(
+            [](auto &a) { a.setParams(QStringLiteral("a@b.c"), QStringLiteral("p")); })),
         call<UserAPI>(noParams<UserAPI>, 101),
         call<UserForeignAPI>(noParams<UserForeignAPI>, 102),
         call<UsersByProjectAPI>([](auto &a) { a.setParams(201); }),
