@@ -8,12 +8,15 @@
 
 #include "api/authitems.h"
 #include "core/scrambler.h"
+#include "entities/comment.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "entities/project.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "inputeventrecord.h"
 #include "platform/exif/exifheader.h"
+#include "tracking/timer.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -202,6 +205,23 @@ void scramblerSeeds()
     write("scrambler", "cache-hash",
           selectors({1}) + plain(QVariantHash {{"n", 1.5}, {"r", QRect(0, 0, 9, 9)}}));
     write("scrambler", "queue-action", selectors({2}) + plain(action));
+    Project website;
+    website.fromJson(project());
+    EntityCollection projects(newProject);
+    projects.setFromJsonArray(QJsonArray {project()});
+    Timer minute;
+    minute.fromJson(timer());
+    Comment comment;
+    comment.fromJson(QJsonObject {
+        {"id", 401},
+        {"id_issue", 7},
+        {"text", "Looks good"},
+        {"sections", QJsonArray {"s1"}},
+        {"comment_files", QJsonArray {QJsonObject {{"id", 402}, {"file_name", "a.png"}}}}});
+    write("scrambler", "cache-project", selectors({1}) + plain(website.toVariant()));
+    write("scrambler", "cache-projects", selectors({1}) + plain(projects.toVariant()));
+    write("scrambler", "cache-comment", selectors({1}) + plain(comment.toVariant()));
+    write("scrambler", "queue-timer", selectors({2}) + plain(minute.toVariant()));
 }
 
 void serviceReplySeeds()

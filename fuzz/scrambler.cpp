@@ -9,10 +9,15 @@
 #include "fuzzinput.h"
 
 #include "core/scrambler.h"
+#include "entities/comment.h"
+#include "entities/commentfile.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "entities/project.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "tracking/screenshot.h"
+#include "tracking/timer.h"
 
 #include <QVariant>
 
@@ -24,7 +29,8 @@ namespace {
 constexpr quint32 kSeeds[]
     = {StoreSeed::RuntimeDb, StoreSeed::CacheDb, StoreSeed::ActionQueue, StoreSeed::TokenStore};
 
-// What the cache hands its readers: every entity kind and collection.
+// What the stores hand their readers: every entity kind and collection, and
+// the timer and screenshot of a queued action.
 void readBack(const QVariant &value)
 {
     Ticket ticket;
@@ -33,10 +39,23 @@ void readBack(const QVariant &value)
     company.fromVariant(value);
     User user;
     user.fromVariant(value);
-    EntityCollection tickets(newTicket);
-    tickets.fromVariant(value);
-    EntityCollection companies(newCompany);
-    companies.fromVariant(value);
+    Project project;
+    project.fromVariant(value);
+    Comment comment;
+    comment.fromVariant(value);
+    CommentFile file;
+    file.fromVariant(value);
+    // The action queue's timer and screenshot rows.
+    Timer timer;
+    timer.fromVariant(value);
+    Screenshot screenshot;
+    screenshot.fromVariant(value);
+    const EntityCollection::Factory factories[]
+        = {newTicket, newCompany, newProject, newTimer, newComment, newCommentFile};
+    for (const EntityCollection::Factory &factory : factories) {
+        EntityCollection collection(factory);
+        collection.fromVariant(value);
+    }
 }
 
 } // namespace
