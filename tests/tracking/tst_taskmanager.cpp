@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <memory>
 
 using namespace servicecall;
@@ -111,6 +112,15 @@ QList<QList<QPair<QString, QString>>> TestTaskManager::statsQueries()
         if (request.toObject().value("path").toString() == QLatin1String("/timers/issues-stats"))
             result.append(queryItems(request.toObject()));
     }
+    // A task's two pulls go out at once and may reach the service in either
+    // order: the plain one is listed before the one of bug work.
+    const auto isBugPull = [](const QList<QPair<QString, QString>> &items) {
+        return std::any_of(items.begin(), items.end(), [](const QPair<QString, QString> &item) {
+            return item.first == QLatin1String("filters[is_bug]");
+        });
+    };
+    std::stable_sort(result.begin(), result.end(),
+                     [&](const auto &a, const auto &b) { return !isBugPull(a) && isBugPull(b); });
     return result;
 }
 
