@@ -210,11 +210,9 @@ void TestPipewirePlugin::failedScreenshot()
     QVERIFY(shot.isNull());
     QVERIFY(clock.elapsed() < 10000);
     if (serviceRuns) {
-        // Close is sent without waiting: the call after it has arrived when
-        // the service has answered a call sent later.
-        QDBusConnection::sessionBus().call(
-            QDBusMessage::createMethodCall(service.serviceName(), "/", "com.tavo.Test", "Sync"));
-        QCOMPARE(members(gnome ? m_mutter.calls() : m_portal.calls()), calls);
+        // Close is sent without waiting for its answer, on a connection of
+        // its own: nothing orders it against a call of this test.
+        QTRY_COMPARE(members(gnome ? m_mutter.calls() : m_portal.calls()), calls);
     }
     service.stop();
 }
