@@ -279,7 +279,7 @@ void ActionQueue::sendCreateTimer(const Timer &timer)
 void ActionQueue::sendStopTimer(const Timer &timer)
 {
     qInfo() << "stopTimerApi" << timer.dtaEnd() << timer.id() << m_headTimerId;
-    auto *api = newRequest<TimerChangeEndAPI>(&ActionQueue::onStopFinished);
+    auto *api = newRequest<TimerChangeEndAPI>(&ActionQueue::onHeadDelivered);
     enqueueApiRequest<TimerChangeEndAPI, QDateTime, int>(api, timer.dtaEnd(), m_headTimerId);
 }
 
@@ -292,7 +292,7 @@ void ActionQueue::sendScreenshot(const Screenshot &screenshot)
 void ActionQueue::sendActivity(const QVariant &data)
 {
     const QVariantMap minute = data.toMap();
-    auto *api = newRequest<ActivityInputAPI>(&ActionQueue::onActivityFinished);
+    auto *api = newRequest<ActivityInputAPI>(&ActionQueue::onHeadDelivered);
     enqueueApiRequest<ActivityInputAPI, int, QDateTime, int, int, int, int, int, int, int, int>(
         api, m_headTimerId, minute.value(kDta).toDateTime(), minute.value(kKeyActivity).toInt(),
         minute.value(kMouseActivity).toInt(), minute.value(kKeyStrokes).toInt(),
@@ -345,17 +345,6 @@ void ActionQueue::onStartFinished()
     finishHead();
 }
 
-void ActionQueue::onStopFinished()
-{
-    auto *api = qobject_cast<TimerChangeEndAPI *>(sender());
-    if (!isCurrent(api))
-        return;
-    api->deleteLater();
-    m_inFlight = nullptr;
-    removeHeadAction();
-    finishHead();
-}
-
 void ActionQueue::onScreenshotFinished()
 {
     auto *api = qobject_cast<ScreenshotCreateAPI *>(sender());
@@ -369,9 +358,10 @@ void ActionQueue::onScreenshotFinished()
     finishHead();
 }
 
-void ActionQueue::onActivityFinished()
+// A stop or an activity minute: delivered, nothing to take from the reply.
+void ActionQueue::onHeadDelivered()
 {
-    auto *api = qobject_cast<ActivityInputAPI *>(sender());
+    auto *api = qobject_cast<BaseAPI *>(sender());
     if (!isCurrent(api))
         return;
     api->deleteLater();

@@ -104,9 +104,8 @@ private:
     template<typename Api> Api *newRequest(void (ActionQueue::*onFinished)());
 
     void onStartFinished();
-    void onStopFinished();
+    void onHeadDelivered();
     void onScreenshotFinished();
-    void onActivityFinished();
     void onChangeFinished();
     bool isCurrent(BaseAPI *api) const;
     void finishHead();

@@ -29,6 +29,16 @@ int idFromText(const QString &text)
     return ok ? id : 0;
 }
 
+Ticket *refillTickets(const QJsonObject &reply, int id, Ticket *own)
+{
+    const QJsonObject object = issue(reply);
+    Ticket *shared = Globals::instance().ticketById(id);
+    if (shared)
+        shared->fromJson(object);
+    own->fromJson(object);
+    return shared;
+}
+
 bool refillSharedTicket(const QString &idText, const QByteArray &body)
 {
     const auto reply = parse(body);

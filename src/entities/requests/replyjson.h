@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class Ticket;
+
 // Reading the replies of the task and category requests.
 namespace ReplyJson {
 
@@ -24,5 +26,10 @@ int idFromText(const QString &text);
 // True only when the reply is JSON, idText a decimal number above 0 and the
 // task in the hub's collection.
 bool refillSharedTicket(const QString &idText, const QByteArray &body);
+
+// Refills the request's own copy and, when the hub's collection has the task
+// of that id, the shared task from the reply's "issue" object. Returns the
+// shared task, or null.
+Ticket *refillTickets(const QJsonObject &reply, int id, Ticket *own);
 
 } // namespace ReplyJson

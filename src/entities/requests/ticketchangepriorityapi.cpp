@@ -1,7 +1,6 @@
 #include "ticketchangepriorityapi.h"
 
 #include "api/apirequest.h"
-#include "core/globals.h"
 #include "entities/requests/replyjson.h"
 #include "entities/ticket.h"
 
@@ -35,10 +34,6 @@ void TicketChangePriorityAPI::parse(const QByteArray &body)
         m_priority = -1;
         return;
     }
-    const QJsonObject issue = ReplyJson::issue(*reply);
-    Ticket *shared = Globals::instance().ticketById(m_id);
-    if (shared)
-        shared->fromJson(issue);
-    m_ticket->fromJson(issue);
+    const Ticket *shared = ReplyJson::refillTickets(*reply, m_id, m_ticket);
     m_priority = shared ? shared->priorityIndex() : m_ticket->priorityIndex();
 }

@@ -1,7 +1,6 @@
 #include "ticketchangestaredapi.h"
 
 #include "api/apirequest.h"
-#include "core/globals.h"
 #include "entities/requests/replyjson.h"
 #include "entities/ticket.h"
 
@@ -35,10 +34,6 @@ void TicketChangeStaredAPI::parse(const QByteArray &body)
         m_isStarred = !m_isStarred;
         return;
     }
-    const QJsonObject issue = ReplyJson::issue(*reply);
-    Ticket *shared = Globals::instance().ticketById(m_id);
-    if (shared)
-        shared->fromJson(issue);
-    m_ticket->fromJson(issue);
+    const Ticket *shared = ReplyJson::refillTickets(*reply, m_id, m_ticket);
     m_isStarred = shared ? shared->isStarred() : !m_isStarred;
 }
