@@ -2,8 +2,8 @@
 
 #include "api/enqueueapirequest.h"
 #include "api/serviceconstants.h"
-#include "api/userapi.h"
-#include "api/userforeignapi.h"
+#include "entities/requests/userapi.h"
+#include "entities/requests/userforeignapi.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
 #include "entities/jsonvalues.h"

@@ -1,7 +1,7 @@
 #include "userscache.h"
 
 #include "api/enqueueapirequest.h"
-#include "api/usersbyprojectapi.h"
+#include "entities/requests/usersbyprojectapi.h"
 #include "entities/jsonvalues.h"
 #include "entities/user.h"
 

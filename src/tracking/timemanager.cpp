@@ -1,6 +1,6 @@
 #include "timemanager.h"
 
-#include "api/usersprofileapi.h"
+#include "entities/requests/usersprofileapi.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "tracking/keymouseeventstracker.h"

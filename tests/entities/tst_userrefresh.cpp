@@ -1,6 +1,6 @@
 #include "api/serviceconstants.h"
-#include "api/userapi.h"
-#include "api/userforeignapi.h"
+#include "entities/requests/userapi.h"
+#include "entities/requests/userforeignapi.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/user.h"

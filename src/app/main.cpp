@@ -1,5 +1,5 @@
-#include "core/launcher.h"
-#include "core/mainprocess.h"
+#include "app/launcher.h"
+#include "app/mainprocess.h"
 
 #include <QStringList>
 

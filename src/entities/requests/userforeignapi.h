@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/userapi.h"
+#include "entities/requests/userapi.h"
 
 // One user through the service's lookup of users of other companies
 // ("users/foreign?...&ids=<id>"), for users the plain lookup does not find.

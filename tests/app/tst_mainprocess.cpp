@@ -1,5 +1,5 @@
 #include "core/globals.h"
-#include "core/mainprocess.h"
+#include "app/mainprocess.h"
 #include "core/runtimesettingsdatabase.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "api/appinitapi.h"
+#include "entities/requests/appinitapi.h"
 #include "api/enqueueapirequest.h"
 #include "api/loginapi.h"
 #include "api/putsettingsapi.h"
