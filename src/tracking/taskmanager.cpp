@@ -162,7 +162,7 @@ void TaskManager::trimRecentQueue(QList<Task *> &queue, int projectId, int limit
     }
 }
 
-QList<Task *> TaskManager::recentTasks(int projectId)
+QList<Task *> TaskManager::projectTasksList(int projectId)
 {
     QList<Task *> result;
     for (Task *task : qAsConst(recentQueue())) {

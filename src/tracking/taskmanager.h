@@ -24,7 +24,7 @@ class TaskManager : public QObject
 
 public:
     // The recent list keeps this many entries before it drops older tasks
-    // of the same project; recentTasks() gives at most RecentShown.
+    // of the same project; projectTasksList() gives at most RecentShown.
     static constexpr int RecentLimit = 20;
     static constexpr int RecentShown = 10;
 
@@ -51,7 +51,7 @@ public:
 
     // The current company's recent tasks, most recent first: all of them, or
     // those of a project without its "Without task" task.
-    QList<Task *> recentTasks(int projectId = -1);
+    QList<Task *> projectTasksList(int projectId = -1);
     // The most recent task (of the project); for a project without one, its
     // "Without task" task.
     Task *taskForProject(int projectId = -1);

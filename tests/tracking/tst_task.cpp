@@ -361,7 +361,7 @@ void TestTask::trackedTime()
     QCOMPARE(ticket->spentTime(), 130);
     QCOMPARE(ticket->spentTimeBugs(), 70);
     QCOMPARE(ticketUpdated.count(), 4);
-    QCOMPARE(m_manager->recentTasks(), (QList<Task *> {task, other}));
+    QCOMPARE(m_manager->projectTasksList(), (QList<Task *> {task, other}));
 
     // Not a bug task: the bug seconds stay.
     task->toggleBug();
@@ -376,7 +376,7 @@ void TestTask::trackedTimeWithoutTicket()
     task->rememberTicketTimes();
     task->addTrackedTime(30);
     QCOMPARE(task->spentTime(), 30);
-    QCOMPARE(m_manager->recentTasks(), QList<Task *> {task});
+    QCOMPARE(m_manager->projectTasksList(), QList<Task *> {task});
 }
 
 void TestTask::variantForm()

@@ -226,13 +226,13 @@ void TestTaskManager::recentTasks()
     Task *other = m_manager->taskFor(202, -1, QStringLiteral("other"));
     m_manager->touchTask(other);
 
-    const QList<Task *> all = m_manager->recentTasks();
+    const QList<Task *> all = m_manager->projectTasksList();
     QCOMPARE(all.size(), 10);
     QCOMPARE(all.at(0), other);
     QCOMPARE(all.at(1), without);
-    QCOMPARE(m_manager->recentTasks(201), project201.mid(0, 10));
-    QCOMPARE(m_manager->recentTasks(202), QList<Task *> {other});
-    QVERIFY(m_manager->recentTasks(999).isEmpty());
+    QCOMPARE(m_manager->projectTasksList(201), project201.mid(0, 10));
+    QCOMPARE(m_manager->projectTasksList(202), QList<Task *> {other});
+    QVERIFY(m_manager->projectTasksList(999).isEmpty());
 }
 
 void TestTaskManager::taskForProject()
@@ -242,7 +242,7 @@ void TestTaskManager::taskForProject()
     QCOMPARE(made->note(), TaskManager::withoutTaskNote());
     QCOMPARE(made->ticketId(), -1);
     QCOMPARE(m_manager->taskForProject(201), made); // created once
-    QVERIFY(m_manager->recentTasks().isEmpty()); // asking is no use
+    QVERIFY(m_manager->projectTasksList().isEmpty()); // asking is no use
 
     Task *used = m_manager->taskFor(201, 301, QStringLiteral("x"));
     m_manager->touchTask(used);
@@ -263,8 +263,8 @@ void TestTaskManager::recentListLimit()
     // Behind the first 20 entries only the other project's task is left.
     QList<Task *> expected = mine.mid(0, 20);
     expected.append(older);
-    QCOMPARE(m_manager->recentTasks(202), QList<Task *> {older});
-    // recentTasks shows 10; look at the whole list through the persisted form.
+    QCOMPARE(m_manager->projectTasksList(202), QList<Task *> {older});
+    // projectTasksList shows 10; look at the whole list through the persisted form.
     QStringList keys;
     for (Task *task : expected)
         keys.append(task->taskKey());
@@ -353,17 +353,17 @@ void TestTaskManager::fromVariant()
     Task *a = m_manager->getTask(&created, 201, 301, QStringLiteral("a"));
     QVERIFY(!created);
     QCOMPARE(a->spentTime(), 31); // the later of two entries with one key
-    QCOMPARE(m_manager->recentTasks().size(), 2);
-    QCOMPARE(m_manager->recentTasks().at(1), a);
+    QCOMPARE(m_manager->projectTasksList().size(), 2);
+    QCOMPARE(m_manager->projectTasksList().at(1), a);
     m_manager->getTask(&created, 201, -1, QStringLiteral("held elsewhere"));
     QVERIFY(created);
     Globals::instance().options()->setCompanyId(kOrbit);
-    QVERIFY(m_manager->recentTasks().isEmpty()); // its key names no task there
+    QVERIFY(m_manager->projectTasksList().isEmpty()); // its key names no task there
 
     // Without queues the recent lists are empty.
     Globals::instance().options()->setCompanyId(kAcme);
     m_manager->fromVariant(QVariantMap {{"tasks", stored.value("tasks")}});
-    QVERIFY(m_manager->recentTasks().isEmpty());
+    QVERIFY(m_manager->projectTasksList().isEmpty());
     QCOMPARE(m_manager->getTask(&created, 202, -1, QStringLiteral("b"))->spentTime(), 40);
 }
 
@@ -381,9 +381,9 @@ void TestTaskManager::persistsInTheCache()
     TaskManager restored(m_companies, m_projects, m_tickets);
     restored.fromVariant(cache.getData(CacheStorage::TaskRegistry));
     cache.close();
-    QCOMPARE(restored.recentTasks().size(), 1);
-    QCOMPARE(restored.recentTasks().first()->spentTime(), 75);
-    QCOMPARE(restored.recentTasks().first()->noteHash(), task->noteHash());
+    QCOMPARE(restored.projectTasksList().size(), 1);
+    QCOMPARE(restored.projectTasksList().first()->spentTime(), 75);
+    QCOMPARE(restored.projectTasksList().first()->noteHash(), task->noteHash());
 }
 
 void TestTaskManager::monthStart_data()
