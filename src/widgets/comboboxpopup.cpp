@@ -25,12 +25,33 @@ void paintRow(const QStyledItemDelegate *delegate, QPainter *painter,
     delegate->QStyledItemDelegate::paint(painter, option, index);
 }
 
+// The pieces of a combo box's pop-up on the Show event of its view: the
+// view, its container and the combo box; all null when any is missing.
+struct Popup
+{
+    QAbstractItemView *view = nullptr;
+    QWidget *container = nullptr;
+    QComboBox *combo = nullptr;
+};
+
+Popup shownPopup(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Show)
+        return {};
+    auto *view = qobject_cast<QAbstractItemView *>(watched);
+    QWidget *container = view ? view->parentWidget() : nullptr;
+    auto *combo = container ? qobject_cast<QComboBox *>(container->parentWidget()) : nullptr;
+    if (!combo)
+        return {};
+    return {view, container, combo};
+}
+
 // Makes the view as wide as the combo box plus its margins on both sides;
 // returns the left margin.
-int widenView(QAbstractItemView *view, QComboBox *combo)
+int widenView(const Popup &popup)
 {
-    const int margin = view->contentsMargins().left();
-    view->setFixedWidth(combo->width() + 2 * margin);
+    const int margin = popup.view->contentsMargins().left();
+    popup.view->setFixedWidth(popup.combo->width() + 2 * margin);
     return margin;
 }
 
@@ -38,31 +59,23 @@ int widenView(QAbstractItemView *view, QComboBox *combo)
 
 bool myPopupFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show) {
-        auto *view = qobject_cast<QAbstractItemView *>(watched);
-        QWidget *container = view ? view->parentWidget() : nullptr;
-        auto *combo = container ? qobject_cast<QComboBox *>(container->parentWidget()) : nullptr;
-        if (combo) {
-            const int g = widenView(view, combo);
-            const int y0 = container->y();
-            const int top = combo->mapToGlobal(QPoint(0, 0)).y();
-            container->move(container->x() - g, y0 < top ? y0 + g : y0 - g);
-        }
+    const Popup popup = shownPopup(watched, event);
+    if (popup.combo) {
+        const int g = widenView(popup);
+        const int y0 = popup.container->y();
+        const int top = popup.combo->mapToGlobal(QPoint(0, 0)).y();
+        popup.container->move(popup.container->x() - g, y0 < top ? y0 + g : y0 - g);
     }
     return QObject::eventFilter(watched, event);
 }
 
 bool myPopupUpFilter::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show) {
-        auto *view = qobject_cast<QAbstractItemView *>(watched);
-        QWidget *container = view ? view->parentWidget() : nullptr;
-        auto *combo = container ? qobject_cast<QComboBox *>(container->parentWidget()) : nullptr;
-        if (combo) {
-            const int g = widenView(view, combo);
-            const QPoint corner = combo->mapToGlobal(QPoint(0, 0));
-            container->move(corner.x() - g, corner.y() - view->height() + g);
-        }
+    const Popup popup = shownPopup(watched, event);
+    if (popup.combo) {
+        const int g = widenView(popup);
+        const QPoint corner = popup.combo->mapToGlobal(QPoint(0, 0));
+        popup.container->move(corner.x() - g, corner.y() - popup.view->height() + g);
     }
     return QObject::eventFilter(watched, event);
 }
