@@ -8,9 +8,9 @@
 
 #include "fuzzapp.h"
 
-#include "capture_frame/mediametadata.h"
 #include "entities/imagedownloader.h"
 #include "platform/exif/exifheader.h"
+#include "platform/exif/jpegexifwriter.h"
 #include "platform/exif/jpegstream.h"
 
 #include <QBuffer>
@@ -22,6 +22,8 @@
 #include <optional>
 
 namespace {
+
+const QString kSoftware = QStringLiteral("Tavo fuzz");
 
 [[noreturn]] void fail(const char *why)
 {
@@ -59,7 +61,7 @@ void rewrite(const QByteArray &bytes)
     QBuffer buffer(&file);
     if (!buffer.open(QIODevice::ReadWrite))
         fail("cannot open the buffer");
-    if (!rewriteJpegExif(&buffer)) {
+    if (!rewriteJpegExif(&buffer, kSoftware)) {
         if (file != bytes)
             fail("a refused rewrite changed the stream");
         return;
@@ -71,7 +73,7 @@ void rewrite(const QByteArray &bytes)
         fail("the rewritten stream does not serialise to itself");
     ExifHeader header;
     if (takesBlock(bytes)
-        && (!header.loadFromJpeg(file) || !header.software().startsWith(QLatin1String("Tavo "))))
+        && (!header.loadFromJpeg(file) || header.software() != kSoftware))
         fail("the rewritten stream lacks the program's EXIF block");
 }
 

@@ -1,7 +1,8 @@
 #include "shareimageapi.h"
 
 #include "api/apirequest.h"
-#include "capture_frame/mediametadata.h"
+#include "core/globals.h"
+#include "platform/exif/jpegexifwriter.h"
 
 #include <QBuffer>
 #include <QHttpMultiPart>
@@ -43,7 +44,7 @@ void ShareImageAPI::sendRequest()
         failUnsent(message);
         return;
     }
-    jpgExif(&buffer);
+    jpgExif(&buffer, Globals::exifSoftware());
     PostMultiPartAPI::sendRequest();
 }
 

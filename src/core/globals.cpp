@@ -196,6 +196,12 @@ const QString &Globals::versionWithOs()
     return text;
 }
 
+const QString &Globals::exifSoftware()
+{
+    static const QString text = QStringLiteral("Tavo %1").arg(versionWithOs());
+    return text;
+}
+
 const QString &Globals::appTitle()
 {
     static const QString title = (QStringLiteral("Tavo ") + appVersion()).simplified();

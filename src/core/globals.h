@@ -53,6 +53,8 @@ public:
     static const QVersionNumber &appVersionNumber();
     static const QString &osName();
     static const QString &versionWithOs();
+    // The Software text of the EXIF block of the program's pictures.
+    static const QString &exifSoftware();
     static const QString &appTitle();
     static constexpr int platform() { return 0; } // Linux
     static constexpr bool autoUpdateDisabled() { return false; }

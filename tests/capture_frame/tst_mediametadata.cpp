@@ -1,9 +1,9 @@
 #include "capture_frame/mediametadata.h"
 #include "core/globals.h"
 #include "platform/exif/exifheader.h"
-#include "platform/exif/jpegstream.h"
 
 #include "../platform/jpegfixtures.h"
+#include "logcapture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,101 +22,9 @@ using namespace jpegfixtures;
 
 namespace {
 
-// Collects the messages logged while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines = &m_lines;
-        m_previous = qInstallMessageHandler(collect);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_lines = nullptr;
-    }
-    const QStringList &lines() const { return m_lines; }
-    bool has(const QString &text) const
-    {
-        return std::any_of(m_lines.cbegin(), m_lines.cend(),
-                           [&](const QString &line) { return line.contains(text); });
-    }
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext &, const QString &text)
-    {
-        if (s_lines)
-            s_lines->append(text);
-    }
-    static inline QStringList *s_lines = nullptr;
-    QStringList m_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
-// A buffer that claims to be a stream without random access.
-class SequentialBuffer : public QBuffer
-{
-public:
-    using QBuffer::QBuffer;
-    bool isSequential() const override { return true; }
-};
-
-QByteArray rewritten(const QByteArray &bytes, bool *ok = nullptr)
-{
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadWrite);
-    const bool result = rewriteJpegExif(&buffer);
-    if (ok)
-        *ok = result;
-    return copy;
-}
-
-// The stream without its APP1 segments: what the writer must leave alone.
-QByteArray withoutApp1(const QByteArray &bytes)
-{
-    const auto stream = JpegStream::parse(bytes);
-    if (!stream)
-        return "unparsable";
-    QByteArray out;
-    for (const JpegSegment &segment : stream->segments()) {
-        if (segment.marker != JpegStream::APP1)
-            stream->appendOriginal(out, segment);
-        if (segment.marker == JpegStream::SOS)
-            stream->appendEntropy(out);
-    }
-    return out;
-}
-
-QVector<int> app1Indexes(const QByteArray &bytes)
-{
-    QVector<int> indexes;
-    const auto stream = JpegStream::parse(bytes);
-    for (int i = 0; stream && i < stream->segments().size(); ++i)
-        if (stream->segments()[i].marker == JpegStream::APP1)
-            indexes.append(i);
-    return indexes;
-}
-
-QString programSoftware()
-{
-    return QStringLiteral("Tavo %1").arg(Globals::versionWithOs());
-}
-
 bool isProgramExif(const QByteArray &tiff, const QDateTime &from, const QDateTime &to)
 {
-    ExifHeader header;
-    if (!header.loadFromTiff(tiff) || header.software() != programSoftware())
-        return false;
-    const QDateTime stamp
-        = QDateTime::fromString(header.dateTimeOriginal(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-    return stamp.isValid() && stamp >= from.addSecs(-1) && stamp <= to;
-}
-
-QImage decoded(const QByteArray &bytes)
-{
-    return QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
+    return isExifStamp(tiff, QStringLiteral("Tavo %1").arg(Globals::versionWithOs()), from, to);
 }
 
 QByteArray readFile(const QString &path)
@@ -220,16 +128,6 @@ class TestMediaMetadata : public QObject
     Q_OBJECT
 
 private slots:
-    void platformJpegGetsExifAfterApp0();
-    void rewrite_data();
-    void rewrite();
-    void shorterStreamCutsTheFile();
-    void refused_data();
-    void refused();
-    void sequentialDeviceIsRefused();
-    void hostileStreams();
-    void jpgExifOpensTheDevice();
-    void jpgExifReportsADeviceThatCannotOpen();
     void pngScreenshot();
     void jpegFile();
     void unchangedFiles_data();
@@ -240,193 +138,6 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
-
-void TestMediaMetadata::platformJpegGetsExifAfterApp0()
-{
-    const QByteArray original = encodeJpeg(gradient());
-    const QDateTime before = QDateTime::currentDateTime();
-    LogCapture log;
-    bool ok = false;
-    const QByteArray out = rewritten(original, &ok);
-    QVERIFY(ok);
-
-    // Identical but for one APP1 segment right after APP0.
-    const auto in = JpegStream::parse(original);
-    const JpegSegment &app0 = in->segments()[1];
-    const int app0End = app0.payloadOffset + app0.payloadSize;
-    const int app1Size = out.size() - original.size();
-    QCOMPARE(out.left(app0End), original.left(app0End));
-    QCOMPARE(out.mid(app0End + app1Size), original.mid(app0End));
-    QCOMPARE(out.mid(app0End, 2), QByteArray("\xFF\xE1", 2));
-    QCOMPARE(int(quint8(out[app0End + 2]) << 8 | quint8(out[app0End + 3])), app1Size - 2);
-    QCOMPARE(out.mid(app0End + 4, 8), QByteArray("Exif\0\0II", 8));
-    QVERIFY(
-        isProgramExif(out.mid(app0End + 10, app1Size - 10), before, QDateTime::currentDateTime()));
-    QCOMPARE(decoded(out), decoded(original));
-
-    QVERIFY(log.has("detected JFIF"));
-    QVERIFY(log.has("JPEG::SOI segment detected, segmentId 65496 (0xffd8), no payload"));
-    QVERIFY(log.has("JPEG::APP0 segment detected, segmentId 65504 (0xffe0), 16B"));
-    QVERIFY(log.has("JPEG::DQT segment detected, segmentId 65499 (0xffdb), 67B"));
-    QVERIFY(log.has("JPEG: no EXIF was present, inserting new one after APP0..."));
-    QVERIFY(log.has(QStringLiteral("%1 bytes of entropy-coded data").arg(in->entropySize())));
-    QVERIFY(log.has("JPEG::EOI segment detected, segmentId 65497 (0xffd9), no payload"));
-}
-
-void TestMediaMetadata::rewrite_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QVector<int>>("exifAt"); // segment indexes of the output's APP1s
-    QTest::addColumn<bool>("picture");
-
-    const QByteArray plain = encodeJpeg(gradient());
-    const auto stream = JpegStream::parse(plain);
-    const JpegSegment &app0 = stream->segments()[1];
-    const QByteArray soi = plain.left(2);
-    const QByteArray app0Bytes = plain.mid(2, app0.payloadSize + 4);
-    const QByteArray tables = plain.mid(2 + app0Bytes.size());
-    const QByteArray oldExif = segment(JpegStream::APP1, "Exif" + QByteArray(4000, '\x01'));
-    const QByteArray xmp = segment(JpegStream::APP1, "http://ns.adobe.com/xap/1.0/\0<x/>");
-
-    QTest::newRow("old EXIF replaced")
-        << soi + app0Bytes + oldExif + tables << QVector<int> {2} << true;
-    QTest::newRow("EXIF and XMP both replaced")
-        << soi + app0Bytes + oldExif + xmp + tables << QVector<int> {2, 3} << true;
-    QTest::newRow("XMP only: replaced, none added")
-        << soi + app0Bytes + xmp + tables << QVector<int> {2} << true;
-    QTest::newRow("no APP0: left as it was") << soi + tables << QVector<int> {} << true;
-    QTest::newRow("two APP0: after each")
-        << soi + app0Bytes + app0Bytes + tables << QVector<int> {2, 4} << true;
-    QTest::newRow("progressive") << encodeJpeg(gradient(64, 48), true) << QVector<int> {2} << true;
-    QTest::newRow("bytes after end of image") << plain + "tail" << QVector<int> {2} << false;
-}
-
-void TestMediaMetadata::rewrite()
-{
-    QFETCH(QByteArray, input);
-    QFETCH(QVector<int>, exifAt);
-    QFETCH(bool, picture);
-    const QDateTime before = QDateTime::currentDateTime();
-    bool ok = false;
-    const QByteArray out = rewritten(input, &ok);
-    QVERIFY(ok);
-    QCOMPARE(app1Indexes(out), exifAt);
-    QCOMPARE(withoutApp1(out), withoutApp1(input));
-    const auto stream = JpegStream::parse(out);
-    for (int index : exifAt) {
-        const QByteArray payload = stream->payload(stream->segments()[index]);
-        QVERIFY(payload.startsWith(ExifHeader::jpegPrefix()));
-        QVERIFY(isProgramExif(payload.mid(6), before, QDateTime::currentDateTime()));
-    }
-    if (picture)
-        QCOMPARE(decoded(out), decoded(input));
-    if (exifAt.isEmpty())
-        QCOMPARE(out, input);
-}
-
-void TestMediaMetadata::shorterStreamCutsTheFile()
-{
-    const QByteArray plain = encodeJpeg(gradient());
-    const QByteArray bulky
-        = plain.left(20) + segment(JpegStream::APP1, QByteArray(9000, 'x')) + plain.mid(20);
-    const QString path = m_dir.filePath("bulky.jpeg");
-    writeFile(path, bulky);
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(rewriteJpegExif(&file));
-    file.close();
-    const QByteArray out = readFile(path);
-    QVERIFY(out.size() < bulky.size());
-    QCOMPARE(out, rewritten(bulky).left(out.size()));
-    QCOMPARE(withoutApp1(out), plain);
-    QCOMPARE(decoded(out), decoded(plain));
-}
-
-void TestMediaMetadata::refused_data()
-{
-    QTest::addColumn<QByteArray>("input");
-    const QByteArray plain = encodeJpeg(gradient());
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\0", 12);
-    QTest::newRow("cut in the tables") << plain.left(60);
-    QTest::newRow("cut after the scan header") << plain.left(plain.indexOf("\xFF\xDA") + 14);
-    QTest::newRow("segment longer than the stream") << plain.left(2)
-            + "\xFF\xE0\x7F\xFF"
-              "JFIF";
-}
-
-void TestMediaMetadata::refused()
-{
-    QFETCH(QByteArray, input);
-    bool ok = true;
-    QCOMPARE(rewritten(input, &ok), input);
-    QVERIFY(!ok);
-}
-
-void TestMediaMetadata::sequentialDeviceIsRefused()
-{
-    QByteArray bytes = encodeJpeg(gradient());
-    const QByteArray original = bytes;
-    SequentialBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadWrite);
-    QVERIFY(!rewriteJpegExif(&buffer));
-    QCOMPARE(buffer.pos(), 0);
-    QCOMPARE(bytes, original);
-}
-
-void TestMediaMetadata::hostileStreams()
-{
-    // Cuts and mutated header bytes: either refused and untouched, or
-    // rewritten into a stream that still parses with all but APP1 intact.
-    const QByteArray plain = encodeJpeg(gradient(8, 8));
-    const int headerEnd = JpegStream::parse(plain)->entropyOffset();
-    const LogCapture quiet;
-    auto check = [](const QByteArray &input) {
-        bool ok = false;
-        const QByteArray out = rewritten(input, &ok);
-        return ok ? withoutApp1(out) == withoutApp1(input) : out == input;
-    };
-    for (int cut = 0; cut < plain.size(); ++cut)
-        QVERIFY2(check(plain.left(cut)), qPrintable(QString::number(cut)));
-    for (int at = 0; at < headerEnd; ++at) {
-        for (char value : {'\x00', '\x02', '\xFF', '\xE1', '\xDA'}) {
-            QByteArray mutated = plain;
-            mutated[at] = value;
-            QVERIFY2(check(mutated), qPrintable(QString::number(at)));
-        }
-    }
-}
-
-void TestMediaMetadata::jpgExifOpensTheDevice()
-{
-    // As the callers do it: the picture saved into a buffer left open for
-    // writing only.
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(gradient().save(&buffer, "JPEG", 80));
-    const QByteArray original = bytes;
-    jpgExif(&buffer);
-    QVERIFY(buffer.isOpen());
-    QCOMPARE(app1Indexes(bytes), QVector<int> {2});
-    QCOMPARE(withoutApp1(bytes), original);
-
-    // A closed buffer is opened too.
-    QByteArray again = original;
-    QBuffer closed(&again);
-    jpgExif(&closed);
-    QVERIFY(closed.isOpen());
-    QCOMPARE(app1Indexes(again), QVector<int> {2});
-    QCOMPARE(withoutApp1(again), original);
-}
-
-void TestMediaMetadata::jpgExifReportsADeviceThatCannotOpen()
-{
-    QFile file(m_dir.filePath("no/such/folder/shot.jpg"));
-    QTest::ignoreMessage(QtWarningMsg, "jpgExif not open");
-    jpgExif(&file);
-    QVERIFY(!file.isOpen());
-}
 
 void TestMediaMetadata::pngScreenshot()
 {
@@ -468,6 +179,9 @@ void TestMediaMetadata::jpegFile()
     const QByteArray out = readFile(path);
     QCOMPARE(app1Indexes(out), QVector<int> {2});
     QCOMPARE(withoutApp1(out), original);
+    ExifHeader header;
+    QVERIFY(header.loadFromJpeg(out));
+    QCOMPARE(header.software(), QStringLiteral("Tavo %1").arg(Globals::versionWithOs()));
 }
 
 void TestMediaMetadata::unchangedFiles_data()
@@ -497,7 +211,7 @@ void TestMediaMetadata::unchangedFiles()
     QVERIFY(updateMediaMetadata(path));
     QCOMPARE(readFile(path), bytes);
     if (!logged.isEmpty())
-        QVERIFY2(log.has(logged.contains("%1") ? logged.arg(path) : logged),
+        QVERIFY2(log.contains(logged.contains("%1") ? logged.arg(path) : logged),
                  qPrintable(log.lines().join('\n')));
 }
 
@@ -509,13 +223,13 @@ void TestMediaMetadata::mp4IsOnlyLogged()
     LogCapture log;
     QVERIFY(updateMediaMetadata(path));
     QCOMPARE(readFile(path), original);
-    QVERIFY(log.has(QStringLiteral("MP4: found ftyp atom, %1B").arg(bigEndian32(original, 0))));
-    QVERIFY(log.has("MP4: found moov atom"));
-    QVERIFY(log.has("MP4: found mvhd atom")); // inside moov
-    QVERIFY(log.has("MP4: found stsd atom")); // inside moov/trak/mdia/minf/stbl
-    QVERIFY(log.has("MP4: found mdat atom"));
-    QVERIFY(log.has("major_brand="));
-    QVERIFY(log.has("description=meta test"));
+    QVERIFY(log.contains(QStringLiteral("MP4: found ftyp atom, %1B").arg(bigEndian32(original, 0))));
+    QVERIFY(log.contains("MP4: found moov atom"));
+    QVERIFY(log.contains("MP4: found mvhd atom")); // inside moov
+    QVERIFY(log.contains("MP4: found stsd atom")); // inside moov/trak/mdia/minf/stbl
+    QVERIFY(log.contains("MP4: found mdat atom"));
+    QVERIFY(log.contains("major_brand="));
+    QVERIFY(log.contains("description=meta test"));
 }
 
 void TestMediaMetadata::missingFolder()

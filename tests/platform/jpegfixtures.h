@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/exif/exifheader.h"
+#include "platform/exif/jpegstream.h"
+
 #include <QBuffer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QImageWriter>
+#include <QVector>
 
 #include <memory>
 
@@ -65,6 +70,47 @@ inline QByteArray bigEndian16(quint16 value)
 inline QByteArray segment(quint16 marker, const QByteArray &payload)
 {
     return bigEndian16(marker) + bigEndian16(quint16(payload.size() + 2)) + payload;
+}
+
+// The stream without its APP1 segments: what the EXIF writer must leave
+// alone.
+inline QByteArray withoutApp1(const QByteArray &bytes)
+{
+    const auto stream = JpegStream::parse(bytes);
+    if (!stream)
+        return "unparsable";
+    QByteArray out;
+    for (const JpegSegment &segment : stream->segments()) {
+        if (segment.marker != JpegStream::APP1)
+            stream->appendOriginal(out, segment);
+        if (segment.marker == JpegStream::SOS)
+            stream->appendEntropy(out);
+    }
+    return out;
+}
+
+// The segment indexes of the stream's APP1 segments.
+inline QVector<int> app1Indexes(const QByteArray &bytes)
+{
+    QVector<int> indexes;
+    const auto stream = JpegStream::parse(bytes);
+    for (int i = 0; stream && i < stream->segments().size(); ++i)
+        if (stream->segments()[i].marker == JpegStream::APP1)
+            indexes.append(i);
+    return indexes;
+}
+
+// Whether the TIFF structure is the stamp of software made between from
+// (less a second, the stamp has whole seconds) and to.
+inline bool isExifStamp(const QByteArray &tiff, const QString &software, const QDateTime &from,
+                        const QDateTime &to)
+{
+    ExifHeader header;
+    if (!header.loadFromTiff(tiff) || header.software() != software)
+        return false;
+    const QDateTime stamp
+        = QDateTime::fromString(header.dateTimeOriginal(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    return stamp.isValid() && stamp >= from.addSecs(-1) && stamp <= to;
 }
 
 } // namespace jpegfixtures

@@ -1,3 +1,4 @@
+#include "core/globals.h"
 #include "platform/exif/exifheader.h"
 #include "tracking/screenshotcapture.h"
 
@@ -105,7 +106,7 @@ void TestScreenshotCapture::scaledJpegWithExif()
     QCOMPARE(decoded.size(), QSize(1707, 480));
     ExifHeader exif;
     QVERIFY(exif.loadFromJpeg(jpeg));
-    QVERIFY(!exif.software().isEmpty());
+    QCOMPARE(exif.software(), QStringLiteral("Tavo %1").arg(Globals::versionWithOs()));
     QVERIFY(!exif.dateTimeOriginal().isEmpty());
 }
 

@@ -175,6 +175,14 @@ QString ExifHeader::formatDateTime(const QDateTime &dateTime)
     return dateTime.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
 }
 
+ExifHeader ExifHeader::stamp(const QString &software, const QDateTime &when)
+{
+    ExifHeader header;
+    header.setSoftware(software);
+    header.setDateTimeOriginal(formatDateTime(when));
+    return header;
+}
+
 QByteArray ExifHeader::toTiff() const
 {
     const QByteArray software = asciiValue(m_software);

@@ -26,6 +26,10 @@ public:
     static QByteArray jpegPrefix();
     // The EXIF text form of a date-time, "yyyy:MM:dd HH:mm:ss".
     static QString formatDateTime(const QDateTime &dateTime);
+    // The header the program stamps into its pictures: the software text and
+    // the time given (now, unless told) as DateTimeOriginal.
+    static ExifHeader stamp(const QString &software,
+                            const QDateTime &when = QDateTime::currentDateTime());
 
     QString software() const { return m_software; }
     void setSoftware(const QString &text) { m_software = text; }
