@@ -9,12 +9,6 @@
 
 namespace {
 
-QHash<QString, QPixmap> &pixmapTable()
-{
-    static QHash<QString, QPixmap> table;
-    return table;
-}
-
 QHash<QString, JpgExif> &recordTable()
 {
     static QHash<QString, JpgExif> table;
@@ -28,25 +22,6 @@ ImageDownloader::ImageDownloader(QObject *parent)
 { }
 
 ImageDownloader::~ImageDownloader() = default;
-
-bool ImageDownloader::findPixmap(const QString &key, QPixmap &pixmap)
-{
-    QHash<QString, QPixmap> &table = pixmapTable();
-    const auto it = table.constFind(key);
-    if (it == table.constEnd())
-        return false;
-    if (it->isNull()) {
-        table.erase(it);
-        return false;
-    }
-    pixmap = *it;
-    return true;
-}
-
-void ImageDownloader::insertPixmap(const QString &key, const QPixmap &pixmap)
-{
-    pixmapTable().insert(key, pixmap);
-}
 
 bool ImageDownloader::lookupUrlRecord(const QString &url, JpgExif &record)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entities/jpgexif.h"
+#include "widgets/pixmaptable.h"
 
 #include <QByteArray>
 #include <QMultiMap>
@@ -15,10 +16,8 @@
 
 class Downloader;
 
-// Turns image addresses into pixmaps. Its process-wide pixmap table, keyed by
-// image address or by any key a painter chooses, is also the shared cache of
-// the interface painters; it has no lock (GUI thread only) and nothing evicts
-// its entries.
+// Turns image addresses into pixmaps, kept in the process-wide pixmap table
+// that the interface painters share (PixmapTable; GUI thread only).
 //
 // Missing pictures are downloaded once, at most eight at a time; every caller
 // waiting for an address is called back when it arrives, the newest caller
@@ -38,12 +37,15 @@ public:
     explicit ImageDownloader(QObject *parent = nullptr);
     ~ImageDownloader() override;
 
-    // Copies the pixmap stored under key into pixmap and returns true. An
-    // absent key returns false and leaves pixmap alone; an entry holding a
-    // null pixmap counts as absent and is removed.
-    static bool findPixmap(const QString &key, QPixmap &pixmap);
-    // Stores pixmap under key, replacing an entry of the same key.
-    static void insertPixmap(const QString &key, const QPixmap &pixmap);
+    // The shared pixmap table (PixmapTable), where downloads land.
+    static bool findPixmap(const QString &key, QPixmap &pixmap)
+    {
+        return PixmapTable::find(key, pixmap);
+    }
+    static void insertPixmap(const QString &key, const QPixmap &pixmap)
+    {
+        PixmapTable::insert(key, pixmap);
+    }
     static bool lookupUrlRecord(const QString &url, JpgExif &record);
     static void storeUrlRecord(const QString &url, const JpgExif &record);
 

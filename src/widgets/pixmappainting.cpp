@@ -1,6 +1,6 @@
 #include "pixmappainting.h"
 
-#include "entities/imagedownloader.h"
+#include "widgets/pixmaptable.h"
 #include "widgets/uimetrics.h"
 
 #include <cmath>
@@ -10,7 +10,7 @@ namespace PixmapPainting {
 QPixmap cached(const QString &key)
 {
     QPixmap pixmap;
-    ImageDownloader::findPixmap(key, pixmap);
+    PixmapTable::find(key, pixmap);
     return pixmap;
 }
 
@@ -24,7 +24,7 @@ QPixmap finish(const QString &key, const QImage &canvas, bool noCache, double ra
 QPixmap keep(const QString &key, const QPixmap &pixmap, bool noCache)
 {
     if (!noCache && !pixmap.isNull())
-        ImageDownloader::insertPixmap(key, pixmap);
+        PixmapTable::insert(key, pixmap);
     return pixmap;
 }
 

@@ -1,6 +1,5 @@
 #include "pixmaputils.h"
 
-#include "entities/imagedownloader.h"
 #include "widgets/pixmappainting.h"
 #include "widgets/uimetrics.h"
 
@@ -275,8 +274,7 @@ QPixmap PixmapUtils::storeAvatar(const QString &id, unsigned number, const QPixm
     QPixmap hit = cached(key);
     if (!hit.isNull())
         return hit;
-    if (!pixmap.isNull())
-        ImageDownloader::insertPixmap(key, pixmap);
+    keep(key, pixmap, false);
     return QPixmap();
 }
 

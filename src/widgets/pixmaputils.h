@@ -14,7 +14,7 @@
 // rounded pictures, icon-font glyphs, SVG renderings and controls.
 //
 // Every painter but audioWavePixmap keeps its results in the shared pixmap
-// table (ImageDownloader) under a key naming the painter and the inputs that
+// table (PixmapTable) under a key naming the painter and the inputs that
 // change the picture: it looks the key up first and returns a hit unchanged;
 // on a miss it draws and, unless noCache, stores the result under the key.
 // Inputs that are not in a key do not split the cache. Invalid inputs (a null

@@ -2,7 +2,7 @@
 
 // Small pictures and pixel probes shared by the painter tests.
 
-#include "entities/imagedownloader.h"
+#include "widgets/pixmaptable.h"
 #include "widgets/uimetrics.h"
 
 #include <QFontDatabase>
@@ -71,7 +71,7 @@ inline void registerFonts()
 inline bool isCached(const QString &key)
 {
     QPixmap found;
-    return ImageDownloader::findPixmap(key, found);
+    return PixmapTable::find(key, found);
 }
 
 inline void useMetrics(int base, int scale = 100)

@@ -126,7 +126,7 @@ void TestControlPixmaps::keys()
     const QPixmap drawn = painter();
     QVERIFY(!drawn.isNull());
     QPixmap stored;
-    QVERIFY2(ImageDownloader::findPixmap(key, stored), qPrintable(key));
+    QVERIFY2(PixmapTable::find(key, stored), qPrintable(key));
     QCOMPARE(stored.cacheKey(), drawn.cacheKey());
 }
 

@@ -151,7 +151,7 @@ void TestPixmapLogos::keys()
     const QPixmap drawn = painter();
     QVERIFY(!drawn.isNull());
     QPixmap stored;
-    QVERIFY2(ImageDownloader::findPixmap(key, stored), qPrintable(key));
+    QVERIFY2(PixmapTable::find(key, stored), qPrintable(key));
     QCOMPARE(stored.cacheKey(), drawn.cacheKey());
     // A second call is the cached pixmap itself.
     QCOMPARE(painter().cacheKey(), drawn.cacheKey());
@@ -177,14 +177,14 @@ void TestPixmapLogos::noCacheDrawsWithoutStoring()
 void TestPixmapLogos::nullEntryIsDrawnAgain()
 {
     const QString key = "ilogo|NE|#ffff0000|#ff0000ff|32x32|0";
-    ImageDownloader::insertPixmap(key, QPixmap());
+    PixmapTable::insert(key, QPixmap());
     QPixmap out = solid(QSize(1, 1), red);
-    QVERIFY(!ImageDownloader::findPixmap(key, out));
+    QVERIFY(!PixmapTable::find(key, out));
     QCOMPARE(out.size(), QSize(1, 1)); // left alone
-    ImageDownloader::insertPixmap(key, QPixmap());
+    PixmapTable::insert(key, QPixmap());
     const QPixmap drawn = PixmapUtils::lettersLogo("NE", red, blue, QSize(32, 32));
     QVERIFY(!drawn.isNull());
-    QVERIFY(ImageDownloader::findPixmap(key, out));
+    QVERIFY(PixmapTable::find(key, out));
     QCOMPARE(out.cacheKey(), drawn.cacheKey());
 }
 

@@ -120,7 +120,7 @@ void TestRoundedPixmaps::keys()
     const QPixmap drawn = painter();
     QVERIFY(!drawn.isNull());
     QPixmap stored;
-    QVERIFY2(ImageDownloader::findPixmap(key, stored), qPrintable(key));
+    QVERIFY2(PixmapTable::find(key, stored), qPrintable(key));
     QCOMPARE(stored.cacheKey(), drawn.cacheKey());
 }
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// The process-wide pixmap table shared by the interface painters and the
+// image downloader: keyed by image address or by any key a painter chooses.
+// It has no lock (GUI thread only) and nothing evicts its entries.
+class PixmapTable
+{
+public:
+    // Copies the pixmap stored under key into pixmap and returns true. An
+    // absent key returns false and leaves pixmap alone; an entry holding a
+    // null pixmap counts as absent and is removed.
+    static bool find(const QString &key, QPixmap &pixmap);
+    // Stores pixmap under key, replacing an entry of the same key.
+    static void insert(const QString &key, const QPixmap &pixmap);
+};
