@@ -27,20 +27,6 @@ bool isProgramExif(const QByteArray &tiff, const QDateTime &from, const QDateTim
     return isExifStamp(tiff, QStringLiteral("Tavo %1").arg(Globals::versionWithOs()), from, to);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
-
 quint32 bigEndian32(const QByteArray &bytes, int at)
 {
     return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QVector>
@@ -111,6 +112,20 @@ inline bool isExifStamp(const QByteArray &tiff, const QString &software, const Q
     const QDateTime stamp
         = QDateTime::fromString(header.dateTimeOriginal(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
     return stamp.isValid() && stamp >= from.addSecs(-1) && stamp <= to;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
 }
 
 } // namespace jpegfixtures

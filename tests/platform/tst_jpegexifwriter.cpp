@@ -45,20 +45,6 @@ QImage decoded(const QByteArray &bytes)
     return QImage::fromData(bytes).convertToFormat(QImage::Format_RGB32);
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
-
 } // namespace
 
 class TestJpegExifWriter : public QObject
