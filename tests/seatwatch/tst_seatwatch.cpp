@@ -3,6 +3,7 @@
 #include "seatwatch.h"
 #include "stoplinedetector.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +75,7 @@ public:
         closeOutput();
         ::close(events);
         ::close(output[1]);
+        ::close(input[0]);
     }
 
     void start(const char *recorded = "")
@@ -347,8 +349,20 @@ void TestSeatWatch::endOfInputEnds()
     QCOMPARE(code, 0);
 }
 
+namespace {
+int threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
+} // namespace
+
+// Ending on a failed write, with its input still open, the helper leaves no
+// thread behind that would go on reading that input.
 void TestSeatWatch::failedWriteEnds()
 {
+    const int before = threadCount();
     Harness h;
     h.start();
     h.send("motion 100 1 1\n");
@@ -358,6 +372,14 @@ void TestSeatWatch::failedWriteEnds()
     int code = -1;
     QVERIFY(h.ended(code));
     QCOMPARE(code, 0);
+    QCOMPARE(threadCount(), before);
+
+    h.type("stop\n");
+    char left[8] = {};
+    pollfd p {h.input[0], POLLIN, 0};
+    QCOMPARE(::poll(&p, 1, 0), 1);
+    QCOMPARE(::read(h.input[0], left, sizeof left), ssize_t(5));
+    QCOMPARE(QByteArray(left), QByteArray("stop\n"));
 }
 
 void TestSeatWatch::interruptedPollGoesOn()

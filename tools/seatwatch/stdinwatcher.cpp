@@ -2,46 +2,48 @@
 
 #include "stoplinedetector.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <initializer_list>
 #include <system_error>
-#include <thread>
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-struct StdinWatcher::Shared
+namespace {
+void signal(int fd)
 {
-    int inputFd = -1;
-    int wakeFd = -1;
-    std::atomic<Reason> reason {Running};
-
-    ~Shared()
-    {
-        if (wakeFd >= 0)
-            ::close(wakeFd);
-    }
-};
+    const std::uint64_t one = 1;
+    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) { }
+}
+} // namespace
 
 StdinWatcher::StdinWatcher(int inputFd)
-    : m_shared(std::make_shared<Shared>())
-{
-    m_shared->inputFd = inputFd;
-}
+    : m_inputFd(inputFd)
+{ }
 
-// The thread keeps its own reference, so the wake descriptor stays valid for
-// as long as it can still be written.
-StdinWatcher::~StdinWatcher() = default;
+StdinWatcher::~StdinWatcher()
+{
+    if (m_thread.joinable()) {
+        signal(m_quitFd);
+        m_thread.join();
+    }
+    closeDescriptors();
+}
 
 bool StdinWatcher::start()
 {
-    m_shared->wakeFd = ::eventfd(0, EFD_CLOEXEC);
-    if (m_shared->wakeFd < 0)
+    m_wakeFd = ::eventfd(0, EFD_CLOEXEC);
+    m_quitFd = ::eventfd(0, EFD_CLOEXEC);
+    if (m_wakeFd < 0 || m_quitFd < 0) {
+        closeDescriptors();
         return false;
+    }
     try {
-        std::thread(&StdinWatcher::run, m_shared).detach();
+        m_thread = std::thread(&StdinWatcher::run, this);
     } catch (const std::system_error &) {
+        closeDescriptors();
         return false;
     }
     return true;
@@ -49,31 +51,49 @@ bool StdinWatcher::start()
 
 int StdinWatcher::wakeFd() const
 {
-    return m_shared->wakeFd;
+    return m_wakeFd;
 }
 
 StdinWatcher::Reason StdinWatcher::reason() const
 {
-    return m_shared->reason.load();
+    return m_reason.load();
 }
 
-void StdinWatcher::run(std::shared_ptr<Shared> shared)
+void StdinWatcher::run()
 {
     StopLineDetector detector;
     char buffer[512];
-    Reason reason = InputClosed;
+    pollfd fds[2] = {{m_inputFd, POLLIN, 0}, {m_quitFd, POLLIN, 0}};
     for (;;) {
-        const ssize_t n = ::read(shared->inputFd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents != 0)
+            return; // the owner is going: it no longer waits for a reason
+        if (fds[0].revents == 0)
+            continue;
+        const ssize_t n = ::read(m_inputFd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (n <= 0)
             break;
         if (detector.feed(buffer, std::size_t(n))) {
-            reason = StopLine;
-            break;
+            m_reason.store(StopLine);
+            signal(m_wakeFd);
+            return;
         }
     }
-    shared->reason.store(reason);
-    const std::uint64_t one = 1;
-    while (::write(shared->wakeFd, &one, sizeof one) < 0 && errno == EINTR) { }
+    m_reason.store(InputClosed);
+    signal(m_wakeFd);
+}
+
+void StdinWatcher::closeDescriptors()
+{
+    for (int *fd : {&m_wakeFd, &m_quitFd}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }

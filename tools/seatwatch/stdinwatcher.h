@@ -1,13 +1,14 @@
 #pragma once
 
-#include <memory>
+#include <atomic>
+#include <thread>
 
 // Watches standard input on a thread of its own and wakes the main loop
 // through a descriptor when the helper has to end: on the line "stop", and
 // when the input ends or fails, since then nobody is left to read the
 // records. It never touches the event sources itself; the main loop ends and
-// releases them. The thread is never joined: it may stay blocked in a read
-// until the process exits.
+// releases them. Destroying the watcher wakes its thread through a second
+// descriptor and joins it, so nothing is left blocked on the input.
 class StdinWatcher
 {
 public:
@@ -23,15 +24,19 @@ public:
     StdinWatcher(const StdinWatcher &) = delete;
     StdinWatcher &operator=(const StdinWatcher &) = delete;
 
-    // False when the thread or its wake descriptor could not be made.
+    // False when the thread or its descriptors could not be made.
     bool start();
     // Readable once the helper should end.
     int wakeFd() const;
     Reason reason() const;
 
 private:
-    struct Shared;
-    static void run(std::shared_ptr<Shared> shared);
+    void run();
+    void closeDescriptors();
 
-    std::shared_ptr<Shared> m_shared;
+    int m_inputFd = -1;
+    int m_wakeFd = -1;
+    int m_quitFd = -1;
+    std::atomic<Reason> m_reason {Running};
+    std::thread m_thread;
 };
