@@ -1,11 +1,11 @@
 #include "baseapi.h"
 
 #include "enqueueapirequest.h"
+#include "sharednetworkmanager.h"
 
 #include "core/globals.h"
 #include "core/options.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QJsonDocument>
@@ -18,23 +18,6 @@
 #include <QWidget>
 
 namespace {
-
-std::shared_ptr<QNetworkAccessManager> makeManager()
-{
-    // Replies still refer to a replaced manager while their signals are
-    // delivered: it goes through the event loop, never at once.
-    return std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager,
-                                                  [](QNetworkAccessManager *manager) {
-                                                      if (QCoreApplication::instance())
-                                                          manager->deleteLater();
-                                                  });
-}
-
-std::shared_ptr<QNetworkAccessManager> &sharedManager()
-{
-    static std::shared_ptr<QNetworkAccessManager> manager;
-    return manager;
-}
 
 void registerMetaTypes()
 {
@@ -102,10 +85,7 @@ void BaseAPI::abort()
 
 std::shared_ptr<QNetworkAccessManager> BaseAPI::networkManager()
 {
-    auto &shared = sharedManager();
-    if (!shared)
-        shared = makeManager();
-    m_manager = shared;
+    m_manager = sharedNetworkManager();
     return m_manager;
 }
 
@@ -150,7 +130,7 @@ QString BaseAPI::bodyText(const QByteArray &body)
 void BaseAPI::sendRequest()
 {
     m_busy = true;
-    m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+    m_timeoutTimer.start(m_timeoutMs, Qt::PreciseTimer, this);
     m_statusCode = -1;
     m_errorName.clear();
     m_errorMessage.clear();
@@ -236,7 +216,7 @@ void BaseAPI::setHeaders(QNetworkRequest &request)
 
 void BaseAPI::restartTimeoutTimer()
 {
-    m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+    m_timeoutTimer.start(m_timeoutMs, Qt::PreciseTimer, this);
 }
 
 void BaseAPI::timerEvent(QTimerEvent *event)
@@ -303,7 +283,7 @@ void BaseAPI::renewManagerIfOffline()
     QT_WARNING_POP
     if (!offline)
         return;
-    sharedManager() = makeManager();
+    renewSharedNetworkManager();
     qInfo().noquote() << className() + QStringLiteral(": renewing network manager");
 }
 

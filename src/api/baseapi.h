@@ -19,7 +19,7 @@ class QVersionNumber;
 // The base of every REST call of the program. One object stands for one kind
 // of call and has at most one request in flight; calls made while it is busy
 // wait in its own queue (see enqueueApiRequest). It sets the common headers,
-// ends a request after 8000 ms without progress, reads the company headers of
+// ends a request after 8000 ms without progress (see setTimeoutMs), reads the company headers of
 // successful replies, decodes the service's error bodies and reports the
 // outcome through its signals. GUI thread only.
 //
@@ -48,9 +48,12 @@ public:
     bool isNetworkError() const;
     // Ends the request in flight, if any.
     void abort();
+    // How long a request may go without progress (tests shorten it).
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    int timeoutMs() const { return m_timeoutMs; }
 
-    // The process-wide manager (created on first use); this object keeps a
-    // reference to it until its reply has finished.
+    // The thread's shared manager (see sharedNetworkManager); this object
+    // keeps a reference to it until its reply has finished.
     std::shared_ptr<QNetworkAccessManager> networkManager();
 
     // The value of "Timetracker-App-Ver": 1000000 x major + 1000 x minor +
@@ -121,6 +124,7 @@ private:
     bool m_busy = false;
     QNetworkReply *m_reply = nullptr;
     QBasicTimer m_timeoutTimer;
+    int m_timeoutMs = TimeoutMs;
     std::shared_ptr<QNetworkAccessManager> m_manager;
     QList<std::function<void()>> m_pendingCalls;
 };

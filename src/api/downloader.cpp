@@ -1,6 +1,9 @@
 #include "downloader.h"
 
+#include "sharednetworkmanager.h"
+
 #include <QDebug>
+#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -9,6 +12,18 @@ Downloader::Downloader(QObject *parent)
 {
     static const int registered = qRegisterMetaType<QNetworkReply::NetworkError>();
     Q_UNUSED(registered)
+}
+
+Downloader::~Downloader()
+{
+    if (!m_reply)
+        return;
+    // The reply belongs to the shared manager: it would run on without us.
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->abort();
+    reply->deleteLater();
 }
 
 void Downloader::download(const QUrl &url, QByteArray *target)
@@ -20,7 +35,8 @@ void Downloader::download(const QUrl &url, QByteArray *target)
         refuse(url);
         return;
     }
-    QNetworkReply *reply = m_networkManager.get(QNetworkRequest(url));
+    m_manager = sharedNetworkManager();
+    QNetworkReply *reply = m_manager->get(QNetworkRequest(url));
     m_reply = reply;
     connect(reply, &QNetworkReply::errorOccurred, this,
             [this, reply](QNetworkReply::NetworkError c) {
@@ -30,18 +46,18 @@ void Downloader::download(const QUrl &url, QByteArray *target)
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 got, qint64 total) {
         if (reply != m_reply)
             return;
-        m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+        m_timeoutTimer.start(m_timeoutMs, Qt::PreciseTimer, this);
         emit updateProgress(got, total);
     });
     connect(reply, &QNetworkReply::uploadProgress, this, [this, reply] {
         if (reply == m_reply)
-            m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+            m_timeoutTimer.start(m_timeoutMs, Qt::PreciseTimer, this);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply == m_reply)
             onFinished();
     });
-    m_timeoutTimer.start(TimeoutMs, Qt::PreciseTimer, this);
+    m_timeoutTimer.start(m_timeoutMs, Qt::PreciseTimer, this);
 }
 
 // Addresses of other schemes (file:, ftp:, data: ...) are never fetched; the
@@ -79,12 +95,13 @@ void Downloader::onFinished()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
+    // Done with the reply before finished(): its handler may delete us.
+    m_reply = nullptr;
+    m_manager.reset();
     if (m_target)
         *m_target = reply->isOpen() ? reply->readAll() : QByteArray();
-    emit finished();
     reply->deleteLater();
-    if (m_reply == reply)
-        m_reply = nullptr;
+    emit finished();
 }
 
 void Downloader::timerEvent(QTimerEvent *event)
@@ -96,7 +113,7 @@ void Downloader::timerEvent(QTimerEvent *event)
     m_timeoutTimer.stop();
     if (!m_reply)
         return;
-    qInfo().noquote() << "Downloader: no progress for" << TimeoutMs << "ms, giving up on"
+    qInfo().noquote() << "Downloader: no progress for" << m_timeoutMs << "ms, giving up on"
                       << m_reply->url().toDisplayString(QUrl::RemoveQuery);
     m_timedOut = true;
     fail(QNetworkReply::TimeoutError, tr("The download stalled"));

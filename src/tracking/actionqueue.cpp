@@ -44,6 +44,7 @@ bool isRefusal(int status)
 ActionQueue::ActionQueue(QObject *parent)
     : QObject(parent)
     , m_store(CacheStorage::instance().database())
+    , m_requestTimeoutMs(BaseAPI::TimeoutMs)
 {
     m_store.open();
     connect(this, &ActionQueue::dataToSend, this, &ActionQueue::sendToApi, Qt::QueuedConnection);
@@ -262,6 +263,7 @@ void ActionQueue::send(const ActionStore::Row &row)
 template<typename Api> Api *ActionQueue::newRequest(void (ActionQueue::*onFinished)())
 {
     auto *api = new Api;
+    api->setTimeoutMs(m_requestTimeoutMs);
     connect(api, &BaseAPI::error, this, &ActionQueue::onError);
     connect(api, &BaseAPI::finished, this, onFinished);
     m_inFlight = api;

@@ -66,6 +66,8 @@ public:
     // The waits after failures (tests shorten them).
     void setRetryDelays(int firstMs, int maxMs);
     int nextRetryDelayMs() const { return m_retryDelayMs; }
+    // How long each request may go without progress (tests shorten it).
+    void setRequestTimeoutMs(int ms) { m_requestTimeoutMs = ms; }
     bool isBusy() const { return m_busy; }
     // A timer is recorded as running, and the service's id of it once known.
     bool isTimerRunning() const { return m_currentStartActionId != -1; }
@@ -128,4 +130,5 @@ private:
     int m_firstRetryDelayMs = kFirstRetryDelayMs;
     int m_maxRetryDelayMs = kMaxRetryDelayMs;
     int m_retryDelayMs = kFirstRetryDelayMs;
+    int m_requestTimeoutMs;
 };

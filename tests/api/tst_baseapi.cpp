@@ -294,13 +294,18 @@ void TestBaseApi::errorTable()
 
 void TestBaseApi::timeoutWithoutProgressOnly()
 {
-    // One request gets no reply at all; the other drips its body over 12 s,
-    // one piece every 2 s. Only the first one times out, 8 s after it left.
+    QCOMPARE(TestGet(QStringLiteral("test/items")).timeoutMs(), 8000); // as the program sends
+
+    // One request gets no reply at all; the other drips its body, one piece
+    // every 100 ms for longer than the time-out. Only the first one times out.
+    constexpr int timeoutMs = 600;
     QVERIFY(m_service.script(scriptFrom(R"({"path":"/test/stall","delayMs":30000})")));
     QVERIFY(m_service.script(scriptFrom(
-        R"({"path":"/test/drip","body":"0123456789abcdefghijklmnopqrstuvwx","drip":{"chunks":7,"intervalMs":2000}})")));
+        R"({"path":"/test/drip","body":"0123456789abcdefghijklmnopqrstuv","drip":{"chunks":8,"intervalMs":100}})")));
     TestGet stalled(QStringLiteral("test/stall"));
     TestGet dripping(QStringLiteral("test/drip"));
+    stalled.setTimeoutMs(timeoutMs);
+    dripping.setTimeoutMs(timeoutMs);
     Outcome stalledOutcome(&stalled);
     Outcome drippingOutcome(&dripping);
     QSignalSpy progress(&dripping, &BaseAPI::downloadProgress);
@@ -309,21 +314,19 @@ void TestBaseApi::timeoutWithoutProgressOnly()
     stalled.enqueue();
     dripping.enqueue();
 
-    QVERIFY(stalledOutcome.wait(12000));
-    const qint64 stalledAfter = clock.elapsed();
-    QVERIFY(drippingOutcome.wait(20000));
+    QVERIFY(stalledOutcome.wait());
+    QVERIFY(clock.elapsed() >= timeoutMs);
+    QVERIFY(drippingOutcome.wait());
 
-    QVERIFY2(stalledAfter >= 7900 && stalledAfter < 9500,
-             qPrintable(QString::number(stalledAfter)));
     QCOMPARE(stalledOutcome.error.count(), 1);
     QCOMPARE(stalled.networkError(), QNetworkReply::OperationCanceledError);
     QCOMPARE(stalled.statusCode(), -2);
     QVERIFY(stalled.isNetworkError());
 
-    QVERIFY(clock.elapsed() >= 12000);
+    QVERIFY(clock.elapsed() >= 7 * 100);
     QCOMPARE(drippingOutcome.error.count(), 0);
     QCOMPARE(drippingOutcome.finished.count(), 1);
-    QCOMPARE(dripping.replyBody, QByteArray("0123456789abcdefghijklmnopqrstuvwx"));
+    QCOMPARE(dripping.replyBody, QByteArray("0123456789abcdefghijklmnopqrstuv"));
     QVERIFY(progress.count() >= 5);
 }
 

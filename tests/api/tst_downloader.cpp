@@ -2,6 +2,8 @@
 #include "fakeservice.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,6 +39,7 @@ private slots:
     void outcomes_data();
     void outcomes();
     void stalledDownloadTimesOutProgressKeepsItAlive();
+    void downloadsShareOneConnection();
 
 private:
     FakeService m_service;
@@ -119,28 +122,60 @@ void TestDownloader::outcomes()
 
 void TestDownloader::stalledDownloadTimesOutProgressKeepsItAlive()
 {
+    QCOMPARE(Downloader().timeoutMs(), 8000); // as the program makes them
+
+    // One download gets no reply at all; the other gets a piece every 100 ms
+    // for longer than the time-out.
+    constexpr int timeoutMs = 600;
+    const QByteArray dripped("0123456789abcdefghijklmnopqrstuv");
     QVERIFY(m_service.script(QJsonObject {{"path", "/files/stall"}, {"delayMs", 30000}}));
     QVERIFY(m_service.script(
         QJsonObject {{"path", "/files/drip"},
-                     {"body", "0123456789abcdefghij"},
-                     {"drip", QJsonObject {{"chunks", 5}, {"intervalMs", 2500}}}}));
+                     {"body", QString::fromLatin1(dripped)},
+                     {"drip", QJsonObject {{"chunks", 8}, {"intervalMs", 100}}}}));
     Downloader stalled, dripping;
+    stalled.setTimeoutMs(timeoutMs);
+    dripping.setTimeoutMs(timeoutMs);
     Events stalledSeen(&stalled), drippingSeen(&dripping);
     QByteArray stalledBytes, drippedBytes;
     QElapsedTimer clock;
     clock.start();
     stalled.download(QUrl(m_service.baseUrl() + "/files/stall"), &stalledBytes);
     dripping.download(QUrl(m_service.baseUrl() + "/files/drip"), &drippedBytes);
-    QTRY_VERIFY_WITH_TIMEOUT(stalledSeen.done(), 12000);
-    const qint64 after = clock.elapsed();
-    QVERIFY2(after >= 7900 && after < 9500, qPrintable(QString::number(after)));
+    QTRY_VERIFY(stalledSeen.done());
+    QVERIFY(clock.elapsed() >= timeoutMs);
     QCOMPARE(stalledSeen.log,
              (QStringList {QStringLiteral("error %1").arg(int(QNetworkReply::TimeoutError)),
                            "finished"}));
-    QTRY_VERIFY_WITH_TIMEOUT(drippingSeen.done(), 15000);
+    QCOMPARE(int(stalled.errorCode()), int(QNetworkReply::TimeoutError));
+    QTRY_VERIFY(drippingSeen.done());
     QCOMPARE(drippingSeen.log, (QStringList {"progress", "finished"}));
-    QCOMPARE(drippedBytes, QByteArray("0123456789abcdefghij"));
-    QVERIFY(clock.elapsed() >= 10000);
+    QCOMPARE(drippedBytes, dripped);
+    QVERIFY(clock.elapsed() >= 7 * 100);
+}
+
+// Each download makes a downloader of its own, as the picture cache does;
+// they go out on one TLS connection, not a handshake each.
+void TestDownloader::downloadsShareOneConnection()
+{
+    QVERIFY(m_service.script(QJsonObject {{"path", "/files/shared/*"}, {"body", "x"}, {"times", 0}}));
+    QVERIFY(m_service.clearRequests());
+    for (int i = 0; i < 3; ++i) {
+        Downloader downloader;
+        Events seen(&downloader);
+        QByteArray bytes;
+        downloader.download(QUrl(m_service.baseUrl() + "/files/shared/" + QString::number(i)),
+                            &bytes);
+        QTRY_VERIFY(seen.done());
+        QCOMPARE(bytes, QByteArray("x"));
+    }
+    const QJsonArray requests = m_service.requests();
+    QCOMPARE(requests.size(), 3);
+    QSet<int> connections;
+    for (const QJsonValue &request : requests)
+        connections.insert(request.toObject().value("connection").toInt());
+    QCOMPARE(connections.size(), 1);
+    QVERIFY(!connections.contains(0));
 }
 
 QTEST_MAIN(TestDownloader)

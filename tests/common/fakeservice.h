@@ -36,7 +36,8 @@ public:
     bool script(const QJsonArray &entries);
     // What the service recorded for this session, oldest first: objects with
     // method, path, query, headers ([name, value] pairs in the order sent),
-    // body, bodyBase64, at (ms since the epoch).
+    // body, bodyBase64, at (ms since the epoch), connection (the number of
+    // the TLS connection that carried it; each one took a handshake).
     QJsonArray requests();
     bool clearRequests();
     // Waits until no connection of the session's named clients is open any

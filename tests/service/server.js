@@ -23,6 +23,7 @@ const { error } = require('./lib/reply');
 const stateDir = process.argv[2];
 const file = (name) => fs.readFileSync(path.join(stateDir, name));
 const service = { baseUrl: '', io: null, tls: null };
+let handshakes = 0; // numbers the TLS connections: a request names the one it came on
 
 // "/s/<id>/rest" -> [id, "/rest", ""]; "/s/<id>~<client>/rest" -> [id, "/rest",
 // client]; anything else belongs to "default".
@@ -50,6 +51,7 @@ function record(session, ctx) {
   session.requests.push({
     method: ctx.req.method, path: ctx.path, query: ctx.rawQuery, headers,
     body: ctx.body.toString('utf8'), bodyBase64: ctx.body.toString('base64'), at: Date.now(),
+    connection: ctx.req.socket.tavoConnection || 0,
   });
 }
 
@@ -128,6 +130,7 @@ async function main() {
   const trusted = https.createServer(service.tls, onRequest);
   const untrusted = https.createServer(
     { key: file('untrusted.key'), cert: file('untrusted.crt') }, onRequest);
+  trusted.on('secureConnection', (socket) => { socket.tavoConnection = ++handshakes; });
   service.io = sockets.attachShared(trusted);
   const port = await listen(trusted);
   const untrustedPort = await listen(untrusted);

@@ -95,7 +95,7 @@ void TestActionQueueFailures::init()
 void TestActionQueueFailures::cleanup()
 {
     m_queue.reset();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its requests
     if (!CacheStorage::instance().isOpen())
         CacheStorage::instance().initDb(kUser);
 }
@@ -276,13 +276,15 @@ void TestActionQueueFailures::retried()
 void TestActionQueueFailures::timeoutIsRetried()
 {
     LogCapture log;
-    // Answered only after the request's 8000 ms without progress.
+    // Answered only long after the request's time without progress; the
+    // time leaves the other requests room on a busy machine.
+    m_queue->setRequestTimeoutMs(1000);
     QVERIFY(m_service.script(QJsonObject {
-        {"path", "/timers-activity-input/create"}, {"delayMs", 9500}, {"json", QJsonObject()}}));
+        {"path", "/timers-activity-input/create"}, {"delayMs", 30000}, {"json", QJsonObject()}}));
     fillTimer(m_timer, 0);
     m_queue->createTimer(m_timer);
     minute(*m_queue, 60);
-    QVERIFY(drain(*m_queue, 20000));
+    QVERIFY(drain(*m_queue));
     QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812"}));
     QCOMPARE(log.count("retry later"), 1);
     QVERIFY(log.contains("request timeout"));
