@@ -1,4 +1,5 @@
 #include "core/screenhelpers.h"
+#include "testneeds.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -21,8 +22,7 @@ private slots:
 
 void TestScreenHelpers::initTestCase()
 {
-    if (QGuiApplication::screens().size() != 2)
-        QSKIP("needs the two-screen test display");
+    TAVO_NEED(QGuiApplication::screens().size() == 2, "the two-screen test display");
 }
 
 void TestScreenHelpers::nullScreen()

@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
+#include "testneeds.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -74,8 +75,7 @@ private:
 
 void TestInputHook::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        QSKIP("needs the test display");
+    TAVO_NEED(!qEnvironmentVariableIsEmpty("DISPLAY"), "the test display");
     QVERIFY(QFile::exists(kXdotool));
     m_tracker = KeyMouseEventsTracker::instance();
     m_worker = UiohookWorker::instance();
@@ -162,8 +162,7 @@ void TestInputHook::postedClick()
 // two-group keymap is only in place for this test.
 void TestInputHook::keyboardGroupRestartsOnce()
 {
-    if (!QFile::exists(kSetxkbmap))
-        QSKIP("setxkbmap is not installed");
+    TAVO_NEED(QFile::exists(kSetxkbmap), "setxkbmap");
     QVERIFY(run(kSetxkbmap, {QStringLiteral("-layout"), QStringLiteral("us,de")}));
     m_layoutChanged = true;
     QSignalSpy changed(m_worker, &UiohookWorker::keyboardLayoutChanged);

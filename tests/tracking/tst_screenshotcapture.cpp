@@ -1,6 +1,7 @@
 #include "core/globals.h"
 #include "platform/exif/exifheader.h"
 #include "tracking/screenshotcapture.h"
+#include "testneeds.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -28,8 +29,7 @@ private:
 
 void TestScreenshotCapture::initTestCase()
 {
-    if (QGuiApplication::screens().size() != 2)
-        QSKIP("needs the two-screen test display");
+    TAVO_NEED(QGuiApplication::screens().size() == 2, "the two-screen test display");
 }
 
 QWidget *TestScreenshotCapture::patch(const QRect &geometry, const QColor &colour)
@@ -51,8 +51,10 @@ void TestScreenshotCapture::grabsAllScreensAtTheirOffsets()
     QWidget *right = patch(QRect(2100, 300, 80, 60), Qt::blue);
     QVERIFY(QTest::qWaitForWindowExposed(left));
     QVERIFY(QTest::qWaitForWindowExposed(right));
-    QTest::qWait(300);
-    const QImage image = grabDesktop();
+    // Exposed is not yet painted: wait until both patches show.
+    QImage image;
+    QTRY_VERIFY((image = grabDesktop()).pixelColor(140, 230) == QColor(Qt::red)
+                && image.pixelColor(2140, 330) == QColor(Qt::blue));
     left->close();
     right->close();
     QCOMPARE(image.size(), QSize(3200, 1080));
