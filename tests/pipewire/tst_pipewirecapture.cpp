@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QScopeGuard>
 #include <QTest>
-#include <QThread>
 
 #include <pipewire/pipewire.h>
 #include <spa/param/format.h>
@@ -103,13 +102,21 @@ private:
                        const spa_dict *props);
     static void info(void *data, const pw_node_info *info);
     static void param(void *data, int, uint32_t, uint32_t, uint32_t, const spa_pod *param);
+    static void done(void *data, uint32_t id, int seq);
+    static void error(void *data, uint32_t id, int seq, int res, const char *message);
+    // With the loop locked: waits until the daemon has answered a sync, so
+    // that every event it sent before has been delivered.
+    bool roundTrip();
 
     pw_thread_loop *m_loop;
     pw_context *m_context;
     pw_core *m_core;
     pw_registry *m_registry;
+    spa_hook m_coreListener {};
     spa_hook m_registryListener {};
     QList<uint32_t> m_screens;
+    int m_syncSeq = 0;
+    bool m_synced = false;
 };
 
 Inspector::Inspector()
@@ -119,6 +126,14 @@ Inspector::Inspector()
     pw_thread_loop_start(m_loop);
     pw_thread_loop_lock(m_loop);
     m_core = pw_context_connect(m_context, nullptr, 0);
+    static const pw_core_events coreEvents = [] {
+        pw_core_events e {};
+        e.version = PW_VERSION_CORE_EVENTS;
+        e.done = done;
+        e.error = error;
+        return e;
+    }();
+    pw_core_add_listener(m_core, &m_coreListener, &coreEvents, this);
     m_registry = pw_core_get_registry(m_core, PW_VERSION_REGISTRY, 0);
     static const pw_registry_events events = [] {
         pw_registry_events e {};
@@ -134,6 +149,7 @@ Inspector::~Inspector()
 {
     pw_thread_loop_stop(m_loop);
     pw_proxy_destroy(reinterpret_cast<pw_proxy *>(m_registry));
+    spa_hook_remove(&m_coreListener);
     pw_core_disconnect(m_core);
     pw_context_destroy(m_context);
     pw_thread_loop_destroy(m_loop);
@@ -146,6 +162,33 @@ void Inspector::global(void *data, uint32_t id, uint32_t, const char *type, uint
     const char *role = props ? spa_dict_lookup(props, PW_KEY_MEDIA_ROLE) : nullptr;
     if (qstrcmp(type, PW_TYPE_INTERFACE_Node) == 0 && qstrcmp(role, "Screen") == 0)
         self->m_screens << id;
+}
+
+void Inspector::done(void *data, uint32_t id, int seq)
+{
+    auto *self = static_cast<Inspector *>(data);
+    if (id == PW_ID_CORE && seq == self->m_syncSeq) {
+        self->m_synced = true;
+        pw_thread_loop_signal(self->m_loop, false);
+    }
+}
+
+void Inspector::error(void *data, uint32_t id, int, int res, const char *message)
+{
+    qWarning("Inspector: PipeWire error on %u: %d %s", id, res, message);
+    if (id == PW_ID_CORE)
+        pw_thread_loop_signal(static_cast<Inspector *>(data)->m_loop, false);
+}
+
+bool Inspector::roundTrip()
+{
+    m_synced = false;
+    m_syncSeq = pw_core_sync(m_core, PW_ID_CORE, m_syncSeq);
+    while (!m_synced) {
+        if (pw_thread_loop_timed_wait(m_loop, 10) != 0)
+            return false;
+    }
+    return true;
 }
 
 void Inspector::info(void *data, const pw_node_info *info)
@@ -174,8 +217,8 @@ QMap<QString, Inspector::Node> Inspector::screenNodes()
         e.param = param;
         return e;
     }();
-    QThread::msleep(300);
     pw_thread_loop_lock(m_loop);
+    const bool listed = roundTrip(); // the registry has told of every node
     std::vector<std::unique_ptr<Bound>> bound;
     for (uint32_t id : m_screens) {
         auto b = std::make_unique<Bound>();
@@ -186,9 +229,7 @@ QMap<QString, Inspector::Node> Inspector::screenNodes()
         pw_node_enum_params(b->proxy, 0, SPA_PARAM_EnumFormat, 0, 0, nullptr);
         bound.push_back(std::move(b));
     }
-    pw_thread_loop_unlock(m_loop);
-    QThread::msleep(300);
-    pw_thread_loop_lock(m_loop);
+    const bool described = listed && roundTrip(); // and each node of itself
     QMap<QString, Node> nodes;
     for (auto &b : bound) {
         nodes.insert(b->node.props.value(PW_KEY_MEDIA_NAME), b->node);
@@ -196,7 +237,9 @@ QMap<QString, Inspector::Node> Inspector::screenNodes()
         pw_proxy_destroy(reinterpret_cast<pw_proxy *>(b->proxy));
     }
     pw_thread_loop_unlock(m_loop);
-    return nodes;
+    if (!described)
+        qWarning("Inspector: the PipeWire daemon did not answer a sync");
+    return described ? nodes : QMap<QString, Node>();
 }
 
 // The values of a choice property of a format object: default first.

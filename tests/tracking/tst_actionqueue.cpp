@@ -88,7 +88,7 @@ void TestActionQueue::init()
 void TestActionQueue::cleanup()
 {
     m_queue.reset();
-    QTest::qWait(20); // requests deleted later
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its requests
 }
 
 void TestActionQueue::emptyTableAtStart()
