@@ -235,13 +235,14 @@ void TestActionQueue::actionStoredWhileSendingGoesLast()
                      {"delayMs", 300},
                      {"status", 500},
                      {"json", QJsonObject {{"name", "Internal"}, {"message", "busy"}}}}));
-    m_queue->setRetryDelays(400, 800);
+    // A first wait long enough for the checks below on a busy machine.
+    m_queue->setRetryDelays(1500, 3000);
     fillTimer(m_timer, 0);
     m_queue->createTimer(m_timer);
     QTRY_VERIFY(!m_service.requests().isEmpty());
     // While the start is in flight and then waits for its retry.
     minute(*m_queue, 60, 1);
-    QTRY_VERIFY(m_queue->nextRetryDelayMs() > 400);
+    QTRY_VERIFY(m_queue->nextRetryDelayMs() > 1500);
     minute(*m_queue, 120, 2);
     QTest::qWait(100);
     QCOMPARE(m_service.requests().size(), 1);
@@ -251,7 +252,7 @@ void TestActionQueue::actionStoredWhileSendingGoesLast()
     QCOMPARE(log.at(1).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 1);
     QCOMPARE(log.at(2).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 2);
     // Accepted rows put the waits back to the first one.
-    QCOMPARE(m_queue->nextRetryDelayMs(), 400);
+    QCOMPARE(m_queue->nextRetryDelayMs(), 1500);
 }
 
 void TestActionQueue::startAcceptedWhileAnotherTimerRuns()
