@@ -3,7 +3,7 @@
 // Shared by the widget tests: interface metrics, the program's fonts, the
 // display the test needs and pictures kept as artefacts.
 
-#include "widgets/uimetrics.h"
+#include "paintfixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,17 +18,17 @@
 
 namespace WidgetFixtures {
 
+using PaintFixtures::same;
+
 // Metrics for a base font of `base` pixels, the application font at that
 // size and the program's fonts registered, as start-up leaves them.
 inline void setUpInterface(int base = 15)
 {
-    for (const char *file : {":/assets/fonts/tavo-font.ttf", ":/assets/fonts/OpenSans-Regular.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    PaintFixtures::registerFonts();
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(base);
     QApplication::setFont(font);
-    baseFontPixelSize = base;
-    buildUiMetrics(100);
+    PaintFixtures::useMetrics(base);
 }
 
 // Keeps the picture as build-tests/artefacts/<test>/<name>.png.
