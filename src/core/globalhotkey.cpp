@@ -97,6 +97,25 @@ QKeySequence GlobalHotKey::sequenceFromText(const QString &text)
     return QKeySequence(keys[0], keys[1], keys[2], keys[3]);
 }
 
+QString GlobalHotKey::textFromSequence(const QKeySequence &sequence)
+{
+    QStringList chords;
+    for (int i = 0; i < sequence.count(); ++i) {
+        const int key = sequence[uint(i)];
+        if (!(key & Qt::GroupSwitchModifier)) {
+            chords << QKeySequence(key).toString(QKeySequence::PortableText);
+            continue;
+        }
+        const QString withoutGroup
+            = QKeySequence(key & ~int(Qt::GroupSwitchModifier)).toString(QKeySequence::PortableText);
+        const QString keyName
+            = QKeySequence(key & ~int(Qt::KeyboardModifierMask)).toString(QKeySequence::PortableText);
+        chords << withoutGroup.left(withoutGroup.size() - keyName.size()) + QStringLiteral("AltGr+")
+                + keyName;
+    }
+    return chords.join(QStringLiteral(", "));
+}
+
 bool GlobalHotKey::setRegistered(bool on)
 {
     if (m_shortcut.isEmpty() || !isAscii(m_shortcut))

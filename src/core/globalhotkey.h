@@ -41,6 +41,10 @@ public:
     // the text does not name one. SUPER is the Meta key, ALTGR the AltGr
     // (group switch) modifier.
     static QKeySequence sequenceFromText(const QString &text);
+    // The text of a sequence that sequenceFromText() reads back: Qt's
+    // portable form ("Ctrl+Alt+W"), with "AltGr" among the modifiers of a
+    // key that has the group switch, which Qt cannot write.
+    static QString textFromSequence(const QKeySequence &sequence);
 
     // Handles one key press reported by the input hook, as the text of its
     // key sequence: the hot key that holds that sequence is activated. Fed

@@ -463,7 +463,8 @@ void Settings::setShowMainWindowSequence(const QKeySequence &sequence)
 void Settings::setHotKeySequence(HotKeyCommand command, const QKeySequence &sequence)
 {
     HotKeySlot &slot = m_hotKeys[command];
-    const QString text = sequence.toString(QKeySequence::PortableText);
+    // The registry's own text form: Qt's portable text cannot write AltGr.
+    const QString text = GlobalHotKey::textFromSequence(sequence);
     if (!isAscii(text)) {
         // Refused before registration: the old sequence stays registered.
         slot.registered = false;
@@ -473,7 +474,7 @@ void Settings::setHotKeySequence(HotKeyCommand command, const QKeySequence &sequ
     slot.registered = slot.hotKey && slot.hotKey->setShortcut(text.toUpper());
     if (slot.registered) {
         slot.sequence = sequence;
-        showShortcutInAction(command, slot.sequence.toString(QKeySequence::PortableText).toUpper());
+        showShortcutInAction(command, GlobalHotKey::textFromSequence(slot.sequence).toUpper());
         uploadToServer();
     }
     emit hotkeysUpdated();

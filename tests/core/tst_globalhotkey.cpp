@@ -29,6 +29,8 @@ private slots:
     void destroyedHotKeyFreesItsSequence();
     void sequenceFromText_data();
     void sequenceFromText();
+    void textFromSequence_data();
+    void textFromSequence();
     void registryReadFromAnotherThread();
 
 private:
@@ -271,6 +273,34 @@ void TestGlobalHotKey::sequenceFromText()
     QFETCH(QString, text);
     QFETCH(QKeySequence, expected);
     QCOMPARE(GlobalHotKey::sequenceFromText(text), expected);
+}
+
+void TestGlobalHotKey::textFromSequence_data()
+{
+    QTest::addColumn<QKeySequence>("sequence");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("modifiers in Qt's order")
+        << QKeySequence(Qt::META | Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_W)
+        << "Meta+Ctrl+Alt+Shift+W";
+    QTest::newRow("AltGr") << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::Key_X) << "AltGr+X";
+    QTest::newRow("Ctrl and AltGr")
+        << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::CTRL | Qt::Key_F5) << "Ctrl+AltGr+F5";
+    QTest::newRow("AltGr and the plus key")
+        << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::Key_Plus) << "AltGr++";
+    QTest::newRow("two chords") << QKeySequence(Qt::CTRL | Qt::Key_K, int(Qt::GroupSwitchModifier) | Qt::Key_W)
+                                << "Ctrl+K, AltGr+W";
+    QTest::newRow("empty") << QKeySequence() << "";
+}
+
+// Every text reads back as the sequence it was written from, in the upper
+// case the settings register as well.
+void TestGlobalHotKey::textFromSequence()
+{
+    QFETCH(QKeySequence, sequence);
+    QFETCH(QString, text);
+    QCOMPARE(GlobalHotKey::textFromSequence(sequence), text);
+    QCOMPARE(GlobalHotKey::sequenceFromText(text), sequence);
+    QCOMPARE(GlobalHotKey::sequenceFromText(text.toUpper()), sequence);
 }
 
 void TestGlobalHotKey::registryReadFromAnotherThread()

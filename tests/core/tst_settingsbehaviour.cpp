@@ -97,6 +97,8 @@ void TestSettingsBehaviour::hotKeySetter_data()
                                   << 2 << "Capture video CTRL+SHIFT+V";
     QTest::newRow("main window") << 4 << QKeySequence("Meta+M") << true << "META+M" << 3
                                  << "Show main window META+M";
+    QTest::newRow("AltGr") << 1 << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::Key_X) << true
+                           << "ALTGR+X" << 1 << "Make screenshot ALTGR+X";
     QTest::newRow("screenshots manager has no action")
         << 2 << QKeySequence("Alt+G") << true << "ALT+G" << -1 << "";
 }
