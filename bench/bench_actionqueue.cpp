@@ -20,6 +20,7 @@
 #include "entities/cachestorage.h"
 #include "fakeservice.h"
 #include "tracking/actionqueue.h"
+#include "tracking/activityminute.h"
 #include "tracking/timer.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ void storeBacklog(ActionQueue &queue)
     timer.setDtaStart(kBase);
     queue.createTimer(timer);
     for (int i = 1; i < kActions - 1; ++i)
-        queue.enqueueActivity(kBase.addSecs(60 * i), 50, 40, i, 3, 900, 20, 30, 2);
+        queue.enqueueActivity({kBase.addSecs(60 * i), 50, 40, i, 3, 900, 20, 30, 2});
     timer.setDtaEnd(kBase.addSecs(60 * kActions));
     queue.stopTimer(timer);
 }

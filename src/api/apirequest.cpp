@@ -41,6 +41,20 @@ QByteArray jsonBody(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
 }
 
+QString dateText(const QDateTime &dateTime)
+{
+    return dateTime.toString(Service::DateTimeFormat);
+}
+
+std::optional<QJsonObject> replyObject(const QByteArray &body)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document.object();
+}
+
 QByteArray formData(const QString &name, const QString &fileName)
 {
     auto quoted = [](const QString &text) {

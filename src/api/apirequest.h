@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <optional>
 
 // Building blocks of the request classes' request(), body() and multiPart().
 namespace ApiRequest {
@@ -25,6 +28,14 @@ QNetworkRequest json(const QUrl &url);
 
 // The object in the indented JSON text form.
 QByteArray jsonBody(const QJsonObject &object);
+
+// The service's date text, "yyyy-MM-dd HH:mm:ss", of the value as held (no
+// change of time zone); empty for a null value.
+QString dateText(const QDateTime &dateTime);
+
+// The top-level object of a reply (empty for another JSON value); nothing
+// when the body is not a JSON document.
+std::optional<QJsonObject> replyObject(const QByteArray &body);
 
 // The Content-Disposition of a form-data part, with the file name when one
 // is given. Quotes and line breaks of the name are percent-encoded, as web

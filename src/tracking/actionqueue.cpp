@@ -3,13 +3,13 @@
 #include "api/enqueueapirequest.h"
 #include "core/globals.h"
 #include "entities/cachestorage.h"
-#include "tracking/activityinputapi.h"
+#include "tracking/requests/activityinputapi.h"
+#include "tracking/requests/screenshotcreateapi.h"
+#include "tracking/requests/timerchangeapi.h"
+#include "tracking/requests/timerchangeendapi.h"
+#include "tracking/requests/timercreateapi.h"
 #include "tracking/screenshot.h"
-#include "tracking/screenshotcreateapi.h"
 #include "tracking/timer.h"
-#include "tracking/timerchangeapi.h"
-#include "tracking/timerchangeendapi.h"
-#include "tracking/timercreateapi.h"
 
 #include <QDebug>
 #include <QThread>
@@ -18,16 +18,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kDta = QStringLiteral("dta");
-const QString kKeyActivity = QStringLiteral("keyActivity");
-const QString kMouseActivity = QStringLiteral("mouseActivity");
-const QString kKeyStrokes = QStringLiteral("keyStrokes");
-const QString kMouseClicks = QStringLiteral("mouseClicks");
-const QString kCursorDistance = QStringLiteral("cursorDistance");
-const QString kWheelDistance = QStringLiteral("wheelDistance");
-const QString kCursorDistanceNorm = QStringLiteral("cursorDistanceNorm");
-const QString kWheelDistanceNorm = QStringLiteral("wheelDistanceNorm");
 
 QList<qint32> &droppedTimerIds()
 {
@@ -94,22 +84,9 @@ void ActionQueue::enqueueScreenshot(const Screenshot &screenshot)
         [this, data = screenshot.toVariant()] { storeAction(ACTION_SCREENSHOT, data); });
 }
 
-void ActionQueue::enqueueActivity(const QDateTime &dta, int keyboardPercent, int mousePercent,
-                                  int keystrokes, int mouseClicks, int cursorDistance,
-                                  int wheelDistance, int cursorDistanceNorm, int wheelDistanceNorm)
+void ActionQueue::enqueueActivity(const ActivityMinute &minute)
 {
-    const QVariantMap minute {
-        {kDta, dta},
-        {kKeyActivity, keyboardPercent},
-        {kMouseActivity, mousePercent},
-        {kKeyStrokes, keystrokes},
-        {kMouseClicks, mouseClicks},
-        {kCursorDistance, cursorDistance},
-        {kWheelDistance, wheelDistance},
-        {kCursorDistanceNorm, cursorDistanceNorm},
-        {kWheelDistanceNorm, wheelDistanceNorm},
-    };
-    runOnQueueThread([this, minute] { storeAction(ACTION_ACTIVITY, minute); });
+    runOnQueueThread([this, data = minute.toVariant()] { storeAction(ACTION_ACTIVITY, data); });
 }
 
 void ActionQueue::enqueueNoteChange(const QString &note)
@@ -293,14 +270,9 @@ void ActionQueue::sendScreenshot(const Screenshot &screenshot)
 
 void ActionQueue::sendActivity(const QVariant &data)
 {
-    const QVariantMap minute = data.toMap();
     auto *api = newRequest<ActivityInputAPI>(&ActionQueue::onHeadDelivered);
-    enqueueApiRequest<ActivityInputAPI, int, QDateTime, int, int, int, int, int, int, int, int>(
-        api, m_headTimerId, minute.value(kDta).toDateTime(), minute.value(kKeyActivity).toInt(),
-        minute.value(kMouseActivity).toInt(), minute.value(kKeyStrokes).toInt(),
-        minute.value(kMouseClicks).toInt(), minute.value(kCursorDistance).toInt(),
-        minute.value(kWheelDistance).toInt(), minute.value(kCursorDistanceNorm).toInt(),
-        minute.value(kWheelDistanceNorm).toInt());
+    enqueueApiRequest<ActivityInputAPI, int, ActivityMinute>(api, m_headTimerId,
+                                                             ActivityMinute::fromVariant(data));
 }
 
 void ActionQueue::sendNoteChange(const QVariant &data)

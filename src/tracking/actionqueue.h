@@ -10,6 +10,7 @@
 
 #include <functional>
 
+struct ActivityMinute;
 class BaseAPI;
 class Screenshot;
 class Timer;
@@ -58,9 +59,7 @@ public:
     void stopTimer(const Timer &timer);
     // Stored only while a timer is recorded as running.
     void enqueueScreenshot(const Screenshot &screenshot);
-    void enqueueActivity(const QDateTime &dta, int keyboardPercent, int mousePercent,
-                         int keystrokes, int mouseClicks, int cursorDistance, int wheelDistance,
-                         int cursorDistanceNorm, int wheelDistanceNorm);
+    void enqueueActivity(const ActivityMinute &minute);
     void enqueueNoteChange(const QString &note);
 
     // The waits after failures (tests shorten them).

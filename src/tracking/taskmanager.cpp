@@ -7,7 +7,7 @@
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
-#include "tracking/issuesstatsapi.h"
+#include "tracking/requests/issuesstatsapi.h"
 #include "tracking/task.h"
 #include "tracking/timer.h"
 

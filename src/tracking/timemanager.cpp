@@ -1,8 +1,9 @@
 #include "timemanager.h"
 
-#include "entities/requests/usersprofileapi.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "entities/requests/usersprofileapi.h"
+#include "tracking/activityminute.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/task.h"
 #include "tracking/timer.h"
@@ -323,14 +324,19 @@ void TimeManager::onEverySecond()
 
 void TimeManager::sendKeyMouseActivity(const QDateTime &dateTime)
 {
-    const int key = activityPercent(m_keySeconds);
-    const int mouse = activityPercent(m_mouseSeconds);
+    ActivityMinute minute;
+    minute.dta = dateTime;
+    minute.keyboardPercent = activityPercent(m_keySeconds);
+    minute.mousePercent = activityPercent(m_mouseSeconds);
     m_keySeconds = m_mouseSeconds = 0;
     KeyMouseEventsTracker *t = KeyMouseEventsTracker::instance();
-    m_actionQueue.enqueueActivity(dateTime, key, mouse, int(t->keyboardKeystrokes()),
-                                  int(t->mouseClicks()), t->mouseCursorDistance(),
-                                  t->mouseWheelDistance(), t->mouseCursorDistanceNorm(),
-                                  t->mouseWheelDistanceNorm());
+    minute.keystrokes = int(t->keyboardKeystrokes());
+    minute.mouseClicks = int(t->mouseClicks());
+    minute.cursorDistance = t->mouseCursorDistance();
+    minute.wheelDistance = t->mouseWheelDistance();
+    minute.cursorDistanceNorm = t->mouseCursorDistanceNorm();
+    minute.wheelDistanceNorm = t->mouseWheelDistanceNorm();
+    m_actionQueue.enqueueActivity(minute);
     t->resetTotals();
 }
 

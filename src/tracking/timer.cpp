@@ -1,8 +1,8 @@
 #include "timer.h"
 
-#include "tracking/task.h"
-
+#include "api/apirequest.h"
 #include "entities/jsonvalues.h"
+#include "tracking/task.h"
 
 #include <QVariantMap>
 
@@ -40,6 +40,15 @@ QDateTime Timer::parseServiceDate(const QString &text)
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::UTC);
+}
+
+void Timer::fromReply(const QByteArray &body, const QString &key)
+{
+    const auto reply = ApiRequest::replyObject(body);
+    if (!reply)
+        clear();
+    else
+        fromJson(key.isEmpty() ? *reply : reply->value(key).toObject());
 }
 
 void Timer::fromJson(const QJsonObject &object)

@@ -43,6 +43,11 @@ public:
     // A service date text read as UTC; null for any other form.
     static QDateTime parseServiceDate(const QString &text);
 
+    // Fills the timer from a reply of the service: from the object under key,
+    // or from the whole reply for an empty key. A body that is not JSON
+    // clears it.
+    void fromReply(const QByteArray &body, const QString &key);
+
 public slots:
     void fromJson(const QJsonObject &object) override;
     void clear() override;

@@ -6,6 +6,7 @@
 #include "core/scrambler.h"
 #include "entities/cachestorage.h"
 #include "tracking/actionqueue.h"
+#include "tracking/activityminute.h"
 #include "tracking/timer.h"
 
 #include <QCoreApplication>
@@ -115,7 +116,7 @@ void fillTimer(Timer &timer, int startSeconds, int project, int issue, const QSt
 
 void minute(ActionQueue &queue, int seconds, int keystrokes)
 {
-    queue.enqueueActivity(kBase.addSecs(seconds), 50, 40, keystrokes, 3, 900, 20, 30, 2);
+    queue.enqueueActivity({kBase.addSecs(seconds), 50, 40, keystrokes, 3, 900, 20, 30, 2});
 }
 
 bool drain(ActionQueue &queue, int timeoutMs)

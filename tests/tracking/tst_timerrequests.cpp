@@ -5,13 +5,13 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "fakeservice.h"
-#include "tracking/activityinputapi.h"
+#include "tracking/requests/activityinputapi.h"
+#include "tracking/requests/screenshotcreateapi.h"
+#include "tracking/requests/timerchangeapi.h"
+#include "tracking/requests/timerchangeendapi.h"
+#include "tracking/requests/timercreateapi.h"
 #include "tracking/screenshot.h"
-#include "tracking/screenshotcreateapi.h"
 #include "tracking/timer.h"
-#include "tracking/timerchangeapi.h"
-#include "tracking/timerchangeendapi.h"
-#include "tracking/timercreateapi.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -254,8 +254,8 @@ void TestTimerRequests::activityBody()
 {
     createTimer();
     ActivityInputAPI api;
-    enqueueApiRequest<ActivityInputAPI, int, QDateTime, int, int, int, int, int, int, int, int>(
-        &api, 812, kStart.addSecs(60), 50, 40, 120, 9, 3000, 14, 25, 2);
+    enqueueApiRequest<ActivityInputAPI, int, ActivityMinute>(
+        &api, 812, {kStart.addSecs(60), 50, 40, 120, 9, 3000, 14, 25, 2});
     QVERIFY(finish(&api));
     const QJsonObject request = lastRequest();
     QCOMPARE(request.value("path").toString(), QStringLiteral("/timers-activity-input/create"));

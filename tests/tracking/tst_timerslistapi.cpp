@@ -2,7 +2,7 @@
 #include "api/enqueueapirequest.h"
 #include "entities/entitycollection.h"
 #include "servicecall.h"
-#include "tracking/issuesstatsapi.h"
+#include "tracking/requests/issuesstatsapi.h"
 #include "tracking/timer.h"
 
 #include <QPointer>

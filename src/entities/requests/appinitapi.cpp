@@ -10,7 +10,7 @@
 #include "entities/jsonvalues.h"
 #include "entities/user.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSettings>
 #include <QVariantMap>
@@ -38,11 +38,10 @@ QNetworkRequest AppInitAPI::request()
 
 void AppInitAPI::parse(const QByteArray &body)
 {
-    QJsonParseError result;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &result);
-    if (result.error != QJsonParseError::NoError)
+    const auto reply = ApiRequest::replyObject(body);
+    if (!reply)
         return;
-    parseAppInit(document.object());
+    parseAppInit(*reply);
 }
 
 void AppInitAPI::parseAppInit(const QJsonObject &object)

@@ -28,7 +28,7 @@ QByteArray CommentCreateAPI::body()
 
 void CommentCreateAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply)
         return;
     const QJsonObject comment = reply->value(QStringLiteral("comment")).toObject();

@@ -76,7 +76,7 @@ QHttpMultiPart *CommentCreateAttachmentAPI::multiPart()
 
 void CommentCreateAttachmentAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply)
         return;
     const QJsonArray files = reply->value(QStringLiteral("comment_files")).toArray();

@@ -28,7 +28,7 @@ QNetworkRequest CommentGetAPI::request()
 
 void CommentGetAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply || !m_comments)
         return;
     const QJsonObject comment = reply->value(QStringLiteral("comment")).toObject();

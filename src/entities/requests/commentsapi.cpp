@@ -73,7 +73,7 @@ void CommentsAPI::addQuery(QUrlQuery &query)
 
 void CommentsAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     m_pagedList = listKey();
     m_shareHash.clear();
     if (!reply) {

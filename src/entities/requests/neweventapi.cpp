@@ -46,7 +46,7 @@ QNetworkRequest NewEventAPI::request()
 void NewEventAPI::parse(const QByteArray &body)
 {
     clearCounts();
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     qint64 total = 0;
     if (reply) {
         const EntityIndex projects(*Globals::instance().projects());

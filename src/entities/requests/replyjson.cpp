@@ -1,21 +1,10 @@
 #include "replyjson.h"
 
+#include "api/apirequest.h"
 #include "core/globals.h"
 #include "entities/ticket.h"
 
-#include <QJsonDocument>
-#include <QJsonParseError>
-
 namespace ReplyJson {
-
-std::optional<QJsonObject> parse(const QByteArray &body)
-{
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return std::nullopt;
-    return document.object();
-}
 
 QJsonObject issue(const QJsonObject &reply)
 {
@@ -41,7 +30,7 @@ Ticket *refillTickets(const QJsonObject &reply, int id, Ticket *own)
 
 bool refillSharedTicket(const QString &idText, const QByteArray &body)
 {
-    const auto reply = parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     const int id = idFromText(idText);
     Ticket *shared = reply && id > 0 ? Globals::instance().ticketById(id) : nullptr;
     if (!shared)

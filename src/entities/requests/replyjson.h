@@ -4,16 +4,10 @@
 #include <QJsonObject>
 #include <QString>
 
-#include <optional>
-
 class Ticket;
 
 // Reading the replies of the task and category requests.
 namespace ReplyJson {
-
-// The reply's top-level object (empty for another JSON value); nothing when
-// the body is not a JSON document.
-std::optional<QJsonObject> parse(const QByteArray &body);
 
 // The reply's "issue" object (empty when absent).
 QJsonObject issue(const QJsonObject &reply);

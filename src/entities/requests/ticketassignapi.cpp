@@ -28,7 +28,7 @@ QByteArray TicketAssignAPI::body()
 
 void TicketAssignAPI::parse(const QByteArray &body)
 {
-    if (const auto reply = ReplyJson::parse(body)) {
+    if (const auto reply = ApiRequest::replyObject(body)) {
         const QJsonValue value = ReplyJson::issue(*reply).value(QStringLiteral("id_assigned_user"));
         m_idAssignedUser = JsonValues::toInt(value, 0);
     }

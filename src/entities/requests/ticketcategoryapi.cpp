@@ -30,7 +30,7 @@ QNetworkRequest TicketCategoryAPI::request()
 
 void TicketCategoryAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply)
         return;
     for (const QJsonValue &value : reply->value(QStringLiteral("categories")).toArray()) {

@@ -30,7 +30,7 @@ QByteArray TicketCategoryPostAPI::body()
 
 void TicketCategoryPostAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply)
         return;
     const QJsonObject category = reply->value(QStringLiteral("category")).toObject();

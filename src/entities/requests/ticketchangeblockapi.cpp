@@ -28,7 +28,7 @@ QByteArray TicketChangeBlockAPI::body()
 
 void TicketChangeBlockAPI::parse(const QByteArray &body)
 {
-    if (const auto reply = ReplyJson::parse(body)) {
+    if (const auto reply = ApiRequest::replyObject(body)) {
         const QJsonValue value = ReplyJson::issue(*reply).value(QStringLiteral("is_block_due_on"));
         m_isBlockDueOn = JsonValues::toBool(value, false);
     }

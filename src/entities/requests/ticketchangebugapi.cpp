@@ -28,7 +28,7 @@ QByteArray TicketChangeBugAPI::body()
 
 void TicketChangeBugAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     Ticket *shared = Globals::instance().ticketById(ReplyJson::idFromText(m_idText));
     if (!reply || !shared) {
         m_isBug = m_isBug == 0 ? 1 : 0;

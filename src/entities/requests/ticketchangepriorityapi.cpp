@@ -29,7 +29,7 @@ QByteArray TicketChangePriorityAPI::body()
 
 void TicketChangePriorityAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply) {
         m_priority = -1;
         return;

@@ -29,7 +29,7 @@ QByteArray TicketChangeStaredAPI::body()
 
 void TicketChangeStaredAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply) {
         m_isStarred = !m_isStarred;
         return;

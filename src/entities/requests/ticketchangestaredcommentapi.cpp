@@ -29,6 +29,6 @@ QByteArray TicketChangeStaredCommentAPI::body()
 
 void TicketChangeStaredCommentAPI::parse(const QByteArray &body)
 {
-    if (!ReplyJson::parse(body))
+    if (!ApiRequest::replyObject(body))
         m_isStarred = !m_isStarred;
 }

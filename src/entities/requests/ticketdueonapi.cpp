@@ -30,7 +30,7 @@ QByteArray TicketDueOnAPI::body()
 
 void TicketDueOnAPI::parse(const QByteArray &body)
 {
-    if (const auto reply = ReplyJson::parse(body))
+    if (const auto reply = ApiRequest::replyObject(body))
         m_dtaDueOn
             = JsonValues::toString(ReplyJson::issue(*reply).value(QStringLiteral("dta_due_on")));
 }

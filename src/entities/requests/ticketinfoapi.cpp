@@ -35,6 +35,6 @@ QNetworkRequest TicketInfoAPI::request()
 
 void TicketInfoAPI::parse(const QByteArray &body)
 {
-    if (const auto reply = ReplyJson::parse(body))
+    if (const auto reply = ApiRequest::replyObject(body))
         m_ticket->fromJson(ReplyJson::issue(*reply));
 }

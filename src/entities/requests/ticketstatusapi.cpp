@@ -29,7 +29,7 @@ QByteArray TicketStatusAPI::body()
 
 void TicketStatusAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply)
         return;
     const QJsonObject issue = ReplyJson::issue(*reply);

@@ -49,7 +49,7 @@ QByteArray TicketWatchersAPI::body()
 
 void TicketWatchersAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply)
         return;
     m_watchersExclude.clear();

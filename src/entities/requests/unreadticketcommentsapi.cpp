@@ -24,7 +24,7 @@ QNetworkRequest UnreadTicketCommentsAPI::request()
 
 void UnreadTicketCommentsAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply || !m_tickets)
         return;
     const QJsonArray issues = reply->value(QStringLiteral("issues")).toArray();

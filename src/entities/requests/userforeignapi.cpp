@@ -3,7 +3,7 @@
 #include "api/apirequest.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrlQuery>
 
 UserForeignAPI::UserForeignAPI(int userId, QObject *parent)
@@ -20,11 +20,10 @@ QNetworkRequest UserForeignAPI::request()
 
 void UserForeignAPI::parse(const QByteArray &body)
 {
-    QJsonParseError result;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &result);
-    if (result.error != QJsonParseError::NoError)
+    const auto reply = ApiRequest::replyObject(body);
+    if (!reply)
         return;
     // An empty or missing list still goes through fromJson, as an empty user.
-    const QJsonArray users = document.object().value(QStringLiteral("users")).toArray();
+    const QJsonArray users = reply->value(QStringLiteral("users")).toArray();
     m_user.fromJson(users.at(0).toObject());
 }

@@ -2,7 +2,6 @@
 
 #include "api/apirequest.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrlQuery>
 
@@ -21,9 +20,8 @@ QNetworkRequest UsersByProjectAPI::request()
 
 void UsersByProjectAPI::parse(const QByteArray &body)
 {
-    QJsonParseError result;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &result);
-    if (result.error != QJsonParseError::NoError)
+    const auto reply = ApiRequest::replyObject(body);
+    if (!reply)
         return;
-    m_users = document.object().value(QStringLiteral("users")).toArray();
+    m_users = reply->value(QStringLiteral("users")).toArray();
 }

@@ -2,7 +2,7 @@
 
 #include "api/apirequest.h"
 
-#include <QJsonDocument>
+#include <QJsonObject>
 
 UsersProfileAPI::UsersProfileAPI(QObject *parent)
     : GetAPI(parent)
@@ -15,9 +15,8 @@ QNetworkRequest UsersProfileAPI::request()
 
 void UsersProfileAPI::parse(const QByteArray &body)
 {
-    QJsonParseError result;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &result);
-    if (result.error != QJsonParseError::NoError)
+    const auto reply = ApiRequest::replyObject(body);
+    if (!reply)
         return;
-    m_user.fromJson(document.object().value(QStringLiteral("user")).toObject());
+    m_user.fromJson(reply->value(QStringLiteral("user")).toObject());
 }

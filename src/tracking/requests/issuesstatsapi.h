@@ -1,6 +1,6 @@
 #pragma once
 
-#include "timerslistapi.h"
+#include "tracking/requests/timerslistapi.h"
 
 // The tracked seconds of one task: GET "timers/issues-stats" with the
 // filters (note hash, and optionally start date and bug flag) and no sort;

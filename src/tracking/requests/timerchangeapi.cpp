@@ -1,9 +1,7 @@
 #include "timerchangeapi.h"
 
+#include "api/apirequest.h"
 #include "tracking/timer.h"
-#include "tracking/timerrequests.h"
-
-#include <QJsonDocument>
 
 TimerChangeAPI::TimerChangeAPI(QObject *parent)
     : PutAPI(parent)
@@ -24,15 +22,15 @@ void TimerChangeAPI::setBug(bool isBug, int timerId)
 
 QNetworkRequest TimerChangeAPI::request()
 {
-    return TimerRequests::jsonRequest(QStringLiteral("/timers/%1").arg(m_timerId));
+    return ApiRequest::json(ApiRequest::url(QStringLiteral("timers/%1").arg(m_timerId)));
 }
 
 QByteArray TimerChangeAPI::body()
 {
-    return QJsonDocument(m_body).toJson();
+    return ApiRequest::jsonBody(m_body);
 }
 
 void TimerChangeAPI::parse(const QByteArray &body)
 {
-    TimerRequests::readTimer(body, QStringLiteral("timer"), m_timer);
+    m_timer->fromReply(body, QStringLiteral("timer"));
 }

@@ -1,9 +1,8 @@
 #include "timerchangeendapi.h"
 
+#include "api/apirequest.h"
 #include "tracking/timer.h"
-#include "tracking/timerrequests.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 TimerChangeEndAPI::TimerChangeEndAPI(QObject *parent)
@@ -20,17 +19,17 @@ void TimerChangeEndAPI::setParams(const QDateTime &end, int timerId)
 QNetworkRequest TimerChangeEndAPI::request()
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("id"), QString::number(m_timerId));
-    return TimerRequests::jsonRequest(QStringLiteral("/timers/change-dta-end"), query);
+    ApiRequest::addQueryItem(query, QStringLiteral("id"), m_timerId);
+    return ApiRequest::json(ApiRequest::url(QStringLiteral("timers/change-dta-end"), query));
 }
 
 QByteArray TimerChangeEndAPI::body()
 {
-    const QJsonObject object {{QStringLiteral("dta_end"), TimerRequests::dateText(m_end)}};
-    return QJsonDocument(object).toJson();
+    const QJsonObject object {{QStringLiteral("dta_end"), ApiRequest::dateText(m_end)}};
+    return ApiRequest::jsonBody(object);
 }
 
 void TimerChangeEndAPI::parse(const QByteArray &body)
 {
-    TimerRequests::readTimer(body, QString(), m_timer);
+    m_timer->fromReply(body, QString());
 }

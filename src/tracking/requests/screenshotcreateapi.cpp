@@ -1,17 +1,16 @@
 #include "screenshotcreateapi.h"
 
+#include "api/apirequest.h"
 #include "api/serviceconstants.h"
 #include "entities/jsonvalues.h"
 #include "tracking/screenshot.h"
-#include "tracking/timerrequests.h"
 
 #include <QHttpMultiPart>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
 
-QHttpPart formPart(const QString &disposition, const QByteArray &body)
+QHttpPart formPart(const QByteArray &disposition, const QByteArray &body)
 {
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
@@ -44,31 +43,30 @@ QString ScreenshotCreateAPI::fileName() const
 QNetworkRequest ScreenshotCreateAPI::request()
 {
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("id_timer"), QString::number(m_timerId));
+    ApiRequest::addQueryItem(query, QStringLiteral("id_timer"), m_timerId);
     // The multipart object brings its own content type and boundary.
-    return TimerRequests::plainRequest(QStringLiteral("/timers-screens/create"), query);
+    return ApiRequest::plain(ApiRequest::url(QStringLiteral("timers-screens/create"), query));
 }
 
 QHttpMultiPart *ScreenshotCreateAPI::multiPart()
 {
     auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    parts->append(formPart(QStringLiteral("form-data; name=\"dta\""),
-                           TimerRequests::dateText(m_dateTime).toLatin1()));
-    QHttpPart file = formPart(
-        QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(fileName()), m_image);
+    parts->append(formPart(ApiRequest::formData(QStringLiteral("dta")),
+                           ApiRequest::dateText(m_dateTime).toLatin1()));
+    QHttpPart file
+        = formPart(ApiRequest::formData(QStringLiteral("file"), fileName()), m_image);
     file.setHeader(QNetworkRequest::ContentTypeHeader, m_mimetype);
     parts->append(file);
     if (m_isInstant)
-        parts->append(formPart(QStringLiteral("form-data; name=\"is_instant\""), "1"));
+        parts->append(formPart(ApiRequest::formData(QStringLiteral("is_instant")), "1"));
     return parts;
 }
 
 void ScreenshotCreateAPI::parse(const QByteArray &body)
 {
-    QJsonParseError result;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &result);
-    if (result.error != QJsonParseError::NoError)
+    const auto reply = ApiRequest::replyObject(body);
+    if (!reply)
         return;
-    const QJsonObject screen = document.object().value(QStringLiteral("screen")).toObject();
+    const QJsonObject screen = reply->value(QStringLiteral("screen")).toObject();
     m_idScreen = JsonValues::toInt(screen.value(QStringLiteral("id")), 0);
 }

@@ -1,9 +1,8 @@
 #include "timercreateapi.h"
 
+#include "api/apirequest.h"
 #include "tracking/timer.h"
-#include "tracking/timerrequests.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 TimerCreateAPI::TimerCreateAPI(QObject *parent)
@@ -24,15 +23,15 @@ void TimerCreateAPI::setParams(const QDateTime &start, const QDateTime &end, int
 
 QNetworkRequest TimerCreateAPI::request()
 {
-    return TimerRequests::jsonRequest(QStringLiteral("/timers"));
+    return ApiRequest::json(ApiRequest::url(QStringLiteral("timers")));
 }
 
 QByteArray TimerCreateAPI::body()
 {
     QJsonObject object;
-    object.insert(QStringLiteral("dta_start"), TimerRequests::dateText(m_start));
+    object.insert(QStringLiteral("dta_start"), ApiRequest::dateText(m_start));
     if (m_end.isValid())
-        object.insert(QStringLiteral("dta_end"), TimerRequests::dateText(m_end));
+        object.insert(QStringLiteral("dta_end"), ApiRequest::dateText(m_end));
     if (m_idIssue != -1)
         object.insert(QStringLiteral("id_issue"), m_idIssue);
     if (m_idProject != -1)
@@ -41,10 +40,10 @@ QByteArray TimerCreateAPI::body()
         object.insert(QStringLiteral("note"), m_note);
     if (m_isBug)
         object.insert(QStringLiteral("is_bug"), true);
-    return QJsonDocument(object).toJson();
+    return ApiRequest::jsonBody(object);
 }
 
 void TimerCreateAPI::parse(const QByteArray &body)
 {
-    TimerRequests::readTimer(body, QStringLiteral("timer"), m_timer);
+    m_timer->fromReply(body, QStringLiteral("timer"));
 }
