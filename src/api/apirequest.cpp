@@ -16,7 +16,10 @@ QUrl url(const QString &path, const QUrlQuery &query)
 
 void addQueryItem(QUrlQuery &query, const QString &key, const QString &value)
 {
-    query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    // An empty encoding is a null text, which the query would write as a
+    // bare "key" without "=".
+    const QByteArray encoded = QUrl::toPercentEncoding(value);
+    query.addQueryItem(key, encoded.isEmpty() ? QStringLiteral("") : QString::fromLatin1(encoded));
 }
 
 void addQueryItem(QUrlQuery &query, const QString &key, int value)

@@ -17,7 +17,8 @@ namespace ApiRequest {
 QUrl url(const QString &path, const QUrlQuery &query = QUrlQuery());
 
 // Appends key=value with the value fully percent-encoded, so that outside
-// text ('+', '&', '#', '/' ...) arrives as the text it is.
+// text ('+', '&', '#', '/' ...) arrives as the text it is; an empty value
+// is sent as "key=".
 void addQueryItem(QUrlQuery &query, const QString &key, const QString &value);
 void addQueryItem(QUrlQuery &query, const QString &key, int value);
 

@@ -142,6 +142,9 @@ void TestTimersListAPI::statsQueryOrder()
                      {"filters[is_bug]", "1"},
                      {"filters[note_hash]", "h1"},
                      {"sort", ""}}));
+    // The empty sort goes out with its "=", as "sort=", not as a bare "sort".
+    QVERIFY2(request.value("query").toString().endsWith("&sort="),
+             qPrintable(request.value("query").toString()));
     QVERIFY(api.sort().isEmpty());
 }
 
