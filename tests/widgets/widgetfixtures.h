@@ -1,18 +1,22 @@
 #pragma once
 
 // Shared by the widget tests: interface metrics, the program's fonts, the
-// display the test needs and pictures kept as artefacts.
+// display the test needs, pictures kept as artefacts, pointer events by
+// name and colour probes.
 
 #include "paintfixtures.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QString>
 #include <QTest>
 #include <QWidget>
 
@@ -69,6 +73,57 @@ inline void useDualDisplay()
     const QByteArray dual = qgetenv("TAVO_TEST_DUAL_DISPLAY");
     if (!dual.isEmpty())
         qputenv("DISPLAY", dual);
+}
+
+inline void enter(QWidget *widget)
+{
+    QEvent event(QEvent::Enter);
+    QApplication::sendEvent(widget, &event);
+}
+
+inline void leave(QWidget *widget)
+{
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Runs a script of pointer events on a widget: words separated by blanks,
+// "enter", "leave", or a press "p" or release "r" of the left "L" or right
+// "R" button "in" the middle of the widget or "out"side it to the right,
+// such as "pLin rRout".
+inline void play(QWidget *widget, const QString &script)
+{
+    const QPoint inside = widget->rect().center();
+    const QPoint outside(widget->width() + 10, widget->height() / 2);
+    for (const QString &word : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (word == QLatin1String("enter")) {
+            enter(widget);
+            continue;
+        }
+        if (word == QLatin1String("leave")) {
+            leave(widget);
+            continue;
+        }
+        const Qt::MouseButton button = word.at(1) == QLatin1Char('L') ? Qt::LeftButton
+                                                                       : Qt::RightButton;
+        const QPoint at = word.endsWith(QLatin1String("in")) ? inside : outside;
+        if (word.startsWith(QLatin1Char('p')))
+            QTest::mousePress(widget, button, Qt::NoModifier, at);
+        else
+            QTest::mouseRelease(widget, button, Qt::NoModifier, at);
+    }
+}
+
+// The widget as it paints now, at ratio 1.
+inline QImage render(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+inline bool near(const QColor &a, const QColor &b, int tolerance = 3)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance && qAbs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 } // namespace WidgetFixtures

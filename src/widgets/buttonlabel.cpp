@@ -1,0 +1,98 @@
+#include "buttonlabel.h"
+
+#include "platform/widgets/busyspinner.h"
+#include "widgets/uimetrics.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+ButtonLabel::ButtonLabel(QWidget *parent, Qt::WindowFlags flags)
+    : QLabel(parent, flags)
+    , m_normalBackground(buttonLabelColor)
+    , m_hoverBackground(accentHoverColor)
+{
+    setAlignment(Qt::AlignCenter);
+    applyLook(m_normalBackground);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ButtonLabel::setHoverColor(const QColor &color)
+{
+    m_hoverBackground = color;
+    applyLook(m_normalBackground);
+}
+
+void ButtonLabel::applyLook(const QColor &background)
+{
+    const QString sheet
+        = QStringLiteral("color: white; background-color: %1; border-radius: %2px;")
+              .arg(background.name(QColor::HexArgb))
+              .arg(cornerRadius);
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
+}
+
+bool ButtonLabel::isSpinning() const
+{
+    return m_spinner && m_spinner->isSpinning();
+}
+
+void ButtonLabel::setText(const QString &text)
+{
+    m_labelText = text;
+    QLabel::setText(text);
+}
+
+void ButtonLabel::startSpinner()
+{
+    QLabel::setText(QString());
+    ensureSpinner()->start();
+}
+
+void ButtonLabel::stopSpinner()
+{
+    ensureSpinner()->stop();
+    QLabel::setText(m_labelText);
+}
+
+BusySpinner *ButtonLabel::ensureSpinner()
+{
+    if (!m_spinner)
+        m_spinner = new BusySpinner(this);
+    return m_spinner;
+}
+
+void ButtonLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int h = height();
+    BusySpinner *spinner = ensureSpinner();
+    spinner->setInnerRadius((2 * h) / 14);
+    const int lineLength = (2 * h) / 7 - (2 * h) / 14;
+    spinner->setLineLength(lineLength);
+    spinner->setLineWidth(lineLength / 5 > 0 ? lineLength / 5 : 1);
+}
+
+void ButtonLabel::enterEvent(QEvent *)
+{
+    applyLook(isEnabled() ? m_hoverBackground : m_normalBackground);
+}
+
+void ButtonLabel::leaveEvent(QEvent *)
+{
+    applyLook(m_normalBackground);
+}
+
+void ButtonLabel::mousePressEvent(QMouseEvent *)
+{
+    m_pressed = true;
+}
+
+void ButtonLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool inside = QRect(0, 0, width(), height()).contains(event->localPos().toPoint());
+    const bool armed = m_pressed;
+    m_pressed = false;
+    if (armed && inside)
+        emit clicked();
+}
