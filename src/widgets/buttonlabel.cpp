@@ -1,10 +1,8 @@
 #include "buttonlabel.h"
 
 #include "platform/widgets/busyspinner.h"
+#include "widgets/clickarea.h"
 #include "widgets/uimetrics.h"
-
-#include <QMouseEvent>
-#include <QPointer>
 
 ButtonLabel::ButtonLabel(QWidget *parent, Qt::WindowFlags flags)
     : QLabel(parent, flags)
@@ -90,9 +88,8 @@ void ButtonLabel::mousePressEvent(QMouseEvent *)
 
 void ButtonLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool inside = QRect(0, 0, width(), height()).contains(event->localPos().toPoint());
     const bool armed = m_pressed;
     m_pressed = false;
-    if (armed && inside)
+    if (armed && isInsideWidget(this, event))
         emit clicked();
 }

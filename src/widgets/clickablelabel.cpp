@@ -2,10 +2,10 @@
 
 #include "core/globals.h"
 #include "platform/iconfont/iconfontkit.h"
+#include "widgets/clickarea.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 
-#include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
 
@@ -193,24 +193,16 @@ QPixmap ClickableLabel::scaledToSize(QPixmap source, const QSize &size) const
     return result;
 }
 
-QPixmap ClickableLabel::scaledToHeight(QPixmap source, int height) const
+QPixmap ClickableLabel::scaledToLength(QPixmap source, int length, Qt::Orientation side) const
 {
     if (source.isNull())
         return QPixmap();
     const double ratio = devicePixelRatioF();
     source.setDevicePixelRatio(ratio);
-    QPixmap result = source.scaledToHeight(int(height * ratio), Qt::SmoothTransformation);
-    result.setDevicePixelRatio(ratio);
-    return result;
-}
-
-QPixmap ClickableLabel::scaledToWidth(QPixmap source, int width) const
-{
-    if (source.isNull())
-        return QPixmap();
-    const double ratio = devicePixelRatioF();
-    source.setDevicePixelRatio(ratio);
-    QPixmap result = source.scaledToWidth(int(width * ratio), Qt::SmoothTransformation);
+    const int pixels = int(length * ratio);
+    QPixmap result = side == Qt::Horizontal
+                         ? source.scaledToWidth(pixels, Qt::SmoothTransformation)
+                         : source.scaledToHeight(pixels, Qt::SmoothTransformation);
     result.setDevicePixelRatio(ratio);
     return result;
 }
@@ -226,16 +218,16 @@ void ClickableLabel::setScaledPixmaps(const QPixmap &normal, const QSize &size,
 void ClickableLabel::setPixmapsScaledToHeight(const QPixmap &normal, int height,
                                               const QPixmap &hover, int hoverHeight)
 {
-    m_normalPixmap = scaledToHeight(normal, height);
-    m_hoverPixmap = scaledToHeight(hover, hoverHeight < 0 ? height : hoverHeight);
+    m_normalPixmap = scaledToLength(normal, height, Qt::Vertical);
+    m_hoverPixmap = scaledToLength(hover, hoverHeight < 0 ? height : hoverHeight, Qt::Vertical);
     showNormalPixmap();
 }
 
 void ClickableLabel::setPixmapsScaledToWidth(const QPixmap &normal, int width,
                                              const QPixmap &hover, int hoverWidth)
 {
-    m_normalPixmap = scaledToWidth(normal, width);
-    m_hoverPixmap = scaledToWidth(hover, hoverWidth < 0 ? width : hoverWidth);
+    m_normalPixmap = scaledToLength(normal, width, Qt::Horizontal);
+    m_hoverPixmap = scaledToLength(hover, hoverWidth < 0 ? width : hoverWidth, Qt::Horizontal);
     showNormalPixmap();
 }
 
@@ -270,7 +262,7 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
     if (m_pressed) {
         // A slot may delete the label.
         const QPointer<ClickableLabel> alive(this);
-        if (QRect(0, 0, width(), height()).contains(event->localPos().toPoint()))
+        if (isInsideWidget(this, event))
             emit clicked();
         else
             emit cancelled();

@@ -117,8 +117,8 @@ private:
                   const QString &selectorSuffix) const;
     void showNormalPixmap();
     QPixmap scaledToSize(QPixmap source, const QSize &size) const;
-    QPixmap scaledToHeight(QPixmap source, int height) const;
-    QPixmap scaledToWidth(QPixmap source, int width) const;
+    // Scaled to a width (Horizontal) or height (Vertical), in interface pixels.
+    QPixmap scaledToLength(QPixmap source, int length, Qt::Orientation side) const;
 
     bool m_customPaint = false;
     bool m_pressed = false;

@@ -1,8 +1,8 @@
 #include "linklabel.h"
 
+#include "widgets/clickarea.h"
 #include "widgets/uimetrics.h"
 
-#include <QMouseEvent>
 
 LinkLabel::LinkLabel(QWidget *parent, Qt::WindowFlags flags)
     : QLabel(parent, flags)
@@ -39,9 +39,8 @@ void LinkLabel::mousePressEvent(QMouseEvent *)
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool inside = QRect(0, 0, width(), height()).contains(event->localPos().toPoint());
     const bool armed = m_pressed;
     m_pressed = false;
-    if (armed && inside)
+    if (armed && isInsideWidget(this, event))
         emit clicked();
 }
