@@ -4,6 +4,7 @@
 #include "platform/iconfont/iconfontkit.h"
 #include "widgets/clickarea.h"
 #include "widgets/pixmaputils.h"
+#include "widgets/cornerstyle.h"
 #include "widgets/uimetrics.h"
 
 #include <QPointer>
@@ -66,13 +67,7 @@ void ClickableLabel::setBackgroundColor(const QColor &color)
 
 void ClickableLabel::setBorderRadius(int corners, int radius)
 {
-    static const char *const declarations[] = {
-        "border-top-left-radius: %1px;", "border-top-right-radius: %1px;",
-        "border-bottom-left-radius: %1px;", "border-bottom-right-radius: %1px;"};
-    m_cornerStyle.clear();
-    for (int bit = 0; bit < 4; ++bit)
-        if (corners & (1 << bit))
-            m_cornerStyle += QString::fromLatin1(declarations[bit]).arg(radius);
+    m_cornerStyle = cornerRadiusDeclarations(corners, radius);
     restyle(false);
 }
 
