@@ -271,8 +271,7 @@ void TestControlsContactSheet::everyControlInEachState()
                          cell.name);
     }
     painter.end();
-    const QString file = artefactDir("tst_controlscontactsheet") + "/controls-contact-sheet.png";
-    QVERIFY(sheet.save(file));
+    keepArtefact(sheet, "controls-contact-sheet");
 
     // After the shots, stop what turns: no control keeps a timer running.
     for (const Cell &cell : list) {
