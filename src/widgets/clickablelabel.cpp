@@ -233,15 +233,25 @@ void ClickableLabel::clearPixmap()
 
 void ClickableLabel::resetHoverState()
 {
+    showIdleLook();
+    emit hover(false);
+}
+
+void ClickableLabel::showIdleLook()
+{
     restyle(false);
-    if (m_underlineOnHover) {
-        QFont plain = font();
-        plain.setUnderline(false);
-        setFont(plain);
-    }
+    setUnderline(false);
     if (!m_normalPixmap.isNull())
         showNormalPixmap();
-    emit hover(false);
+}
+
+void ClickableLabel::setUnderline(bool underline)
+{
+    if (!m_underlineOnHover)
+        return;
+    QFont shown = font();
+    shown.setUnderline(underline);
+    setFont(shown);
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent *event)
@@ -277,11 +287,7 @@ void ClickableLabel::enterEvent(QEvent *)
         return;
     if (m_hoverPixmap.isNull()) {
         restyle(true);
-        if (m_underlineOnHover) {
-            QFont underlined = font();
-            underlined.setUnderline(true);
-            setFont(underlined);
-        }
+        setUnderline(true);
     } else {
         setPixmap(m_hoverPixmap);
     }
@@ -293,14 +299,7 @@ void ClickableLabel::leaveEvent(QEvent *)
     if (m_customPaint) {
         update();
     } else if (m_clickable) {
-        restyle(false);
-        if (m_underlineOnHover) {
-            QFont plain = font();
-            plain.setUnderline(false);
-            setFont(plain);
-        }
-        if (!m_normalPixmap.isNull())
-            showNormalPixmap();
+        showIdleLook();
     }
     emit hover(false);
 }

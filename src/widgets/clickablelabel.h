@@ -116,6 +116,11 @@ private:
     QString rules(const QColor &text, const QColor &background,
                   const QString &selectorSuffix) const;
     void showNormalPixmap();
+    // What a leave shows: normal colours, no underline, the normal picture.
+    void showIdleLook();
+    // Underlines the font, or takes the underline away, when underlining on
+    // hover is on.
+    void setUnderline(bool underline);
     QPixmap scaledToSize(QPixmap source, const QSize &size) const;
     // Scaled to a width (Horizontal) or height (Vertical), in interface pixels.
     QPixmap scaledToLength(QPixmap source, int length, Qt::Orientation side) const;

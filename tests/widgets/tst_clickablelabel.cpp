@@ -67,6 +67,7 @@ private slots:
     void roundedCorners_data();
     void roundedCorners();
     void hoverDoesNotRepolishChildren();
+    void underlineAndReset();
     void pixmapSwap_data();
     void pixmapSwap();
     void icon();
@@ -292,6 +293,41 @@ void TestClickableLabel::hoverDoesNotRepolishChildren()
         QCOMPARE(render(&label).pixelColor(5, 5), clickableBackgroundColor);
     }
     QCOMPARE(styleChanges, 0);
+}
+
+void TestClickableLabel::underlineAndReset()
+{
+    ClickableLabel label;
+    label.resize(60, 24);
+    label.setTextColor(red);
+    label.setHoverTextColor(blue);
+    label.setPixmaps(solid(red), solid(blue));
+    label.setPixmaps(QPixmap(), QPixmap());
+    label.setUnderlineOnHover(true);
+    label.show(); // polished, so the palette follows the sheet at once
+    QStringList *log = record(&label);
+    play(&label, "enter");
+    QVERIFY(label.font().underline());
+    QCOMPARE(label.palette().color(QPalette::Active, QPalette::WindowText), blue);
+    play(&label, "leave");
+    QVERIFY(!label.font().underline());
+
+    // resetHoverState does what a leave does, also with a picture.
+    label.setPixmaps(solid(red), solid(blue));
+    play(&label, "enter");
+    QCOMPARE(centreOf(label.pixmap()), blue);
+    label.resetHoverState();
+    QCOMPARE(centreOf(label.pixmap()), red);
+    QCOMPARE(label.palette().color(QPalette::Active, QPalette::WindowText), red);
+    QCOMPARE(log->join(' '), "hover(true) hover(false) hover(true) hover(false)");
+
+    // With custom paint, entering and leaving only repaint.
+    label.setCustomPaint(true);
+    log->clear();
+    play(&label, "enter");
+    QCOMPARE(centreOf(label.pixmap()), red);
+    play(&label, "leave");
+    QCOMPARE(log->join(' '), "hover(false)");
 }
 
 void TestClickableLabel::pixmapSwap_data()

@@ -110,7 +110,21 @@ void TestLabels::hoverLook()
     play(label.get(), script);
     QCOMPARE(label->styleSheet(), sheet);
     QCOMPARE(label->font().underline(), underline);
-    if (!link) {
+    if (link) {
+        // The text's ink at its strongest is the link colour.
+        QFont large = label->font();
+        large.setPixelSize(40);
+        large.setBold(true);
+        label->setFont(large);
+        label->resize(200, 60);
+        const QImage image = render(label.get());
+        const QColor wanted(sheet.mid(7));
+        bool found = false;
+        for (int y = 0; y < image.height() && !found; ++y)
+            for (int x = 0; x < image.width() && !found; ++x)
+                found = near(image.pixelColor(x, y), wanted);
+        QVERIFY2(found, qPrintable(wanted.name()));
+    } else {
         // The fill in the middle of the button, clear of the text.
         const QColor fill = QColor(sheet.section("background-color: ", 1).left(9));
         QVERIFY(near(render(label.get()).pixelColor(3, 15), fill));
