@@ -1,5 +1,6 @@
 #include "globals.h"
 
+#include "api/accesstokenstore.h"
 #include "api/putsettingsapi.h"
 #include "api/socketio.h"
 #include "core/globalactions.h"
@@ -101,7 +102,7 @@ void Globals::setStartStopActionEnabled(bool enabled)
 Options *Globals::options()
 {
     if (!m_options)
-        m_options = new Options;
+        m_options = new Options(loadAccessToken());
     return m_options;
 }
 

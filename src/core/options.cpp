@@ -1,12 +1,10 @@
 #include "options.h"
 
-#include "api/accesstokenstore.h"
-
 #include <QDebug>
 
-Options::Options(QObject *parent)
+Options::Options(const QString &accessToken, QObject *parent)
     : QObject(parent)
-    , m_accessToken(loadAccessToken())
+    , m_accessToken(accessToken)
 { }
 
 void Options::setTimezoneOffset(int minutes)

@@ -6,7 +6,7 @@
 #include <QString>
 
 // The facts of the current session that requests and screens need: the
-// access token (read from the token store when the object is made), the
+// access token (the stored one, given when the object is made), the
 // signed-in user, the chosen company and its tracking settings, and what the
 // service's replies say about its clock and company data. Nothing of it is
 // written to disk here. One object per process, owned by the hub.
@@ -15,7 +15,7 @@ class Options : public QObject
     Q_OBJECT
 
 public:
-    explicit Options(QObject *parent = nullptr);
+    explicit Options(const QString &accessToken = QString(), QObject *parent = nullptr);
 
     // The token sent as "Bearer" credential; read and replaced through the
     // reference.

@@ -1,6 +1,7 @@
 #include "core/options.h"
 
 #include "api/accesstokenstore.h"
+#include "core/globals.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -12,6 +13,7 @@ class TestOptions : public QObject
 
 private slots:
     void defaults();
+    void hubGivesTheStoredToken();
     void timezoneOffset();
     void companyUpdatedSignalsOnlyWhenItGrows_data();
     void companyUpdatedSignalsOnlyWhenItGrows();
@@ -19,11 +21,9 @@ private slots:
 
 void TestOptions::defaults()
 {
-    QCoreApplication::setOrganizationName("Vantoral");
-    QCoreApplication::setApplicationName("Tavo");
-    saveAccessToken("stored-token");
     Options options;
-    QCOMPARE(options.accessToken(), QStringLiteral("stored-token"));
+    QCOMPARE(options.accessToken(), QString());
+    QCOMPARE(Options(QStringLiteral("given")).accessToken(), QStringLiteral("given"));
     QCOMPARE(options.currentUser().id(), -1);
     QCOMPARE(options.screensInterval(), 60);
     QCOMPARE(options.screensQuality(), 480);
@@ -32,6 +32,14 @@ void TestOptions::defaults()
     QCOMPARE(options.serverTimeDifference(), 0);
     QCOMPARE(options.companyUpdated(), quint64(0));
     QCOMPARE(options.companyId(), QString());
+}
+
+void TestOptions::hubGivesTheStoredToken()
+{
+    QCoreApplication::setOrganizationName("Vantoral");
+    QCoreApplication::setApplicationName("Tavo");
+    saveAccessToken("stored-token");
+    QCOMPARE(Globals::instance().options()->accessToken(), QStringLiteral("stored-token"));
 }
 
 void TestOptions::timezoneOffset()
