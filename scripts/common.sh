@@ -20,5 +20,8 @@ configure_and_build() {
     echo "$now" >"$list"
   fi
   # shellcheck disable=SC2086
-  cmake --build "$dir" -j "$jobs" ${TAVO_BUILD_TARGETS:+--target $TAVO_BUILD_TARGETS}
+  # -l: start no new compiler while the load is at the processor count, so
+  # that several builds on one machine share it instead of running out of
+  # memory.
+  cmake --build "$dir" -j "$jobs" ${TAVO_BUILD_TARGETS:+--target $TAVO_BUILD_TARGETS} -- -l "$jobs"
 }
