@@ -2,6 +2,7 @@
 
 #include "platform/widgets/busyspinner.h"
 #include "widgets/clickarea.h"
+#include "widgets/hoverlook.h"
 #include "widgets/uimetrics.h"
 
 ButtonLabel::ButtonLabel(QWidget *parent, Qt::WindowFlags flags)
@@ -10,24 +11,32 @@ ButtonLabel::ButtonLabel(QWidget *parent, Qt::WindowFlags flags)
     , m_hoverBackground(accentHoverColor)
 {
     setAlignment(Qt::AlignCenter);
-    applyLook(m_normalBackground);
+    applyLook(false);
     setCursor(Qt::PointingHandCursor);
 }
 
 void ButtonLabel::setHoverColor(const QColor &color)
 {
     m_hoverBackground = color;
-    applyLook(m_normalBackground);
+    applyLook(false);
 }
 
-void ButtonLabel::applyLook(const QColor &background)
+QString ButtonLabel::lookDeclarations(const QColor &background)
 {
-    const QString sheet
-        = QStringLiteral("color: white; background-color: %1; border-radius: %2px;")
-              .arg(background.name(QColor::HexArgb))
-              .arg(cornerRadius);
-    if (sheet != styleSheet())
-        setStyleSheet(sheet);
+    return QStringLiteral("color: white; background-color: %1; border-radius: %2px;")
+        .arg(background.name(QColor::HexArgb))
+        .arg(cornerRadius);
+}
+
+void ButtonLabel::applyLook(bool hover)
+{
+    // The declarations apply to the button and what it holds, as a sheet
+    // without selector would.
+    applyHoverLook(this,
+                   QStringLiteral("* {%1} *%2 {%3}")
+                       .arg(lookDeclarations(m_normalBackground), hoverLookSelector(),
+                            lookDeclarations(m_hoverBackground)),
+                   hover);
 }
 
 bool ButtonLabel::isSpinning() const
@@ -73,12 +82,12 @@ void ButtonLabel::resizeEvent(QResizeEvent *event)
 
 void ButtonLabel::enterEvent(QEvent *)
 {
-    applyLook(isEnabled() ? m_hoverBackground : m_normalBackground);
+    applyLook(isEnabled());
 }
 
 void ButtonLabel::leaveEvent(QEvent *)
 {
-    applyLook(m_normalBackground);
+    applyLook(false);
 }
 
 void ButtonLabel::mousePressEvent(QMouseEvent *)

@@ -47,7 +47,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void applyLook(const QColor &background);
+    // The sheet's declarations for one background.
+    static QString lookDeclarations(const QColor &background);
+    void applyLook(bool hover);
     BusySpinner *ensureSpinner();
 
     bool m_pressed = false;

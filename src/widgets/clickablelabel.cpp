@@ -5,15 +5,14 @@
 #include "widgets/clickarea.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/cornerstyle.h"
+#include "widgets/hoverlook.h"
 #include "widgets/uimetrics.h"
 
 #include <QPointer>
-#include <QStyle>
 
 namespace {
 
 const QColor fixedDisabledTextColor(0xc8, 0xc8, 0xc8);
-const char *const hoverProperty = "hoverLook";
 
 const QString ruleTemplate = QStringLiteral(
     ".ClickableLabel%4 {color: %1; background-color: %2; %3;}"
@@ -100,22 +99,9 @@ QString ClickableLabel::rules(const QColor &text, const QColor &background,
 
 void ClickableLabel::restyle(bool hoverLook)
 {
-    // One sheet holds both looks; the property picks the hover rule, whose
-    // attribute selector outweighs the plain one.
-    const QString sheet
-        = rules(m_textColor, m_backgroundColor, QString())
-          + rules(m_hoverTextColor, m_hoverBackgroundColor,
-                  QStringLiteral("[%1=\"true\"]").arg(QLatin1String(hoverProperty)));
-    const bool lookChanged = m_hoverLook != hoverLook;
-    m_hoverLook = hoverLook;
-    setProperty(hoverProperty, hoverLook);
-    if (sheet != styleSheet()) {
-        setStyleSheet(sheet);
-    } else if (lookChanged) {
-        style()->unpolish(this);
-        style()->polish(this);
-        update();
-    }
+    const QString sheet = rules(m_textColor, m_backgroundColor, QString())
+                          + rules(m_hoverTextColor, m_hoverBackgroundColor, hoverLookSelector());
+    applyHoverLook(this, sheet, hoverLook);
 }
 
 void ClickableLabel::showNormalPixmap()

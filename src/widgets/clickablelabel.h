@@ -138,5 +138,4 @@ private:
     QString m_cornerStyle;
     bool m_underlineOnHover = false;
     QColor m_disabledTextColor;
-    bool m_hoverLook = false;
 };

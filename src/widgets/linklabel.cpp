@@ -1,6 +1,7 @@
 #include "linklabel.h"
 
 #include "widgets/clickarea.h"
+#include "widgets/hoverlook.h"
 #include "widgets/uimetrics.h"
 
 
@@ -16,10 +17,11 @@ void LinkLabel::applyLook(bool hovered)
     QFont shown = font();
     shown.setUnderline(hovered);
     setFont(shown);
-    const QString sheet = QStringLiteral("color: %1").arg(
-        linkLabelColors[hovered ? 1 : 0].name(QColor::HexArgb));
-    if (sheet != styleSheet())
-        setStyleSheet(sheet);
+    applyHoverLook(this,
+                   QStringLiteral("* {color: %1} *%2 {color: %3}")
+                       .arg(linkLabelColors[0].name(QColor::HexArgb), hoverLookSelector(),
+                            linkLabelColors[1].name(QColor::HexArgb)),
+                   hovered);
 }
 
 void LinkLabel::enterEvent(QEvent *)

@@ -5,6 +5,7 @@
 #include "platform/widgets/busyspinner.h"
 #include "widgets/buttonlabel.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/eventfilters.h"
 #include "widgets/linklabel.h"
 #include "widgets/uimetrics.h"
 
@@ -22,6 +23,7 @@ private slots:
     void pointer();
     void hoverLook_data();
     void hoverLook();
+    void buttonHoverLeavesItsSpinnerAlone();
     void spinner_data();
     void spinner();
     void spinnerGeometry_data();
@@ -74,21 +76,21 @@ void TestLabels::hoverLook_data()
     QTest::addColumn<bool>("link");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QColor>("colour"); // the link's text, the button's fill
     QTest::addColumn<bool>("underline");
 
-    const QString button("color: white; background-color: %1; border-radius: 3px;");
-    QTest::newRow("link, normal") << true << true << "" << "color: #ff7ea8e8" << false;
-    QTest::newRow("link, hovered") << true << true << "enter" << "color: #ff90b0e0" << true;
-    QTest::newRow("link, left") << true << true << "enter leave" << "color: #ff7ea8e8" << false;
-    QTest::newRow("link, disabled") << true << false << "enter" << "color: #ff7ea8e8" << false;
-    QTest::newRow("button, normal") << false << true << "" << button.arg("#ff588bd6") << false;
-    QTest::newRow("button, hovered") << false << true << "enter" << button.arg("#ff7494c3")
-                                     << false;
-    QTest::newRow("button, left") << false << true << "enter leave" << button.arg("#ff588bd6")
-                                  << false;
-    QTest::newRow("button, disabled") << false << false << "enter" << button.arg("#ff588bd6")
-                                      << false;
+    const QColor link(0x7e, 0xa8, 0xe8), linkHover(0x90, 0xb0, 0xe0);
+    const QColor button(0x58, 0x8b, 0xd6), buttonHover(0x74, 0x94, 0xc3);
+    QTest::newRow("link, normal") << true << true << "" << link << false;
+    QTest::newRow("link, hovered") << true << true << "enter" << linkHover << true;
+    QTest::newRow("link, left") << true << true << "enter leave" << link << false;
+    QTest::newRow("link, disabled") << true << false << "enter" << link << false;
+    QTest::newRow("button, normal") << false << true << "" << button << false;
+    QTest::newRow("button, hovered") << false << true << "enter" << buttonHover << false;
+    QTest::newRow("button, left") << false << true << "enter leave" << button << false;
+    QTest::newRow("button, disabled") << false << false << "enter" << button << false;
+    QTest::newRow("button, hovered twice") << false << true << "enter leave enter" << buttonHover
+                                           << false;
 }
 
 void TestLabels::hoverLook()
@@ -96,7 +98,7 @@ void TestLabels::hoverLook()
     QFETCH(bool, link);
     QFETCH(bool, enabled);
     QFETCH(QString, script);
-    QFETCH(QString, sheet);
+    QFETCH(QColor, colour);
     QFETCH(bool, underline);
 
     std::unique_ptr<QLabel> label;
@@ -105,31 +107,56 @@ void TestLabels::hoverLook()
     else
         label = std::make_unique<ButtonLabel>();
     label->setText("Sign in");
-    label->resize(80, 30);
+    QFont large = label->font();
+    large.setPixelSize(40);
+    large.setBold(true);
+    label->setFont(large);
+    label->resize(200, 60);
     label->setEnabled(enabled);
+    label->show();
+    QVERIFY(QTest::qWaitForWindowExposed(label.get()));
     play(label.get(), script);
-    QCOMPARE(label->styleSheet(), sheet);
     QCOMPARE(label->font().underline(), underline);
+    const QImage image = render(label.get());
     if (link) {
         // The text's ink at its strongest is the link colour.
-        QFont large = label->font();
-        large.setPixelSize(40);
-        large.setBold(true);
-        label->setFont(large);
-        label->resize(200, 60);
-        const QImage image = render(label.get());
-        const QColor wanted(sheet.mid(7));
         bool found = false;
         for (int y = 0; y < image.height() && !found; ++y)
             for (int x = 0; x < image.width() && !found; ++x)
-                found = near(image.pixelColor(x, y), wanted);
-        QVERIFY2(found, qPrintable(wanted.name()));
+                found = near(image.pixelColor(x, y), colour);
+        QVERIFY2(found, qPrintable(colour.name()));
     } else {
-        // The fill in the middle of the button, clear of the text.
-        const QColor fill = QColor(sheet.section("background-color: ", 1).left(9));
-        QVERIFY(near(render(label.get()).pixelColor(3, 15), fill));
-        QVERIFY(near(render(label.get()).pixelColor(40, 2), fill));
+        // The fill, clear of the text.
+        QVERIFY2(near(image.pixelColor(3, 30), colour), qPrintable(image.pixelColor(3, 30).name()));
+        QVERIFY(near(image.pixelColor(100, 2), colour));
+        // White text.
+        bool white = false;
+        for (int x = 0; x < image.width() && !white; ++x)
+            white = near(image.pixelColor(x, 30), Qt::white);
+        QVERIFY(white);
     }
+}
+
+void TestLabels::buttonHoverLeavesItsSpinnerAlone()
+{
+    ButtonLabel button;
+    button.resize(160, 40);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QVERIFY(button.spinner());
+    int styleChanges = 0;
+    button.spinner()->installEventFilter(
+        new EventFilter(button.spinner(), QEvent::StyleChange, [&](QEvent *) {
+            ++styleChanges;
+            return false;
+        }));
+    for (int i = 0; i < 5; ++i) {
+        play(&button, "enter");
+        QVERIFY(near(render(&button).pixelColor(3, 20), accentHoverColor));
+        play(&button, "leave");
+        QVERIFY(near(render(&button).pixelColor(3, 20), buttonLabelColor));
+    }
+    QCOMPARE(styleChanges, 0);
 }
 
 void TestLabels::spinner_data()
