@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QTimerEvent>
 #include <QVersionNumber>
-#include <QWidget>
 
 namespace {
 
@@ -41,10 +40,10 @@ BaseAPI::BaseAPI(QObject *parent)
     : QObject(parent)
 {
     registerMetaTypes();
-    // Signing out deletes request objects: never from inside their handlers.
-    if (QObject *window = Globals::instance().mainWindow())
-        connect(this, SIGNAL(authenticationError()), window, SLOT(onLogout()),
-                Qt::QueuedConnection);
+    // The hub relays every refusal to whoever signs out (the main window,
+    // which queues its sign-out: it deletes request objects).
+    connect(this, &BaseAPI::authenticationError, &Globals::instance(),
+            &Globals::authenticationError);
 }
 
 BaseAPI::~BaseAPI() = default;
@@ -261,12 +260,13 @@ void BaseAPI::onReplyError(QNetworkReply *reply, QNetworkReply::NetworkError cod
     m_statusCode = status;
     m_networkError = code;
 
+    // A 401 keeps the service's reason too (the sign-in page shows it).
+    parseError(body);
     if (status == 401) {
         qInfo("BaseAPI: authetication error");
         emit authenticationError();
         return;
     }
-    parseError(body);
     QPointer<BaseAPI> self(this);
     emit error(this);
     if (self)
@@ -347,6 +347,7 @@ void BaseAPI::parseError(const QByteArray &body)
     const QJsonObject object = document.object();
     switch (m_statusCode) {
     case 400:
+    case 401:
     case 403:
     case 404:
     case 405:

@@ -198,6 +198,10 @@ signals:
     void updateTrackingElementsUI();
     // The input helper binding exists now; the input hook connects its records.
     void inputHelperCreated(InputHelperBinding *binding);
+    // A request was refused with HTTP 401: the session's token is no longer
+    // valid. Every request relays its own authenticationError() here; the
+    // main window signs out on it.
+    void authenticationError();
 
 private:
     Globals();

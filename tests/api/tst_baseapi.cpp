@@ -14,7 +14,6 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QVersionNumber>
-#include <QWidget>
 
 #include <memory>
 
@@ -42,13 +41,18 @@ QJsonObject scriptFrom(const QByteArray &json)
     return QJsonDocument::fromJson(json).object();
 }
 
-// Stands in for the main window: signs out by deleting the request that
-// reported the 401, as the real sign-out does.
-class FakeMainWindow : public QWidget
+// Signs out the way the main window does: queued on the hub's signal, by
+// deleting the request that reported the 401.
+class SignOutListener : public QObject
 {
     Q_OBJECT
 
 public:
+    SignOutListener()
+    {
+        connect(&Globals::instance(), &Globals::authenticationError, this,
+                &SignOutListener::onLogout, Qt::QueuedConnection);
+    }
     BaseAPI *victim = nullptr;
     int logouts = 0;
 
@@ -196,9 +200,10 @@ void TestBaseApi::errorTable_data()
 
     using E = QNetworkReply::NetworkError;
     const QString html = QStringLiteral("<html><body>Bad gateway</body></html>");
-    QTest::newRow("401") << QByteArray(R"({"status":401,"json":{"name":"Unauthorized"}})") << ""
-                         << 401 << int(E::AuthenticationRequiredError) << ""
-                         << "" << 0 << "auth" << false;
+    QTest::newRow("401") << QByteArray(
+        R"({"status":401,"json":{"name":"Unauthorized","message":"Token expired"}})")
+                         << "" << 401 << int(E::AuthenticationRequiredError) << "Unauthorized"
+                         << "Token expired" << 0 << "auth" << false;
     QTest::newRow("400 json") << QByteArray(
         R"({"status":400,"json":{"name":"Bad","message":"No task","code":7}})")
                               << "" << 400 << int(E::ProtocolInvalidOperationError) << "Bad"
@@ -399,11 +404,10 @@ void TestBaseApi::resendFromErrorHandler()
 void TestBaseApi::signOutIsQueued()
 {
     // The sign-out deletes request objects; it runs after the 401 handling
-    // has returned, never inside it.
-    FakeMainWindow window;
-    Globals::instance().setMainWindow(&window);
+    // has returned, never inside it. Requests made before anyone listens
+    // reach the hub too.
     auto *api = new TestGet(QStringLiteral("test/private"));
-    Globals::instance().setMainWindow(nullptr);
+    SignOutListener window;
     window.victim = api;
     m_options->accessToken() = QStringLiteral("wrong");
     int logoutsDuringSignal = -1;
@@ -413,13 +417,6 @@ void TestBaseApi::signOutIsQueued()
     QTRY_COMPARE(window.logouts, 1);
     QCOMPARE(logoutsDuringSignal, 0);
     QVERIFY(!window.victim);
-
-    // An object made while no window is registered is not connected.
-    TestGet alone(QStringLiteral("test/private"));
-    Outcome outcome(&alone);
-    alone.enqueue();
-    QVERIFY(outcome.wait());
-    QCOMPARE(outcome.auth.count(), 1);
     QTest::qWait(50);
     QCOMPARE(window.logouts, 1);
 }
