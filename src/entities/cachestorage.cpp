@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/options.h"
+#include "entities/user.h"
 #include "core/safefilename.h"
 #include "core/scrambler.h"
 
@@ -125,9 +126,10 @@ void CacheStorage::initDb()
 
 void CacheStorage::initDb(const QString &signedInEmail)
 {
-    QString email = signedInEmail;
+    QString email = User::normalizedEmail(signedInEmail);
     if (email.isEmpty())
-        email = QSettings().value(QStringLiteral("Authentication/last_email")).toString();
+        email = User::normalizedEmail(
+            QSettings().value(QStringLiteral("Authentication/last_email")).toString());
     if (email.isEmpty()) {
         qInfo() << "CacheStorage: no known user email, can't init db";
         return;

@@ -50,6 +50,9 @@ public:
     QString name() const { return m_name; }
     QString avatarUrl() const { return m_avatarUrl; }
     QString email() const { return m_email; }
+    // An address as it names a user's settings group and cache file: blanks
+    // at the ends removed, lower-cased. Every such name is made from it.
+    static QString normalizedEmail(const QString &email) { return email.trimmed().toLower(); }
     QString emailSignature() const { return m_emailSignature; }
     QString settingsMd5() const { return m_settingsMd5; }
     QDateTime dtaActivity() const { return m_dtaActivity; }

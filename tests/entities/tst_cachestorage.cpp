@@ -453,7 +453,10 @@ void TestCacheStorage::fileNames_data()
     QTest::newRow("two dots") << "a..b@example.test"
                               << "a.%2Eb@example.test.db";
     QTest::newRow("percent") << "a%2Fb@example.test"
-                             << "a%252Fb@example.test.db";
+                             << "a%252fb@example.test.db";
+    // One name for one user, however the address was written.
+    QTest::newRow("capitals and blanks") << " Ada@Example.TEST "
+                                         << "ada@example.test.db";
     QTest::newRow("backslash") << "a\\b"
                                << "a%5Cb.db";
     QTest::newRow("line break") << "a\nb"

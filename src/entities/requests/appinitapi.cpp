@@ -28,7 +28,7 @@ AppInitAPI::AppInitAPI(QObject *parent)
 
 QString AppInitAPI::userGroup(const QString &email)
 {
-    return safeFileName(email);
+    return safeFileName(User::normalizedEmail(email));
 }
 
 QNetworkRequest AppInitAPI::request()
