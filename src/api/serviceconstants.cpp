@@ -51,6 +51,11 @@ QString socketBaseUrl()
     return socketUrl();
 }
 
+QString webBaseUrl()
+{
+    return QStringLiteral("https://tavo.app");
+}
+
 bool isSecureServiceUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();

@@ -18,6 +18,8 @@ inline const QString LocaleName = QStringLiteral("en-US");
 QString apiBaseUrl();
 // The realtime server.
 QString socketBaseUrl();
+// The service's web site (sign-up page and the like).
+QString webBaseUrl();
 
 // Replace the built-in addresses (config.ini). The token travels with every
 // call, so only https is accepted, or http to a loopback host; any other

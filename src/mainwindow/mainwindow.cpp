@@ -1,30 +1,409 @@
 #include "mainwindow.h"
 
+#include "entities/requests/appinitapi.h"
+#include "api/accesstokenstore.h"
+#include "api/baseapi.h"
+#include "api/socketio.h"
+#include "core/globalactions.h"
+#include "core/globalhotkey.h"
 #include "core/globals.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "entities/cachestorage.h"
+#include "entities/company.h"
+#include "entities/user.h"
+#include "entities/requests/neweventapi.h"
+#include "mainwindow/localconfig.h"
+#include "mainwindow/loginform.h"
+#include "mainwindow/windowplacement.h"
+#include "tracking/keymouseeventstracker.h"
+#include "tracking/screenshotagreementform.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/uimetrics.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QDebug>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmapCache>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
+    , m_socket(std::make_unique<SocketIO>())
+    , m_appIcon(QStringLiteral(":/assets/images/logo_new.ico"))
+    , m_trackingIcon(QStringLiteral(":/assets/images/tavowork.ico"))
 {
-    setWindowTitle(Globals::appTitle());
-    Globals::instance().setMainWindow(this);
-    Globals::instance().startInputHelper();
+    buildUi();
+    Globals &hub = Globals::instance();
+    hub.startInputHelper();
+
+    m_blinkTimer.setInterval(500);
+    m_blinkEndTimer.setInterval(5000);
+    m_blinkEndTimer.setSingleShot(true);
+    connect(&m_blinkTimer, &QTimer::timeout, this, &MainWindow::onBlinkTimeout);
+    connect(&m_blinkEndTimer, &QTimer::timeout, this, &MainWindow::onBlinkEnd);
+    connect(this, &MainWindow::requestTrayIconBlink, this, [this] {
+        m_badgeShown = false;
+        m_blinkTimer.start();
+        m_blinkEndTimer.start();
+    });
+    m_trayWatchdog.setInterval(1000);
+    connect(&m_trayWatchdog, &QTimer::timeout, this, &MainWindow::checkTrayIcon);
+
+    hub.setMainWindow(this);
+    hub.setSocketIO(m_socket.get());
+    // A refused token signs out once the refusing request's handlers have
+    // returned: the sign-out deletes request objects.
+    connect(&hub, &Globals::authenticationError, this, &MainWindow::onLogout,
+            Qt::QueuedConnection);
+
+    m_loginForm = new LoginForm;
+    readSettings();
+    readLocalConfig();
+    updateTitle();
+
+    qApp->setStyleSheet(appStyleSheet);
+    QPixmapCache::setCacheLimit(51200);
+
+    m_stack->addWidget(m_loginForm);
+    m_stack->setCurrentWidget(m_checkingPage);
+
+    connect(m_loginForm, &LoginForm::authorized, this, &MainWindow::onLoginAuthorized);
+    connect(hub.updateController(), &UpdateController::updateCancelled, this,
+            &MainWindow::initAppFromApi);
+    connect(hub.settings(), &Settings::showTimeTrackingElementsChanged, this, [] {
+        Globals &globals = Globals::instance();
+        globals.setStartStopActionEnabled(globals.settings()->showTimeTrackingElements());
+    });
+
+    connectStartUpRequest();
+    m_newEventApi = new NewEventAPI(this);
+    connect(m_newEventApi, &NewEventAPI::countChanged, this, &MainWindow::setNotificationCount);
+    connect(m_socket.get(), &SocketIO::dashboardEvent, m_newEventApi, &BaseAPI::enqueue);
+    connect(m_socket.get(), &SocketIO::dashboardEventRead, m_newEventApi, &BaseAPI::enqueue);
+    connect(m_socket.get(), &SocketIO::projectChanged, this, &MainWindow::requestProjectsUpdate,
+            Qt::QueuedConnection);
+
+    qApp->installEventFilter(hub.appEventFilter());
+    installEventFilter(this);
+
+    buildTray();
+    KeyMouseEventsTracker::instance()->start();
 }
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::onRaiseMainWindow()
+MainWindow::~MainWindow()
 {
-    if (isMaximized())
-        showMaximized();
-    else
-        showNormal();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    activateWindow();
+    m_socket->disconnect();
+    QObject::disconnect(m_socket.get(), nullptr, nullptr, nullptr);
+    m_closing = true;
+    m_blinkTimer.stop();
+    m_blinkEndTimer.stop();
+    m_trayWatchdog.stop();
+    writeSettings();
+    delete m_mainForm.data();
+    delete m_loginForm;
+}
+
+void MainWindow::buildUi()
+{
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("MainWindow"));
+    resize(640, 480);
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    m_headerLine = new QFrame(central);
+    m_headerLine->setObjectName(QStringLiteral("headerLine"));
+    m_headerLine->setFrameShape(QFrame::Box);
+    m_headerLine->setFrameShadow(QFrame::Plain);
+    const int line = qMax(1, px1);
+    m_headerLine->setLineWidth(line);
+    m_headerLine->setFixedHeight(line);
+    m_headerLine->hide();
+    layout->addWidget(m_headerLine);
+
+    m_stack = new QStackedWidget(central);
+    m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    m_stack->setLineWidth(0);
+    m_checkingPage = new QWidget;
+    m_checkingPage->setObjectName(QStringLiteral("checkingAuthenticationPage"));
+    auto *grid = new QGridLayout(m_checkingPage);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setSpacing(6);
+    m_checkingLabel = new QLabel(m_checkingPage);
+    m_checkingLabel->setObjectName(QStringLiteral("checkingAuthenticationLabel"));
+    m_checkingLabel->setAlignment(Qt::AlignCenter);
+    grid->addWidget(m_checkingLabel, 0, 0);
+    m_stack->addWidget(m_checkingPage);
+    layout->addWidget(m_stack);
+
+    m_statusWidget = new QWidget(central);
+    m_statusWidget->setObjectName(QStringLiteral("statusWidget"));
+    m_statusWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *statusLayout = new QHBoxLayout(m_statusWidget);
+    statusLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    statusLayout->setSpacing(6);
+    statusLayout->setContentsMargins(0, 0, 0, 0);
+    auto *inner = new QWidget(m_statusWidget);
+    inner->setObjectName(QStringLiteral("widget"));
+    auto *innerLayout = new QHBoxLayout(inner);
+    innerLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
+    innerLayout->setSpacing(6);
+    innerLayout->setContentsMargins(0, 0, 0, style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
+    m_updateLabel = new ClickableLabel(inner);
+    m_updateLabel->setObjectName(QStringLiteral("updateLabel"));
+    m_updateLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    m_updateLabel->setTextColor(Qt::blue);
+    m_updateLabel->setClickable(false);
+    m_updateLabel->hide();
+    innerLayout->addWidget(m_updateLabel);
+    m_statusLabel = new QLabel(inner);
+    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    innerLayout->addWidget(m_statusLabel);
+    statusLayout->addWidget(inner);
+    layout->addWidget(m_statusWidget);
+    m_statusWidget->hide();
+
+    setCentralWidget(central);
+    retranslateUi();
+}
+
+void MainWindow::retranslateUi()
+{
+    setWindowTitle(tr("MainWindow"));
+    m_checkingLabel->setText(tr("Checking authentication..."));
+    m_updateLabel->setText(QString());
+    m_statusLabel->setText(QString());
+}
+
+void MainWindow::connectStartUpRequest()
+{
+    m_appInitApi = new AppInitAPI(this);
+    connect(m_appInitApi, &AppInitAPI::beforeReturningFinished, this, &MainWindow::createMainForm);
+    connect(m_appInitApi, &BaseAPI::finished, this, &MainWindow::onAppInitFinished);
+    connect(m_appInitApi, &BaseAPI::error, this, &MainWindow::onAppInitError);
+}
+
+QString MainWindow::sessionEmail() const
+{
+    const QString email = Globals::instance().options()->currentUser().email();
+    return User::normalizedEmail(email.isEmpty() ? LoginForm::lastEmail() : email);
+}
+
+// --- Sign-in ----------------------------------------------------------------
+
+void MainWindow::initAppFromApi()
+{
+    qInfo() << "MainWindow: initAppFromApi";
+    if (Globals::instance().options()->accessToken().isEmpty()) {
+        showLoginPage(true);
+        return;
+    }
+    if (!m_appInitApi->isBusy())
+        m_appInitApi->enqueue();
+}
+
+void MainWindow::onLoginAuthorized(const QJsonObject &appInit)
+{
+    // The sign-in reply carries the start-up data: it takes the start-up
+    // call's road from here, without a call.
+    m_appInitApi->parseAppInit(appInit);
+    emit m_appInitApi->finished();
+}
+
+void MainWindow::onAppInitFinished()
+{
+    qInfo() << "MainWindow: appInitAPI finished";
+    Options *options = Globals::instance().options();
+    if (options->companyId().isEmpty() && m_appInitApi->company()) {
+        options->setCompanyId(m_appInitApi->company()->uid());
+        options->setTimezoneOffset(m_appInitApi->company()->timezoneOffset());
+    }
+    if (!m_signedIn)
+        onAuthorized(true);
+}
+
+void MainWindow::onAppInitError(BaseAPI *api)
+{
+    qInfo() << "MainWindow: appInitAPI finished with error";
+    if (api->isNetworkError()) {
+        // Offline: on with the stored token and the cached data.
+        if (!m_signedIn)
+            onAuthorized(false);
+        return;
+    }
+    qInfo().noquote() << "m_appInitApi error" << api->statusCode() << api->errorMessage();
+    showLoginPage(true);
+}
+
+void MainWindow::onAuthorized(bool isOnline)
+{
+    qInfo() << "MainWindow::onAuthorized" << (isOnline ? "online" : "offline");
+    m_trayIcon->show();
+    if (!m_trayWatchdog.isActive())
+        m_trayWatchdog.start();
+
+    sizeForMainForm();
+    setSessionActionsVisible(true);
+    setSessionHotKeysRegistered(true);
+    createMainForm();
+    startMainFormSession();
+    if (!m_socket->isConnected())
+        m_socket->connect();
+    m_signedIn = true;
+    m_newEventApi->enqueue();
+
+    if (QWidget *form = mainFormPage()) {
+        m_stack->setCurrentWidget(form);
+        qInfo() << "MainWindow: main form page current";
+    }
+    if (!m_shownOnce)
+        return; // a hidden start stays hidden until the user raises it
+    show();
+    if (mainFormPage())
+        mainFormPage()->update();
+}
+
+void MainWindow::sizeForMainForm()
+{
+    m_loginSized = false;
+    const QRect defaults = defaultGeometry(geometry());
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    setMinimumSize(defaults.size());
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+
+    QScreen *screen = geometry().isNull() ? QGuiApplication::primaryScreen()
+                                          : screenForRect(geometry());
+    const int available = screen ? screen->availableGeometry().height() : defaults.height();
+    if (available < defaults.height()) {
+        const QSize minimum(defaults.width(), available - px40);
+        setMinimumSize(minimum);
+        qDebug() << "Mainwindow::oversize " << defaults.size() << minimum;
+        if (QWidget *form = mainFormPage())
+            form->setMinimumSize(minimum);
+        resize(minimum);
+    } else {
+        resize(m_rememberedGeometry.size());
+        setMinimumSize(defaults.size());
+    }
+}
+
+void MainWindow::setSessionActionsVisible(bool visible)
+{
+    GlobalActions *actions = Globals::instance().actions();
+    actions->startStopAction()->setVisible(visible);
+    actions->screenshotAction()->setVisible(visible);
+    actions->captureVideoAction()->setVisible(visible);
+    if (!visible)
+        return;
+    actions->showMainWindowAction()->setVisible(true);
+    actions->continuousRecordingAction()->setVisible(true);
+    actions->saveLastRecordingAction()->setVisible(
+        Globals::instance().settings()->allowContinuousRecord());
+}
+
+void MainWindow::setSessionHotKeysRegistered(bool on)
+{
+    Settings *settings = Globals::instance().settings();
+    for (GlobalHotKey *hotKey : {settings->videoRecordHotKey(), settings->captureFrameHotKey(),
+                                 settings->screenshotsManagerHotKey()}) {
+        if (hotKey)
+            hotKey->setRegistered(on);
+    }
+}
+
+// --- Sign-out ---------------------------------------------------------------
+
+void MainWindow::onLogout()
+{
+    // Several refused requests in a row each ask; one sign-out answers all.
+    m_appInitApi->abort();
+    m_newEventApi->abort();
+    const bool hadToken = !Globals::instance().options()->accessToken().isEmpty();
+    if (m_signedIn) {
+        qInfo() << "MainWindow::onLogout";
+        CacheStorage::instance().setSynchronousWrite(true);
+        setNotificationCount(0);
+        m_signedIn = false;
+        m_socket->disconnect();
+        Globals::instance().setStartStopActionEnabled(false);
+        destroyMainForm();
+    }
+    if (hadToken) {
+        Globals::instance().options()->accessToken().clear();
+        removeAccessToken();
+    }
+    if (m_stack->currentWidget() != m_loginForm || !m_loginSized)
+        showLoginPage(true);
+}
+
+void MainWindow::showLoginPage(bool resize)
+{
+    Globals::instance().options()->currentUser().fromJson(QJsonObject());
+    updateTitle();
+    setSessionActionsVisible(false);
+    setSessionHotKeysRegistered(false);
+
+    if (resize) {
+        saveGeometry();
+        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        const QSize size(scaledPx(735), scaledPx(520));
+        setMinimumSize(size);
+        setMaximumSize(size);
+        QScreen *screen = screenForRect(m_rememberedGeometry);
+        const QRect area = screen ? screen->geometry() : QRect(QPoint(), size);
+        setGeometry(WindowPlacement::centredOn(area, size));
+        m_loginSized = true;
+    }
+    m_stack->setCurrentWidget(m_loginForm);
+    show();
     raise();
+    activateWindow();
+    qInfo() << "MainWindow: sign-in page shown";
 }
+
+// --- Consent ----------------------------------------------------------------
+
+void MainWindow::showScreenshotAgreement()
+{
+    if (!m_consentPage) {
+        m_consentPage = new ScreenshotAgreementForm;
+        m_stack->addWidget(m_consentPage);
+        connect(m_consentPage, &ScreenshotAgreementForm::agree, this, [this] {
+            QSettings store;
+            store.beginGroup(AppInitAPI::userGroup(sessionEmail()));
+            store.setValue(agreeToScreenshotKey, true);
+            store.endGroup();
+            if (QWidget *form = mainFormPage())
+                m_stack->setCurrentWidget(form);
+            Globals::instance().actions()->startStopAction()->trigger();
+        });
+        connect(m_consentPage, &ScreenshotAgreementForm::noAgree, this, [this] {
+            if (QWidget *form = mainFormPage())
+                m_stack->setCurrentWidget(form);
+        });
+    }
+    m_stack->setCurrentWidget(m_consentPage);
+    onRaiseMainWindow();
+}
+
+// --- Instance messages ------------------------------------------------------
 
 void MainWindow::onInstanceMessage(quint32, const QByteArray &message)
 {
@@ -38,9 +417,4 @@ void MainWindow::onInstanceMessage(quint32, const QByteArray &message)
     } else if (message == "raise") {
         onRaiseMainWindow();
     }
-}
-
-void MainWindow::initAppFromApi()
-{
-    qInfo() << "MainWindow: initAppFromApi";
 }

@@ -1,9 +1,36 @@
 #pragma once
 
+#include <QIcon>
+#include <QJsonObject>
 #include <QMainWindow>
+#include <QPointer>
+#include <QRect>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
-// The program's main window. Start-up creates it, shows or hides it and
-// routes the messages of other instances to it.
+#include <memory>
+
+class AppInitAPI;
+class BaseAPI;
+class ClickableLabel;
+class LoginForm;
+class NewEventAPI;
+class QFrame;
+class QLabel;
+class QMenu;
+class QScreen;
+class QStackedWidget;
+class ScreenshotAgreementForm;
+class SocketIO;
+
+// The program's one top-level window. It holds the page stack (a checking
+// page until the first sign-in decision, the sign-in page, the main form of
+// each sign-in, the screenshot-consent page), signs the user in and out,
+// keeps the tray icon with its menu and unread badge, the title, and the
+// window's remembered and fitted geometry.
+//
+// Start-up creates it once, shows it or keeps it hidden and calls
+// initAppFromApi(). GUI thread only.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -12,11 +39,139 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    bool isTimerRunning() const;
+    bool isSignedIn() const { return m_signedIn; }
+    QStackedWidget *pageStack() const { return m_stack; }
+    LoginForm *loginForm() const { return m_loginForm; }
+    // The main form of the current sign-in; null while signed out.
+    QWidget *mainFormPage() const;
+    SocketIO *socket() const { return m_socket.get(); }
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    QMenu *trayMenu() const { return m_trayMenu; }
+    int notificationCount() const { return m_notificationCount; }
+    bool isBadgeShown() const { return m_badgeShown; }
+    QRect rememberedGeometry() const { return m_rememberedGeometry; }
+
+    // The screen at the rectangle's centre, else at one of its corners, else
+    // the primary screen.
+    QScreen *screenForRect(const QRect &rect) const;
+    // The rectangle moved into, and clipped to, the available area of
+    // screenForRect().
+    QRect fitRectToScreen(const QRect &rect) const;
+    // formMinimumSize, centred on the primary screen's available area when
+    // rect is null, else at rect's top-left corner.
+    QRect defaultGeometry(const QRect &rect) const;
+
 public slots:
-    // Brings the window to the front.
+    // The sign-in decision: no token, the sign-in page; else the start-up
+    // call (unless one is in flight).
+    void initAppFromApi();
+    // Finishes a sign-in, with (isOnline) or without the service.
+    void onAuthorized(bool isOnline);
+    // Signs the user out and shows the sign-in page. Safe to call again and
+    // while nobody is signed in.
+    void onLogout();
     void onRaiseMainWindow();
+    void onRaiseMainWindowWithChat();
     // "quit", "uninstall" or "raise" from a second instance.
     void onInstanceMessage(quint32 instanceId, const QByteArray &message);
-    // Starts the sign-in.
-    void initAppFromApi();
+
+    void updateTrayIcon();
+    void setNotificationCount(int notificationCount);
+    void onTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+    void updateTitle();
+
+    void saveGeometry();
+    void restoreGeometry();
+    void onMinimized();
+    void onMaximized();
+    void hideToTray();
+    void showScreenshotAgreement();
+
+signals:
+    void requestTrayIconBlink();
+    void requestProjectsUpdate();
+    void moved(const QPoint &vec);
+    void resized(const QSize &size);
+    void virtualScreenGeometryChanged();
+
+protected:
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildUi();
+    void retranslateUi();
+    void buildTray();
+    void connectStartUpRequest();
+    void onLoginAuthorized(const QJsonObject &appInit);
+    void onAppInitFinished();
+    void onAppInitError(BaseAPI *api);
+    void sizeForMainForm();
+    void showLoginPage(bool resize);
+    // The main form's side (mainwindow_mainform.cpp): built once per
+    // sign-in, wired to the window, told that the session has started.
+    void createMainForm();
+    void destroyMainForm();
+    void startMainFormSession();
+    // Today's and this month's tracked seconds of the main form.
+    int todaySeconds() const;
+    int monthSeconds() const;
+    void setSessionActionsVisible(bool visible);
+    void setSessionHotKeysRegistered(bool on);
+    void checkTrayIcon();
+    void onBlinkTimeout();
+    void onBlinkEnd();
+    void resetWindowIcon();
+    void readSettings();
+    void writeSettings();
+    void logScreens();
+    void showFloatingPanelIfAllowed();
+    // The e-mail address that names the signed-in user's settings group and
+    // cache: the service's address, lower-cased; the last signed-in one
+    // while no reply has named it (an offline start).
+    QString sessionEmail() const;
+
+    // The window's own widgets.
+    QFrame *m_headerLine = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_checkingPage = nullptr;
+    QLabel *m_checkingLabel = nullptr;
+    QWidget *m_statusWidget = nullptr;
+    ClickableLabel *m_updateLabel = nullptr;
+    QLabel *m_statusLabel = nullptr;
+
+    LoginForm *m_loginForm = nullptr;
+    AppInitAPI *m_appInitApi = nullptr;
+    bool m_showMinimizedNotification = true;
+    bool m_closing = false;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    QMenu *m_trayMenu = nullptr;
+    Qt::WindowStates m_stateBeforeHide;
+    std::unique_ptr<SocketIO> m_socket;
+    // The main form of the current sign-in; becomes null when it goes.
+    QPointer<QWidget> m_mainForm;
+    QPointer<ScreenshotAgreementForm> m_consentPage;
+    NewEventAPI *m_newEventApi = nullptr;
+    bool m_signedIn = false;
+    bool m_shownOnce = false;
+    int m_notificationCount = 0;
+    bool m_badgeShown = false;
+    QTimer m_blinkTimer;
+    QTimer m_blinkEndTimer;
+    // Re-shows a tray icon that the desktop lost; one for the window's life,
+    // started by the first sign-in.
+    QTimer m_trayWatchdog;
+    QRect m_rememberedGeometry;
+    bool m_updateAvailable = false;
+    QIcon m_appIcon;
+    QIcon m_trackingIcon;
+    bool m_inUse = false;
+    // The window is at its fixed sign-in size.
+    bool m_loginSized = false;
 };

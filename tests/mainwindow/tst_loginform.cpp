@@ -1,0 +1,294 @@
+#include "api/accesstokenstore.h"
+#include "artefacts.h"
+#include "logcapture.h"
+#include "mainwindow/loginform.h"
+#include "servicecall.h"
+#include "widgets/buttonlabel.h"
+#include "widgets/lineeditnote.h"
+#include "widgets/uimetrics.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QSettings>
+#include <QTcpServer>
+
+#include <memory>
+
+using namespace servicecall;
+
+// The sign-in page against the fake service: the local checks, where each
+// failure is shown, and a sign-in that goes through.
+class TestLoginForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void validation_data();
+    void validation();
+    void typingClearsNotes();
+    void returnSignsIn();
+    void failures_data();
+    void failures();
+    void signInGoesThrough();
+    void startsWithLastEmail();
+    void looks();
+
+private:
+    // The sign-in calls the service received since init().
+    QJsonArray loginCalls();
+    void fill(const QString &email, const QString &password);
+    FakeService m_service;
+    std::unique_ptr<LoginForm> m_form;
+};
+
+namespace {
+
+const QColor kNormalBorder(0x38, 0x6a, 0xb3);
+const QColor kErrorBorder(0xb4, 0x08, 0x00);
+const QString kEmail = QStringLiteral("ada@example.test");
+const QString kPassword = QStringLiteral("correct horse battery");
+const QString kBadEmail = QStringLiteral("Email is not a valid email address.");
+
+} // namespace
+
+void TestLoginForm::initTestCase()
+{
+    buildUiMetrics(100);
+    // As the program shows it: its fonts and style sheet.
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/DaysOne-Regular.ttf"));
+    qApp->setStyleSheet(appStyleSheet);
+    QVERIFY2(open(m_service), qPrintable(m_service.errorString()));
+}
+
+void TestLoginForm::init()
+{
+    QVERIFY(Service::setApiBaseUrl(m_service.baseUrl()));
+    QVERIFY(m_service.clearRequests());
+    QSettings().remove(QStringLiteral("Authentication/last_email"));
+    m_form = std::make_unique<LoginForm>();
+    m_form->resize(735, 520);
+    m_form->show();
+}
+
+void TestLoginForm::cleanup()
+{
+    m_form.reset();
+    removeAccessToken();
+}
+
+QJsonArray TestLoginForm::loginCalls()
+{
+    QJsonArray calls;
+    for (const QJsonValue &request : m_service.requests()) {
+        if (request.toObject().value("path").toString() == QLatin1String("/auth/login"))
+            calls.append(request);
+    }
+    return calls;
+}
+
+void TestLoginForm::fill(const QString &email, const QString &password)
+{
+    m_form->emailField()->setText(email);
+    m_form->passwordField()->setText(password);
+}
+
+void TestLoginForm::validation_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("noted"); // "email", "password" or "" (sent)
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("sentEmail");
+    QTest::newRow("blanks around") << "  ada@example.test \t" << kPassword << ""
+                                   << "" << kEmail;
+    QTest::newRow("blank inside") << "ada @example.test" << kPassword << "email" << kBadEmail
+                                  << "";
+    QTest::newRow("no point after at") << "ada@example" << kPassword << "email" << kBadEmail
+                                       << "";
+    QTest::newRow("nothing before at") << "@example.test" << kPassword << "email" << kBadEmail
+                                       << "";
+    QTest::newRow("shortest") << "a@b.c" << kPassword << ""
+                              << ""
+                              << "a@b.c";
+    QTest::newRow("bad email, empty password") << "nobody" << "" << "email" << kBadEmail << "";
+    QTest::newRow("empty password") << kEmail << "" << "password"
+                                    << "Password can not be blank"
+                                    << "";
+    QTest::newRow("blank password is sent") << kEmail << "   " << ""
+                                            << "" << kEmail;
+}
+
+void TestLoginForm::validation()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, password);
+    QFETCH(QString, noted);
+    QFETCH(QString, note);
+    QFETCH(QString, sentEmail);
+
+    fill(email, password);
+    QSignalSpy refusedOrDone(m_form.get(), &LoginForm::authorized);
+    m_form->onLoginButtonClicked();
+    LineEditNote *emailField = m_form->emailField();
+    LineEditNote *passwordField = m_form->passwordField();
+    if (!noted.isEmpty()) {
+        LineEditNote *field = noted == QLatin1String("email") ? emailField : passwordField;
+        LineEditNote *other = field == emailField ? passwordField : emailField;
+        QCOMPARE(field->note(), note);
+        QCOMPARE(field->borderColor(), kErrorBorder);
+        QCOMPARE(other->note(), QString());
+        QCOMPARE(other->borderColor(), kNormalBorder);
+        QVERIFY(m_form->loginButton()->isEnabled());
+        QTest::qWait(100);
+        QCOMPARE(loginCalls().size(), 0);
+        return;
+    }
+    QVERIFY(!m_form->loginButton()->isEnabled());
+    QVERIFY(m_form->loginButton()->isSpinning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->loginButton()->isEnabled(), 10000);
+    const QJsonArray calls = loginCalls();
+    QCOMPARE(calls.size(), 1);
+    const QJsonObject body = jsonBody(calls.first().toObject());
+    QCOMPARE(body.value("email").toString(), sentEmail);
+    QCOMPARE(body.value("password").toString(), password);
+}
+
+void TestLoginForm::typingClearsNotes()
+{
+    fill(QStringLiteral("nobody"), QString());
+    m_form->onLoginButtonClicked();
+    QVERIFY(!m_form->emailField()->note().isEmpty());
+    m_form->passwordField()->setFocus();
+    QTest::keyClick(m_form->passwordField(), Qt::Key_X);
+    for (LineEditNote *field : {m_form->emailField(), m_form->passwordField()}) {
+        QCOMPARE(field->note(), QString());
+        QCOMPARE(field->borderColor(), kNormalBorder);
+    }
+}
+
+void TestLoginForm::returnSignsIn()
+{
+    for (LineEditNote *field : {m_form->emailField(), m_form->passwordField()}) {
+        QVERIFY(m_service.clearRequests());
+        fill(kEmail, QStringLiteral("wrong"));
+        QSignalSpy clicked(m_form->loginButton(), &ButtonLabel::clicked);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_form->loginButton()->isEnabled(), 10000);
+        QCOMPARE(loginCalls().size(), 1);
+    }
+}
+
+void TestLoginForm::failures_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<QString>("noted");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("wrong password (service)") << QByteArray() << false << "password"
+                                              << "Incorrect email or password.";
+    QTest::newRow("email refused") << QByteArray(
+        R"({"path":"/auth/login","status":417,"json":{"first_errors":{"email":"No such user"}}})")
+                                   << false << "email"
+                                   << "No such user";
+    QTest::newRow("Password in capitals") << QByteArray(
+        R"({"path":"/auth/login","status":417,"json":{"first_errors":{"PASSWORD":"Too old"}}})")
+                                          << false << "password"
+                                          << "Too old";
+    QTest::newRow("server error") << QByteArray(
+        R"({"path":"/auth/login","status":500,"json":{"name":"Oops","message":"db"}})")
+                                  << false << "email"
+                                  << "Network error";
+    QTest::newRow("unreachable") << QByteArray() << true << "email"
+                                 << "Network error";
+    QTest::newRow("401 with message") << QByteArray(
+        R"({"path":"/auth/login","status":401,"json":{"message":"Account blocked"}})")
+                                      << false << "password"
+                                      << "Account blocked";
+    QTest::newRow("401 without message")
+        << QByteArray(R"({"path":"/auth/login","status":401,"body":""})") << false << "password"
+        << "Incorrect email or password.";
+}
+
+void TestLoginForm::failures()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, unreachable);
+    QFETCH(QString, noted);
+    QFETCH(QString, note);
+    if (!script.isEmpty())
+        QVERIFY(m_service.script(QJsonDocument::fromJson(script).object()));
+    QTcpServer closed;
+    if (unreachable) {
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QVERIFY(Service::setApiBaseUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)));
+    }
+    LogCapture log;
+    fill(kEmail, QStringLiteral("not the password"));
+    QSignalSpy authorized(m_form.get(), &LoginForm::authorized);
+    m_form->onLoginButtonClicked();
+    // Every failure ends the wait: the button comes back, the spinner stops.
+    QTRY_VERIFY_WITH_TIMEOUT(m_form->loginButton()->isEnabled(), 10000);
+    QVERIFY(!m_form->loginButton()->isSpinning());
+    QCOMPARE(m_form->loginButton()->labelText(), QStringLiteral("Login"));
+    LineEditNote *field = noted == QLatin1String("email") ? m_form->emailField()
+                                                          : m_form->passwordField();
+    QCOMPARE(field->note(), note);
+    QCOMPARE(field->borderColor(), kErrorBorder);
+    QCOMPARE(authorized.count(), 0);
+    QVERIFY(log.contains(QStringLiteral("onLoginError: ")));
+    QVERIFY(!log.contains(QStringLiteral("not the password")));
+}
+
+void TestLoginForm::signInGoesThrough()
+{
+    LogCapture log;
+    fill(QStringLiteral("  Ada@Example.test "), kPassword);
+    QSignalSpy authorized(m_form.get(), &LoginForm::authorized);
+    QTest::mouseClick(m_form->loginButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(authorized.count(), 1, 10000);
+    const QJsonObject appInit = authorized.first().first().toJsonObject();
+    QCOMPARE(appInit.value("companies").toArray().size(), 2);
+    QCOMPARE(m_form->passwordField()->text(), QString());
+    QVERIFY(m_form->loginButton()->isEnabled());
+    // The address the service knows the user by, as the user's files are named.
+    QCOMPARE(LoginForm::lastEmail(), kEmail);
+    QCOMPARE(loadAccessToken(), kSeedToken);
+    // Neither the password nor the token reaches the log.
+    for (const QString &line : log.lines()) {
+        QVERIFY2(!line.contains(kPassword), qPrintable(line));
+        QVERIFY2(!line.contains(kSeedToken), qPrintable(line));
+    }
+}
+
+void TestLoginForm::startsWithLastEmail()
+{
+    QCOMPARE(m_form->emailField()->text(), QString());
+    QSettings().setValue(QStringLiteral("Authentication/last_email"), kEmail);
+    LoginForm again;
+    QCOMPARE(again.emailField()->text(), kEmail);
+}
+
+void TestLoginForm::looks()
+{
+    const QString test = QStringLiteral("tst_loginform");
+    QTest::qWait(50);
+    QImage page = m_form->grab().toImage();
+    QVERIFY(page.save(artefactPath(test, QStringLiteral("login-page.png"))));
+    // The blue page around the card.
+    QCOMPARE(page.pixelColor(5, page.height() - 5), QColor(0x2d, 0x5d, 0xa3));
+
+    fill(QStringLiteral("nobody"), QString());
+    m_form->onLoginButtonClicked();
+    QTest::qWait(50);
+    page = m_form->grab().toImage();
+    QVERIFY(page.save(artefactPath(test, QStringLiteral("login-page-error.png"))));
+}
+
+QTEST_MAIN(TestLoginForm)
+#include "tst_loginform.moc"
