@@ -78,6 +78,7 @@ bool FakeService::find()
         m_error = QStringLiteral("cannot read the test CA ") + ca;
         return false;
     }
+    m_caFile = ca;
     m_untrusted = setting("TAVO_TEST_UNTRUSTED_URL");
     m_socket = setting("TAVO_TEST_SOCKET_URL");
     return true;

@@ -30,6 +30,9 @@ public:
     // A listener whose certificate the client does not trust.
     QString untrustedUrl() const { return m_untrusted; }
     QString socketUrl() const { return m_socket; }
+    // The PEM file of the CA that signed the service's certificate, for a
+    // program started by the test to trust.
+    QString caFile() const { return m_caFile; }
 
     // Queues scripted replies; see tests/service/lib/sessions.js for the keys.
     bool script(const QJsonObject &entry);
@@ -78,5 +81,6 @@ private:
     QString m_id;
     QString m_untrusted;
     QString m_socket;
+    QString m_caFile;
     QString m_error;
 };
