@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -76,6 +77,16 @@ inline QStringList queryKeys(const QJsonObject &request)
     for (const auto &item : queryItems(request))
         keys.append(item.first);
     return keys;
+}
+
+// An https address on this computer where nothing listens (a port that was
+// free a moment ago): every call to it is refused.
+inline QString unreachableUrl()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return {};
+    return QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort());
 }
 
 inline QJsonObject jsonBody(const QJsonObject &request)

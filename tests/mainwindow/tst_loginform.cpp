@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QSettings>
-#include <QTcpServer>
 
 #include <memory>
 
@@ -221,13 +220,8 @@ void TestLoginForm::failures()
     QFETCH(QString, note);
     if (!script.isEmpty())
         QVERIFY(m_service.script(QJsonDocument::fromJson(script).object()));
-    QTcpServer closed;
-    if (unreachable) {
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 port = closed.serverPort();
-        closed.close();
-        QVERIFY(Service::setApiBaseUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)));
-    }
+    if (unreachable)
+        QVERIFY(Service::setApiBaseUrl(unreachableUrl()));
     LogCapture log;
     fill(kEmail, QStringLiteral("not the password"));
     QSignalSpy authorized(m_form.get(), &LoginForm::authorized);

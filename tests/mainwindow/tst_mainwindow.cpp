@@ -17,7 +17,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
-#include <QTcpServer>
 
 #include <memory>
 
@@ -143,13 +142,8 @@ void TestMainWindow::signInDecision()
 
     if (!script.isEmpty())
         QVERIFY(m_service.script(QJsonDocument::fromJson(script).object()));
-    QTcpServer closed;
-    if (unreachable) {
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 port = closed.serverPort();
-        closed.close();
-        QVERIFY(Service::setApiBaseUrl(QStringLiteral("https://127.0.0.1:%1").arg(port)));
-    }
+    if (unreachable)
+        QVERIFY(Service::setApiBaseUrl(unreachableUrl()));
     LogCapture log;
     MainWindow *window = start(token);
     // A refused token signs out after the refusal: let it run.
