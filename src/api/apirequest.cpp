@@ -27,6 +27,12 @@ void addQueryItem(QUrlQuery &query, const QString &key, int value)
     query.addQueryItem(key, QString::number(value));
 }
 
+void addFilters(QUrlQuery &query, const QMap<QString, QString> &filters)
+{
+    for (auto it = filters.cbegin(); it != filters.cend(); ++it)
+        addQueryItem(query, QStringLiteral("filters[%1]").arg(it.key()), it.value());
+}
+
 QNetworkRequest plain(const QUrl &url)
 {
     return QNetworkRequest(url);

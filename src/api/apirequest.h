@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMap>
 #include <QNetworkRequest>
 #include <QString>
 #include <QUrl>
@@ -21,6 +22,9 @@ QUrl url(const QString &path, const QUrlQuery &query = QUrlQuery());
 // is sent as "key=".
 void addQueryItem(QUrlQuery &query, const QString &key, const QString &value);
 void addQueryItem(QUrlQuery &query, const QString &key, int value);
+// One "filters[<key>]" item per filter, in key order, each value fully
+// percent-encoded.
+void addFilters(QUrlQuery &query, const QMap<QString, QString> &filters);
 
 // A request for url without a content type (GET and multipart calls).
 QNetworkRequest plain(const QUrl &url);

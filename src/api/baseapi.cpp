@@ -164,6 +164,15 @@ void BaseAPI::failUnsent(const QString &message)
         runNextPendingCall();
 }
 
+void BaseAPI::rejectReply(const QString &message)
+{
+    m_rejected = true;
+    m_networkError = QNetworkReply::UnknownContentError;
+    m_errorName.clear();
+    m_errorMessage = message;
+    m_errorCode = 0;
+}
+
 void BaseAPI::connectReply(QNetworkReply *reply)
 {
     // Every handler checks that the reply is still the current one: a handler
@@ -296,10 +305,17 @@ void BaseAPI::onReplyFinished(QNetworkReply *reply)
     m_reply = nullptr;
     if (m_statusCode == -1) {
         readHeaders(reply);
+        m_rejected = false;
         parse(reply->isOpen() ? reply->readAll() : QByteArray());
-        qInfo().noquote() << className() << "Finished";
         QPointer<BaseAPI> self(this);
-        emit finished();
+        if (m_rejected) {
+            m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            qInfo().noquote() << className() << "reply rejected:" << m_errorMessage;
+            emit error(this);
+        } else {
+            qInfo().noquote() << className() << "Finished";
+            emit finished();
+        }
         if (!self)
             return;
     }

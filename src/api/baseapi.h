@@ -96,6 +96,10 @@ protected:
     // it through error() as a failure without HTTP status, with message as
     // the error message, and goes on with the next queued call.
     void failUnsent(const QString &message);
+    // Called from parse() for a successful reply that lacks what the call
+    // must get: the call then ends with error() instead of finished(), with
+    // the reply's HTTP status and message as the error message.
+    void rejectReply(const QString &message);
 
     void timerEvent(QTimerEvent *event) override;
 
@@ -122,6 +126,7 @@ private:
     QString m_errorName;
     QString m_errorMessage;
     bool m_busy = false;
+    bool m_rejected = false;
     QNetworkReply *m_reply = nullptr;
     QBasicTimer m_timeoutTimer;
     int m_timeoutMs = TimeoutMs;

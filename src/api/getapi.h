@@ -42,6 +42,9 @@ protected:
     QNetworkReply *sendNetworkRequest() override;
     // Adds "per-page" and "page" (the page after currentPage) to query.
     virtual void addQuery(QUrlQuery &query);
+    // For a reply that ends the list whatever its headers say (a short or
+    // empty page): sendNextPage asks nothing more.
+    void endOfList() { m_hasNextPage = false; }
 
 private:
     void sendWithPage(int currentPageDuringSend);

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "entities/entitycollectionwithall.h"
 #include "entities/imagedownloader.h"
 #include "entities/project.h"
 #include "entities/ticket.h"
@@ -139,8 +140,12 @@ Company *Globals::currentCompany()
 
 EntityCollection *Globals::projects()
 {
-    if (!m_projects)
-        m_projects = new EntityCollection(newProject);
+    if (!m_projects) {
+        // Row 0 is the "All projects" entry from the start.
+        auto *projects = new EntityCollectionWithAll(newProject);
+        projects->appendAllEntry();
+        m_projects = projects;
+    }
     return m_projects;
 }
 

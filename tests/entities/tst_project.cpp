@@ -356,13 +356,15 @@ void TestProject::hubCollection()
         {"id": 202, "name": "Mobile app"}])")
                                    .array());
     QCOMPARE(Globals::instance().projectById(202)->name(), QStringLiteral("Mobile app"));
-    QCOMPARE(Globals::instance().projectAt(0)->id(), 201);
+    // Row 0 is the "All projects" entry.
+    QCOMPARE(Globals::instance().projectAt(0)->id(), -1);
+    QCOMPARE(Globals::instance().projectAt(1)->id(), 201);
     QVERIFY(!Globals::instance().projectById(999));
-    QVERIFY(!Globals::instance().projectAt(2));
+    QVERIFY(!Globals::instance().projectAt(3));
     // A project's change is its row's change.
-    emit Globals::instance().projectAt(1)->dataUpdated();
+    emit Globals::instance().projectAt(2)->dataUpdated();
     QCOMPARE(row.count(), 1);
-    QCOMPARE(row.at(0).at(0).toInt(), 1);
+    QCOMPARE(row.at(0).at(0).toInt(), 2);
     projects->reset();
 }
 

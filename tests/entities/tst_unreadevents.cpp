@@ -209,8 +209,9 @@ void TestUnreadEvents::projectCounts()
         QJsonObject {{"id", 15}, {"name", "Beta"}},
         QJsonObject {{"id", 201}, {"name", "Website"}},
     });
-    globals.projectAt(0)->setEventsCount(1);
-    globals.projectAt(2)->setEventsCount(7);
+    // Row 0 is the "All projects" entry.
+    globals.projectAt(1)->setEventsCount(1);
+    globals.projectAt(3)->setEventsCount(7);
     if (!scripted.isEmpty())
         m_service.script(scripted);
 
@@ -224,7 +225,7 @@ void TestUnreadEvents::projectCounts()
         emitted.append(arguments.first().toInt());
     QCOMPARE(emitted, totals);
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(globals.projectAt(row)->eventsCount(), counts.at(row));
+        QCOMPARE(globals.projectAt(row + 1)->eventsCount(), counts.at(row));
 }
 
 QTEST_MAIN(TestUnreadEvents)

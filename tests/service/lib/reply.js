@@ -20,13 +20,14 @@ function error(res, status, name, message, code = 0) {
 }
 
 // One page of rows, with the paging headers the service sends. Reads
-// "page" (1-based) and "per-page" from the query.
-function paged(res, query, rows, defaultPerPage = 20) {
+// "page" (1-based) and "per-page" from the query. With a key the page is
+// the member of that name of the reply object, else the reply itself.
+function paged(res, query, rows, defaultPerPage = 20, key = null) {
   const perPage = Math.max(1, parseInt(query.get('per-page'), 10) || defaultPerPage);
   const pageCount = Math.ceil(rows.length / perPage);
   const page = Math.max(1, parseInt(query.get('page'), 10) || 1);
   const slice = rows.slice((page - 1) * perPage, page * perPage);
-  json(res, 200, slice, {
+  json(res, 200, key ? { [key]: slice } : slice, {
     'X-Pagination-Total-Count': String(rows.length),
     'X-Pagination-Page-Count': String(pageCount),
     'X-Pagination-Current-Page': String(page),

@@ -27,6 +27,7 @@ const routes = [
   ['GET', '/test/private', (ctx) => authorized(ctx) && json(ctx.res, 200, { ok: true })],
   ...require('./timertotals').routes,
   ...require('./tasks').routes,
+  ...require('./lists').routes,
   ...require('./timerstats').routes,
   ...require('./categories').routes,
   ...require('./gallery').routes,

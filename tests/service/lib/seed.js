@@ -7,7 +7,7 @@ const ACCESS_TOKEN = 'seed-token-7f3a9c2e';
 // A task as the service describes it, with its defaults.
 function task(fields) {
   return {
-    status: 'open', priority_weight: 21, is_bug: false, is_starred: false, id_assigned_user: 101,
+    status: 'open', is_open: true, priority_weight: 21, is_bug: false, is_starred: false, id_assigned_user: 101,
     id_category: null, dta_due_on: null, is_block_due_on: false, watchersExclude: [], ...fields,
   };
 }
@@ -42,6 +42,20 @@ const md5 = (text) => crypto.createHash('md5').update(text).digest('hex');
 // A date-time in the service's form ("yyyy-MM-dd HH:mm:ss", UTC).
 const serviceDate = (ms) => new Date(ms).toISOString().slice(0, 19).replace('T', ' ');
 
+// 1030 tasks of project 203 with varied flags, for paging and sorting.
+function backlog() {
+  return Array.from({ length: 1030 }, (_, i) => task({
+    id: 1001 + i, id_project: 203, number: 100 + i, name: `Backlog item ${i + 1}`,
+    description: `Backlog item ${i + 1}: details`,
+    priority_weight: 21 + (i % 4), is_starred: i % 7 === 0, unread_events: i % 11 === 0 ? 1 : 0,
+    is_open: i % 3 !== 2, status: i % 3 !== 2 ? 'open' : 'closed',
+    id_assigned_user: i % 2 === 0 ? 101 : 102, author_name: 'Bob Sample',
+    assignee_name: i % 2 === 0 ? 'Ada Example' : 'Bob Sample',
+    dta_create: serviceDate(Date.UTC(2024, 0, 1) + i * 3600e3),
+    dta_last_event: serviceDate(Date.UTC(2024, 2, 1) - i * 60e3),
+  }));
+}
+
 function seed() {
   return {
     accessToken: ACCESS_TOKEN,
@@ -67,15 +81,26 @@ function seed() {
         timezone_offset: 60, dta_activity: '2024-03-04 09:00:00',
       },
     ],
+    // Project 202 is hidden by the account; 206 is archived (not active).
     projects: [
-      { id: 201, id_company: 11, name: 'Website' },
-      { id: 202, id_company: 11, name: 'Mobile app' },
+      { id: 201, id_company: 11, name: 'Website', position: 1, is_active: true },
+      { id: 202, id_company: 11, name: 'Mobile app', position: 2, is_active: true },
+      { id: 203, id_company: 11, name: 'Backlog', position: 3, is_active: true },
+      { id: 204, id_company: 11, name: 'Design system', position: 4, is_active: true },
+      { id: 205, id_company: 11, name: 'Internal tools', position: 5, is_active: true },
+      { id: 206, id_company: 11, name: 'Old site', position: 6, is_active: false },
     ],
     tasks: [
       task({ id: 301, id_project: 201, number: 7, name: 'Landing page', id_category: 501 }),
       task({ id: 302, id_project: 201, number: 8, name: 'Contact form', priority_weight: 25,
              is_starred: true, watchersExclude: [{ id_user: 102 }] }),
       task({ id: 303, id_project: 202, number: 3, name: 'Sign-in screen', is_bug: true }),
+      // A name that only a fully encoded keyword finds ("+", "&", "=", "#").
+      task({ id: 304, id_project: 201, number: 9, name: 'Port c++ & a=b #1 parser',
+             dta_last_event: '2024-03-01 08:00:00' }),
+      // The backlog: more than one page of 1000 for the page finder. In id
+      // order task 1001 + i stands at position i.
+      ...backlog(),
     ],
     // Task categories; is_auto 1 marks a suggested category.
     categories: [
@@ -189,4 +214,4 @@ function seed() {
   };
 }
 
-module.exports = { seed, ACCESS_TOKEN, HELP_HASH };
+module.exports = { seed, task, ACCESS_TOKEN, HELP_HASH };
