@@ -28,8 +28,7 @@ QNetworkRequest TimersAggregateAPI::request()
 void TimersAggregateAPI::addQuery(QUrlQuery &query)
 {
     GetAPI::addQuery(query);
-    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
-        ApiRequest::addQueryItem(query, QStringLiteral("filters[%1]").arg(it.key()), it.value());
+    ApiRequest::addFilters(query, m_filters);
     query.addQueryItem(QStringLiteral("mode"), QStringLiteral("day"));
 }
 

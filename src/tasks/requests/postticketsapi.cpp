@@ -44,7 +44,7 @@ QByteArray PostTicketsAPI::body()
 
 void PostTicketsAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     const QJsonObject issue = reply ? ReplyJson::issue(*reply) : QJsonObject();
     const int id = JsonValues::toInt(issue.value(QStringLiteral("id")), 0);
     if (id <= 0) {

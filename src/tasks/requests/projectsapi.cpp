@@ -2,7 +2,6 @@
 
 #include "api/apirequest.h"
 #include "entities/entitycollection.h"
-#include "entities/requests/replyjson.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -34,7 +33,7 @@ void ProjectsAPI::addQuery(QUrlQuery &query)
 
 void ProjectsAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply) {
         qWarning().noquote() << className() << "reply is not JSON; the projects stay";
         return;

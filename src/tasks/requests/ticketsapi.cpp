@@ -1,7 +1,7 @@
 #include "ticketsapi.h"
 
+#include "api/apirequest.h"
 #include "entities/entitycollection.h"
-#include "entities/requests/replyjson.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -13,7 +13,7 @@ TicketsAPI::TicketsAPI(EntityCollection *tickets, QObject *parent)
 
 void TicketsAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply) {
         qWarning().noquote() << className() << "reply is not JSON; the tasks stay";
         return;

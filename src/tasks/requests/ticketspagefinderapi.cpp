@@ -1,7 +1,7 @@
 #include "ticketspagefinderapi.h"
 
+#include "api/apirequest.h"
 #include "entities/jsonvalues.h"
-#include "entities/requests/replyjson.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -22,7 +22,7 @@ void TicketsPageFinderAPI::setParams(const Filters &filters, const Sortings &sor
 
 void TicketsPageFinderAPI::parse(const QByteArray &body)
 {
-    const auto reply = ReplyJson::parse(body);
+    const auto reply = ApiRequest::replyObject(body);
     if (!reply) {
         qWarning().noquote() << className() << "reply is not JSON; the search ends";
         endOfList();

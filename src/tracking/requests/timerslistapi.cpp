@@ -23,9 +23,7 @@ void TimersListAPI::setParams(const QMap<QString, QString> &filters, const QStri
 void TimersListAPI::addQuery(QUrlQuery &query)
 {
     GetAPI::addQuery(query);
-    // Values are outside text ("&", "=", "+" ...): fully encoded.
-    for (auto it = m_filters.cbegin(); it != m_filters.cend(); ++it)
-        ApiRequest::addQueryItem(query, QStringLiteral("filters[%1]").arg(it.key()), it.value());
+    ApiRequest::addFilters(query, m_filters);
     ApiRequest::addQueryItem(query, QStringLiteral("sort"), m_sort.join(QLatin1Char(',')));
 }
 
