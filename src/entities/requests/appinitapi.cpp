@@ -15,11 +15,7 @@
 #include <QSettings>
 #include <QVariantMap>
 
-namespace {
-
-const QString kCompanyProjects = QStringLiteral("CompanyProjects");
-
-} // namespace
+const QString AppInitAPI::companyProjectsKey = QStringLiteral("CompanyProjects");
 
 AppInitAPI::AppInitAPI(QObject *parent)
     : GetAPI(parent)
@@ -122,12 +118,12 @@ void AppInitAPI::rememberNewCompanies(const QString &email, const QList<int> &id
 {
     QSettings store;
     store.beginGroup(userGroup(email));
-    QVariantMap projects = store.value(kCompanyProjects).toMap();
+    QVariantMap projects = store.value(companyProjectsKey).toMap();
     for (int id : ids) {
         const QString key = QString::number(id);
         projects.insert(key, projects.value(key).toList());
     }
-    store.setValue(kCompanyProjects, projects);
+    store.setValue(companyProjectsKey, projects);
     store.endGroup();
 }
 

@@ -38,6 +38,9 @@ public:
     // e-mail address ("CompanyProjects"): the address encoded as one group
     // name, so that "/" or "\" cannot make nested groups.
     static QString userGroup(const QString &email);
+    // The key in that group of the map from company id to the projects
+    // whose join notice is pending.
+    static const QString companyProjectsKey;
 
 signals:
     // The user is filled; receivers (the settings page, the main form) run

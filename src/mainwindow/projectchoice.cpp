@@ -1,0 +1,296 @@
+#include "projectchoice.h"
+
+#include "core/globals.h"
+#include "core/options.h"
+#include "entities/cachestorage.h"
+#include "entities/company.h"
+#include "entities/entitycollection.h"
+#include "entities/project.h"
+#include "entities/requests/appinitapi.h"
+#include "entities/user.h"
+
+#include <QDebug>
+#include <QSettings>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace {
+
+bool s_projectsSeen = false;
+
+// Settings files may hand numbers back as text; both read as ids.
+QList<int> toIds(const QVariant &value)
+{
+    QList<int> ids;
+    for (const QVariant &id : value.toList())
+        ids.append(id.toInt());
+    return ids;
+}
+
+QVariantList toVariants(const QList<int> &ids)
+{
+    QVariantList list;
+    for (int id : ids)
+        list.append(id);
+    return list;
+}
+
+// The first occurrence of each earlier id leaves the list.
+void removeEach(QList<int> &ids, const QList<int> &earlier)
+{
+    for (int id : earlier)
+        ids.removeOne(id);
+}
+
+} // namespace
+
+ProjectChoice::ProjectChoice(EntityCollection *companies, EntityCollection *projects,
+                             QObject *parent)
+    : QObject(parent)
+    , m_companies(companies)
+    , m_projects(projects)
+{ }
+
+bool ProjectChoice::projectsSeen()
+{
+    return s_projectsSeen;
+}
+
+void ProjectChoice::setProjectsSeen(bool seen)
+{
+    s_projectsSeen = seen;
+}
+
+int ProjectChoice::companyOrFirst(const EntityCollection *companies, int wantedId)
+{
+    if (companies->entityById(wantedId))
+        return wantedId;
+    return companies->constList().isEmpty() ? -1 : companies->idAt(0);
+}
+
+QString ProjectChoice::group() const
+{
+    return AppInitAPI::userGroup(m_userEmail);
+}
+
+bool ProjectChoice::settleStoredNotices(bool hasCompanyProjects)
+{
+    m_companyProjectsStored = hasCompanyProjects;
+    if (hasCompanyProjects)
+        return true;
+    QSettings store;
+    store.beginGroup(group());
+    if (store.contains(AppInitAPI::companyProjectsKey)) {
+        const QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
+        if (map.isEmpty() || m_companies->constList().size() == 1)
+            store.remove(AppInitAPI::companyProjectsKey);
+        else
+            m_companyProjectsStored = true;
+    }
+    store.endGroup();
+    return m_companyProjectsStored;
+}
+
+void ProjectChoice::applyCurrentProject(int companyId)
+{
+    if (m_switchProject)
+        m_switchProject(m_projects->currentId());
+    const QString key = QString::number(companyId);
+    m_projects->setCacheKey(key);
+    if (companyId != -1)
+        CacheStorage::instance().saveDataAsync(CacheStorage::Projects, m_projects->toVariant(),
+                                               key);
+    emit projectApplied();
+}
+
+QList<int> ProjectChoice::projectIds() const
+{
+    QList<int> ids;
+    for (int row = 1; row < m_projects->constList().size(); ++row)
+        ids.append(m_projects->idAt(row));
+    return ids;
+}
+
+QList<int> ProjectChoice::cachedProjectIds(int companyId) const
+{
+    const QVariantMap cached
+        = CacheStorage::instance()
+              .getData(CacheStorage::Projects, QString::number(companyId))
+              .toMap();
+    QList<int> ids;
+    for (const QVariant &project : cached.value(QStringLiteral("list")).toList())
+        ids.append(project.toMap().value(QStringLiteral("id")).toInt());
+    return ids;
+}
+
+Company *ProjectChoice::company(int companyId) const
+{
+    return qobject_cast<Company *>(m_companies->entityById(companyId));
+}
+
+// Members are told about projects of other companies that nobody made them
+// own.
+bool ProjectChoice::noticeAllowed(const QStringList &names, const Company *company) const
+{
+    const bool owner = Globals::instance().options()->currentUser().authItems().isOwner();
+    return !names.isEmpty() && !company->isMy() && !owner;
+}
+
+// Names of the listed projects in the collection's order; with
+// selectFirstIfAll the first of them becomes current while "All projects" is.
+QStringList ProjectChoice::namesOf(const QList<int> &ids, bool selectFirstIfAll, int companyId)
+{
+    QStringList names;
+    for (int row = 1; row < m_projects->constList().size(); ++row) {
+        const int id = m_projects->idAt(row);
+        if (!ids.contains(id))
+            continue;
+        if (selectFirstIfAll && m_projects->currentId() == -1) {
+            m_projects->setCurrentId(id);
+            applyCurrentProject(companyId);
+        }
+        if (auto *project = qobject_cast<Project *>(m_projects->entityAt(row)))
+            names.append(project->name());
+    }
+    return names;
+}
+
+void ProjectChoice::writeMap(QSettings &store, const QVariantMap &map)
+{
+    if (map.isEmpty())
+        store.remove(AppInitAPI::companyProjectsKey);
+    else
+        store.setValue(AppInitAPI::companyProjectsKey, map);
+}
+
+void ProjectChoice::onProjectsReply(int companyId)
+{
+    qInfo() << "ProjectsAPI::finished, setting current project = " << m_projects->currentId();
+    const int count = m_projects->constList().size();
+    if (count > 0 && !m_projects->entityById(m_projects->currentId()))
+        m_projects->setCurrentId(count < 2 ? -1 : m_projects->idAt(1));
+
+    if (companyId != -1 && selectAddedProjects(companyId))
+        return;
+
+    applyCurrentProject(companyId);
+
+    if (count > 1) {
+        s_projectsSeen = true;
+    } else if (!m_companyProjectsStored && m_companies->constList().size() == 2) {
+        if (const Company *current = company(companyId)) {
+            bool leave = !s_projectsSeen;
+            if (!current->isMy()) {
+                s_projectsSeen = false;
+                leave = true;
+            }
+            if (leave) {
+                const int other = m_companies->idAt(0) == companyId ? m_companies->idAt(1)
+                                                                     : m_companies->idAt(0);
+                emit companySwitchRequested(other);
+                return;
+            }
+        }
+    }
+
+    if (m_companyProjectsStored && count > 1)
+        finishPendingNotice(companyId);
+}
+
+bool ProjectChoice::selectAddedProjects(int companyId)
+{
+    QList<int> added = projectIds();
+    const QList<int> previous = cachedProjectIds(companyId);
+    if (previous.isEmpty() || previous.size() >= added.size())
+        return false;
+    removeEach(added, previous);
+    if (m_projects->currentId() != -1 && !added.contains(m_projects->currentId()))
+        m_projects->setCurrentId(-1);
+    if (added.isEmpty())
+        return false;
+
+    m_projects->setCurrentId(added.first());
+    applyCurrentProject(companyId);
+    const Company *joined = company(companyId);
+    if (!joined)
+        return true;
+
+    const QString companyKey = QString::number(companyId);
+    QSettings store;
+    store.beginGroup(group());
+    QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
+    QList<int> pending = toIds(map.value(companyKey));
+    if (pending.isEmpty() && m_companyProjectsStored) {
+        pending = projectIds();
+    } else {
+        for (int id : qAsConst(added))
+            if (!pending.contains(id))
+                pending.append(id);
+    }
+    map.insert(companyKey, toVariants(pending));
+
+    const QStringList names = namesOf(pending, false, companyId);
+    if (noticeAllowed(names, joined)) {
+        writeMap(store, map);
+        emit noticeRequested(names, joined->name());
+    } else {
+        map.remove(companyKey);
+        writeMap(store, map);
+    }
+    store.endGroup();
+    return true;
+}
+
+void ProjectChoice::finishPendingNotice(int companyId)
+{
+    const QString companyKey = QString::number(companyId);
+    QSettings store;
+    store.beginGroup(group());
+    QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
+    if (!store.contains(AppInitAPI::companyProjectsKey) || !map.contains(companyKey)) {
+        store.endGroup();
+        return;
+    }
+    QList<int> pending = toIds(map.value(companyKey));
+    if (pending.isEmpty())
+        pending = projectIds();
+    const QList<int> previous = cachedProjectIds(companyId);
+    if (!previous.isEmpty() && previous.size() < pending.size()) {
+        removeEach(pending, previous);
+        if (!pending.isEmpty()) {
+            map.insert(companyKey, toVariants(pending));
+            writeMap(store, map);
+            m_projects->setCurrentId(pending.first());
+            applyCurrentProject(companyId);
+        }
+    }
+
+    const QStringList names = namesOf(pending, true, companyId);
+    if (const Company *joined = company(companyId)) {
+        if (noticeAllowed(names, joined)) {
+            writeMap(store, map);
+            emit noticeRequested(names, joined->name());
+        } else {
+            // Other companies' entries stay as they are stored.
+            map.remove(companyKey);
+            if (map.isEmpty()) {
+                store.remove(AppInitAPI::companyProjectsKey);
+                m_companyProjectsStored = false;
+            }
+        }
+    }
+    store.endGroup();
+}
+
+void ProjectChoice::dismissNotice(int companyId)
+{
+    m_companyProjectsStored = false;
+    QSettings store;
+    store.beginGroup(group());
+    if (store.contains(AppInitAPI::companyProjectsKey)) {
+        QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
+        map.remove(QString::number(companyId));
+        writeMap(store, map);
+    }
+    store.endGroup();
+}

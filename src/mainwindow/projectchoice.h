@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Company;
+class EntityCollection;
+class QSettings;
+
+// Decides which project the main form shows after a projects reply, notices
+// projects the user was newly given access to, and keeps the user's pending
+// join notices ("CompanyProjects": company id in decimal -> project ids) in
+// the settings group of the signed-in user. The form makes a project current
+// through the hook given to setProjectSwitch(); everything it shows in
+// answer arrives through the signals.
+class ProjectChoice : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProjectChoice(EntityCollection *companies, EntityCollection *projects,
+                  QObject *parent = nullptr);
+
+    void setUserEmail(const QString &email) { m_userEmail = email; }
+    // Called first by applyCurrentProject() with the collection's current id.
+    void setProjectSwitch(std::function<void(int projectId)> switchProject)
+    {
+        m_switchProject = std::move(switchProject);
+    }
+
+    bool companyProjectsStored() const { return m_companyProjectsStored; }
+    void setCompanyProjectsStored(bool stored) { m_companyProjectsStored = stored; }
+
+    // The start-up reply's word on new companies, settled against what the
+    // settings still hold: a stored map that is empty, or of a user with a
+    // single company, is dropped. Returns companyProjectsStored().
+    bool settleStoredNotices(bool hasCompanyProjects);
+    // The projects reply of the company shown (-1: none yet).
+    void onProjectsReply(int companyId);
+    // The join notice was dismissed: the company's entry leaves the map.
+    void dismissNotice(int companyId);
+    // Makes the collection's current project the form's and caches the list
+    // under the company, then emits projectApplied().
+    void applyCurrentProject(int companyId);
+
+    // The company to show: the wanted one when the collection holds it, else
+    // the first company; -1 without companies.
+    static int companyOrFirst(const EntityCollection *companies, int wantedId);
+
+    // Set while some projects reply of this process listed a project.
+    static bool projectsSeen();
+    static void setProjectsSeen(bool seen);
+
+signals:
+    void projectApplied();
+    void noticeRequested(const QStringList &projectNames, const QString &companyName);
+    void companySwitchRequested(int companyId);
+
+private:
+    // Step for a list that grew since it was cached; true when it decided
+    // the reply on its own.
+    bool selectAddedProjects(int companyId);
+    void finishPendingNotice(int companyId);
+    // Writes the map, or removes the key when the map is empty.
+    static void writeMap(QSettings &store, const QVariantMap &map);
+    QList<int> projectIds() const;
+    QList<int> cachedProjectIds(int companyId) const;
+    QStringList namesOf(const QList<int> &ids, bool selectFirstIfAll, int companyId);
+    Company *company(int companyId) const;
+    bool noticeAllowed(const QStringList &names, const Company *company) const;
+    QString group() const;
+
+    EntityCollection *m_companies;
+    EntityCollection *m_projects;
+    QString m_userEmail;
+    std::function<void(int)> m_switchProject;
+    bool m_companyProjectsStored = false;
+};
