@@ -2,11 +2,11 @@
 
 #include "api/enqueueapirequest.h"
 #include "api/serviceconstants.h"
-#include "entities/requests/userapi.h"
-#include "entities/requests/userforeignapi.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
 #include "entities/jsonvalues.h"
+#include "entities/requests/userapi.h"
+#include "entities/requests/userforeignapi.h"
 #include "widgets/pixmaputils.h"
 
 #include <QColor>

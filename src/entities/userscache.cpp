@@ -1,8 +1,8 @@
 #include "userscache.h"
 
 #include "api/enqueueapirequest.h"
-#include "entities/requests/usersbyprojectapi.h"
 #include "entities/jsonvalues.h"
+#include "entities/requests/usersbyprojectapi.h"
 #include "entities/user.h"
 
 #include <QJsonArray>

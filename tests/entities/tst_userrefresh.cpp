@@ -1,8 +1,8 @@
 #include "api/serviceconstants.h"
-#include "entities/requests/userapi.h"
-#include "entities/requests/userforeignapi.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "entities/requests/userapi.h"
+#include "entities/requests/userforeignapi.h"
 #include "entities/user.h"
 #include "fakeservice.h"
 

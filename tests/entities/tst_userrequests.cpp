@@ -1,11 +1,11 @@
 #include "api/enqueueapirequest.h"
 #include "api/serviceconstants.h"
+#include "core/globals.h"
+#include "core/options.h"
 #include "entities/requests/userapi.h"
 #include "entities/requests/userforeignapi.h"
 #include "entities/requests/usersbyprojectapi.h"
 #include "entities/requests/usersprofileapi.h"
-#include "core/globals.h"
-#include "core/options.h"
 #include "fakeservice.h"
 
 #include <QDateTime>
