@@ -295,6 +295,16 @@ void Globals::setControlBar(QWidget *widget)
     m_controlBar = widget;
 }
 
+QWidget *Globals::ticketCreator() const
+{
+    return m_ticketCreator;
+}
+
+void Globals::setTicketCreator(QWidget *widget)
+{
+    m_ticketCreator = widget;
+}
+
 // --- Runtime settings database -------------------------------------------
 
 QString Globals::runtimeDbPath()

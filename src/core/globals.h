@@ -145,6 +145,9 @@ public:
     void setCommentsControlBar(QWidget *widget);
     QWidget *controlBar() const;
     void setControlBar(QWidget *widget);
+    // The task creator floating over the task list's first row.
+    QWidget *ticketCreator() const;
+    void setTicketCreator(QWidget *widget);
     // Nothing registers a comments scroll area.
     QWidget *commentsScrollArea() const { return nullptr; }
 
@@ -225,6 +228,7 @@ private:
     QPointer<SocketIO> m_socketIO;
     QPointer<QWidget> m_commentsControlBar;
     QPointer<QWidget> m_controlBar;
+    QPointer<QWidget> m_ticketCreator;
 
     // Flags.
     bool m_uninstalling = false;

@@ -1,0 +1,211 @@
+#include "ticketcard.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "entities/entitycollection.h"
+#include "entities/ticket.h"
+#include "tasks/ticketcardwidgets.h"
+#include "widgets/formmetrics.h"
+#include "widgets/uimetrics.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+namespace {
+
+const QColor kOutline(0xce, 0xce, 0xce);
+const QColor kHoverFill(0xec, 0xec, 0xec);
+const QColor kBlue(0x34, 0x76, 0xd4);
+const QColor kBadge(0xc4, 0x45, 0x12);
+const QColor kHighlight(0xfe, 0xff, 0xb2);
+
+QString joinedHtml(const QStringList &pieces)
+{
+    return pieces.join(QLatin1Char('\n') + QString(26, QLatin1Char(' ')));
+}
+
+bool isPlainSearch(const QString &search)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*\\d+\\s*$"));
+    return number.match(search).hasMatch() || search.simplified().isEmpty();
+}
+
+// Only the top (true) or only the bottom corners of rect rounded by radius.
+void fillHalfRounded(QPainter &painter, const QRect &rect, int radius, bool topRound,
+                     const QColor &color)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    path.addRoundedRect(rect, radius, radius);
+    const int y = topRound ? rect.bottom() + 1 - radius : rect.top();
+    path.addRect(rect.left(), y, radius, radius);
+    path.addRect(rect.right() + 1 - radius, y, radius, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(path.simplified());
+}
+
+const QPixmap &bugMarker()
+{
+    static const QPixmap marker
+        = QPixmap(QStringLiteral(":/assets/images/bug90degreeV1.png"))
+              .scaledToWidth(scaledPx(30), Qt::SmoothTransformation);
+    return marker;
+}
+
+} // namespace
+
+TicketCardGeometry TicketCardGeometry::split(const QRect &column, int footerHeight)
+{
+    TicketCardGeometry parts;
+    parts.card = column.adjusted(0, scaledPx(8), 0, -scaledPx(8));
+    parts.footer = parts.card;
+    parts.footer.setTop(parts.card.bottom() - scaledPx(15) - footerHeight - scaledPx(15) / 2);
+    parts.upper = parts.card;
+    parts.upper.setBottom(parts.footer.top() - 1);
+    return parts;
+}
+
+TicketCard::TicketCard()
+{
+    QLabel description(formatDescription(QStringLiteral("A\nA\nA\nA"), QString(), -1));
+    description.setWordWrap(true);
+    description.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    description.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_fourLineHeight = description.sizeHint().height();
+    QLabel time(QStringLiteral("88:88:88"));
+    time.setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_oneLineHeight = time.sizeHint().height();
+    m_timeTextWidth = time.sizeHint().width();
+}
+
+int TicketCard::imageWidth()
+{
+    return columnWidth() + scaledPx(100);
+}
+
+QString TicketCard::withSearchHighlight(const QString &text, const QString &search, int budget)
+{
+    if (search.isEmpty())
+        return text.toHtmlEscaped();
+    return highlightSearchWords(text, search, kHighlight, budget);
+}
+
+QString TicketCard::lineHeightHtml(const QString &text)
+{
+    return joinedHtml({QStringLiteral("<html><head/><body>"),
+                       QStringLiteral("<p style=\"line-height:%1\"><span>")
+                           .arg(QString::number(1.1, 'g')),
+                       text, QStringLiteral("</span></p>"), QStringLiteral("</body></html>")});
+}
+
+QString TicketCard::formatDescription(const QString &text, const QString &search, int budget)
+{
+    QString s = text.trimmed();
+    if (isPlainSearch(search)) {
+        s = s.toHtmlEscaped();
+        s.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+        s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+        s.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+        int at = 0;
+        for (int found = 0; found < 4 && at >= 0; ++found) {
+            at = s.indexOf(QLatin1String("<br>"), at + 1);
+            if (found == 3 && at >= 0)
+                s.truncate(at);
+        }
+    } else {
+        // The highlighter escapes the text itself.
+        s = withSearchHighlight(s.simplified(), search, budget);
+    }
+    return lineHeightHtml(s);
+}
+
+int TicketCard::middleLineHeight(const Ticket &ticket, const QString &search) const
+{
+    const bool thumb = !ticket.thumbUrl().isEmpty();
+    const int thumbHeight = thumb ? m_fourLineHeight : -1;
+    const int thumbWidth = thumb ? m_fourLineHeight * 16 / 9 : -1;
+    const int width = columnWidth() - 2 * scaledPx(38) - 2 * scaledPx(20) - thumbWidth
+        - scaledPx(25);
+    QLabel description(formatDescription(ticket.description(), search, -1));
+    description.setWordWrap(true);
+    description.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    description.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    description.setFixedWidth(std::max(1, width));
+    const int height = description.sizeHint().height();
+    return std::max(std::min(height, m_fourLineHeight), thumbHeight) + scaledPx(15);
+}
+
+int TicketCard::rowHeight(const Ticket &ticket, const QString &search) const
+{
+    const int padding = 2 * scaledPx(8) + 2 * scaledPx(15);
+    const int footer = scaledPx(15) + m_oneLineHeight;
+    return padding + m_oneLineHeight + middleLineHeight(ticket, search) + footer;
+}
+
+QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHeight, qreal dpr,
+                          Fill fill, const QColor &highlight)
+{
+    const int width = imageWidth();
+    const int column = columnWidth();
+    QImage image(QSize(roundHalfAway(dpr * width), roundHalfAway(dpr * rowHeight)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+
+    // The widgets first: the footer line's height places the footer part.
+    TicketCardWidgets widgets(ticket, search, *this, dpr,
+                              rowHeight - 2 * scaledPx(8));
+    m_footerHeight = widgets.footerHeight();
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect columnRect((width - 1) / 2 - (column - 1) / 2, 0, column, rowHeight);
+    const TicketCardGeometry parts = TicketCardGeometry::split(columnRect, m_footerHeight);
+    const QRect &card = parts.card;
+    const int radius = scaledPx(4) - scaledPx(1);
+    const QColor color = fill == Fill::Current ? highlight
+        : fill == Fill::Hovered                 ? kHoverFill
+                                                : QColor(Qt::white);
+
+    painter.setPen(kOutline);
+    painter.setBrush(Qt::transparent);
+    painter.drawRoundedRect(card, radius, radius);
+    fillHalfRounded(painter, parts.upper, radius, true, color);
+    fillHalfRounded(painter, parts.footer, radius, false, color);
+
+    if (ticket.idAssignedUser() >= 0) {
+        const int stripe = scaledPx(3) + 1;
+        painter.setPen(kBlue);
+        painter.setBrush(kBlue);
+        painter.drawRoundedRect(QRect(card.left() + scaledPx(4), card.top() + scaledPx(3), stripe,
+                                      card.height() - 2 * scaledPx(3)),
+                                stripe / 2, stripe / 2);
+    }
+
+    widgets.render(&painter, QPoint(card.left() + scaledPx(20), card.top()));
+
+    if (ticket.unreadEvents() > 0) {
+        const QRect badge(card.left(), card.top(), scaledPx(24), scaledPx(18));
+        painter.setPen(kBadge);
+        painter.setBrush(kBadge);
+        painter.drawRoundedRect(badge, scaledPx(4), scaledPx(4));
+        QFont font(QStringLiteral("Helvetica"));
+        font.setPixelSize(scaledPx(11));
+        font.setWeight(87);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, QString::number(ticket.unreadEvents()));
+    }
+
+    if (ticket.isBug())
+        painter.drawPixmap(card.right() - bugMarker().width() + 1, card.top(), bugMarker());
+
+    TicketCardWidgets::renderStar(&painter, ticket.isStarred(),
+                                  QPoint(card.right() + scaledPx(10), card.top() + scaledPx(3)));
+    painter.end();
+    return image;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPalette>
+#include <QRect>
+#include <QString>
+
+class Ticket;
+
+// The parts of a task card inside its column rectangle.
+struct TicketCardGeometry
+{
+    QRect card;
+    QRect upper;
+    QRect footer;
+
+    // column: the list column's rectangle of the row (full row height);
+    // footerHeight: the height of the card's footer line.
+    static TicketCardGeometry split(const QRect &column, int footerHeight);
+};
+
+// Renders task cards into images through a throw-away tree of labels in box
+// layouts, so that the application font and style sheet apply. Every text of
+// a task is shown escaped or as plain text: names, tags and descriptions come
+// from other users. GUI thread only.
+class TicketCard
+{
+public:
+    // Colours of the card's states.
+    enum class Fill { Plain, Hovered, Current };
+
+    // Measures the one-line and four-line text heights.
+    TicketCard();
+
+    // The description as the card shows it: at most four lines without a
+    // word search (or with a number as search), else one highlighted run cut
+    // to about budget characters around the first match (budget -1: all).
+    static QString formatDescription(const QString &text, const QString &search, int budget);
+    // The text escaped, with the search words marked when there is a search.
+    static QString withSearchHighlight(const QString &text, const QString &search, int budget);
+    static QString lineHeightHtml(const QString &text);
+
+    int fourLineHeight() const { return m_fourLineHeight; }
+    int oneLineHeight() const { return m_oneLineHeight; }
+    int timeTextWidth() const { return m_timeTextWidth; }
+    // The footer line's height of the card rendered last (0 before).
+    int footerHeight() const { return m_footerHeight; }
+
+    // The height of a card's middle line (thumbnail and description) plus
+    // m(15), as the row height estimate uses it.
+    int middleLineHeight(const Ticket &ticket, const QString &search) const;
+    // The whole row: paddings, title, middle and footer lines.
+    int rowHeight(const Ticket &ticket, const QString &search) const;
+
+    // The card of ticket in a row of rowHeight pixels: the column with the
+    // star margin, at device pixel ratio dpr.
+    QImage render(const Ticket &ticket, const QString &search, int rowHeight, qreal dpr, Fill fill,
+                  const QColor &highlight);
+
+    // The width of a card image in logical pixels (column + star margin).
+    static int imageWidth();
+
+private:
+    int m_fourLineHeight = 0;
+    int m_oneLineHeight = 0;
+    int m_timeTextWidth = 0;
+    int m_footerHeight = 0;
+};

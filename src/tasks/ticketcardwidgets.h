@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QPainter;
+class Ticket;
+class TicketCard;
+
+// The throw-away widget tree of one task card: title line (number, tag,
+// name, priority), middle line (thumbnail, description) and footer line
+// (date and author, assignee, spent time), in a container of the card's
+// inner size. Lives for one rendering.
+class TicketCardWidgets
+{
+public:
+    TicketCardWidgets(const Ticket &ticket, const QString &search, const TicketCard &card,
+                      qreal dpr, int cardHeight);
+
+    // The size hint height of the footer line.
+    int footerHeight() const;
+    // Draws the tree (children only, no background) with its top left at at.
+    void render(QPainter *painter, const QPoint &at);
+    // The star of the card's right margin.
+    static void renderStar(QPainter *painter, bool starred, const QPoint &at);
+
+private:
+    QHBoxLayout *titleLine();
+    QHBoxLayout *middleLine();
+    QHBoxLayout *footerLine();
+    QLabel *thumbnailLabel();
+    QLabel *label(const QString &text, QSizePolicy::Policy horizontal,
+                  QSizePolicy::Policy vertical, Qt::Alignment alignment);
+
+    const Ticket &m_ticket;
+    const QString m_search;
+    const TicketCard &m_card;
+    const qreal m_dpr;
+    QWidget m_container;
+    QHBoxLayout *m_footer = nullptr;
+};

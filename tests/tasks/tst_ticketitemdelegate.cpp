@@ -1,0 +1,414 @@
+#include "../widgets/widgetfixtures.h"
+#include "taskfixture.h"
+
+#include "core/globals.h"
+#include "entities/entitycollection.h"
+#include "logcapture.h"
+#include "tasks/hoveringlistview.h"
+#include "tasks/ticketitemdelegate.h"
+#include "widgets/formmetrics.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using WidgetFixtures::near;
+
+namespace {
+
+const QColor kOutline(0xce, 0xce, 0xce);
+const QColor kHover(0xec, 0xec, 0xec);
+const QColor kBlue(0x34, 0x76, 0xd4);
+const QColor kAccent(0xc4, 0x45, 0x12);
+const QColor kGreyStar(0xc8, 0xc9, 0xc9);
+const QColor kSearch(0xfe, 0xff, 0xb2);
+
+int countColor(const QImage &image, const QRect &area, const QColor &color, int tolerance = 3)
+{
+    int count = 0;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            count += near(image.pixelColor(x, y), color, tolerance) ? 1 : 0;
+    return count;
+}
+
+// The rightmost dark pixel in a band of the image.
+int inkRight(const QImage &image, const QRect &band)
+{
+    int right = -1;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 230)
+                right = std::max(right, x);
+    return right;
+}
+
+} // namespace
+
+class TestTicketItemDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void hostAndPagerSizes_data();
+    void hostAndPagerSizes();
+    void taskRowHeights();
+    void cardLook();
+    void hoverAndCurrent();
+    void searchHighlight();
+    void markupShownLiterally();
+    void formatDescription_data();
+    void formatDescription();
+    void zeroWidthDescription();
+    void missingTicket();
+    void cachesFollowTheModel();
+    void cachesBounded();
+
+private:
+    QImage grab();
+    QRect cardRect(int task) const;
+
+    HoveringListView *m_view = nullptr;
+    TicketItemDelegate *m_delegate = nullptr;
+    TaskFixture *m_model = nullptr;
+};
+
+void TestTicketItemDelegate::initTestCase()
+{
+    WidgetFixtures::setUpInterface();
+}
+
+void TestTicketItemDelegate::init()
+{
+    m_view = new HoveringListView;
+    m_view->setStyleSheet(QStringLiteral("QListView { background: white; border: none; }"));
+    m_delegate = new TicketItemDelegate(m_view);
+    m_view->setItemDelegate(m_delegate);
+    m_model = new TaskFixture(m_view);
+    m_view->resize(TicketCard::imageWidth() + 40, 900);
+}
+
+void TestTicketItemDelegate::cleanup()
+{
+    delete m_view;
+    Globals::instance().tickets()->setCurrentId(-1);
+    Globals::instance().setControlBar(nullptr);
+}
+
+QImage TestTicketItemDelegate::grab()
+{
+    if (!m_view->model())
+        m_view->setModel(m_model);
+    m_view->show();
+    m_view->doItemsLayout();
+    return m_view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QRect TestTicketItemDelegate::cardRect(int task) const
+{
+    const QRect row = m_view->visualRect(m_model->index(m_model->taskRow(task), 0));
+    const QRect column((row.left() + row.right()) / 2 - (columnWidth() - 1) / 2, row.top(),
+                       columnWidth(), row.height());
+    return m_delegate->splitCard(column).card;
+}
+
+void TestTicketItemDelegate::hostAndPagerSizes_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("pageState");
+    QTest::addColumn<bool>("withWidgets");
+    QTest::addColumn<int>("height");
+
+    QTest::newRow("creator row without a creator") << 0 << 1 << false << scaledPx(250);
+    QTest::newRow("control bar row without a bar") << 2 << 1 << false << 0;
+    QTest::newRow("control bar row") << 2 << 1 << true << 77;
+    QTest::newRow("hint row without a hint") << 1 << 1 << false << 0;
+    QTest::newRow("pager, single page") << 4 << int(TicketsModel::SinglePage) << false << 0;
+    QTest::newRow("pager, first page") << 4 << int(TicketsModel::FirstPage) << false
+                                       << scaledPx(100);
+}
+
+void TestTicketItemDelegate::hostAndPagerSizes()
+{
+    QFETCH(int, row);
+    QFETCH(int, pageState);
+    QFETCH(bool, withWidgets);
+    QFETCH(int, height);
+
+    QWidget bar;
+    bar.resize(300, 77);
+    if (withWidgets)
+        Globals::instance().setControlBar(&bar);
+    m_model->load(QJsonArray {task(301)}, QString(), pageState);
+    const QSize size = m_delegate->sizeHint(QStyleOptionViewItem(), m_model->index(row, 0));
+    QCOMPARE(size, QSize(columnWidth(), height));
+}
+
+void TestTicketItemDelegate::taskRowHeights()
+{
+    const QString six = QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix");
+    m_model->load(QJsonArray {
+        task(301, {{"description", "one line"}}),
+        task(302, {{"description", "one\ntwo\nthree\nfour"}}),
+        task(303, {{"description", six}}),
+        task(304, {{"description", "one line"}, {"thumb", QJsonObject {{"url", "https://x/t.png"}}}}),
+    });
+    auto height = [this](int i) {
+        return m_delegate->sizeHint(QStyleOptionViewItem(), m_model->index(m_model->taskRow(i), 0))
+            .height();
+    };
+    const TicketCard &card = m_delegate->card();
+    const int frame = 2 * scaledPx(8) + 4 * scaledPx(15) + 2 * card.oneLineHeight();
+    QVERIFY(height(0) < height(1));
+    // Four lines at most: six lines are as high as four, as is a thumbnail.
+    QCOMPARE(height(1), frame + card.fourLineHeight());
+    QCOMPARE(height(2), height(1));
+    QCOMPARE(height(3), height(1));
+    // The size question renders the plain card ahead of the first paint.
+    QCOMPARE(m_delegate->cachedImageCount(), 4);
+}
+
+void TestTicketItemDelegate::cardLook()
+{
+    m_model->load(QJsonArray {
+        task(301, {{"id_assigned_user", 101}, {"assignee_name", "Ada"}, {"unread_events", 3},
+                   {"is_starred", true}, {"spent_time", 3725}, {"is_bug", true}}),
+        task(302, {{"id_assigned_user", -1}}),
+    });
+    const QImage image = grab();
+    WidgetFixtures::keepArtefact(image, QStringLiteral("card-look"));
+    const QRect first = cardRect(0);
+    const QRect second = cardRect(1);
+    const int middle = first.center().y();
+
+    // Outline just outside the fill, white inside.
+    QVERIFY(!near(image.pixelColor(first.left() - 1, middle), Qt::white, 8));
+    QVERIFY(image.pixelColor(first.left() - 1, middle).lightness()
+            > kOutline.lightness() - 10);
+    QVERIFY(near(image.pixelColor(first.center().x(), first.bottom() - 3), Qt::white));
+    // The assignee stripe only on the assigned task.
+    const QPoint stripe(first.left() + scaledPx(4) + scaledPx(3) / 2, middle);
+    QVERIFY(near(image.pixelColor(stripe), kBlue, 6));
+    QVERIFY(near(image.pixelColor(stripe.x(), second.center().y()), Qt::white));
+    // The unread badge in the top left corner.
+    QVERIFY(countColor(image, QRect(first.topLeft(), QSize(scaledPx(24), scaledPx(18))), kAccent)
+            > scaledPx(24) * scaledPx(18) / 2);
+    // The star in the margin: orange for the starred task, grey otherwise.
+    const QSize starBox(scaledPx(20), scaledPx(20));
+    const QRect firstStar(QPoint(first.right() + scaledPx(10), first.top() + scaledPx(3)), starBox);
+    const QRect secondStar(QPoint(second.right() + scaledPx(10), second.top() + scaledPx(3)),
+                           starBox);
+    QVERIFY(countColor(image, firstStar, kAccent, 8) > 20);
+    QCOMPARE(countColor(image, firstStar, kGreyStar, 8), 0);
+    QVERIFY(countColor(image, secondStar, kGreyStar, 8) > 20);
+    // The bug marker at the top right.
+    QVERIFY(countColor(image, QRect(first.right() - scaledPx(30), first.top(), scaledPx(30), 20),
+                       kAccent)
+            > 50);
+    // The spent time and the assignee in blue in the footer.
+    QVERIFY(countColor(image, QRect(first.center().x(), first.bottom() - scaledPx(40),
+                                    first.width() / 2, scaledPx(40)),
+                       kBlue, 40)
+            > 20);
+}
+
+void TestTicketItemDelegate::hoverAndCurrent()
+{
+    m_model->load(QJsonArray {task(301), task(302), task(303)});
+    Globals::instance().tickets()->setCurrentId(303);
+    QImage image = grab();
+    const QColor highlight = m_view->palette().color(QPalette::Highlight);
+    auto fill = [this, &image](int i) {
+        const QRect card = cardRect(i);
+        return image.pixelColor(card.center().x() + card.width() / 4, card.bottom() - 3);
+    };
+    QVERIFY(near(fill(0), Qt::white));
+    QVERIFY(near(fill(2), highlight));
+
+    // The pointer over the first card's upper part.
+    QSignalSpy hover(m_delegate, &TicketItemDelegate::hoverChanged);
+    const QPoint at(cardRect(0).center().x(), cardRect(0).top() + 10);
+    QMouseEvent move(QEvent::MouseMove, at, m_view->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &move);
+    QCOMPARE(hover.count(), 1);
+    QCOMPARE(hover.at(0).at(0).toBool(), true);
+    image = grab();
+    WidgetFixtures::keepArtefact(image, QStringLiteral("hover-and-current"));
+    QVERIFY(near(fill(0), kHover));
+    QVERIFY(near(image.pixelColor(cardRect(0).center().x(), cardRect(0).top() + 3), kHover));
+    QVERIFY(near(fill(1), Qt::white));
+    // The current task keeps its colour under the pointer.
+    const QPoint third(cardRect(2).center().x(), cardRect(2).top() + 10);
+    QMouseEvent moveThird(QEvent::MouseMove, third, m_view->viewport()->mapToGlobal(third),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(m_view->viewport(), &moveThird);
+    image = grab();
+    QVERIFY(near(fill(2), highlight));
+    QVERIFY(near(fill(0), Qt::white));
+    // Selection and the option's own hover do not change a card.
+    m_view->setCurrentIndex(m_model->index(m_model->taskRow(1), 0));
+    image = grab();
+    QVERIFY(near(fill(1), Qt::white));
+}
+
+void TestTicketItemDelegate::searchHighlight()
+{
+    m_model->load(QJsonArray {task(301, {{"name", "Contact form"},
+                                         {"description", "Write the contact page"}})},
+                  QStringLiteral("contact"));
+    const QImage image = grab();
+    WidgetFixtures::keepArtefact(image, QStringLiteral("search-highlight"));
+    const QRect card = cardRect(0);
+    const int title = countColor(image, QRect(card.left(), card.top(), card.width(),
+                                              scaledPx(15) + m_delegate->card().oneLineHeight()),
+                                 kSearch, 2);
+    QVERIFY(title > 50);
+    QVERIFY(countColor(image, card, kSearch, 2) > title);
+}
+
+void TestTicketItemDelegate::markupShownLiterally()
+{
+    // Tag, name, author and assignee come from other users: their markup
+    // is text.
+    const QString markup = QStringLiteral("<b>x</b>");
+    m_model->load(QJsonArray {
+        task(301, {{"tag1", markup}, {"name", ""}, {"author_name", markup},
+                   {"assignee_name", markup}, {"id_assigned_user", 5}}),
+        task(302, {{"tag1", "X"}, {"name", ""}, {"author_name", "x"}, {"assignee_name", "x"},
+                   {"id_assigned_user", 5}}),
+    });
+    const QImage image = grab();
+    WidgetFixtures::keepArtefact(image, QStringLiteral("markup-literal"));
+    const int em = QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("<b></b>"));
+    for (int part : {0, 1}) {
+        const QRect first = cardRect(0);
+        const QRect second = cardRect(1);
+        const int top = part == 0 ? scaledPx(10) : first.height() - scaledPx(40);
+        const QRect band1(first.left() + scaledPx(20), first.top() + top, first.width() / 2, 20);
+        const QRect band2(second.left() + scaledPx(20), second.top() + top, second.width() / 2, 20);
+        QVERIFY2(inkRight(image, band1) - inkRight(image, band2) > em / 2,
+                 qPrintable(QStringLiteral("part %1").arg(part)));
+    }
+}
+
+void TestTicketItemDelegate::formatDescription_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<int>("breaks");
+    QTest::addColumn<QStringList>("contains");
+
+    const QString six = QStringLiteral("1\n2\r\n3\r4\n5\n6");
+    QTest::newRow("six lines, no search") << six << QString() << 3 << QStringList {"4"};
+    QTest::newRow("a number counts as no search") << six << QStringLiteral(" 42 ") << 3
+                                                  << QStringList();
+    QTest::newRow("words join the lines")
+        << QStringLiteral("one\ntwo three") << QStringLiteral("two") << 0
+        << QStringList {"one <span", "feffb2\">two</span> three"};
+    QTest::newRow("markup is escaped") << QStringLiteral("<b>x</b> & y") << QString() << 0
+                                       << QStringList {"&lt;b&gt;x&lt;/b&gt; &amp; y"};
+}
+
+void TestTicketItemDelegate::formatDescription()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, search);
+    QFETCH(int, breaks);
+    QFETCH(QStringList, contains);
+
+    const QString html = TicketCard::formatDescription(text, search, -1);
+    QCOMPARE(html.count(QStringLiteral("<br>")), breaks);
+    QVERIFY(html.startsWith(QStringLiteral("<html><head/><body>\n")));
+    QVERIFY(html.contains(QStringLiteral("<p style=\"line-height:1.1\"><span>")));
+    for (const QString &part : contains)
+        QVERIFY2(html.contains(part, Qt::CaseInsensitive), qPrintable(html));
+    QVERIFY(!html.contains(QLatin1Char('5')));
+}
+
+void TestTicketItemDelegate::zeroWidthDescription()
+{
+    // An advance of 0: no budget, no division.
+    const QString invisible(3, QChar(0x200b));
+    m_model->load(QJsonArray {task(301, {{"description", invisible}})}, QStringLiteral("word"));
+    const QImage image = grab();
+    QVERIFY(near(image.pixelColor(cardRect(0).center().x(), cardRect(0).bottom() - 3), Qt::white));
+}
+
+void TestTicketItemDelegate::missingTicket()
+{
+    m_model->load(QJsonArray {task(301)});
+    m_model->item(3)->setData(QVariant(), TicketsModel::TicketRole);
+    LogCapture log;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 900, 100);
+    const QSize size = m_delegate->sizeHint(option, m_model->index(3, 0));
+    QCOMPARE(size.height(), 2 * scaledPx(8) + 3 * scaledPx(15)
+                                + 2 * m_delegate->card().oneLineHeight());
+    QVERIFY(log.contains(
+        QStringLiteral("TicketItemDelegate::getThumbAndDescriptionRowHeight ticket == nullptr")));
+    QImage target(900, 100, QImage::Format_ARGB32);
+    target.fill(Qt::transparent);
+    QPainter painter(&target);
+    m_delegate->paint(&painter, option, m_model->index(3, 0));
+    painter.end();
+    QVERIFY(log.contains(QStringLiteral("TicketItemDelegate::paint ticket == nullptr")));
+    QCOMPARE(PaintFixtures::inkBox(target), QRect());
+    QCOMPARE(m_delegate->cachedImageCount(), 0);
+}
+
+void TestTicketItemDelegate::cachesFollowTheModel()
+{
+    QJsonArray tasks;
+    for (int i = 0; i < 6; ++i)
+        tasks.append(task(301 + i));
+    m_model->load(tasks);
+    grab();
+    QCOMPARE(m_delegate->cachedImageCount(), 6);
+    // A changed task drops its row only.
+    m_model->item(m_model->taskRow(2))->setData(QStringLiteral("x"), Qt::ToolTipRole);
+    QCOMPARE(m_delegate->cachedImageCount(), 5);
+    // Another page in the same rows: nothing of the old one stays.
+    QJsonArray next;
+    for (int i = 0; i < 6; ++i)
+        next.append(task(401 + i, {{"is_starred", true}}));
+    m_model->load(next);
+    QCOMPARE(m_delegate->cachedImageCount(), 0);
+    const QImage image = grab();
+    const QRect first = cardRect(0);
+    QVERIFY(countColor(image, QRect(QPoint(first.right() + scaledPx(10), first.top()),
+                                    QSize(scaledPx(20), scaledPx(25))),
+                       kAccent, 8)
+            > 20);
+}
+
+void TestTicketItemDelegate::cachesBounded()
+{
+    // A page painted at device pixel ratio 2, again and again in other
+    // states: the caches stay inside their budget.
+    QJsonArray tasks;
+    for (int i = 0; i < 40; ++i)
+        tasks.append(task(301 + i, {{"description", "two\nlines"}}));
+    m_model->load(tasks);
+    m_view->setModel(m_model);
+    m_view->doItemsLayout();
+    QImage target(TicketCard::imageWidth() * 2, 400, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(2);
+    QPainter painter(&target);
+    for (int i = 0; i < 40; ++i) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, TicketCard::imageWidth(), 180);
+        option.palette = m_view->palette();
+        m_delegate->paint(&painter, option, m_model->index(m_model->taskRow(i), 0));
+    }
+    painter.end();
+    QVERIFY(m_delegate->cachedImageBytes() <= 2 * qint64(TicketItemDelegate::CacheBudgetBytes));
+    QVERIFY(m_delegate->cachedImageCount() < 80);
+    QVERIFY(m_delegate->cachedImageCount() > 0);
+}
+
+QTEST_MAIN(TestTicketItemDelegate)
+#include "tst_ticketitemdelegate.moc"
