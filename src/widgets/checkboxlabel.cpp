@@ -1,6 +1,7 @@
 #include "checkboxlabel.h"
 
 #include "widgets/checkboxcustom.h"
+#include "widgets/clickarea.h"
 #include "widgets/uimetrics.h"
 
 #include <QHBoxLayout>
@@ -74,7 +75,7 @@ void CheckBoxLabel::mousePressEvent(QMouseEvent *event)
 
 void CheckBoxLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (m_pressed && rect().contains(event->localPos().toPoint())) {
+    if (m_pressed && isInsideWidget(this, event)) {
         m_checked = !m_checked;
         m_box->setChecked(m_checked);
         emit checked(m_checked);
