@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "widgets/eventfilters.h"
+#include "widgets/popupplacement.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -30,22 +31,6 @@ void padText(QCheckBox *box, int width)
         advance = longer;
     }
     box->setText(text);
-}
-
-// The rectangle moved by as little as it takes to lie within the area.
-QRect keptWithin(QRect rect, const QRect &area)
-{
-    if (area.isEmpty())
-        return rect;
-    if (rect.right() > area.right())
-        rect.moveRight(area.right());
-    if (rect.left() < area.left())
-        rect.moveLeft(area.left());
-    if (rect.bottom() > area.bottom())
-        rect.moveBottom(area.bottom());
-    if (rect.top() < area.top())
-        rect.moveTop(area.top());
-    return rect;
 }
 
 } // namespace
