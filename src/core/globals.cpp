@@ -13,6 +13,7 @@
 #include "entities/project.h"
 #include "entities/ticket.h"
 #include "entities/userscache.h"
+#include "mainwindow/mainwindow.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
@@ -98,6 +99,12 @@ GlobalActions *Globals::actions()
 void Globals::setStartStopActionEnabled(bool enabled)
 {
     actions()->startStopAction()->setEnabled(enabled);
+}
+
+void Globals::updateFloatingPanel()
+{
+    if (auto *window = qobject_cast<MainWindow *>(m_mainWindow.data()))
+        window->hideTimerFloatingPanel();
 }
 
 Options *Globals::options()

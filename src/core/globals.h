@@ -68,6 +68,8 @@ public:
     Settings *settings();
     GlobalActions *actions();
     void setStartStopActionEnabled(bool enabled);
+    // Lets the main window show or hide the floating timer for the state.
+    void updateFloatingPanel();
     Options *options();
     ImageDownloader *imageDownloader();
     EntityCollection *companies();

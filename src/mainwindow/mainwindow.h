@@ -72,6 +72,9 @@ public slots:
     // while nobody is signed in.
     void onLogout();
     void onRaiseMainWindow();
+    // The floating timer goes while signed in with the timer idle (when the
+    // settings show it); the shared start/stop action is disabled either way.
+    void hideTimerFloatingPanel();
     void onRaiseMainWindowWithChat();
     // "quit", "uninstall" or "raise" from a second instance.
     void onInstanceMessage(quint32 instanceId, const QByteArray &message);

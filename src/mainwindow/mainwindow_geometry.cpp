@@ -269,6 +269,12 @@ void MainWindow::showFloatingPanelIfAllowed()
     // The floating mini timer window joins here once it exists.
 }
 
+void MainWindow::hideTimerFloatingPanel()
+{
+    // The mini timer window is not owned here yet; only the action follows.
+    Globals::instance().setStartStopActionEnabled(false);
+}
+
 void MainWindow::onRaiseMainWindow()
 {
     restoreGeometry();
