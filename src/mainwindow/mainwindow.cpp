@@ -16,6 +16,7 @@
 #include "mainwindow/localconfig.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/windowplacement.h"
+#include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/screenshotagreementform.h"
 #include "widgets/clickablelabel.h"
@@ -38,6 +39,7 @@
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_socket(std::make_unique<SocketIO>())
+    , m_minimalBar(std::make_unique<MinimalBarWindow>())
     , m_appIcon(QStringLiteral(":/assets/images/logo_new.ico"))
     , m_trackingIcon(QStringLiteral(":/assets/images/tavowork.ico"))
 {
@@ -91,6 +93,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_socket.get(), &SocketIO::dashboardEventRead, m_newEventApi, &BaseAPI::enqueue);
     connect(m_socket.get(), &SocketIO::projectChanged, this, &MainWindow::requestProjectsUpdate,
             Qt::QueuedConnection);
+
+    connect(m_minimalBar.get(), &MinimalBarWindow::raiseMainWindow, this,
+            &MainWindow::onRaiseMainWindow);
 
     qApp->installEventFilter(hub.appEventFilter());
     installEventFilter(this);

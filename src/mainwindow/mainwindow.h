@@ -14,6 +14,7 @@ class AppInitAPI;
 class BaseAPI;
 class ClickableLabel;
 class LoginForm;
+class MinimalBarWindow;
 class NewEventAPI;
 class QFrame;
 class QLabel;
@@ -46,6 +47,8 @@ public:
     // The main form of the current sign-in; null while signed out.
     QWidget *mainFormPage() const;
     SocketIO *socket() const { return m_socket.get(); }
+    // The floating mini timer window (the settings page reaches it here).
+    MinimalBarWindow *minimalBarWindow() const { return m_minimalBar.get(); }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
     QMenu *trayMenu() const { return m_trayMenu; }
     int notificationCount() const { return m_notificationCount; }
@@ -161,6 +164,7 @@ private:
     QPointer<QWidget> m_mainForm;
     QPointer<ScreenshotAgreementForm> m_consentPage;
     NewEventAPI *m_newEventApi = nullptr;
+    std::unique_ptr<MinimalBarWindow> m_minimalBar;
     bool m_signedIn = false;
     bool m_shownOnce = false;
     int m_notificationCount = 0;

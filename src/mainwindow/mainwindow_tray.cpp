@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QMenu>
+#include <QTextDocument>
 
 void MainWindow::buildTray()
 {
@@ -111,7 +112,11 @@ void MainWindow::updateTitle()
         const QString worked = tr("Worked today: %1. Month: %2")
                                    .arg(formatSeconds(todaySeconds()),
                                         formatSeconds(monthSeconds()));
-        m_trayIcon->setToolTip(QStringLiteral("%1. %2").arg(title, worked));
+        // The user's name comes from the service: never let it read as markup.
+        const QString tooltip = QStringLiteral("%1. %2").arg(title, worked);
+        m_trayIcon->setToolTip(Qt::mightBeRichText(tooltip)
+                                   ? QStringLiteral("<html>%1</html>").arg(tooltip.toHtmlEscaped())
+                                   : tooltip);
     }
     setWindowTitle(title);
 }

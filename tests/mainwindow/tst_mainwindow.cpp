@@ -6,6 +6,7 @@
 #include "logcapture.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainwindow.h"
+#include "tracking/screenshotagreementform.h"
 #include "servicecall.h"
 #include "widgets/uimetrics.h"
 
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 
@@ -36,6 +38,8 @@ private slots:
     void signInDecision_data();
     void signInDecision();
     void refusedTokenSignsOutOnce();
+    void hiddenStartStaysHidden();
+    void screenshotConsent();
     void equalCountDoesNothing();
     void watchdogReshowsTrayIcon();
     void trayMenu();
@@ -200,6 +204,44 @@ void TestMainWindow::refusedTokenSignsOutOnce()
     QCOMPARE(window->pageStack()->currentWidget(), window->loginForm());
     QVERIFY(loadAccessToken().isEmpty());
     QVERIFY(!window->socket()->isConnected());
+}
+
+void TestMainWindow::hiddenStartStaysHidden()
+{
+    setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
+    m_window = std::make_unique<MainWindow>();
+    m_window->initAppFromApi(); // never shown: a hidden start
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isSignedIn(), 15000);
+    QVERIFY(m_window->trayIcon()->isVisible());
+    QTest::qWait(100);
+    QVERIFY(!m_window->isVisible());
+    m_window->onRaiseMainWindow();
+    QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::screenshotConsent()
+{
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    QAction *startStop = Globals::instance().actions()->startStopAction();
+    startStop->setEnabled(true);
+    QSignalSpy triggered(startStop, &QAction::triggered);
+    const QString group = AppInitAPI::userGroup(QStringLiteral("ada@example.test"));
+
+    // No: nothing starts, nothing is stored.
+    window->showScreenshotAgreement();
+    auto *page = qobject_cast<ScreenshotAgreementForm *>(window->pageStack()->currentWidget());
+    QVERIFY(page);
+    emit page->noAgree();
+    QCOMPARE(triggered.count(), 0);
+    QVERIFY(!QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
+
+    // Yes: stored under the user's group, and the start asked for goes ahead once.
+    window->showScreenshotAgreement();
+    QCOMPARE(window->pageStack()->currentWidget(), page);
+    emit page->agree();
+    QCOMPARE(triggered.count(), 1);
+    QVERIFY(QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
 }
 
 void TestMainWindow::equalCountDoesNothing()
