@@ -168,6 +168,15 @@ void LoginForm::buildUi()
     form->addWidget(m_signupLabel);
 }
 
+void LoginForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Shown in the window (at start or after sign-out): typing goes to the
+    // e-mail field unless a field already has the focus.
+    if (!m_email->hasFocus() && !m_password->hasFocus())
+        m_email->setFocus(Qt::OtherFocusReason);
+}
+
 void LoginForm::paintEvent(QPaintEvent *)
 {
     QStyleOption option;
