@@ -9,7 +9,6 @@
 #include "widgets/ticketnameeditcompleter.h"
 
 #include <QCompleter>
-#include <QVBoxLayout>
 
 using namespace WidgetFixtures;
 
@@ -49,18 +48,18 @@ void TestTagCompleterPopup::initTestCase()
 void TestTagCompleterPopup::init()
 {
     m_window = new MainWindow;
-    auto *page = new QWidget(m_window);
-    auto *layout = new QVBoxLayout(page);
-    m_field = new TicketNameEditCompleter(page);
-    m_field->setCompletionList(kTags);
-    layout->addWidget(m_field);
-    layout->addStretch();
-    m_window->setCentralWidget(page);
-    m_window->resize(contentWidth + px40, px300);
+    m_window->resize(contentWidth + px40, px300 + px300);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
+    // Over the window's own pages, which stay as the window built them.
+    m_field = new TicketNameEditCompleter(m_window->centralWidget());
+    m_field->setCompletionList(kTags);
+    m_field->setGeometry(px20, px20, contentWidth, px40);
+    m_field->raise();
+    m_field->show();
     m_field->setFocus();
+    QTRY_VERIFY(m_field->hasFocus());
 }
 
 void TestTagCompleterPopup::cleanup()
@@ -139,7 +138,9 @@ void TestTagCompleterPopup::closesWithTheMainWindow()
     QTest::keyClicks(m_field, "de");
     TicketCategoryTableView *popup = m_field->popupView();
     QTRY_VERIFY(popup->isVisible());
-    QVERIFY(m_window->close());
+    // The window's own close handling runs (to the tray or to the end).
+    QTest::ignoreMessage(QtDebugMsg, "MainWindow closeEvent");
+    m_window->close();
     QVERIFY(!popup->isVisible());
     QVERIFY(!m_window->isVisible());
 }
