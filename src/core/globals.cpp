@@ -13,6 +13,7 @@
 #include "entities/project.h"
 #include "entities/ticket.h"
 #include "entities/userscache.h"
+#include "mainwindow/hintwidget.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
@@ -310,6 +311,16 @@ QWidget *Globals::ticketCreator() const
 void Globals::setTicketCreator(QWidget *widget)
 {
     m_ticketCreator = widget;
+}
+
+HintWidget *Globals::hintWidget() const
+{
+    return m_hintWidget;
+}
+
+void Globals::setHintWidget(HintWidget *widget)
+{
+    m_hintWidget = widget;
 }
 
 // --- Runtime settings database -------------------------------------------

@@ -21,6 +21,7 @@
 class Company;
 class EntityCollection;
 class GlobalActions;
+class HintWidget;
 class IconFontKit;
 class ImageDownloader;
 class InputHelperBinding;
@@ -150,6 +151,9 @@ public:
     // The task creator floating over the task list's first row.
     QWidget *ticketCreator() const;
     void setTicketCreator(QWidget *widget);
+    // The main form's hint bubble.
+    HintWidget *hintWidget() const;
+    void setHintWidget(HintWidget *widget);
     // Nothing registers a comments scroll area.
     QWidget *commentsScrollArea() const { return nullptr; }
 
@@ -231,6 +235,7 @@ private:
     QPointer<QWidget> m_commentsControlBar;
     QPointer<QWidget> m_controlBar;
     QPointer<QWidget> m_ticketCreator;
+    QPointer<HintWidget> m_hintWidget;
 
     // Flags.
     bool m_uninstalling = false;

@@ -1,0 +1,391 @@
+#include "mainform.h"
+#include "ui_mainform.h"
+
+#include "core/globals.h"
+#include "core/options.h"
+#include "core/screenhelpers.h"
+#include "entities/cachestorage.h"
+#include "entities/comment.h"
+#include "entities/entitycollection.h"
+#include "entities/requests/commentsapi.h"
+#include "entities/requests/ticketinfoapi.h"
+#include "entities/requests/unreadticketcommentsapi.h"
+#include "mainwindow/hintwidget.h"
+#include "platform/iconfont/iconfontkit.h"
+#include "tracking/idledialog.h"
+#include "tracking/timemanager.h"
+#include "tracking/timespent.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/formmetrics.h"
+#include "widgets/syncbutton.h"
+#include "widgets/uimetrics.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+// Glyphs of the program's icon font on the comments page's header.
+constexpr ushort editTagsGlyph = 0xe828;
+constexpr ushort addTagGlyph = 0xe86f;
+const QColor tagButtonColor(0x58, 0x58, 0x58);
+// Font Awesome glyphs of the search switch.
+constexpr int searchGlyph = 0xf002;
+constexpr int closeSearchGlyph = 0xf00d;
+constexpr int boldWeight = 75;
+
+// Separator lines are one pixel thick, or vanish with the smallest fonts.
+int lineThickness()
+{
+    return px1 > 0 ? 1 : 0;
+}
+
+// Height of the comments page's header: one icon row with a margin above and
+// below.
+int commentsHeaderHeight()
+{
+    return commentsBarHeight() + 2 * px10;
+}
+
+} // namespace
+
+MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString userEmail,
+                   QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::MainForm)
+    , companies(Globals::instance().companies())
+    , projects(Globals::instance().projects())
+    , tickets(Globals::instance().tickets())
+    , ticketInfoApi(new TicketInfoAPI(this))
+    , appInitApi(appInitApi)
+    , taskManager(companies, projects, tickets)
+    , userEmail(std::move(userEmail))
+    , unreadTicketCommentsApi(new UnreadTicketCommentsAPI(tickets, this))
+    , newEventApi(newEventApi)
+    , comments(new EntityCollection(newComment, this))
+    , commentsApi(new CommentsAPI(comments, this))
+{
+    ui->setupUi(this);
+    applyAppearance();
+
+    Globals &globals = Globals::instance();
+    globals.setControlBar(ui->controlBarWidget);
+    globals.setHintWidget(ui->hintWidget);
+    connect(ui->hintWidget, &HintWidget::hintUpdated, ui->ticketsListView,
+            &QListView::doItemsLayout);
+    connect(ui->avatarLabel, &ClickableLabel::clicked, this, &MainForm::goToSettings);
+
+    CacheStorage::instance().initDb();
+    loadCachedData();
+
+    // Nothing before this point may use the engine.
+    timeManager = new TimeManager(this);
+    timeSpent = new TimeSpent(this);
+    globals.setStartStopActionEnabled(false);
+
+    updateFiltersPage();
+    setUpCommentsPage();
+    globals.setCommentsControlBar(ui->commentsControlBarWidget);
+    selectFirstProjectPending = true;
+    ui->ticketsWidget->createShadows();
+}
+
+MainForm::~MainForm()
+{
+    // A timer that runs until sign-out ends now, before its task is stored.
+    if (isTimerRunning())
+        timeManager->stopTimer();
+    storeAllCaches();
+    // The engine stops a running timer as it goes, while its queue can still
+    // write to the cache.
+    delete timeSpent;
+    delete timeManager;
+    CacheStorage::instance().close();
+    delete ui;
+}
+
+int MainForm::projectInset()
+{
+    return (projectCellSize() / 2 - projectIconSize() / 2) / 2;
+}
+
+void MainForm::setSettingsPage(QWidget *page)
+{
+    settingsPage = page;
+    ui->horizontalLayout_3->insertWidget(2, page, 1);
+}
+
+void MainForm::setListsHidden(bool hidden)
+{
+    ui->splitter->setHidden(hidden);
+}
+
+bool MainForm::isTimerRunning() const
+{
+    return timeManager && timeManager->isRunning();
+}
+
+// --- Appearance ------------------------------------------------------------
+
+void MainForm::applyAppearance()
+{
+    setMinimumSize(formMinimumSize());
+    ui->leftPaneVerticalLayout->setContentsMargins(0, px2, 0, px10);
+
+    ui->projectsListView->setFixedWidth(projectsPaneWidth());
+    ui->projectsListView->verticalScrollBar()->setSingleStep(px6);
+    ui->projectsListView->setIconSize(QSize(projectIconSize(), projectIconSize()));
+    ui->avatarLabel->setMinimumSize(projectCellSize(), projectCellSize());
+
+    ui->verticalLine->setFixedWidth(lineThickness());
+    ui->verticalLine->setLineWidth(lineThickness());
+    ui->horizontalLine->setFixedHeight(lineThickness());
+    ui->horizontalLine->setLineWidth(lineThickness());
+    ui->splitter->setStretchFactor(0, 1);
+
+    auto *taskbarLayout = new QHBoxLayout(ui->taskbarContainerWidget);
+    taskbarLayout->setContentsMargins(0, 0, 0, 0);
+
+    ui->ticketsStackedWidget->setMinimumWidth(px20 + columnWidth());
+    QListView *list = ui->ticketsListView;
+    list->verticalScrollBar()->setSingleStep(px35);
+    list->verticalScrollBar()->setStyleSheet(QStringLiteral("background-color: transparent; "));
+    list->setMinimumWidth(px10 + columnWidth());
+
+    // The hint bubble and the control bar float over the list's first rows.
+    HintWidget *hint = ui->hintWidget;
+    hint->setParent(list->viewport());
+    hint->setFixedWidth(columnWidth());
+    hint->setCursor(Qt::ArrowCursor);
+
+    QWidget *bar = ui->controlBarWidget;
+    bar->setParent(list->viewport());
+    bar->setFixedWidth(columnWidth());
+    bar->setFixedHeight(bar->sizeHint().height() + px35);
+    bar->setCursor(Qt::ArrowCursor);
+    setControlBarRightMargin(list->verticalScrollBar()->isVisible(),
+                             list->verticalScrollBar()->width());
+    // Until the list lays out its rows, the bubble heads the list and the
+    // bar follows it.
+    hint->move(0, 0);
+    bar->move(0, hint->sizeHint().height());
+    ui->keywordSearchLabel->setBackgroundColor(Qt::transparent);
+    // The form description's word gives way to the indicator's arrows.
+    ui->syncLabel->refreshIcon();
+
+    ui->ticketFilter->addItems({tr("All"), tr("Open"), tr("Closed")});
+    ui->assigneeFilter->addItems({tr("All assignees"), tr("Assigned to me")});
+    ui->keywordLineEdit->setPlaceholderText(tr("Search tickets"));
+    ui->keywordLineEdit->setStyleSheet(
+        QStringLiteral("border-radius: %2px; padding-left: %1px; padding-right: %1px;")
+            .arg(ui->keywordLineEdit->sizeHint().height() / 2)
+            .arg(px3));
+
+    ui->joinProject->setFixedSize(scaledPx(743), scaledPx(622));
+
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    QApplication::setPalette(palette);
+}
+
+// The bar's row lines up with the task cards beneath it, which leave room
+// for the list's scroll bar when it shows. Widgets take no negative margins:
+// without a scroll bar the right margin is 0.
+void MainForm::setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth)
+{
+    QMargins margins = ui->controlBarWidget->contentsMargins();
+    margins.setLeft(projectInset());
+    margins.setRight(qMax(0, (scrollBarShown ? scrollBarWidth : 0) - projectInset()));
+    ui->controlBarWidget->setContentsMargins(margins);
+}
+
+// The header and the editor of the comments page float over the comments,
+// which scroll beneath them.
+void MainForm::floatOverCommentsView(QWidget *widget, const QSize &size)
+{
+    const QPoint topLeft = widget->geometry().topLeft();
+    ui->verticalLayout_3->removeWidget(widget);
+    widget->setGeometry(QRect(topLeft, size));
+}
+
+void MainForm::setUpCommentsPage()
+{
+    const qreal ratio = devicePixelRatioF();
+    const int iconSide = static_cast<int>(std::lround(scaledPx(32) * ratio));
+
+    QFont glyphFont = ui->number->font();
+    glyphFont.setFamily(QStringLiteral("Fontello"));
+    const struct
+    {
+        ClickableLabel *button;
+        ushort glyph;
+        QSize size;
+    } tagButtons[] = {
+        {ui->editTags, editTagsGlyph, QSize(iconSide, iconSide)},
+        {ui->addTag, addTagGlyph, QSize(px80, iconSide)},
+    };
+    for (const auto &tagButton : tagButtons) {
+        tagButton.button->setFont(glyphFont);
+        tagButton.button->setText(QString(QChar(tagButton.glyph)));
+        tagButton.button->setTextColor(tagButtonColor);
+        tagButton.button->setHoverTextColor(tagButtonColor);
+        tagButton.button->setBackgroundColor(Qt::transparent);
+        tagButton.button->setFixedSize(tagButton.size);
+    }
+
+    QFont boldFont = ui->number->font();
+    boldFont.setWeight(boldWeight);
+    ui->number->setFont(boldFont);
+    ui->number->setAlignment(Qt::AlignCenter);
+    ui->number->setMinimumWidth(px80);
+
+    const QFontMetrics numberMetrics(ui->number->font());
+    ui->commentsControlBarWidgetLayout->setSpacing(
+        numberMetrics.horizontalAdvance(QLatin1Char(' ')));
+
+    ui->ticketNameLabel->setFont(boldFont);
+    ui->ticketNameLabel->setReadOnly(true);
+    ui->ticketNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int namePadding
+        = QFontMetrics(ui->ticketNameLabel->font()).horizontalAdvance(QStringLiteral("  ")) - 2;
+    QString nameSheet = ui->ticketNameLabel->styleSheet();
+    const QString zeroPadding = QStringLiteral("padding-left: 0px;");
+    nameSheet.replace(nameSheet.indexOf(zeroPadding), zeroPadding.size(),
+                      QStringLiteral("padding-left: %1px;").arg(namePadding));
+    ui->ticketNameLabel->setStyleSheet(nameSheet);
+
+    ui->priorityLabel->setAlignment(Qt::AlignCenter);
+    ui->priorityLabel->setStyleSheet(
+        QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(0));
+
+    ui->commentsView->setMinimumWidth(px50 + columnWidth());
+    ui->commentsView->setStyleSheet(
+        QStringLiteral("background-color: transparent; font-size: %1px").arg(px16));
+
+    QWidget *bar = ui->commentsControlBarWidget;
+    bar->setMinimumHeight(roundHalfAway(commentsHeaderHeight() * baseFontPixelSize / 15.0));
+    floatOverCommentsView(bar, QSize(columnWidth(), commentsHeaderHeight()));
+
+    QWidget *editor = ui->commentEditor;
+    editor->setMinimumHeight(scaledPx(240));
+    editor->setFixedWidth(columnWidth());
+    floatOverCommentsView(editor, editor->sizeHint());
+
+    setUpCommentEditorStatus();
+}
+
+void MainForm::setUpCommentEditorStatus()
+{
+    commentEditorStatusFrame = new QLabel(ui->ticketCommentsPage);
+    commentEditorStatusFrame->setObjectName(QStringLiteral("commentEditorStatusFrame"));
+    auto *layout = new QHBoxLayout(commentEditorStatusFrame);
+    layout->setContentsMargins(0, px2, 0, px2);
+    commentEditorStatusLabel = new QLabel(commentEditorStatusFrame);
+    commentEditorStatusLabel->setObjectName(QStringLiteral("commentEditorStatusLabel"));
+    layout->addWidget(commentEditorStatusLabel, 0, Qt::AlignHCenter);
+    commentEditorStatusFrame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    commentEditorStatusFrame->setFixedHeight(commentEditorStatusLabel->sizeHint().height()
+                                             + 2 * px2);
+    commentEditorStatusFrame->hide();
+}
+
+// --- Filters -------------------------------------------------------------
+
+// The state and assignee filters, or the keyword search with its field
+// focused; the switch beside them shows what a click turns to.
+void MainForm::updateFiltersPage()
+{
+    const bool searching = ticketsListMode == 1;
+    if (searching) {
+        ui->filtersStackedWidget->setCurrentWidget(ui->keywordSearchPage);
+        ui->keywordLineEdit->setFocus(Qt::OtherFocusReason);
+    } else {
+        ui->filtersStackedWidget->setCurrentWidget(ui->filtersPage);
+        ui->keywordLineEdit->clear();
+    }
+    const qreal ratio = devicePixelRatioF();
+    const int side = roundHalfAway(roundHalfAway(projectIconSize() / 2.0) * ratio);
+    const QPixmap glyph = Globals::instance()
+                              .awesome()
+                              ->icon(searching ? closeSearchGlyph : searchGlyph)
+                              .pixmap(side, side);
+    const int shown = roundHalfAway(projectCellSize() / 2.0);
+    ui->keywordSearchLabel->setIcon(glyph, QSize(shown, shown));
+
+    QWidget *window = Globals::instance().mainWindow();
+    QScreen *screen = window ? window->screen() : this->screen();
+    qInfo() << "MainForm::updateFiltersPage mwScreenScale" << screenScaleFactor(screen) << "dpr"
+            << ratio << "iconSize" << glyph.size();
+}
+
+// --- Local cache -----------------------------------------------------------
+
+void MainForm::loadCachedData()
+{
+    qInfo() << "MainForm: loading cached data";
+    restoreSession();
+    restoreFilterIndexes();
+    taskManager.fromVariant(CacheStorage::instance().getData(CacheStorage::TaskRegistry));
+}
+
+void MainForm::storeAllCaches()
+{
+    storeSession();
+    CacheStorage::instance().saveDataAsync(CacheStorage::TaskRegistry, taskManager.toVariant());
+}
+
+void MainForm::restoreSession()
+{
+    CacheStorage &cache = CacheStorage::instance();
+    Options *options = Globals::instance().options();
+    const QString companyUid = cache.getData(CacheStorage::CompanyUid).toString();
+    if (!companyUid.isEmpty())
+        options->setCompanyId(companyUid);
+    options->setTimezoneOffset(cache.getData(CacheStorage::TimezoneOffset).toInt());
+    restoreCurrentUser();
+}
+
+void MainForm::restoreCurrentUser()
+{
+    Options *options = Globals::instance().options();
+    const QVariant stored
+        = CacheStorage::instance().getData(CacheStorage::SignedInUser, options->companyId());
+    User scratch;
+    scratch.fromVariant(stored);
+    if (!scratch.email().isEmpty())
+        options->currentUser().fromVariant(stored);
+}
+
+void MainForm::restoreFilterIndexes()
+{
+    CacheStorage &cache = CacheStorage::instance();
+    const QString company = QString::number(currentCompanyId);
+    bool ok = false;
+    const int state = cache.getData(CacheStorage::TaskStateFilter, company).toInt(&ok);
+    ui->ticketFilter->setCurrentIndex(ok ? state : 1);
+    const int assignee = cache.getData(CacheStorage::AssigneeFilter, company).toInt(&ok);
+    ui->assigneeFilter->setCurrentIndex(ok ? assignee : 0);
+}
+
+void MainForm::storeSession()
+{
+    CacheStorage &cache = CacheStorage::instance();
+    Options *options = Globals::instance().options();
+    cache.saveDataAsync(CacheStorage::CompanyUid, options->companyId());
+    cache.saveDataAsync(CacheStorage::TimezoneOffset, options->timezoneOffset());
+    storeCurrentUser();
+}
+
+void MainForm::storeCurrentUser()
+{
+    const User &user = Globals::instance().options()->currentUser();
+    if (!user.companyUid().isEmpty())
+        CacheStorage::instance().saveDataAsync(CacheStorage::SignedInUser, user.toVariant(),
+                                               user.companyUid());
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+// The application look that the main window sets up, for tests that render
+// its screens: the program's fonts, the application font at a pixel size, the
+// interface metrics of that size and the application style sheet.
+
+#include "artefacts.h"
+#include "widgets/uimetrics.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+namespace FormFixture {
+
+inline void registerFonts()
+{
+    for (const char *file : {":/assets/fonts/tavo-font.ttf", ":/assets/fonts/OpenSans-Regular.ttf",
+                             ":/assets/fonts/OpenSans-Bold.ttf"})
+        QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0, file);
+}
+
+// The application font at that pixel size and the metrics that follow it.
+inline void useFontPixelSize(int pixelSize)
+{
+    QFont font(QStringLiteral("Open Sans"));
+    font.setPixelSize(pixelSize);
+    QApplication::setFont(font);
+    baseFontPixelSize = QFontInfo(QApplication::font()).pixelSize();
+    buildUiMetrics(100);
+    qApp->setStyleSheet(appStyleSheet);
+}
+
+// Renders the widget and keeps the picture as
+// "<build>/artefacts/<test>/<name>.png"; returns the picture.
+inline QImage keepPicture(QWidget &widget, const QString &test, const QString &name)
+{
+    const QImage picture = widget.grab().toImage();
+    const QString path = artefactPath(test, name + QStringLiteral(".png"));
+    if (!picture.save(path))
+        qWarning("could not save %s", qPrintable(path));
+    return picture;
+}
+
+template<typename T> T *child(const QObject &parent, const char *name)
+{
+    T *found = parent.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no child %s of the expected class", name);
+    return found;
+}
+
+} // namespace FormFixture
