@@ -7,20 +7,7 @@ class PacketPrivate
 public:
     Caps caps;
     QByteArray buffer;
-    qint64 pts = 0;
-    FracFps timeBase;
-    qint64 id = -1;
-    int index = -1;
-
-    void copyFrom(const PacketPrivate &other)
-    {
-        caps = other.caps;
-        buffer = other.buffer;
-        pts = other.pts;
-        timeBase = other.timeBase;
-        id = other.id;
-        index = other.index;
-    }
+    PacketMetadata meta;
 };
 
 Packet::Packet(QObject *parent)
@@ -37,7 +24,7 @@ Packet::Packet(const Caps &caps)
 Packet::Packet(const Packet &other)
     : Packet()
 {
-    d->copyFrom(*other.d);
+    *d = *other.d;
 }
 
 Packet::~Packet()
@@ -48,7 +35,7 @@ Packet::~Packet()
 Packet &Packet::operator=(const Packet &other)
 {
     if (this != &other)
-        d->copyFrom(*other.d);
+        *d = *other.d;
     return *this;
 }
 
@@ -79,50 +66,57 @@ QByteArray &Packet::buffer()
 
 qint64 Packet::id() const
 {
-    return d->id;
+    return d->meta.id;
 }
 
 qint64 &Packet::id()
 {
-    return d->id;
+    return d->meta.id;
 }
 
 qint64 Packet::pts() const
 {
-    return d->pts;
+    return d->meta.pts;
 }
 
 qint64 &Packet::pts()
 {
-    return d->pts;
+    return d->meta.pts;
 }
 
 FracFps Packet::timeBase() const
 {
-    return d->timeBase;
+    return d->meta.timeBase;
 }
 
 FracFps &Packet::timeBase()
 {
-    return d->timeBase;
+    return d->meta.timeBase;
 }
 
 int Packet::index() const
 {
-    return d->index;
+    return d->meta.index;
 }
 
 int &Packet::index()
 {
-    return d->index;
+    return d->meta.index;
+}
+
+const PacketMetadata &Packet::metadata() const
+{
+    return d->meta;
+}
+
+PacketMetadata &Packet::metadata()
+{
+    return d->meta;
 }
 
 void Packet::copyMetadata(const Packet &other)
 {
-    d->pts = other.d->pts;
-    d->timeBase = other.d->timeBase;
-    d->id = other.d->id;
-    d->index = other.d->index;
+    d->meta = other.d->meta;
 }
 
 void Packet::setCaps(const Caps &caps)
@@ -143,33 +137,33 @@ void Packet::setBuffer(const QByteArray &buffer)
 
 void Packet::setId(qlonglong id)
 {
-    if (d->id == id)
+    if (d->meta.id == id)
         return;
-    d->id = id;
+    d->meta.id = id;
     emit idChanged(id);
 }
 
 void Packet::setPts(qlonglong pts)
 {
-    if (d->pts == pts)
+    if (d->meta.pts == pts)
         return;
-    d->pts = pts;
+    d->meta.pts = pts;
     emit ptsChanged(pts);
 }
 
 void Packet::setTimeBase(const FracFps &timeBase)
 {
-    if (d->timeBase == timeBase)
+    if (d->meta.timeBase == timeBase)
         return;
-    d->timeBase = timeBase;
-    emit timeBaseChanged(d->timeBase);
+    d->meta.timeBase = timeBase;
+    emit timeBaseChanged(d->meta.timeBase);
 }
 
 void Packet::setIndex(int index)
 {
-    if (d->index == index)
+    if (d->meta.index == index)
         return;
-    d->index = index;
+    d->meta.index = index;
     emit indexChanged(index);
 }
 
@@ -205,10 +199,7 @@ void Packet::resetIndex()
 
 QDebug operator<<(QDebug debug, const Packet &packet)
 {
-    const double timeBase = packet.timeBase().value();
     debug.nospace() << "Packet(caps=" << packet.caps();
-    debug << ",bufferSize=" << packet.buffer().size() << ",id=" << packet.id()
-          << ",pts=" << packet.pts() << "(" << double(packet.pts()) * timeBase << ")"
-          << ",timeBase=" << timeBase << ",index=" << packet.index() << ")";
+    writePacketTail(debug, packet.buffer().size(), packet.metadata());
     return debug.space();
 }

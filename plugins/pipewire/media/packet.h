@@ -2,6 +2,7 @@
 
 #include "media/caps.h"
 #include "media/fracfps.h"
+#include "media/packetmetadata.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -36,6 +37,8 @@ public:
     FracFps &timeBase();
     int index() const;
     int &index();
+    const PacketMetadata &metadata() const;
+    PacketMetadata &metadata();
 
     void copyMetadata(const Packet &other);
 

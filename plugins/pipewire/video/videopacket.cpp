@@ -79,14 +79,8 @@ VideoPacket::~VideoPacket()
 
 VideoPacket &VideoPacket::operator=(const VideoPacket &other)
 {
-    if (this != &other) {
-        d->caps = other.d->caps;
-        d->buffer = other.d->buffer;
-        d->pts = other.d->pts;
-        d->timeBase = other.d->timeBase;
-        d->id = other.d->id;
-        d->index = other.d->index;
-    }
+    if (this != &other)
+        *d = *other.d;
     return *this;
 }
 
@@ -94,10 +88,7 @@ VideoPacket &VideoPacket::operator=(const Packet &other)
 {
     d->caps = other.caps();
     d->buffer = other.buffer();
-    d->pts = other.pts();
-    d->timeBase = other.timeBase();
-    d->id = other.id();
-    d->index = other.index();
+    d->meta = other.metadata();
     return *this;
 }
 
@@ -110,10 +101,7 @@ VideoPacket::operator Packet() const
 {
     Packet packet(static_cast<Caps>(d->caps));
     packet.buffer() = d->buffer;
-    packet.pts() = d->pts;
-    packet.timeBase() = d->timeBase;
-    packet.id() = d->id;
-    packet.index() = d->index;
+    packet.metadata() = d->meta;
     return packet;
 }
 
@@ -139,42 +127,42 @@ QByteArray &VideoPacket::buffer()
 
 qint64 VideoPacket::id() const
 {
-    return d->id;
+    return d->meta.id;
 }
 
 qint64 &VideoPacket::id()
 {
-    return d->id;
+    return d->meta.id;
 }
 
 qint64 VideoPacket::pts() const
 {
-    return d->pts;
+    return d->meta.pts;
 }
 
 qint64 &VideoPacket::pts()
 {
-    return d->pts;
+    return d->meta.pts;
 }
 
 FracFps VideoPacket::timeBase() const
 {
-    return d->timeBase;
+    return d->meta.timeBase;
 }
 
 FracFps &VideoPacket::timeBase()
 {
-    return d->timeBase;
+    return d->meta.timeBase;
 }
 
 int VideoPacket::index() const
 {
-    return d->index;
+    return d->meta.index;
 }
 
 int &VideoPacket::index()
 {
-    return d->index;
+    return d->meta.index;
 }
 
 const quint8 *VideoPacket::constLine(int plane, int y) const
@@ -194,12 +182,19 @@ quint8 *VideoPacket::line(int plane, int y)
     return reinterpret_cast<quint8 *>(d->buffer.data()) + d->caps.lineOffset(plane, y);
 }
 
+const PacketMetadata &VideoPacket::metadata() const
+{
+    return d->meta;
+}
+
+PacketMetadata &VideoPacket::metadata()
+{
+    return d->meta;
+}
+
 void VideoPacket::copyMetadata(const VideoPacket &other)
 {
-    d->pts = other.d->pts;
-    d->timeBase = other.d->timeBase;
-    d->id = other.d->id;
-    d->index = other.d->index;
+    d->meta = other.d->meta;
 }
 
 // Lines are copied one by one, so frame and image strides may differ.
@@ -327,33 +322,33 @@ void VideoPacket::setBuffer(const QByteArray &buffer)
 
 void VideoPacket::setId(qlonglong id)
 {
-    if (d->id == id)
+    if (d->meta.id == id)
         return;
-    d->id = id;
+    d->meta.id = id;
     emit idChanged(id);
 }
 
 void VideoPacket::setPts(qlonglong pts)
 {
-    if (d->pts == pts)
+    if (d->meta.pts == pts)
         return;
-    d->pts = pts;
+    d->meta.pts = pts;
     emit ptsChanged(pts);
 }
 
 void VideoPacket::setTimeBase(const FracFps &timeBase)
 {
-    if (d->timeBase == timeBase)
+    if (d->meta.timeBase == timeBase)
         return;
-    d->timeBase = timeBase;
-    emit timeBaseChanged(d->timeBase);
+    d->meta.timeBase = timeBase;
+    emit timeBaseChanged(d->meta.timeBase);
 }
 
 void VideoPacket::setIndex(int index)
 {
-    if (d->index == index)
+    if (d->meta.index == index)
         return;
-    d->index = index;
+    d->meta.index = index;
     emit indexChanged(index);
 }
 
@@ -395,10 +390,7 @@ bool VideoPacket::isComplete() const
 
 QDebug operator<<(QDebug debug, const VideoPacket &packet)
 {
-    const double timeBase = packet.timeBase().value();
     debug.nospace() << "VideoPacket(caps=" << packet.caps();
-    debug << ",bufferSize=" << packet.buffer().size() << ",id=" << packet.id()
-          << ",pts=" << packet.pts() << "(" << double(packet.pts()) * timeBase << ")"
-          << ",timeBase=" << timeBase << ",index=" << packet.index() << ")";
+    writePacketTail(debug, packet.buffer().size(), packet.metadata());
     return debug.space();
 }

@@ -49,6 +49,8 @@ public:
     FracFps &timeBase();
     int index() const;
     int &index();
+    const PacketMetadata &metadata() const;
+    PacketMetadata &metadata();
 
     // Line y of plane; null when that line lies outside the buffer.
     const quint8 *constLine(int plane, int y) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media/fracfps.h"
+#include "media/packetmetadata.h"
 #include "media/videocaps.h"
 #include "video/videopacket.h"
 
@@ -30,10 +30,7 @@ class VideoPacketPrivate
 public:
     VideoCaps caps;
     QByteArray buffer;
-    qint64 pts = 0;
-    FracFps timeBase;
-    qint64 id = -1;
-    int index = -1;
+    PacketMetadata meta;
 
     // The frame a kernel writes: the source's caps in format and align, a
     // buffer of their picture size (padding bytes zeroed) and the source's
