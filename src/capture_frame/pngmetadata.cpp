@@ -8,7 +8,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include <array>
+#include <zlib.h>
 
 namespace pngmetadata {
 
@@ -150,28 +150,13 @@ bool insertExifChunk(QByteArray &png, const QByteArray &tiff)
     appendBigEndian32(exif, quint32(tiff.size()));
     exif.append("eXIf");
     exif.append(tiff);
-    appendBigEndian32(exif, crc(exif.mid(4)));
+    // The CRC covers the chunk's type and data.
+    const auto *typeAndData = reinterpret_cast<const Bytef *>(exif.constData()) + 4;
+    const uLong crc = crc32(0, typeAndData, uInt(exif.size() - 4));
+    appendBigEndian32(exif, quint32(crc));
     png.insert(int(pos), exif);
     logChunksFrom(png, pos);
     return true;
-}
-
-quint32 crc(const QByteArray &bytes)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> entries {};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            entries[n] = c;
-        }
-        return entries;
-    }();
-    quint32 c = 0xFFFFFFFFu;
-    for (const char byte : bytes)
-        c = table[(c ^ quint8(byte)) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
 }
 
 } // namespace pngmetadata

@@ -18,7 +18,4 @@ QByteArray withTextEntries(const QByteArray &bytes, const QString &suffix, const
 // signature check is logged) or has no complete IHDR chunk.
 bool insertExifChunk(QByteArray &png, const QByteArray &tiff);
 
-// The CRC-32 of the PNG specification over bytes (a chunk's type and data).
-quint32 crc(const QByteArray &bytes);
-
 } // namespace pngmetadata

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace {
 
@@ -22,16 +23,6 @@ quint64 magnitude(qint64 value)
     return value < 0 ? 0 - quint64(value) : quint64(value);
 }
 
-quint64 gcd(quint64 a, quint64 b)
-{
-    while (b) {
-        const quint64 r = a % b;
-        a = b;
-        b = r;
-    }
-    return a;
-}
-
 // The fraction n/d in lowest terms with a positive denominator. Works on
 // magnitudes so that the smallest 64-bit value is handled without overflow;
 // a result that does not fit (such as -2^63 / -1) is the invalid 0/0.
@@ -44,7 +35,7 @@ Ratio normalised(qint64 n, qint64 d)
     const bool negative = (n < 0) != (d < 0);
     quint64 un = magnitude(n);
     quint64 ud = magnitude(d);
-    const quint64 g = gcd(un, ud);
+    const quint64 g = std::gcd(un, ud);
     un /= g;
     ud /= g;
     const quint64 max = quint64(std::numeric_limits<qint64>::max());
