@@ -266,7 +266,7 @@ void TestPortalSession::refusedResponse()
     QCOMPARE(run.failed.count(), 1);
     QCOMPARE(run.ready.count(), 0);
     QCOMPARE(run.session->operation(), PortalSession::Operation::None);
-    QVERIFY2(log.contains(logLine), qPrintable(log.messages().join('\n')));
+    QVERIFY2(log.contains(logLine), qPrintable(log.lines().join('\n')));
     QCOMPARE(members(m_portal.calls()), calls);
 
     // A session that exists at the portal is closed; one that never did is
