@@ -2,6 +2,7 @@
 #include "entities/commentfile.h"
 #include "entities/imagedownloader.h"
 #include "fakeservice.h"
+#include "picturefixture.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -14,27 +15,13 @@
 
 #include <functional>
 
+using namespace picturefixture;
+
 namespace {
 
 QJsonObject parse(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
-}
-
-QPixmap filled(const QColor &color)
-{
-    QPixmap pixmap(4, 4);
-    pixmap.fill(color);
-    return pixmap;
-}
-
-QByteArray pngBytes(const QColor &color)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    filled(color).toImage().save(&buffer, "PNG");
-    return bytes;
 }
 
 // A comment as the service sends it, with two attachments and two sections.
@@ -489,15 +476,13 @@ void TestComment::avatar()
 
 void TestComment::avatarDownload()
 {
-    const QString path = QStringLiteral("/img/comment-avatar.png");
-    m_service.script(
-        QJsonObject {{"path", path},
-                     {"bodyBase64", QString::fromLatin1(pngBytes(Qt::magenta).toBase64())},
-                     {"delayMs", 100}});
+    const QString url = serve(m_service, QStringLiteral("/img/comment-avatar.png"),
+                              imageBytes(Qt::magenta), 100);
+    QVERIFY(!url.isEmpty());
     EntityCollection comments(newComment);
     QSignalSpy rowUpdated(&comments, &EntityCollection::entityUpdated);
     comments.appendFromJsonObject(
-        QJsonObject {{"id", 5}, {"author_avatar", m_service.baseUrl() + path}});
+        QJsonObject {{"id", 5}, {"author_avatar", url}});
     auto *comment = qobject_cast<Comment *>(comments.entityAt(0));
     QVERIFY(comment->authorAvatar().isNull());
     QCOMPARE(rowUpdated.count(), 0);

@@ -4,6 +4,7 @@
 #include "fakeservice.h"
 #include "platform/exif/exifheader.h"
 #include "platform/exif/jpegstream.h"
+#include "picturefixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,18 +13,9 @@
 #include <QTest>
 #include <QtEndian>
 
-namespace {
+using picturefixture::imageBytes;
 
-QByteArray imageBytes(const QColor &color, const char *format)
-{
-    QImage image(8, 8, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
+namespace {
 
 // A JPEG picture with an APP1 segment of the given payload right after SOI.
 QByteArray jpegWithApp1(const QByteArray &payload)
@@ -141,13 +133,8 @@ void TestImageDownloader::init()
 QString TestImageDownloader::serve(const QString &name, const QByteArray &bytes, int delayMs,
                                    int status)
 {
-    const QString path = QStringLiteral("/img/") + name;
-    m_service.script(QJsonObject {{"path", path},
-                                  {"bodyBase64", QString::fromLatin1(bytes.toBase64())},
-                                  {"delayMs", delayMs},
-                                  {"status", status},
-                                  {"times", 0}});
-    return m_service.baseUrl() + path;
+    return picturefixture::serve(m_service, QStringLiteral("/img/") + name, bytes, delayMs,
+                                 status);
 }
 
 int TestImageDownloader::requestsFor(const QString &name)

@@ -6,6 +6,7 @@
 #include "entities/imagedownloader.h"
 #include "entities/project.h"
 #include "fakeservice.h"
+#include "picturefixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -17,23 +18,9 @@
 
 #include <memory>
 
+using namespace picturefixture;
+
 namespace {
-
-QPixmap filled(const QColor &color, const QSize &size = QSize(8, 8))
-{
-    QPixmap pixmap(size);
-    pixmap.fill(color);
-    return pixmap;
-}
-
-QByteArray pngBytes(const QColor &color)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    filled(color).toImage().save(&buffer, "PNG");
-    return bytes;
-}
 
 QJsonObject parse(const QByteArray &json)
 {
@@ -105,12 +92,8 @@ bool TestProject::goOnline()
 
 QString TestProject::serve(const QString &name, const QColor &color, int delayMs)
 {
-    const QString path = QStringLiteral("/logos/") + name;
-    m_service.script(QJsonObject {{"path", path},
-                                  {"bodyBase64", QString::fromLatin1(pngBytes(color).toBase64())},
-                                  {"delayMs", delayMs},
-                                  {"times", 0}});
-    return m_service.baseUrl() + path;
+    return picturefixture::serve(m_service, QStringLiteral("/logos/") + name,
+                                 imageBytes(color), delayMs);
 }
 
 int TestProject::requestsFor(const QString &name)

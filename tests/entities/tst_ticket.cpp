@@ -1,6 +1,7 @@
 #include "entities/imagedownloader.h"
 #include "entities/ticket.h"
 #include "fakeservice.h"
+#include "picturefixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,27 +13,13 @@
 #include <ctime>
 #include <functional>
 
+using namespace picturefixture;
+
 namespace {
 
 QJsonObject parse(const QByteArray &json)
 {
     return QJsonDocument::fromJson(json).object();
-}
-
-QPixmap filled(const QColor &color)
-{
-    QPixmap pixmap(4, 4);
-    pixmap.fill(color);
-    return pixmap;
-}
-
-QByteArray pngBytes(const QColor &color)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    filled(color).toImage().save(&buffer, "PNG");
-    return bytes;
 }
 
 using Getter = std::function<QVariant(const Ticket &)>;
@@ -400,12 +387,9 @@ void TestTicket::counters()
 
 void TestTicket::thumbnailDownload()
 {
-    const QString path = QStringLiteral("/img/ticket-thumb.png");
-    m_service.script(
-        QJsonObject {{"path", path},
-                     {"bodyBase64", QString::fromLatin1(pngBytes(Qt::green).toBase64())},
-                     {"delayMs", 100}});
-    const QString url = m_service.baseUrl() + path;
+    const QString url
+        = serve(m_service, QStringLiteral("/img/ticket-thumb.png"), imageBytes(Qt::green), 100);
+    QVERIFY(!url.isEmpty());
     auto *ticket = new Ticket;
     QSignalSpy updated(ticket, &EntityBase::dataUpdated);
     ticket->fromJson(QJsonObject {{"id", 1}, {"thumb", QJsonObject {{"url", url}}}});
