@@ -1,13 +1,11 @@
 // One timer screenshot of the whole desktop (grab, cursor trail, scale,
 // JPEG, EXIF) against the ffmpeg program grabbing one x11grab frame to JPEG
 // at the same size. Run on an X display, e.g. Xvfb -screen 0 3840x1080x24.
-#include "core/globals.h"
-#include "core/options.h"
 #include "tracking/cursorposbuffer.h"
-#include "tracking/screenshot.h"
+#include "tracking/screenshotcapture.h"
+#include "tracking/x11screengrabber.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -16,16 +14,22 @@
 
 static void BM_TimerScreenshot(benchmark::State &state)
 {
-    Globals::instance().options()->setScreensQuality(1080);
+    // The grab (GUI thread) and the worker's drawing, scaling and encoding,
+    // here one after the other on one thread.
+    X11ScreenGrabber grabber;
     CursorPosBuffer trail;
     for (auto _ : state) {
         trail.start();
         for (int i = 0; i < 60; ++i)
             trail.onMouseMoved(QPoint(100 + 40 * i, 200 + 10 * i));
-        Screenshot shot(&trail);
-        if (!shot.takeScreenShot(QDateTime::currentDateTimeUtc()))
+        const ScreenGrabber::Job grab = grabber.grab();
+        if (!grab) {
             state.SkipWithError("no screen to grab");
-        benchmark::DoNotOptimize(shot.screenshot().size());
+            break;
+        }
+        const ScreenshotCapture::Shot shot = ScreenshotCapture::renderShot(
+            grab(), ScreenshotCapture::currentScene(), trail.takePositions(), 1080);
+        benchmark::DoNotOptimize(shot.jpeg.size());
     }
 }
 BENCHMARK(BM_TimerScreenshot)->Unit(benchmark::kMillisecond)->UseRealTime();

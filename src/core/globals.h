@@ -31,6 +31,7 @@ class Settings;
 class Ticket;
 class QAudioFormat;
 class WaylandCapture;
+struct WaylandSession;
 class QWidget;
 class SocketIO;
 class UsersCache;
@@ -174,6 +175,8 @@ public:
     // The capture plug-in binding, with the main window as parent; one for
     // all callers until it is destroyed (globals_helpers.cpp).
     WaylandCapture *waylandCapture(int fps);
+    // The plug-in's questions answered by this hub (GNOME session, timer running).
+    static WaylandSession waylandSession();
 
     // Input helper on Wayland sessions (globals_helpers.cpp).
     void startInputHelper();

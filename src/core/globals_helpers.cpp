@@ -5,17 +5,23 @@
 #include "core/capturehints.h"
 #include "core/inputhelperbinding.h"
 #include "core/screenhelpers.h"
-#include "recording/waylandcapture.h"
+#include "platform/pipewire/waylandcapture.h"
 #include "tracking/uiohookworker.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QWidget>
 
+WaylandSession Globals::waylandSession()
+{
+    return {[] { return Globals::instance().isGnome(); },
+            [] { return Globals::instance().isTracking(); }};
+}
+
 WaylandCapture *Globals::waylandCapture(int fps)
 {
     if (!m_waylandCapture) {
-        m_waylandCapture = new WaylandCapture(fps, mainWindow());
+        m_waylandCapture = new WaylandCapture(fps, waylandSession(), mainWindow());
         connect(m_waylandCapture, &QObject::destroyed, this, [this] {
             qDebug() << "WaylandCapture::destroyed";
             emit pipewireClosed();

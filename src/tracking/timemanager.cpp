@@ -25,9 +25,12 @@ int activityPercent(int seconds)
 
 } // namespace
 
-TimeManager::TimeManager(QObject *parent, std::unique_ptr<TimeManagerClock> clock)
+TimeManager::TimeManager(QObject *parent, std::unique_ptr<TimeManagerClock> clock,
+                         std::unique_ptr<ScreenGrabber> grabber)
     : QObject(parent)
     , m_clock(clock ? std::move(clock) : std::make_unique<TimeManagerClock>())
+    , m_grabber(grabber ? std::move(grabber)
+                        : ScreenGrabber::forSession(Globals::instance().isWayland()))
     , m_currentTimer(new Timer(this))
 {
     loadTimeDiff();

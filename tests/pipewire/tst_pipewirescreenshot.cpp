@@ -2,10 +2,11 @@
 // private bus hand out streams of test producers on the tests' PipeWire
 // daemon. Runs on the two-screen display.
 
+#include "core/globals.h"
 #include "fakemutter.h"
 #include "fakeportal.h"
 #include "privatebus.h"
-#include "recording/waylandcapture.h"
+#include "platform/pipewire/waylandcapture.h"
 #include "tavopipewireinterface.h"
 #include "testproducer.h"
 
@@ -239,7 +240,9 @@ void TestPipewireScreenshot::bindingScreenshotOnWorker()
     // the plug-in from tavo's lib folder, on a worker thread.
     TwoScreens screens(m_portal);
     WaylandCapture::setPluginPath(QStringLiteral(TAVO_BINARY_DIR "/lib/tavopipewire"));
-    const QPixmap pixmap = QtConcurrent::run(&WaylandCapture::screenshot).result();
+    const QPixmap pixmap
+        = QtConcurrent::run([] { return WaylandCapture::screenshot(Globals::waylandSession()); })
+              .result();
     QCOMPARE(pixmap.size(), QSize(96, 48));
     QCOMPARE(colourAt(pixmap, 0, 0), QColor(Qt::red));
     QCOMPARE(colourAt(pixmap, 95, 0), QColor(Qt::blue));
@@ -251,7 +254,7 @@ void TestPipewireScreenshot::bindingLiveGrab()
     TwoScreens screens(m_portal);
     WaylandCapture::setPluginPath(QStringLiteral(TAVO_BINARY_DIR "/lib/tavopipewire"));
     QObject owner;
-    QPointer<WaylandCapture> binding = new WaylandCapture(25, &owner);
+    QPointer<WaylandCapture> binding = new WaylandCapture(25, Globals::waylandSession(), &owner);
     QVERIFY(binding->hasDevice());
     QPixmap pixmap;
     QTRY_VERIFY_WITH_TIMEOUT((binding->grabPixmap(pixmap, QRect(60, 0, 8, 8)), !pixmap.isNull()),

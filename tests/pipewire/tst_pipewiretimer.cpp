@@ -8,7 +8,7 @@
 #include "fakeportal.h"
 #include "privatebus.h"
 #include "queuefixture.h"
-#include "recording/waylandcapture.h"
+#include "platform/pipewire/waylandcapture.h"
 #include "testproducer.h"
 #include "tracking/task.h"
 #include "tracking/timemanager.h"

@@ -1,17 +1,23 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "queuefixture.h"
-#include "recording/waylandcapture.h"
+#include "platform/pipewire/waylandcapture.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/task.h"
 #include "tracking/timemanager.h"
 #include "tracking/timer.h"
+#include "tracking/screenshotcapture.h"
+#include "tracking/x11screengrabber.h"
 
 #include <QFutureWatcher>
 #include <QPixmap>
-
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -39,6 +45,34 @@ QDateTime at(int h, int m, int s, const QDate &d = QDate(2026, 3, 10))
     return QDateTime(d, QTime(h, m, s), Qt::UTC);
 }
 
+// Grabs through another grabber, and holds the worker's job until released:
+// the tick must have returned long before.
+class GatedGrabber : public ScreenGrabber
+{
+public:
+    explicit GatedGrabber(std::unique_ptr<ScreenGrabber> inner)
+        : m_inner(std::move(inner))
+    { }
+    Job grab() override
+    {
+        grabThread = QThread::currentThread();
+        Job job = m_inner->grab();
+        if (!job)
+            return {};
+        return [this, job] {
+            jobThread = QThread::currentThread();
+            gate.acquire();
+            return job();
+        };
+    }
+    QSemaphore gate;
+    std::atomic<QThread *> grabThread {nullptr};
+    std::atomic<QThread *> jobThread {nullptr};
+
+private:
+    std::unique_ptr<ScreenGrabber> m_inner;
+};
+
 } // namespace
 
 class TestTimeManager : public QObject
@@ -61,6 +95,7 @@ private slots:
     void suspend_data();
     void suspend();
     void screenshotSchedule();
+    void x11ShotIsEncodedBesideTheTick();
     void changeBugSplitsTheTimer();
     void changeBugWhileStoppedOnlyToggles();
     void currentTaskSignal();
@@ -71,6 +106,10 @@ private slots:
 
 private:
     void tick(int seconds);
+    // A new engine with this grabber (the session's own when null).
+    void remake(std::unique_ptr<ScreenGrabber> grabber);
+    // A screenshot is on its way to the worker or back.
+    bool capturing() const;
     FakeService m_service;
     FakeClock *m_clock = nullptr;
     TimeManager *m_tm = nullptr;
@@ -87,11 +126,24 @@ void TestTimeManager::init()
 {
     QueueFixture::clearTable();
     Globals::instance().options()->setScreensInterval(0); // no shots unless a test asks
+    m_task = new Task(7, 42, QStringLiteral("write tests"), nullptr);
+    remake(nullptr);
+}
+
+void TestTimeManager::remake(std::unique_ptr<ScreenGrabber> grabber)
+{
+    delete m_tm;
     auto clock = std::make_unique<FakeClock>();
     m_clock = clock.get();
-    m_tm = new TimeManager(nullptr, std::move(clock));
-    m_task = new Task(7, 42, QStringLiteral("write tests"), nullptr);
+    m_tm = new TimeManager(nullptr, std::move(clock), std::move(grabber));
     m_tm->setCurrentTask(m_task);
+}
+
+bool TestTimeManager::capturing() const
+{
+    const auto watchers = m_tm->findChildren<QFutureWatcherBase *>();
+    return std::any_of(watchers.begin(), watchers.end(),
+                       [](const QFutureWatcherBase *w) { return !w->isFinished(); });
 }
 
 void TestTimeManager::cleanup()
@@ -297,21 +349,63 @@ void TestTimeManager::screenshotSchedule()
     options->setScreensInterval(60);
     QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
     QSignalSpy grabbed(m_tm, &TimeManager::screenshotGrabbed);
+    // Whether a shot was taken at the last tick; each arrives beside it.
+    const auto shotTaken = [&] {
+        if (!capturing())
+            return false;
+        return QTest::qWaitFor([&] { return !capturing(); }, 10000);
+    };
     tick(59);
-    QCOMPARE(grabbed.count(), 0);
+    QVERIFY(!shotTaken());
     tick(1);
-    QCOMPARE(grabbed.count(), 1); // 60 s
-    tick(60);
-    QCOMPARE(grabbed.count(), 2); // 120 s
+    QVERIFY(shotTaken()); // 60 s
+    tick(59);
+    QVERIFY(!shotTaken());
+    tick(1);
+    QVERIFY(shotTaken()); // 120 s
     tick(10);
     options->setScreensInterval(100); // at 130 s: next multiple of 100
     tick(50);
-    QCOMPARE(grabbed.count(), 2); // nothing at 180 s
-    tick(20);
-    QCOMPARE(grabbed.count(), 3); // 200 s
+    QVERIFY(!shotTaken()); // nothing at 180 s
+    tick(19);
+    QVERIFY(!shotTaken());
+    tick(1);
+    QVERIFY(shotTaken()); // 200 s
+    QCOMPARE(grabbed.count(), 3);
     options->setScreensInterval(0);
     tick(200);
+    QVERIFY(!capturing());
     QCOMPARE(grabbed.count(), 3);
+}
+
+// The X11 grab happens in the tick, on the GUI thread; the drawing, scaling
+// and JPEG encoding do not: the tick returns while they wait.
+void TestTimeManager::x11ShotIsEncodedBesideTheTick()
+{
+    auto gated = std::make_unique<GatedGrabber>(std::make_unique<X11ScreenGrabber>());
+    GatedGrabber *grabber = gated.get();
+    remake(std::move(gated));
+    Options *options = Globals::instance().options();
+    options->setScreensInterval(60);
+    options->setScreensQuality(240);
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    QSignalSpy shots(m_tm, &TimeManager::screenshotGrabbed);
+    QSignalSpy ticks(m_tm, &TimeManager::timerUpdated);
+    tick(60);
+    QCOMPARE(ticks.count(), 60);
+    QCOMPARE(grabber->grabThread.load(), QThread::currentThread());
+    QVERIFY(capturing());
+    QTRY_VERIFY(grabber->jobThread.load() != nullptr);
+    QVERIFY(grabber->jobThread.load() != QThread::currentThread());
+    QCoreApplication::processEvents();
+    QCOMPARE(shots.count(), 0); // held with its job: not yet encoded
+
+    grabber->gate.release();
+    QTRY_COMPARE(shots.count(), 1);
+    const QPixmap picture = shots.first().first().value<QPixmap>();
+    const QSize desktop = ScreenshotCapture::currentScene().desktop.size();
+    QCOMPARE(picture.height(), 240);
+    QCOMPARE(picture.width(), qRound(desktop.width() * 240.0 / desktop.height()));
 }
 
 void TestTimeManager::changeBugSplitsTheTimer()
@@ -352,8 +446,10 @@ void TestTimeManager::actionsReachTheServiceInOrder()
     QVERIFY(QueueFixture::useNewSession(m_service));
     Globals::instance().options()->setScreensInterval(60);
     QSignalSpy sent(m_tm, &TimeManager::timersSentToServer);
+    QSignalSpy shots(m_tm, &TimeManager::screenshotGrabbed);
     QVERIFY(m_tm->startTimer(0, QueueFixture::kBase));
     tick(61);
+    QTRY_COMPARE(shots.count(), 1); // taken beside the tick
     m_tm->stopTimer();
     QTRY_VERIFY_WITH_TIMEOUT(sent.count() > 0, 20000);
     const QStringList summary = QueueFixture::logSummary(m_service);
@@ -382,6 +478,7 @@ void TestTimeManager::waylandScreenshots()
     QFETCH(bool, stopWhileCapturing);
     QFETCH(bool, grabbed);
     Globals::instance().setWayland();
+    remake(nullptr); // the engine picks the session's grabber when it is made
     WaylandCapture::setPluginPath(QStringLiteral(TEST_PLUGIN));
     qputenv("TAVO_TEST_CAPTURE", mode);
     Options *options = Globals::instance().options();
@@ -399,9 +496,6 @@ void TestTimeManager::waylandScreenshots()
     QCOMPARE(shots.count(), 0);
     if (stopWhileCapturing)
         m_tm->stopTimer();
-    const auto capturing = [this] {
-        return !m_tm->findChildren<QFutureWatcherBase *>().isEmpty();
-    };
     QVERIFY(capturing());
     QVERIFY(QTest::qWaitFor([&] { return !capturing(); }, 10000));
     QCOMPARE(shots.count(), grabbed ? 1 : 0);

@@ -1,5 +1,5 @@
 #include "core/globals.h"
-#include "recording/waylandcapture.h"
+#include "platform/pipewire/waylandcapture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +42,7 @@ void TestWaylandCapture::missingPluginGivesNothing()
     WaylandCapture::setPluginPath(QStringLiteral("/nonexistent/lib/tavopipewire"));
     QVERIFY(WaylandCapture::screenshot().isNull());
     QObject parent;
-    QPointer<WaylandCapture> binding = new WaylandCapture(10, &parent);
+    QPointer<WaylandCapture> binding = new WaylandCapture(10, WaylandSession(), &parent);
     QVERIFY(!binding->hasDevice());
     QTRY_VERIFY(binding.isNull()); // removed itself at the next turn
     // A later use tries the load again.
@@ -80,7 +80,8 @@ void TestWaylandCapture::screenshotOnWorkerThread()
     usePlugin();
     qputenv("TAVO_TEST_CAPTURE", "slow");
     Globals::instance().setTracking(true);
-    QFuture<QImage> shot = QtConcurrent::run([] { return WaylandCapture::screenshot().toImage(); });
+    QFuture<QImage> shot = QtConcurrent::run(
+        [] { return WaylandCapture::screenshot(Globals::waylandSession()).toImage(); });
     shot.waitForFinished();
     Globals::instance().setTracking(false);
     QCOMPARE(shot.result().size(), QSize(200, 100));
@@ -91,7 +92,7 @@ void TestWaylandCapture::deviceLifeCycle()
 {
     usePlugin();
     QObject parent;
-    auto *binding = new WaylandCapture(25, &parent);
+    auto *binding = new WaylandCapture(25, WaylandSession(), &parent);
     QVERIFY(binding->hasDevice());
     QPointer<QObject> device = parent.findChild<QObject *>("testCaptureDevice");
     QVERIFY(device);
@@ -110,7 +111,7 @@ void TestWaylandCapture::failedGrabRemovesBinding()
 {
     usePlugin();
     QObject parent;
-    QPointer<WaylandCapture> binding = new WaylandCapture(10, &parent);
+    QPointer<WaylandCapture> binding = new WaylandCapture(10, WaylandSession(), &parent);
     qputenv("TAVO_TEST_CAPTURE", "failgrab");
     QPixmap pixmap;
     binding->grabPixmap(pixmap, QRect(0, 0, 10, 10));

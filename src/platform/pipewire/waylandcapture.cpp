@@ -1,6 +1,5 @@
 #include "waylandcapture.h"
 
-#include "core/globals.h"
 #include "tavopipewireinterface.h"
 
 #include <QCoreApplication>
@@ -54,22 +53,21 @@ TavoPipewireInterface *WaylandCapture::pluginInterface()
     return state.interface;
 }
 
-bool WaylandCapture::useGnomePredicate()
+WaylandSession WaylandCapture::answerable(const WaylandSession &session)
 {
-    return Globals::instance().isGnome();
+    const auto no = [] {
+        return false;
+    };
+    return {session.isGnome ? session.isGnome : no,
+            session.keepPipewire ? session.keepPipewire : no};
 }
 
-bool WaylandCapture::keepPipewirePredicate()
-{
-    return Globals::instance().isTracking();
-}
-
-WaylandCapture::WaylandCapture(int fps, QObject *parent)
+WaylandCapture::WaylandCapture(int fps, const WaylandSession &session, QObject *parent)
     : QObject(parent)
 {
+    const WaylandSession asked = answerable(session);
     if (TavoPipewireInterface *plugin = pluginInterface())
-        m_device = plugin->video(fps, &WaylandCapture::useGnomePredicate,
-                                 &WaylandCapture::keepPipewirePredicate, parent);
+        m_device = plugin->video(fps, asked.isGnome, asked.keepPipewire, parent);
     if (!m_device)
         deleteLater();
 }
@@ -91,11 +89,11 @@ void WaylandCapture::grabPixmap(QPixmap &pixmap, const QRect &rect)
     QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
-QPixmap WaylandCapture::screenshot()
+QPixmap WaylandCapture::screenshot(const WaylandSession &session)
 {
     TavoPipewireInterface *plugin = pluginInterface();
     if (!plugin)
         return QPixmap();
-    return plugin->screenshot(&WaylandCapture::useGnomePredicate,
-                              &WaylandCapture::keepPipewirePredicate);
+    const WaylandSession asked = answerable(session);
+    return plugin->screenshot(asked.isGnome, asked.keepPipewire);
 }
