@@ -137,7 +137,6 @@ public:
 
     // Data that the start-up call and the engine fill.
     QVector<qint32> &hiddenProjects() { return m_hiddenProjects; }
-    QList<qint32> &droppedTimerIds() { return m_droppedTimerIds; }
 
     // Registered widgets; each becomes null when its widget is destroyed.
     QWidget *mainWindow() const;
@@ -247,7 +246,6 @@ private:
     UpdateController m_updateController;
     std::atomic_bool m_keyLogging {false};
     QVector<qint32> m_hiddenProjects;
-    QList<qint32> m_droppedTimerIds;
     RuntimeSettingsDatabase m_runtimeDb;
     std::atomic_bool m_verboseMouse {false};
     bool m_destroying = false;

@@ -19,11 +19,6 @@
 
 namespace {
 
-QList<qint32> &droppedTimerIds()
-{
-    return Globals::instance().droppedTimerIds();
-}
-
 bool isRefusal(int status)
 {
     return status == 403 || status == 404 || status == 410;
@@ -32,8 +27,12 @@ bool isRefusal(int status)
 } // namespace
 
 ActionQueue::ActionQueue(QObject *parent)
+    : ActionQueue(CacheStorage::instance().database(), parent)
+{ }
+
+ActionQueue::ActionQueue(const QSqlDatabase &database, QObject *parent)
     : QObject(parent)
-    , m_store(CacheStorage::instance().database())
+    , m_store(database)
     , m_requestTimeoutMs(BaseAPI::TimeoutMs)
 {
     m_store.open();
@@ -162,7 +161,7 @@ void ActionQueue::sendToApi()
             }
             m_busy = false;
             qInfo("actions queue finished");
-            droppedTimerIds().clear();
+            m_droppedTimerIds.clear();
             emit queueEmpty();
             return;
         case ActionStore::Head::Found:
@@ -189,7 +188,7 @@ bool ActionQueue::skipUnsendable(const ActionStore::Row &row)
         // Its start was refused: the service has no timer for it.
         qInfo().noquote() << "ActionQueue: action of type" << row.type << "of the refused start"
                           << row.startId << "dropped";
-    } else if (!droppedTimerIds().contains(row.timerId)) {
+    } else if (!isTimerDropped(row.timerId)) {
         return false;
     }
     m_store.remove(row.id);
@@ -381,8 +380,8 @@ void ActionQueue::dropRefusedHead(BaseAPI *api)
         = qobject_cast<ActivityInputAPI *>(api) || qobject_cast<ScreenshotCreateAPI *>(api);
     if (minuteOrShot && api->errorCode() != 1) {
         qInfo("user probably deleted logged screenshot while tracking, starting new timer...");
-        if (m_headTimerId != -1 && !droppedTimerIds().contains(m_headTimerId))
-            droppedTimerIds().append(m_headTimerId);
+        if (m_headTimerId != -1 && !isTimerDropped(m_headTimerId))
+            m_droppedTimerIds.append(m_headTimerId);
         emit restartTaskTimer();
     }
     qInfo("action just deleted from the queue");

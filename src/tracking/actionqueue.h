@@ -3,6 +3,7 @@
 #include "tracking/actionstore.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -50,7 +51,9 @@ public:
     static constexpr int kFirstRetryDelayMs = 5000;
     static constexpr int kMaxRetryDelayMs = 60000;
 
+    // The queue on the table of the signed-in user's cache database.
     explicit ActionQueue(QObject *parent = nullptr);
+    explicit ActionQueue(const QSqlDatabase &database, QObject *parent = nullptr);
     ~ActionQueue() override;
 
     // The timer being started; its rows follow this start.
@@ -71,6 +74,10 @@ public:
     // A timer is recorded as running, and the service's id of it once known.
     bool isTimerRunning() const { return m_currentStartActionId != -1; }
     qint32 currentTimerId() const { return m_currentTimerId; }
+    // A timer whose minute or screenshot the service refused for good (the
+    // user deleted it meanwhile): its remaining rows are dropped, and it is
+    // not stopped. Forgotten once the queue has emptied.
+    bool isTimerDropped(qint32 timerId) const { return m_droppedTimerIds.contains(timerId); }
 
 public slots:
     // Sends what the table holds, unless a row is in flight.
@@ -130,4 +137,5 @@ private:
     int m_maxRetryDelayMs = kMaxRetryDelayMs;
     int m_retryDelayMs = kFirstRetryDelayMs;
     int m_requestTimeoutMs;
+    QList<qint32> m_droppedTimerIds;
 };

@@ -346,13 +346,9 @@ void TestGlobals::lockedFrameSize()
 void TestGlobals::containers()
 {
     QVERIFY(g().hiddenProjects().isEmpty());
-    QVERIFY(g().droppedTimerIds().isEmpty());
     g().hiddenProjects() << 7 << 9;
-    g().droppedTimerIds().append(3);
     QCOMPARE(g().hiddenProjects(), QVector<qint32>({7, 9}));
-    QCOMPARE(g().droppedTimerIds(), QList<qint32>({3}));
     g().hiddenProjects().clear();
-    g().droppedTimerIds().clear();
 }
 
 void TestGlobals::registeredWidgets()

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrlQuery>
@@ -53,6 +54,7 @@ private slots:
 
     void emptyTableAtStart();
     void tableAndIndex();
+    void queueOnItsOwnDatabase();
     void offlineTimerDrainsInOrder();
     void twoOfflineTimersFilledSeparately();
     void actionsOutsideATimerAreNotStored();
@@ -80,7 +82,6 @@ void TestActionQueue::init()
 {
     QVERIFY2(useNewSession(m_service), qPrintable(m_service.errorString()));
     clearTable();
-    Globals::instance().droppedTimerIds().clear();
     m_queue = std::make_unique<ActionQueue>();
     m_queue->setRetryDelays(40, 160);
 }
@@ -121,6 +122,27 @@ void TestActionQueue::tableAndIndex()
     while (query.next())
         plan += query.value(3).toString();
     QVERIFY2(plan.contains("USING INDEX actions_id_start_action"), qPrintable(plan));
+}
+
+// A queue keeps its rows in the database it was given, not in the user's.
+void TestActionQueue::queueOnItsOwnDatabase()
+{
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "own-queue");
+        db.setDatabaseName(dir.filePath("own.db"));
+        QVERIFY(db.open());
+        ActionQueue own(db);
+        fillTimer(m_timer, 0);
+        own.createTimer(m_timer);
+        QSqlQuery count(db);
+        QVERIFY(count.exec("SELECT COUNT(*) FROM actions") && count.next());
+        QCOMPARE(count.value(0).toInt(), 1);
+        QCOMPARE(rowCount(), 0);
+        QVERIFY(drain(own));
+        QCOMPARE(logSummary(m_service), QStringList {"start:812"});
+    }
+    QSqlDatabase::removeDatabase("own-queue");
 }
 
 void TestActionQueue::offlineTimerDrainsInOrder()

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace QueueFixture;
 
@@ -87,7 +88,6 @@ void TestActionQueueFailures::init()
 {
     QVERIFY2(useNewSession(m_service), qPrintable(m_service.errorString()));
     clearTable();
-    Globals::instance().droppedTimerIds().clear();
     m_queue = std::make_unique<ActionQueue>();
     m_queue->setRetryDelays(40, 160);
 }
@@ -148,9 +148,9 @@ void TestActionQueueFailures::refusals()
     QFETCH(QStringList, delivered);
 
     LogCapture log;
-    QList<qint32> droppedAtRestart;
+    std::optional<bool> droppedAtRestart;
     connect(m_queue.get(), &ActionQueue::restartTaskTimer, this,
-            [&] { droppedAtRestart = Globals::instance().droppedTimerIds(); });
+            [&] { droppedAtRestart = m_queue->isTimerDropped(812); });
     QVERIFY(m_service.script(script));
     storeTimer();
     QVERIFY(drain(*m_queue));
@@ -158,8 +158,8 @@ void TestActionQueueFailures::refusals()
     QCOMPARE(logSummary(m_service), delivered);
     QCOMPARE(log.count("action just deleted from the queue"), 1);
     QCOMPARE(log.contains("starting new timer..."), restart);
-    QCOMPARE(droppedAtRestart, restart ? QList<qint32> {812} : QList<qint32>());
-    QVERIFY(Globals::instance().droppedTimerIds().isEmpty());
+    QCOMPARE(droppedAtRestart, restart ? std::optional<bool>(true) : std::nullopt);
+    QVERIFY(!m_queue->isTimerDropped(812)); // forgotten once the queue is empty
     QCOMPARE(rowCount(), 0);
     QVERIFY(!log.contains("retry later"));
 }
