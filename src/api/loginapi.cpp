@@ -4,6 +4,7 @@
 #include "api/apirequest.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "entities/user.h"
 
 #include <QJsonDocument>
 

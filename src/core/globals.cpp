@@ -18,6 +18,7 @@
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
+#include "entities/user.h"
 
 #include <QAction>
 #include <QAudioFormat>

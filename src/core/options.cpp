@@ -1,10 +1,13 @@
 #include "options.h"
 
+#include "entities/user.h"
+
 #include <QDebug>
 
 Options::Options(const QString &accessToken, QObject *parent)
     : QObject(parent)
     , m_accessToken(accessToken)
+    , m_currentUser(new User(this))
 { }
 
 void Options::setTimezoneOffset(int minutes)

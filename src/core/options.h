@@ -1,9 +1,9 @@
 #pragma once
 
-#include "entities/user.h"
-
 #include <QObject>
 #include <QString>
+
+class User;
 
 // The facts of the current session that requests and screens need: the
 // access token (the stored one, given when the object is made), the
@@ -20,7 +20,7 @@ public:
     // The token sent as "Bearer" credential; read and replaced through the
     // reference.
     QString &accessToken() { return m_accessToken; }
-    User &currentUser() { return m_currentUser; }
+    User &currentUser() { return *m_currentUser; }
 
     QString companyId() const { return m_companyId; }
     void setCompanyId(const QString &id) { m_companyId = id; }
@@ -46,7 +46,7 @@ signals:
 
 private:
     QString m_accessToken;
-    User m_currentUser;
+    User *m_currentUser; // a child
     QString m_companyId;
     int m_timezoneOffset = 0;
     int m_timezoneOffsetSeconds = 0;

@@ -5,6 +5,7 @@
 #include "entities/user.h"
 #include "core/safefilename.h"
 #include "core/scrambler.h"
+#include "entities/user.h"
 
 #include <QCoreApplication>
 #include <QDebug>

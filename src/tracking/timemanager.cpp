@@ -26,11 +26,14 @@ int activityPercent(int seconds)
 } // namespace
 
 TimeManager::TimeManager(QObject *parent, std::unique_ptr<TimeManagerClock> clock,
-                         std::unique_ptr<ScreenGrabber> grabber)
+                         std::unique_ptr<ScreenGrabber> grabber, ActivityCounter *activity,
+                         Options *options)
     : QObject(parent)
     , m_clock(clock ? std::move(clock) : std::make_unique<TimeManagerClock>())
     , m_grabber(grabber ? std::move(grabber)
                         : ScreenGrabber::forSession(Globals::instance().isWayland()))
+    , m_activity(activity ? activity : KeyMouseEventsTracker::instance())
+    , m_options(options ? options : Globals::instance().options())
     , m_currentTimer(new Timer(this))
 {
     loadTimeDiff();
@@ -112,7 +115,7 @@ bool TimeManager::startTimer(int secondsElapsedOnStart, const QDateTime &startTi
     m_nextScreenshotIndex = 1;
     updateElapsed();
     m_keySeconds = m_mouseSeconds = 0;
-    KeyMouseEventsTracker::instance()->resetCounts();
+    m_activity->resetCounts();
 
     m_currentTimer->clear();
     m_currentTimer->fillFromTask(*m_currentTask);
@@ -151,7 +154,7 @@ void TimeManager::updateServerTimeDifference()
     auto *api = new UsersProfileAPI(nullptr);
     // Released on every outcome: finished, error, or a sign-out on 401.
     connect(api, &BaseAPI::finished, this, [this, api] {
-        m_timeDiff = Globals::instance().options()->serverTimeDifference();
+        m_timeDiff = m_options->serverTimeDifference();
         saveStarted(m_timeDiff);
         api->deleteLater();
     });
@@ -193,7 +196,7 @@ void TimeManager::stopTimer(const QDateTime &stopTime)
     } else {
         m_lastStopTime = t;
         m_currentTimer->setDtaEnd(t);
-        if (!Globals::instance().droppedTimerIds().contains(m_currentTimer->id()))
+        if (!m_actionQueue.isTimerDropped(m_currentTimer->id()))
             m_actionQueue.stopTimer(*m_currentTimer);
         emit timerStopped(t);
     }
@@ -294,16 +297,15 @@ void TimeManager::onEverySecond()
         now = currentTime();
     }
 
-    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
-    if (tracker->keyCount() > 0) {
+    if (m_activity->keyCount() > 0) {
         ++m_keySeconds;
         m_idleClockMs = m_clock->monotonicMs();
     }
-    if (tracker->mouseCount() > 0) {
+    if (m_activity->mouseCount() > 0) {
         ++m_mouseSeconds;
         m_idleClockMs = m_clock->monotonicMs();
     }
-    tracker->resetCounts();
+    m_activity->resetCounts();
 
     if (m_elapsedSeconds / kSecondsPerMinute >= m_nextActivityMinute) {
         ++m_nextActivityMinute;
@@ -332,7 +334,7 @@ void TimeManager::sendKeyMouseActivity(const QDateTime &dateTime)
     minute.keyboardPercent = activityPercent(m_keySeconds);
     minute.mousePercent = activityPercent(m_mouseSeconds);
     m_keySeconds = m_mouseSeconds = 0;
-    KeyMouseEventsTracker *t = KeyMouseEventsTracker::instance();
+    const ActivityCounter *t = m_activity;
     minute.keystrokes = int(t->keyboardKeystrokes());
     minute.mouseClicks = int(t->mouseClicks());
     minute.cursorDistance = t->mouseCursorDistance();
@@ -340,7 +342,7 @@ void TimeManager::sendKeyMouseActivity(const QDateTime &dateTime)
     minute.cursorDistanceNorm = t->mouseCursorDistanceNorm();
     minute.wheelDistanceNorm = t->mouseWheelDistanceNorm();
     m_actionQueue.enqueueActivity(minute);
-    t->resetTotals();
+    m_activity->resetTotals();
 }
 
 // --- Settings ------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "api/loginapi.h"
 #include "logcapture.h"
 #include "servicecall.h"
+#include "entities/user.h"
 
 #include <QTest>
 

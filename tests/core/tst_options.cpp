@@ -2,6 +2,7 @@
 
 #include "api/accesstokenstore.h"
 #include "core/globals.h"
+#include "entities/user.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -6,6 +6,7 @@
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "servicecall.h"
+#include "entities/user.h"
 
 #include <QCoreApplication>
 #include <QSettings>

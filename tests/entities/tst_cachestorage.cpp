@@ -3,6 +3,7 @@
 #include "core/scrambler.h"
 #include "entities/cachestorage.h"
 #include "logcapture.h"
+#include "entities/user.h"
 
 #include <QDataStream>
 #include <QDateTime>

@@ -7,6 +7,7 @@
 #include "entities/requests/usersbyprojectapi.h"
 #include "entities/requests/usersprofileapi.h"
 #include "fakeservice.h"
+#include "entities/user.h"
 
 #include <QDateTime>
 #include <QJsonArray>

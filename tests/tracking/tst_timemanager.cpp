@@ -2,7 +2,7 @@
 #include "core/options.h"
 #include "queuefixture.h"
 #include "platform/pipewire/waylandcapture.h"
-#include "tracking/keymouseeventstracker.h"
+#include "tracking/activitycounter.h"
 #include "tracking/task.h"
 #include "tracking/timemanager.h"
 #include "tracking/timer.h"
@@ -44,6 +44,30 @@ QDateTime at(int h, int m, int s, const QDate &d = QDate(2026, 3, 10))
 {
     return QDateTime(d, QTime(h, m, s), Qt::UTC);
 }
+
+// Input counts a test sets by hand.
+class FakeActivity : public ActivityCounter
+{
+public:
+    int keys = 0;
+    int mice = 0;
+    int countResets = 0;
+    int totalResets = 0;
+    int keyCount() const override { return keys; }
+    int mouseCount() const override { return mice; }
+    void resetCounts() override
+    {
+        keys = mice = 0;
+        ++countResets;
+    }
+    qint64 keyboardKeystrokes() const override { return 17; }
+    qint64 mouseClicks() const override { return 4; }
+    int mouseCursorDistance() const override { return 250; }
+    int mouseWheelDistance() const override { return 12; }
+    int mouseCursorDistanceNorm() const override { return 25; }
+    int mouseWheelDistanceNorm() const override { return 1; }
+    void resetTotals() override { ++totalResets; }
+};
 
 // Grabs through another grabber, and holds the worker's job until released:
 // the tick must have returned long before.
@@ -221,21 +245,46 @@ void TestTimeManager::tenSecondRule()
     }
 }
 
+// The engine reads the counter and the options it was given.
 void TestTimeManager::activityMinutes()
 {
-    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
-    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
-    QSignalSpy updated(m_tm, &TimeManager::timerUpdated);
+    QVERIFY(QueueFixture::useNewSession(m_service));
+    FakeActivity activity;
+    Options options;
+    options.setScreensInterval(0);
+    Globals::instance().options()->setScreensInterval(1); // not the engine's options
+    delete m_tm;
+    auto clock = std::make_unique<FakeClock>();
+    m_clock = clock.get();
+    m_tm = new TimeManager(nullptr, std::move(clock), nullptr, &activity, &options);
+    m_tm->setCurrentTask(m_task);
+    QSignalSpy shots(m_tm, &TimeManager::screenshotGrabbed);
+
+    QVERIFY(m_tm->startTimer(0, QueueFixture::kBase));
+    const int resetsAtStart = activity.countResets;
     for (int s = 1; s <= 60; ++s) {
         if (s % 2 == 0)
-            tracker->incrementKeyCount(); // keys in 30 of the 60 seconds
-        tracker->incrementMouseCount();
+            activity.keys = 3; // keys in 30 of the 60 seconds
+        activity.mice = 1;
         tick(1);
     }
-    QCOMPARE(updated.last().first().toInt(), 60);
     QCOMPARE(m_tm->elapsedSeconds(), 60);
-    // The minute went out: the counters start again from zero.
-    QCOMPARE(tracker->keyCount(), 0);
+    QCOMPARE(activity.countResets - resetsAtStart, 60); // every tick starts a new second
+    QCOMPARE(activity.totalResets, 1); // the minute went out
+    QVERIFY(!capturing());
+    QCOMPARE(shots.count(), 0);
+    Globals::instance().options()->setScreensInterval(0);
+
+    QVERIFY(QueueFixture::drain(m_tm->actionQueue()));
+    const QJsonArray log = QueueFixture::timerLog(m_service);
+    QCOMPARE(log.size(), 2);
+    const QJsonObject minute = log.at(1).toObject().value("body").toObject();
+    QCOMPARE(minute.value("keyboard").toInt(), 50);
+    QCOMPARE(minute.value("mouse").toInt(), 100);
+    QCOMPARE(minute.value("keyboard_keystrokes").toInt(), 17);
+    QCOMPARE(minute.value("mouse_clicks").toInt(), 4);
+    QCOMPARE(minute.value("mouse_cursor_distance").toInt(), 250);
+    QCOMPARE(minute.value("mouse_wheel_distance_norm").toInt(), 1);
 }
 
 void TestTimeManager::idleNotice()

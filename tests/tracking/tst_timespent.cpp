@@ -5,6 +5,7 @@
 #include "tracking/task.h"
 #include "tracking/timemanager.h"
 #include "tracking/timespent.h"
+#include "entities/user.h"
 
 #include <QTest>
 
