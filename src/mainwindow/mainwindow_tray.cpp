@@ -6,6 +6,7 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "entities/user.h"
 #include "mainwindow/traybadge.h"
 
 #include <QAction>
