@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "entities/cachestorage.h"
 #include "entities/requests/appinitapi.h"
+#include "entities/user.h"
 #include "mainwindow/worktimercontrol.h"
 #include "servicecall.h"
 #include "tracking/task.h"
