@@ -10,6 +10,7 @@
 #include "entities/requests/commentsapi.h"
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/requests/unreadticketcommentsapi.h"
+#include "entities/user.h"
 #include "mainwindow/hintwidget.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/idledialog.h"
