@@ -151,15 +151,17 @@ void TestSignInProcess::signInThroughLoginPage()
     QVERIFY2(signedIn, "see artefacts/tst_signinprocess/logs.txt");
     QVERIFY(log().contains("MainWindow: appInitAPI finished"));
 
-    // Signed in by the sign-in call alone; nothing of the secrets in the log.
-    bool login = false, init = false;
+    // Signed in by the sign-in call alone: no start-up call after it. (A
+    // start-up call before it is the program trying a token that another
+    // test left in the shared secret store.)
+    bool login = false, initAfterLogin = false;
     for (const QJsonValue &request : m_service.requests()) {
         const QString path = request.toObject().value("path").toString();
         login |= path == QLatin1String("/auth/login");
-        init |= path == QLatin1String("/auth/init");
+        initAfterLogin |= login && path == QLatin1String("/auth/init");
     }
     QVERIFY(login);
-    QVERIFY(!init);
+    QVERIFY(!initAfterLogin);
     const QByteArray text = log();
     QVERIFY(!text.contains(kPassword.toUtf8()));
     QVERIFY(!text.contains(kToken.toUtf8()));
