@@ -54,7 +54,10 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    // The tray host of the test command may still be taking the tray over
+    // when the first tests start.
+    const bool tray = QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000);
+    if (!tray) {
         if (qEnvironmentVariableIsSet("CI"))
             QFAIL("no tray host on the display");
         QSKIP("no tray host on the display (scripts/test starts one)");
