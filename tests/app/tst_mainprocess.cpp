@@ -1,6 +1,7 @@
 #include "core/globals.h"
 #include "app/mainprocess.h"
 #include "core/runtimesettingsdatabase.h"
+#include "core/usersemaphore.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,13 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QSystemSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Start-up as a whole: each case runs the built program (launcher and main
@@ -41,6 +43,7 @@ private slots:
     void launcherExitCodes_data();
     void launcherExitCodes();
     void restartSemaphoreHeldMakesStartWait();
+    void twoUsersStartQuitAndRestart();
     void windowShownOrHidden_data();
     void windowShownOrHidden();
     void forceHiddenStartHonouredOnce();
@@ -52,10 +55,11 @@ private:
                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
                         const QString &program = QStringLiteral(TAVO_PROGRAM));
     int runTavo(const QStringList &args);
-    QByteArray log() const;
+    // The log of the data folder `dataDir`, the test's own when empty.
+    QByteArray log(const QString &dataDir = QString()) const;
     // The next "Main window shown"/"Main window hidden" line after the first
     // `from` bytes of the log: "shown", "hidden" or empty on a time-out.
-    QString windowState(int from = 0) const;
+    QString windowState(int from = 0, const QString &dataDir = QString()) const;
     // A program folder of its own: a copy of tavo with lib/ and plugins/ of
     // the build beside it and a maintenance tool that offers an update.
     QString updateProgramFolder();
@@ -120,6 +124,71 @@ bool writeScript(const QString &path, const QByteArray &text)
                             | QFileDevice::ExeOwner);
 }
 
+// A second user of the machine (uid 65534) with HOME and XDG folders of its
+// own, owned by it, in a folder it can reach; its programs run through
+// setpriv.
+class OtherUser
+{
+public:
+    static constexpr uid_t Uid = 65534;
+
+    ~OtherUser()
+    {
+        if (!m_root.isEmpty())
+            QDir(m_root).removeRecursively();
+    }
+    static bool available() { return getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv")); }
+    bool make()
+    {
+        QByteArray folder = "/tmp/tavo-other-XXXXXX";
+        if (!::mkdtemp(folder.data()) || ::chmod(folder.constData(), 0755) != 0)
+            return false;
+        m_root = QString::fromLocal8Bit(folder);
+        for (const char *sub : {"home", "config", "data", "cache", "tmp", "runtime"}) {
+            const QByteArray path = folder + '/' + sub;
+            if (::mkdir(path.constData(), 0700) != 0 || ::chown(path.constData(), Uid, Uid) != 0)
+                return false;
+        }
+        return true;
+    }
+    QString dataDir() const { return m_root + QStringLiteral("/data/Vantoral/Tavo"); }
+    QProcess *start(const QStringList &args) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the test user's bus
+        env.insert("HOME", m_root + "/home");
+        env.insert("XDG_CONFIG_HOME", m_root + "/config");
+        env.insert("XDG_DATA_HOME", m_root + "/data");
+        env.insert("XDG_CACHE_HOME", m_root + "/cache");
+        env.insert("TMPDIR", m_root + "/tmp");
+        env.insert("XDG_RUNTIME_DIR", m_root + "/runtime");
+        auto *p = new QProcess;
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(m_root);
+        p->start(QStringLiteral("/usr/bin/setpriv"),
+                 QStringList {QStringLiteral("--reuid=%1").arg(Uid),
+                              QStringLiteral("--regid=%1").arg(Uid), QStringLiteral("--clear-groups"),
+                              QStringLiteral(TAVO_PROGRAM)}
+                     + args);
+        return p;
+    }
+    int run(const QStringList &args) const
+    {
+        std::unique_ptr<QProcess> p(start(args));
+        return p->waitForFinished(20000) ? p->exitCode() : -1000;
+    }
+    // Hands a file written by the test back to the user.
+    void giveBack(const QString &path) const
+    {
+        if (::chown(QFile::encodeName(path).constData(), Uid, Uid) != 0)
+            qWarning() << "cannot give back" << path;
+    }
+
+private:
+    QString m_root;
+};
+
 } // namespace
 
 void TestMainProcess::initTestCase()
@@ -175,9 +244,9 @@ int TestMainProcess::runTavo(const QStringList &args)
     return p->exitCode();
 }
 
-QByteArray TestMainProcess::log() const
+QByteArray TestMainProcess::log(const QString &dataDir) const
 {
-    QFile f(m_dataDir + "/logs.txt");
+    QFile f((dataDir.isEmpty() ? m_dataDir : dataDir) + "/logs.txt");
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -193,13 +262,13 @@ bool TestMainProcess::waitForLog(const QString &text, int timeoutMs) const
     return false;
 }
 
-QString TestMainProcess::windowState(int from) const
+QString TestMainProcess::windowState(int from, const QString &dataDir) const
 {
     static const QRegularExpression re(QStringLiteral("Main window (shown|hidden)"));
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < kWaitMs) {
-        const QRegularExpressionMatch m = re.match(QString::fromUtf8(log().mid(from)));
+        const QRegularExpressionMatch m = re.match(QString::fromUtf8(log(dataDir).mid(from)));
         if (m.hasMatch())
             return m.captured(1);
         QTest::qWait(50);
@@ -445,14 +514,14 @@ void TestMainProcess::launcherExitCodes()
     QFETCH(int, exitCode);
     QFETCH(bool, finishedLine);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The semaphore's key file is made in the temporary folder: a plain
-    // file in its place leaves no way to make the semaphore. (A missing
-    // folder would not do: the root folder takes its place.)
+    // The semaphore's key file lives in the private runtime folder: a folder
+    // in its place leaves no way to take the semaphore.
+    QTemporaryDir runtime;
     if (how == "no semaphore") {
-        const QString notAFolder = QDir::tempPath() + "/not-a-folder";
-        QFile f(notAFolder);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        env.insert("TMPDIR", notAFolder);
+        QVERIFY(runtime.isValid());
+        QVERIFY(QDir().mkpath(
+            runtime.filePath(QStringLiteral("TavoRestartSemaphore-%1.lock").arg(getuid()))));
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
     }
     QProcess *p = startTavo(args, env);
     if (how == "quit") {
@@ -478,7 +547,7 @@ void TestMainProcess::launcherExitCodes()
 
 void TestMainProcess::restartSemaphoreHeldMakesStartWait()
 {
-    QSystemSemaphore semaphore("TavoRestartSemaphore", 1, QSystemSemaphore::Open);
+    UserSemaphore semaphore("TavoRestartSemaphore");
     QVERIFY2(semaphore.acquire(), qPrintable(semaphore.errorString()));
     bool held = true;
     // A failed check must not leave the quit of cleanup() waiting.
@@ -494,6 +563,77 @@ void TestMainProcess::restartSemaphoreHeldMakesStartWait()
     held = false;
     QVERIFY(semaphore.release());
     QCOMPARE(windowState(), QString("shown"));
+}
+
+void TestMainProcess::twoUsersStartQuitAndRestart()
+{
+    if (!OtherUser::available()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("a second user id is needed: run as root with setpriv");
+        QSKIP("no second user id here");
+    }
+    OtherUser other;
+    QVERIFY(other.make());
+    QList<QProcess *> theirs;
+    const auto stopTheirs = qScopeGuard([&] {
+        other.run({"--quit"});
+        for (QProcess *p : qAsConst(theirs)) {
+            if (!p->waitForFinished(10000))
+                p->kill();
+            p->waitForFinished(5000);
+            delete p;
+        }
+    });
+
+    // Both users run the program side by side.
+    QProcess *mine = startTavo();
+    QCOMPARE(windowState(), QString("shown"));
+    theirs << other.start({});
+    QCOMPARE(windowState(0, other.dataDir()), QString("shown"));
+
+    // A main process killed while it holds its semaphores blocks no new
+    // start.
+    qint64 child = childOf(theirs.last()->processId());
+    QVERIFY(child > 0);
+    QCOMPARE(::kill(pid_t(child), SIGKILL), 0);
+    QVERIFY(ended(theirs.last()));
+    int from = log(other.dataDir()).size();
+    theirs << other.start({});
+    QCOMPARE(windowState(from, other.dataDir()), QString("shown"));
+
+    // The other user's restart hands over as the test user's does.
+    const QString runtimeDb = other.dataDir() + "/runtime.db";
+    {
+        RuntimeSettingsDatabase db;
+        QVERIFY(db.open(runtimeDb));
+        db.setValue("isRestart", true);
+        db.close();
+    }
+    for (const char *suffix : {"", "-wal", "-shm"})
+        if (QFile::exists(runtimeDb + suffix))
+            other.giveBack(runtimeDb + suffix);
+    from = log(other.dataDir()).size();
+    theirs << other.start({});
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += theirs.last()->readAll()).contains("restart detected..."),
+                             20000);
+    QCOMPARE(other.run({"--quit"}), 0);
+    QVERIFY(ended(theirs.at(1)));
+    QCOMPARE(windowState(from, other.dataDir()), QString("shown"));
+    QCOMPARE(other.run({"--quit"}), 0);
+    QVERIFY(ended(theirs.last()));
+    QCOMPARE(theirs.last()->exitCode(), 0);
+
+    // All along the test user's program ran on; killed, it too starts again.
+    QCOMPARE(mine->state(), QProcess::Running);
+    child = childOf(mine->processId());
+    QVERIFY(child > 0);
+    QCOMPARE(::kill(pid_t(child), SIGKILL), 0);
+    QVERIFY(ended(mine));
+    from = log().size();
+    startTavo();
+    QCOMPARE(windowState(from), QString("shown"));
+    QCOMPARE(runTavo({"--quit"}), 0);
 }
 
 void TestMainProcess::windowShownOrHidden_data()
