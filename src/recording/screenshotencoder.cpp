@@ -1,0 +1,562 @@
+#include "screenshotencoder.h"
+
+#include "libavsupport.h"
+#include "microphonebackend.h"
+#include "microphonetrack.h"
+#include "muxergate.h"
+#include "packetbuffer.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFile>
+#include <QThread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <limits>
+
+namespace {
+
+const char *const kEncoderName = "libx264";
+const char *const kDescription = "Screen recording made with Tavo";
+// libx264 keeps a set of frames per thread: a few threads keep up with a
+// screen and keep the memory of a long recording small.
+constexpr int kMaxEncoderThreads = 4;
+// How long a stop waits for the microphone thread.
+constexpr unsigned long kMicrophoneJoinMs = 2000;
+
+void setCodecOption(AVCodecContext *codec, const char *name, const char *value)
+{
+    const int result = av_opt_set(codec->priv_data, name, value, 0);
+    if (result < 0)
+        qWarning() << "can't set" << name << value << "," << avErrorText(result);
+}
+
+int evenDimension(int value)
+{
+    return qMax(2, value & ~1);
+}
+
+} // namespace
+
+ScreenshotEncoder::ScreenshotEncoder(QObject *parent)
+    : QObject(parent)
+    , m_buffer(std::make_unique<PacketBuffer>())
+    , m_rateMeter(&PacketRateMeter::shared())
+    , m_restartLimit(std::numeric_limits<qint64>::max() / 10)
+    , m_microphoneBackend(std::make_shared<QtMicrophoneBackend>())
+{
+    installLibavLogCallback();
+    connect(this, &ScreenshotEncoder::encodeRequest, this, &ScreenshotEncoder::encodeImage);
+    connect(this, &ScreenshotEncoder::stopRequest, this, &ScreenshotEncoder::stopInternal);
+}
+
+ScreenshotEncoder::~ScreenshotEncoder()
+{
+    stopMicrophoneThread();
+    freeContexts();
+}
+
+void ScreenshotEncoder::setMicrophoneBackend(std::shared_ptr<MicrophoneBackend> backend)
+{
+    m_microphoneBackend = std::move(backend);
+}
+
+void ScreenshotEncoder::setPacketRateMeter(PacketRateMeter *meter)
+{
+    m_rateMeter = meter ? meter : &PacketRateMeter::shared();
+}
+
+QString ScreenshotEncoder::chooseMicrophone() const
+{
+    Settings *settings = Globals::instance().settings();
+    if (!settings->useAudioDevice() || !m_microphoneBackend)
+        return QString();
+    if (m_microphoneThread && m_microphoneThread->isRunning())
+        return QString();
+    const MicrophoneBackend &backend = *m_microphoneBackend;
+    const QAudioFormat format = backend.recordingFormat();
+    const QString stored = settings->lastAudioDevice();
+    if (!stored.isEmpty()) {
+        const QStringList devices = backend.inputDevices();
+        for (const QString &device : devices)
+            if (device == stored && backend.isFormatSupported(device, format))
+                return device;
+        qInfo() << "ScreenshotEncoder::start microphone" << stored
+                << "is not there, trying the default input";
+    }
+    const QString fallback = backend.defaultInputDevice();
+    if (!fallback.isEmpty() && backend.isFormatSupported(fallback, format))
+        return fallback;
+    return QString();
+}
+
+bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fps, int *errorCode,
+                              bool bufferMode)
+{
+    if (m_codec || m_format) {
+        qWarning() << "ScreenshotEncoder::start while recording" << m_fileName;
+        if (errorCode)
+            *errorCode = AVERROR(EBUSY);
+        return false;
+    }
+    m_bufferMode = bufferMode;
+    m_fps = qMax(1, fps);
+    m_lastPacketDts = std::numeric_limits<qint64>::min() + 1;
+    m_frameCounter = 0;
+    m_startTime = -1;
+    m_lastInputPts = -1;
+    m_failure.clear();
+    m_stop = false;
+
+    if (Globals::instance().settings()->allowHardwareAcceleratedVideoEncoding())
+        qInfo() << "ScreenshotEncoder::start no hardware encoder is offered here, using"
+                << kEncoderName;
+    const AVCodec *codec = avcodec_find_encoder_by_name(kEncoderName);
+    if (codec)
+        qDebug() << "codec" << codec->id << "is" << kEncoderName;
+
+    const QString microphone = bufferMode ? QString() : chooseMicrophone();
+    const QByteArray localName = QFile::encodeName(fileName);
+    bool fileOpened = false;
+    auto fail = [&](int code) {
+        qWarning() << "ScreenshotEncoder::start error" << code << ":" << avErrorText(code);
+        freeContexts();
+        std::atomic_store(&m_microphone, std::shared_ptr<MicrophoneTrack>());
+        if (fileOpened)
+            QFile::remove(fileName);
+        if (errorCode)
+            *errorCode = code;
+        return false;
+    };
+
+    int result = avformat_alloc_output_context2(&m_format, nullptr, nullptr, localName.constData());
+    if (result < 0 || !m_format) {
+        qWarning() << "ScreenshotEncoder::start can't allocate output format context";
+        return fail(result < 0 ? result : AVERROR(EINVAL));
+    }
+    m_stream = avformat_new_stream(m_format, nullptr);
+    m_codec = avcodec_alloc_context3(codec);
+    if (!m_stream || !m_codec)
+        return fail(AVERROR(ENOMEM));
+    m_stream->time_base = AVRational {1, 1000};
+    m_stream->sample_aspect_ratio = AVRational {1, 1};
+    m_stream->id = int(m_format->nb_streams) - 1;
+
+    m_codec->width = evenDimension(size.width());
+    m_codec->height = evenDimension(size.height());
+    m_codec->sample_aspect_ratio = AVRational {1, 1};
+    m_codec->time_base = m_stream->time_base;
+    m_codec->framerate = AVRational {m_fps, 1};
+    m_codec->gop_size = m_fps;
+    m_codec->keyint_min = m_fps;
+    m_codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    m_codec->refs = 3;
+    m_codec->me_range = 16;
+    m_codec->trellis = 1;
+    m_codec->max_b_frames = 3;
+    m_codec->thread_count = qBound(1, QThread::idealThreadCount(), kMaxEncoderThreads);
+
+    AVDictionary *muxerOptions = nullptr;
+    result = av_dict_set(&muxerOptions, "movflags", "faststart", 0);
+    if (result < 0)
+        qWarning() << "can't set format" << "movflags" << "faststart" << ","
+                   << avErrorText(result);
+    if (codec) {
+        setCodecOption(m_codec, "profile", "main");
+        setCodecOption(m_codec, "preset", "superfast");
+        setCodecOption(m_codec, "tune", "zerolatency");
+        setCodecOption(m_codec, "b_strategy", "1");
+        setCodecOption(m_codec, "direct-pred", "1");
+        setCodecOption(m_codec, "rc-lookahead", "40");
+    }
+    if (m_format->oformat->flags & AVFMT_GLOBALHEADER)
+        m_codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    result = avcodec_open2(m_codec, codec, nullptr);
+    if (result < 0) {
+        qWarning() << "ScreenshotEncoder::start can't open codec";
+        av_dict_free(&muxerOptions);
+        return fail(result);
+    }
+    result = avcodec_parameters_from_context(m_stream->codecpar, m_codec);
+    if (result < 0) {
+        qWarning() << "ScreenshotEncoder::start can't get codec parameters from context";
+        av_dict_free(&muxerOptions);
+        return fail(result);
+    }
+
+    qInfo() << "ScreenshotEncoder::start setting up sws rescaler" << size << "," << "bgr0"
+            << "->" << "yuv420p";
+    m_scaler = sws_getContext(m_codec->width, m_codec->height, AV_PIX_FMT_BGR0, m_codec->width,
+                              m_codec->height, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr,
+                              nullptr, nullptr);
+    if (!m_scaler) {
+        qWarning() << "ScreenshotEncoder::start failed to allocate sws context, code" << result;
+        av_dict_free(&muxerOptions);
+        return fail(AVERROR(ENOMEM));
+    }
+
+    m_fileName = fileName;
+    if (!microphone.isEmpty()) {
+        auto track = std::make_shared<MicrophoneTrack>(
+            m_microphoneBackend, microphone, m_microphoneBackend->recordingFormat());
+        if (track->addStream(m_format))
+            std::atomic_store(&m_microphone, track);
+    }
+    qDebug() << "ScreenshotEncoder::start useAudio" << bool(m_microphone);
+
+    // "file:" keeps a colon in a folder name from being read as a protocol.
+    result = avio_open(&m_format->pb, QByteArray("file:" + localName).constData(), AVIO_FLAG_WRITE);
+    if (result < 0) {
+        qWarning() << "ScreenshotEncoder::start can't open file" << fileName;
+        av_dict_free(&muxerOptions);
+        return fail(result);
+    }
+    fileOpened = true;
+    result = avformat_init_output(m_format, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (result < 0) {
+        qWarning() << "ScreenshotEncoder::start can't init output format context";
+        return fail(result);
+    }
+    av_dict_set(&m_format->metadata, "description", kDescription, 0);
+    const QByteArray date =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    av_dict_set(&m_format->metadata, "date", date.constData(), 0);
+    result = avformat_write_header(m_format, nullptr);
+    if (result < 0) {
+        qWarning() << "ScreenshotEncoder::start can't open codec";
+        return fail(result);
+    }
+
+    m_gate = std::make_shared<MuxerGate>(m_format);
+    m_frameCounter = 0;
+    if (m_microphone)
+        startMicrophoneThread();
+    return true;
+}
+
+void ScreenshotEncoder::encode(qint64 ts, const QImage &image)
+{
+    emit encodeRequest(ts, image);
+}
+
+void ScreenshotEncoder::stop()
+{
+    qDebug() << "ScreenshotEncoder::stop requested";
+    m_stop = true;
+    emit stopRequest();
+}
+
+void ScreenshotEncoder::setStartTime(qint64 startTime)
+{
+    m_startTime = startTime;
+    if (const auto track = std::atomic_load(&m_microphone))
+        track->videoStarted = true;
+}
+
+AVFrame *ScreenshotEncoder::convert(const QImage &source)
+{
+    if (source.isNull())
+        return nullptr;
+    const QImage image =
+        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    AVFrame *frame = av_frame_alloc();
+    if (frame) {
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = m_codec->width;
+        frame->height = m_codec->height;
+    }
+    if (!frame || av_frame_get_buffer(frame, 0) < 0) {
+        qWarning() << "can't allocate AVFrame buffer";
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    // An image of another size than the recording's is scaled to it.
+    m_scaler = sws_getCachedContext(m_scaler, image.width(), image.height(), AV_PIX_FMT_BGR0,
+                                    m_codec->width, m_codec->height, AV_PIX_FMT_YUV420P,
+                                    SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    int rows = 0;
+    if (m_scaler) {
+        const uint8_t *planes[1] = {image.constBits()};
+        const int strides[1] = {int(image.bytesPerLine())};
+        rows = sws_scale(m_scaler, planes, strides, 0, image.height(), frame->data,
+                         frame->linesize);
+    }
+    if (rows < 1) {
+        qWarning() << "ScreenshotEncoder::sws_scale returned" << rows << "img width"
+                   << image.width() << "height" << image.height() << "encoder width"
+                   << m_codec->width << "height" << m_codec->height;
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    return frame;
+}
+
+void ScreenshotEncoder::encodeImage(qint64 ts, const QImage &image)
+{
+    if (!m_codec) {
+        if (!m_stop) {
+            qWarning() << "ScreenshotEncoder::encodeInternal failed, encoder is null";
+            emit recordingInterrupted();
+        }
+        return;
+    }
+    AVFrame *frame = convert(image);
+    if (!frame) {
+        qWarning() << "ScreenshotEncoder::encodeInternal returned null frame";
+        emit recordingInterrupted();
+        return;
+    }
+    frame->pts = ts;
+    const int result = encodeInternal(frame);
+    av_frame_free(&frame);
+    if (result != 0) {
+        qWarning() << "ScreenshotEncoder::encodeInternal returned" << result;
+        emit recordingInterrupted();
+    }
+}
+
+int ScreenshotEncoder::encodeInternal(AVFrame *frame)
+{
+    if (!m_codec) {
+        qWarning() << "ScreenshotEncoder::encodeInternal failed, encoder is null";
+        return -1;
+    }
+    if (frame) {
+        ++m_frameCounter;
+        // A time stamp that does not move forward would give the file
+        // packets out of order.
+        if (m_lastInputPts != -1 && frame->pts <= m_lastInputPts) {
+            qInfo() << "ScreenshotEncoder::encodeInternal input frame" << m_frameCounter << "pts"
+                    << frame->pts << " duplicate, pict_type" << frame->pict_type << ", skipping";
+            return 0;
+        }
+        m_lastInputPts = frame->pts;
+    }
+    int result = avcodec_send_frame(m_codec, frame);
+    if (result < 0) {
+        qWarning() << "ScreenshotEncoder::encodeInternal avcodec_send_frame failed with code"
+                   << result << avErrorText(result);
+        return result;
+    }
+    AVPacket *packet = av_packet_alloc();
+    if (!packet)
+        return AVERROR(ENOMEM);
+    bool produced = false;
+    for (;;) {
+        result = avcodec_receive_packet(m_codec, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
+            if (frame && produced)
+                emit frameEncoded(frame->pts);
+            result = 0;
+            break;
+        }
+        if (result < 0) {
+            qWarning() << avErrorText(result);
+            break;
+        }
+        produced = true;
+        av_packet_rescale_ts(packet, m_codec->time_base, m_stream->time_base);
+        packet->stream_index = m_stream->index;
+        // The last picture keeps its time on screen only with a duration.
+        if (packet->duration <= 0)
+            packet->duration = av_rescale_q(1, AVRational {1, m_fps}, m_stream->time_base);
+        if (packet->dts == m_lastPacketDts)
+            qInfo() << "ScreenshotEncoder::encodeInternal non-monotonicaly increasing packet dts"
+                    << packet->dts;
+        if (packet->pts < packet->dts)
+            packet->pts = packet->dts;
+        m_lastPacketDts = packet->dts;
+        result = handlePacket(packet);
+        if (result < 0)
+            break;
+    }
+    av_packet_free(&packet);
+    return result;
+}
+
+int ScreenshotEncoder::handlePacket(AVPacket *packet)
+{
+    if (!m_bufferMode) {
+        const int result = m_gate->write(packet);
+        av_packet_unref(packet);
+        if (result < 0) {
+            qWarning() << "ScreenshotEncoder::encodeInternal av_interleaved_write_frame failed with code"
+                       << result << avErrorText(result);
+            noteFailure(QStringLiteral("writing a packet"), result);
+        }
+        return result;
+    }
+    // Once the buffer was written, the file is complete up to that point.
+    if (!m_packetsWritten) {
+        m_buffer->trimToCapacity(m_rateMeter->capacity());
+        if (m_rateMeter->count() && m_restartLimit < packet->dts)
+            emit restart();
+        m_buffer->append(packet);
+    }
+    av_packet_unref(packet);
+    return 0;
+}
+
+bool ScreenshotEncoder::writeBufferedPackets()
+{
+    if (QThread::currentThread() == thread())
+        return writeBufferedPacketsInternal();
+    bool written = false;
+    QMetaObject::invokeMethod(
+        this, [this] { return writeBufferedPacketsInternal(); }, Qt::BlockingQueuedConnection,
+        &written);
+    return written;
+}
+
+void ScreenshotEncoder::requestWriteBufferedPackets()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { emit bufferedPacketsWritten(writeBufferedPacketsInternal()); },
+        Qt::QueuedConnection);
+}
+
+bool ScreenshotEncoder::writeBufferedPacketsInternal()
+{
+    if (!m_bufferMode || !m_format || !m_gate || m_buffer->isEmpty() || m_packetsWritten)
+        return false;
+    m_packetsWritten = true;
+    const int key = m_buffer->firstKeyFrame();
+    if (key < 0 || m_buffer->size() - key <= 9) {
+        m_packetsWritten = false;
+        return false;
+    }
+    for (int i = 0; i < key; ++i) {
+        AVPacket *packet = m_buffer->takeFirst();
+        av_packet_free(&packet);
+    }
+    const qint64 base = m_buffer->at(0)->pts;
+    while (!m_buffer->isEmpty()) {
+        AVPacket *packet = m_buffer->takeFirst();
+        packet->pts -= base;
+        packet->dts -= base;
+        const int result = m_gate->write(packet);
+        av_packet_free(&packet);
+        if (result < 0) {
+            qWarning() << "ScreenshotEncoder::writeBufferedPackets write failed with code"
+                       << result << avErrorText(result);
+            noteFailure(QStringLiteral("writing the buffered packets"), result);
+            m_buffer->clear();
+            return false;
+        }
+    }
+    avio_flush(m_format->pb);
+    if (m_format->pb->error < 0) {
+        qWarning() << "ScreenshotEncoder::writeBufferedPackets flush failed with code"
+                   << m_format->pb->error << avErrorText(m_format->pb->error);
+        noteFailure(QStringLiteral("flushing the file"), m_format->pb->error);
+        return false;
+    }
+    return true;
+}
+
+void ScreenshotEncoder::startMicrophoneThread()
+{
+    if (m_microphoneThread && m_microphoneThread->isRunning())
+        return;
+    qDebug() << "creenshotEncoder::audioThread()";
+    const std::shared_ptr<MicrophoneTrack> track = m_microphone;
+    track->stopRequested = false;
+    track->videoStarted = false;
+    track->setGate(m_gate);
+    const AVStream *stream = m_format->streams[track->streamIndex()];
+    track->setStreamTimeBase(stream->time_base.num, stream->time_base.den);
+    track->setErrorSink([this](const QString &message) { emit error(message); });
+    QThread *thread = QThread::create([track] { track->run(); });
+    thread->setObjectName(QStringLiteral("tavo-microphone"));
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_microphoneThread = thread;
+    thread->start(QThread::InheritPriority);
+}
+
+void ScreenshotEncoder::stopMicrophoneThread()
+{
+    const std::shared_ptr<MicrophoneTrack> track = std::atomic_load(&m_microphone);
+    if (!track)
+        return;
+    track->stopRequested = true;
+    if (m_microphoneThread && m_microphoneThread->isRunning()
+        && !m_microphoneThread->wait(kMicrophoneJoinMs))
+        qWarning() << "ScreenshotEncoder::stop the microphone thread did not end in time;"
+                      " the sound track ends here";
+    if (m_gate)
+        m_gate->closeStream(track->streamIndex());
+    track->clearErrorSink();
+    std::atomic_store(&m_microphone, std::shared_ptr<MicrophoneTrack>());
+}
+
+void ScreenshotEncoder::noteFailure(const QString &what, int code)
+{
+    if (!m_failure.isEmpty())
+        return;
+    m_failure = code ? QStringLiteral("%1 failed: %2").arg(what, avErrorText(code)) : what;
+}
+
+void ScreenshotEncoder::stopInternal()
+{
+    m_stop = true;
+    stopMicrophoneThread();
+    if (!m_codec) {
+        noteFailure(QStringLiteral("the recording did not start"), 0);
+    } else {
+        const int drained = encodeInternal(nullptr);
+        if (m_gate) {
+            m_gate->close();
+            if (m_gate->firstError())
+                noteFailure(QStringLiteral("writing a packet"), m_gate->firstError());
+        }
+        if (drained >= 0) {
+            const int result = av_write_trailer(m_format);
+            if (result != 0) {
+                qWarning() << "ScreenshotEncoder::stop av_write_trailer failed with code" << result;
+                noteFailure(QStringLiteral("writing the trailer"), result);
+            }
+        } else {
+            noteFailure(QStringLiteral("draining the encoder"), drained);
+        }
+        if (m_bufferMode && !m_packetsWritten)
+            noteFailure(QStringLiteral("no buffered packets were written"), 0);
+    }
+    if (m_format && m_format->pb) {
+        const int result = avio_closep(&m_format->pb);
+        if (result != 0) {
+            qWarning() << "ScreenshotEncoder::stop avio_closep failed with code" << result;
+            noteFailure(QStringLiteral("closing the file"), result);
+        }
+    }
+    freeContexts();
+    qDebug() << "ScreenshotEncoder::stopInternal finished";
+    emit finished(m_failure.isEmpty(), m_failure);
+}
+
+void ScreenshotEncoder::freeContexts()
+{
+    if (m_gate)
+        m_gate->close();
+    m_gate.reset();
+    if (m_format) {
+        if (m_format->pb)
+            avio_closep(&m_format->pb);
+        avformat_free_context(m_format);
+        m_format = nullptr;
+    }
+    m_stream = nullptr;
+    avcodec_free_context(&m_codec);
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+}
