@@ -144,6 +144,9 @@ void VideoThumbnailer::run()
 
 QImage VideoThumbnailer::extractThumbnail()
 {
+    // Only regular files: opening a pipe would block until someone writes.
+    if (!QFileInfo(m_path).isFile())
+        return QImage();
     AVFormatContext *input = avformat_alloc_context();
     if (!input)
         return QImage();
