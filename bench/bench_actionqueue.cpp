@@ -30,7 +30,6 @@
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,7 +37,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <csignal>
 #include <iterator>
 
 #include <sys/resource.h>
@@ -239,41 +237,6 @@ void bareRequests(benchmark::State &state)
 BENCHMARK(queueDrain)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(bareRequests)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
-// A fake service of our own when none runs; stopped at exit.
-class OwnService
-{
-public:
-    bool start()
-    {
-        if (!qEnvironmentVariableIsEmpty("TAVO_TEST_SERVICE_URL"))
-            return true;
-        const QString script = QStringLiteral(TAVO_SOURCE_DIR "/tests/service/start");
-        if (QProcess::execute(script, {m_dir.path()}) != 0)
-            return false;
-        QFile env(m_dir.filePath(QStringLiteral("env")));
-        if (!env.open(QIODevice::ReadOnly))
-            return false;
-        for (const QByteArray &line : env.readAll().split('\n')) {
-            const int equals = line.indexOf('=');
-            if (line.startsWith("export ") && equals > 0)
-                qputenv(line.mid(7, equals - 7).constData(), line.mid(equals + 1));
-        }
-        QFile pid(m_dir.filePath(QStringLiteral("pid")));
-        if (pid.open(QIODevice::ReadOnly))
-            m_pid = pid.readAll().trimmed().toInt();
-        return true;
-    }
-    ~OwnService()
-    {
-        if (m_pid > 0)
-            ::kill(m_pid, SIGTERM);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    int m_pid = 0;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -293,7 +256,7 @@ int main(int argc, char **argv)
             fprintf(stderr, "%s\n", qPrintable(text));
     });
 
-    OwnService ownService;
+    FakeServiceProcess ownService;
     if (!ownService.start()) {
         fprintf(stderr, "cannot start the fake service\n");
         return 1;

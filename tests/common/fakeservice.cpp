@@ -8,7 +8,10 @@
 #include <QNetworkReply>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QProcess>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 
@@ -155,6 +158,11 @@ QJsonObject FakeService::data()
     return call("GET", QStringLiteral("/_control/sessions/%1/data").arg(m_id)).toObject();
 }
 
+bool FakeService::patchData(const QJsonObject &patch)
+{
+    return call("PATCH", QStringLiteral("/_control/sessions/%1/data").arg(m_id), patch).isObject();
+}
+
 bool FakeService::emitSocketEvent(const QString &event, const QJsonValue &data)
 {
     const QJsonObject body {{QStringLiteral("event"), event}, {QStringLiteral("data"), data}};
@@ -221,4 +229,31 @@ QList<QByteArray> FakeService::headerNames(const QJsonObject &request)
     for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray())
         names.append(pair.toArray().at(0).toString().toLatin1());
     return names;
+}
+
+bool FakeServiceProcess::start()
+{
+    if (!qEnvironmentVariableIsEmpty("TAVO_TEST_SERVICE_URL"))
+        return true;
+    const QString script = QStringLiteral(TAVO_SOURCE_DIR "/tests/service/start");
+    if (!m_dir.isValid() || QProcess::execute(script, {m_dir.path()}) != 0)
+        return false;
+    QFile env(m_dir.filePath(QStringLiteral("env")));
+    if (!env.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : env.readAll().split('\n')) {
+        const int equals = line.indexOf('=');
+        if (line.startsWith("export ") && equals > 0)
+            qputenv(line.mid(7, equals - 7).constData(), line.mid(equals + 1));
+    }
+    QFile pid(m_dir.filePath(QStringLiteral("pid")));
+    if (pid.open(QIODevice::ReadOnly))
+        m_pid = pid.readAll().trimmed().toLongLong();
+    return true;
+}
+
+FakeServiceProcess::~FakeServiceProcess()
+{
+    if (m_pid > 0)
+        ::kill(pid_t(m_pid), SIGTERM);
 }

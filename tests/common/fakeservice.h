@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QTemporaryDir>
 
 // The test side of the fake Tavo service (tests/service): a session of our
 // own, scripted replies and the requests the service recorded.
@@ -49,6 +50,9 @@ public:
     bool settleClients(int timeoutMs);
     // The session's data (seed and what clients stored).
     QJsonObject data();
+    // Replaces members of the session's data: each member of patch takes
+    // the place of the member of that name.
+    bool patchData(const QJsonObject &patch);
     bool emitSocketEvent(const QString &event, const QJsonValue &data);
     // An event array that holds the name alone.
     bool emitSocketEvent(const QString &event);
@@ -83,4 +87,22 @@ private:
     QString m_socket;
     QString m_caFile;
     QString m_error;
+};
+
+// The fake service for a program that runs outside the test script (a
+// benchmark): nothing when TAVO_TEST_SERVICE_URL names one that runs, else
+// one started from the source tree, whose TAVO_TEST_* settings then go into
+// this process's environment; stopped when this object goes.
+class FakeServiceProcess
+{
+public:
+    FakeServiceProcess() = default;
+    ~FakeServiceProcess();
+    FakeServiceProcess(const FakeServiceProcess &) = delete;
+    FakeServiceProcess &operator=(const FakeServiceProcess &) = delete;
+    bool start();
+
+private:
+    QTemporaryDir m_dir;
+    qint64 m_pid = 0;
 };

@@ -5,6 +5,8 @@
 //   GET    /_control/sessions/:id/requests   -> what the session recorded
 //   DELETE /_control/sessions/:id/requests   forgets it
 //   GET    /_control/sessions/:id/data       -> the session's data (seed + stored)
+//   PATCH  /_control/sessions/:id/data       body: an object whose members replace the
+//                                            data's members of the same name
 //   GET    /_control/sessions/:id/settle     -> { open }: answers once no connection of
 //                                            a named client is open (at most ~5 s)
 //   POST   /_control/sessions/:id/emit       body { event, data }: a socket event
@@ -50,6 +52,11 @@ function handle(ctx, service) {
     return json(res, 200, {});
   case 'GET data':
     return json(res, 200, session.data);
+  case 'PATCH data':
+    if (!ctx.json || typeof ctx.json !== 'object' || Array.isArray(ctx.json))
+      return error(res, 400, 'Bad Request', 'the patch must be a JSON object');
+    Object.assign(session.data, ctx.json);
+    return json(res, 200, {});
   case 'GET settle':
     return settle(session, res, Date.now() + 5000);
   case 'POST emit': {

@@ -1,0 +1,269 @@
+#include "tavoprocess.h"
+
+#include "artefacts.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
+
+// A session bus that knows no services: nothing is started on demand, so
+// the program finds no secret store on it.
+const char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC
+ "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)";
+
+void endProcess(QProcess &process, int graceMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(graceMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+TavoProcess::~TavoProcess()
+{
+    stop();
+}
+
+bool TavoProcess::start(const QString &program, const QString &apiUrl, const QString &socketUrl,
+                        const QString &caFile)
+{
+    m_program = program;
+    m_profile = std::make_unique<QTemporaryDir>();
+    if (!m_profile->isValid()) {
+        m_error = QStringLiteral("no temporary folder for the profile");
+        return false;
+    }
+    m_env = QProcessEnvironment::systemEnvironment();
+    m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                             "TMPDIR", "XDG_RUNTIME_DIR"}) {
+        const QString path = m_profile->filePath(QString::fromLatin1(name));
+        QDir().mkpath(path);
+        m_env.insert(QString::fromLatin1(name), path);
+    }
+    QFile::setPermissions(m_profile->filePath(QStringLiteral("XDG_RUNTIME_DIR")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!startBus())
+        return false;
+
+    QDir().mkpath(dataFolder());
+    QFile config(dataFolder() + QStringLiteral("/config.ini"));
+    if (!config.open(QIODevice::WriteOnly)) {
+        m_error = config.fileName() + QStringLiteral(": ") + config.errorString();
+        return false;
+    }
+    config.write(QStringLiteral("[General]\napi_url=%1/\nsocket_url=%2\nca_file=%3\n")
+                     .arg(apiUrl, socketUrl, caFile)
+                     .toUtf8());
+    config.close();
+
+    m_tavo.setProcessEnvironment(m_env);
+    m_tavo.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_tavo.start(program, {});
+    if (!m_tavo.waitForStarted()) {
+        m_error = program + QStringLiteral(": ") + m_tavo.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TavoProcess::startBus()
+{
+    const QString configFile = m_profile->filePath(QStringLiteral("bus.conf"));
+    QFile config(configFile);
+    if (!config.open(QIODevice::WriteOnly) || config.write(kBusConfig) < 0) {
+        m_error = configFile + QStringLiteral(": ") + config.errorString();
+        return false;
+    }
+    config.close();
+    m_bus.start(QStringLiteral("dbus-daemon"),
+                {QStringLiteral("--config-file=") + configFile, QStringLiteral("--nofork"),
+                 QStringLiteral("--print-address=1")});
+    QByteArray address;
+    QElapsedTimer clock;
+    clock.start();
+    while (!address.endsWith('\n') && clock.elapsed() < 10000 && m_bus.waitForReadyRead(10000))
+        address += m_bus.readAllStandardOutput();
+    if (address.trimmed().isEmpty()) {
+        m_error = QStringLiteral("the private session bus did not start: ")
+            + QString::fromLocal8Bit(m_bus.readAllStandardError());
+        return false;
+    }
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                 QString::fromLatin1(address.trimmed()));
+    return true;
+}
+
+void TavoProcess::stop()
+{
+    if (m_tavo.state() != QProcess::NotRunning) {
+        QProcess quit; // to this profile's instance only
+        quit.setProcessEnvironment(m_env);
+        quit.start(m_program, {QStringLiteral("--quit")});
+        quit.waitForFinished(15000);
+        if (!m_tavo.waitForFinished(15000)) {
+            m_tavo.kill();
+            m_tavo.waitForFinished(5000);
+        }
+    }
+    endProcess(m_bus, 2000);
+}
+
+QString TavoProcess::dataFolder() const
+{
+    return m_env.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/Vantoral/Tavo");
+}
+
+QByteArray TavoProcess::log() const
+{
+    QFile file(dataFolder() + QStringLiteral("/logs.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TavoProcess::waitForLog(const QByteArray &text, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return log().contains(text); }, timeoutMs);
+}
+
+void TavoProcess::keepLog(const QString &test) const
+{
+    const QString target = artefactPath(test, QStringLiteral("logs.txt"));
+    QFile::remove(target);
+    QFile::copy(dataFolder() + QStringLiteral("/logs.txt"), target);
+}
+
+qint64 TavoProcess::launcherPid() const
+{
+    return m_tavo.processId();
+}
+
+qint64 TavoProcess::mainPid(int timeoutMs) const
+{
+    qint64 child = 0;
+    (void)QTest::qWaitFor([&] {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(launcherPid()));
+        if (children.open(QIODevice::ReadOnly))
+            child = children.readAll().trimmed().split(' ').first().toLongLong();
+        return child > 0;
+    }, timeoutMs);
+    return child;
+}
+
+QString TavoProcess::mainWindow(int timeoutMs) const
+{
+    const qint64 pid = mainPid();
+    if (pid <= 0)
+        return {};
+    QString window;
+    (void)QTest::qWaitFor([&] {
+        bool ok = false;
+        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid),
+                                        QStringLiteral("--name"), QStringLiteral("^Tavo ")},
+                                       &ok);
+        if (ok && !ids.trimmed().isEmpty())
+            window = QString::fromLatin1(ids.trimmed().split('\n').first());
+        return !window.isEmpty();
+    }, timeoutMs);
+    return window;
+}
+
+bool TavoProcess::focus(const QString &window, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] {
+        xdotool({QStringLiteral("windowfocus"), window});
+        return xdotool({QStringLiteral("getwindowfocus")}).trimmed() == window.toLatin1();
+    }, timeoutMs);
+}
+
+QRect TavoProcess::geometry(const QString &window)
+{
+    bool ok = false;
+    const QByteArray shell
+        = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &ok);
+    if (!ok)
+        return {};
+    QRect rect;
+    for (const QByteArray &line : shell.split('\n')) {
+        const int value = line.mid(line.indexOf('=') + 1).toInt();
+        if (line.startsWith("X="))
+            rect.moveLeft(value);
+        else if (line.startsWith("Y="))
+            rect.moveTop(value);
+        else if (line.startsWith("WIDTH="))
+            rect.setWidth(value);
+        else if (line.startsWith("HEIGHT="))
+            rect.setHeight(value);
+    }
+    return rect;
+}
+
+bool TavoProcess::signIn(const QString &email, const QString &password, const QString &test)
+{
+    const QString window = mainWindow();
+    if (window.isEmpty() || !focus(window)) {
+        m_error = QStringLiteral("the sign-in window did not show or take the focus");
+        return false;
+    }
+    QTest::qWait(1000); // the page settles
+    bool typed = false;
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), email},
+            &typed);
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), password});
+    QTest::qWait(300);
+    if (!test.isEmpty() && qGuiApp)
+        QGuiApplication::primaryScreen()
+            ->grabWindow(window.toULongLong())
+            .save(artefactPath(test, QStringLiteral("login-page.png")));
+    bool entered = false;
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")}, &entered);
+    if (!typed || !entered)
+        m_error = QStringLiteral("xdotool could not type");
+    return typed && entered;
+}
+
+QByteArray TavoProcess::xdotool(const QStringList &arguments, bool *ok)
+{
+    QProcess p;
+    p.start(kXdotool, arguments);
+    const bool done = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit
+        && p.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return p.readAllStandardOutput();
+}
+
+bool TavoProcess::clickAt(const QPoint &point)
+{
+    bool ok = false;
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+             QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")},
+            &ok);
+    return ok;
+}
