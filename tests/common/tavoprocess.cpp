@@ -14,34 +14,6 @@ namespace {
 
 const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
 
-// A session bus that knows no services: nothing is started on demand, so
-// the program finds no secret store on it.
-const char kBusConfig[] = R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-void endProcess(QProcess &process, int graceMs)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(graceMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
-
 } // namespace
 
 TavoProcess::~TavoProcess()
@@ -68,8 +40,12 @@ bool TavoProcess::start(const QString &program, const QString &apiUrl, const QSt
     }
     QFile::setPermissions(m_profile->filePath(QStringLiteral("XDG_RUNTIME_DIR")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!startBus())
+    m_bus = std::make_unique<PrivateBus>();
+    if (!m_bus->launch()) {
+        m_error = QStringLiteral("the private session bus did not start");
         return false;
+    }
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
 
     QDir().mkpath(dataFolder());
     QFile config(dataFolder() + QStringLiteral("/config.ini"));
@@ -92,33 +68,6 @@ bool TavoProcess::start(const QString &program, const QString &apiUrl, const QSt
     return true;
 }
 
-bool TavoProcess::startBus()
-{
-    const QString configFile = m_profile->filePath(QStringLiteral("bus.conf"));
-    QFile config(configFile);
-    if (!config.open(QIODevice::WriteOnly) || config.write(kBusConfig) < 0) {
-        m_error = configFile + QStringLiteral(": ") + config.errorString();
-        return false;
-    }
-    config.close();
-    m_bus.start(QStringLiteral("dbus-daemon"),
-                {QStringLiteral("--config-file=") + configFile, QStringLiteral("--nofork"),
-                 QStringLiteral("--print-address=1")});
-    QByteArray address;
-    QElapsedTimer clock;
-    clock.start();
-    while (!address.endsWith('\n') && clock.elapsed() < 10000 && m_bus.waitForReadyRead(10000))
-        address += m_bus.readAllStandardOutput();
-    if (address.trimmed().isEmpty()) {
-        m_error = QStringLiteral("the private session bus did not start: ")
-            + QString::fromLocal8Bit(m_bus.readAllStandardError());
-        return false;
-    }
-    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
-                 QString::fromLatin1(address.trimmed()));
-    return true;
-}
-
 void TavoProcess::stop()
 {
     if (m_tavo.state() != QProcess::NotRunning) {
@@ -131,7 +80,7 @@ void TavoProcess::stop()
             m_tavo.waitForFinished(5000);
         }
     }
-    endProcess(m_bus, 2000);
+    m_bus.reset();
 }
 
 QString TavoProcess::dataFolder() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "privatebus.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QRect>
@@ -65,12 +67,10 @@ public:
     static bool clickAt(const QPoint &point);
 
 private:
-    bool startBus();
-
     std::unique_ptr<QTemporaryDir> m_profile;
     QProcessEnvironment m_env;
     QString m_program;
     QProcess m_tavo;
-    QProcess m_bus;
+    std::unique_ptr<PrivateBus> m_bus;
     QString m_error;
 };

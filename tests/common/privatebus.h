@@ -19,6 +19,9 @@ public:
     PrivateBus &operator=(const PrivateBus &) = delete;
 
     bool start();
+    // Starts the bus and leaves this process's environment alone: for a
+    // program the test starts with address() in its environment.
+    bool launch();
     QString address() const { return m_address; }
 
 private:

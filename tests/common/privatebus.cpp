@@ -43,6 +43,14 @@ PrivateBus::~PrivateBus()
 
 bool PrivateBus::start()
 {
+    if (!launch())
+        return false;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+    return true;
+}
+
+bool PrivateBus::launch()
+{
     if (!m_dir.isValid())
         return false;
     QFile file(m_dir.filePath(QStringLiteral("bus.conf")));
@@ -71,8 +79,5 @@ bool PrivateBus::start()
     }
     m_address = QString::fromUtf8(readLine(out[0])).trimmed();
     ::close(out[0]);
-    if (m_address.isEmpty())
-        return false;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-    return true;
+    return !m_address.isEmpty();
 }
