@@ -314,6 +314,16 @@ void Globals::setTicketCreator(QWidget *widget)
     m_ticketCreator = widget;
 }
 
+QWidget *Globals::commentEditor() const
+{
+    return m_commentEditor;
+}
+
+void Globals::setCommentEditor(QWidget *editor)
+{
+    m_commentEditor = editor;
+}
+
 HintWidget *Globals::hintWidget() const
 {
     return m_hintWidget;

@@ -151,6 +151,10 @@ public:
     // The task creator floating over the task list's first row.
     QWidget *ticketCreator() const;
     void setTicketCreator(QWidget *widget);
+    // The comment editor of the main form (its send-key slot is
+    // setSendActionKeySequence(QKeySequence)).
+    QWidget *commentEditor() const;
+    void setCommentEditor(QWidget *editor);
     // The main form's hint bubble.
     HintWidget *hintWidget() const;
     void setHintWidget(HintWidget *widget);
@@ -237,6 +241,7 @@ private:
     QPointer<QWidget> m_commentsControlBar;
     QPointer<QWidget> m_controlBar;
     QPointer<QWidget> m_ticketCreator;
+    QPointer<QWidget> m_commentEditor;
     QPointer<HintWidget> m_hintWidget;
 
     // Flags.
