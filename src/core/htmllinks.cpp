@@ -1,7 +1,8 @@
 #include "htmllinks.h"
 
+#include "platform/html/safetextdocument.h"
+
 #include <QRegularExpression>
-#include <QTextDocument>
 
 namespace {
 
@@ -16,9 +17,7 @@ const QRegularExpression &linkPattern()
 
 int plainTextLength(const QString &html)
 {
-    QTextDocument document;
-    document.setHtml(html);
-    return document.toPlainText().size();
+    return html::SafeTextDocument::plainText(html).size();
 }
 
 } // namespace

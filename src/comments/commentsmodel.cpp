@@ -1,0 +1,265 @@
+#include "commentsmodel.h"
+
+#include "comments/linkifier.h"
+#include "core/globals.h"
+#include "entities/comment.h"
+#include "entities/commentfile.h"
+#include "entities/entitycollection.h"
+#include "platform/html/htmldocument.h"
+#include "platform/html/safehtml.h"
+#include "platform/html/safetextdocument.h"
+
+#include <QStringList>
+
+using html::HtmlDocument;
+using html::HtmlNode;
+using html::SafeTextDocument;
+
+namespace {
+
+const QString kImageWrapper = QStringLiteral("bu-image-wrapper");
+const QString kVideoWrapper = QStringLiteral("bu-video-wrapper");
+const QString kFile = QStringLiteral("bu-file");
+
+CommentItem itemFor(Comment *comment, int type)
+{
+    CommentItem item;
+    item.comment = comment;
+    item.type = type;
+    return item;
+}
+
+// The attachment named by the "data-id" of the first element of the block
+// (the block first) that carries className; null when the id is no decimal
+// number or names no attachment of the comment.
+CommentFile *attachmentOf(Comment *comment, const HtmlNode &block, const QString &className)
+{
+    const QVector<HtmlNode> marked = block.elementsByClass(className);
+    if (marked.isEmpty())
+        return nullptr;
+    bool ok = false;
+    const int id = marked.first().attribute(QStringLiteral("data-id")).toInt(&ok, 10);
+    if (!ok)
+        return nullptr;
+    return qobject_cast<CommentFile *>(comment->commentFiles()->entityById(id));
+}
+
+// Whether html shows any text at all.
+bool showsText(const QString &html)
+{
+    const QString plain = SafeTextDocument::plainText(html);
+    return !plain.isEmpty() && plain != QLatin1String("\n");
+}
+
+// Keeps html and records its links when it shows text, else empties it.
+void finishHtml(CommentItem &item)
+{
+    if (showsText(item.html))
+        parseHtmlLinks(item);
+    else
+        item.html.clear();
+}
+
+QString rowKey(const Comment *comment, const QString &uid, int index, QStringList &usedUids)
+{
+    const QString prefix = QString::number(comment->id()) + QLatin1Char('/');
+    if (!uid.isEmpty() && !usedUids.contains(uid)) {
+        usedUids.append(uid);
+        return prefix + QLatin1String("u:") + uid;
+    }
+    return prefix + QLatin1Char('#') + QString::number(index);
+}
+
+} // namespace
+
+CommentsModel::CommentsModel(EntityCollection *comments, QObject *parent)
+    : QAbstractListModel(parent), m_comments(comments)
+{
+    connect(m_comments, &EntityCollection::beforeAllUpdated, this, [this] {
+        emit parsingStarted();
+        beginResetModel();
+    });
+    connect(m_comments, &EntityCollection::allUpdated, this, [this] {
+        rebuild();
+        endResetModel();
+        emit parsingFinished();
+    });
+    connect(m_comments, &EntityCollection::entityUpdated, this, &CommentsModel::entityUpdated);
+    connect(m_comments, &EntityCollection::appendNewDataBegin, this, [](int, int) {});
+    connect(m_comments, &EntityCollection::appendNewDataEnd, this, &CommentsModel::invalidate);
+}
+
+int CommentsModel::rowCount(const QModelIndex &) const
+{
+    return m_rows.size();
+}
+
+QVariant CommentsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+        return QVariant();
+    const CommentItem &item = m_rows.at(index.row());
+    if (role == ItemRole)
+        return QVariant::fromValue(item);
+    if (role == Qt::DisplayRole) {
+        return QStringLiteral("comment item id: %1, parent comment: %2, dataUid: %3, type: %4, "
+                              "html: %5")
+            .arg(index.row())
+            .arg(item.comment ? item.comment->id() : -1)
+            .arg(item.dataUid)
+            .arg(item.type)
+            .arg(item.html);
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags CommentsModel::flags(const QModelIndex &) const
+{
+    return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+void CommentsModel::updateLastRow()
+{
+    if (m_rows.isEmpty())
+        return;
+    // One past the last row: an invalid index, on which a view repaints all.
+    const QModelIndex past = index(m_rows.size());
+    emit dataChanged(past, past, {});
+}
+
+void CommentsModel::entityUpdated(int row)
+{
+    const EntityBase *entity = m_comments->entityAt(row);
+    if (!entity)
+        return;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).comment == entity)
+            emit dataChanged(index(i), index(i), {});
+    }
+}
+
+void CommentsModel::rebuild()
+{
+    m_rows.clear();
+    const QVector<EntityBase *> &entities = m_comments->constList();
+    if (entities.isEmpty())
+        return;
+    m_rows.append(itemFor(qobject_cast<Comment *>(entities.first()), CommentItem::TopRow));
+    const Comment *previous = nullptr;
+    for (EntityBase *entity : entities) {
+        auto *comment = qobject_cast<Comment *>(entity);
+        if (!comment)
+            continue;
+        if (!previous || comment->idUser() != previous->idUser()
+            || comment->depth() != previous->depth())
+            m_rows.append(itemFor(comment, CommentItem::Header));
+        m_rows += commentToItems(comment);
+        previous = comment;
+    }
+    m_rows.append(itemFor(qobject_cast<Comment *>(entities.last()), CommentItem::EditorRow));
+}
+
+QVector<CommentItem> CommentsModel::commentToItems(Comment *comment) const
+{
+    const QString text =
+        comment->isActive() ? linkifyText(comment->text()) : tr("Comment deleted");
+    const HtmlDocument document = HtmlDocument::parse(text);
+    const HtmlNode body = document.body();
+    QVector<HtmlNode> blocks;
+    const QVector<HtmlNode> children = body.childElements();
+    for (const HtmlNode &child : children) {
+        if (child.tagName() == QLatin1String("div"))
+            blocks.append(child);
+    }
+
+    if (blocks.isEmpty()) {
+        // Plain text, possibly with linkified addresses or other inline
+        // markup: the whole comment is one row.
+        CommentItem item = itemFor(comment, CommentItem::Text);
+        if (body.isNull()) {
+            qWarning() << "CommentsModel::commentToItems: comment" << comment->id()
+                       << "could not be parsed; showing it as plain text";
+            item.html = text.toHtmlEscaped();
+        } else {
+            item.html = html::safeInnerHtml(body);
+        }
+        if (comment->type() == Comment::System || !comment->isActive()) {
+            item.type = CommentItem::Note;
+            item.html = QStringLiteral("<div style='color:green;font-style: italic;'>%1</div>")
+                            .arg(item.html);
+        }
+        QStringList noUids;
+        item.rowKey = rowKey(comment, QString(), 0, noUids);
+        if (!item.html.isEmpty())
+            parseHtmlLinks(item);
+        item.endsTextRun = true;
+        return {item};
+    }
+
+    QVector<CommentItem> rows;
+    QStringList usedUids;
+    for (int i = 0; i < blocks.size(); ++i) {
+        CommentItem item = blockItem(comment, blocks.at(i), i, usedUids);
+        if (!rows.isEmpty() && rows.last().type == CommentItem::Text
+            && item.type != CommentItem::Text)
+            rows.last().endsTextRun = true;
+        rows.append(item);
+    }
+    if (comment->isEdited()) {
+        CommentItem edited = itemFor(comment, CommentItem::Edited);
+        edited.html = QStringLiteral("<div style='color:gray;'>edited</div>");
+        edited.rowKey = QString::number(comment->id()) + QLatin1String("/edited");
+        rows.append(edited);
+    }
+    rows.last().endsTextRun = true;
+    return rows;
+}
+
+CommentItem CommentsModel::blockItem(Comment *comment, const HtmlNode &block, int index,
+                                     QStringList &usedUids) const
+{
+    CommentItem item = itemFor(comment, CommentItem::Text);
+    item.dataUid = block.attribute(QStringLiteral("data-uid"));
+    item.rowKey = rowKey(comment, item.dataUid, index, usedUids);
+
+    if (!block.elementsByClass(kImageWrapper).isEmpty()) {
+        item.type = CommentItem::Image;
+    } else if (!block.elementsByClass(kVideoWrapper).isEmpty()) {
+        item.type = CommentItem::Video;
+    } else if (!block.elementsByClass(kFile).isEmpty()) {
+        const CommentFile *file = attachmentOf(comment, block, kFile);
+        item.type = file && file->isAudio() ? CommentItem::Audio : CommentItem::Text;
+    }
+
+    if (!block.attribute(QStringLiteral("contenteditable")).isEmpty()
+        && SafeTextDocument::plainText(html::safeOuterHtml(block)).isEmpty()
+        && block.outerHtml().contains(QLatin1String("<hr />")))
+        item.type = CommentItem::Separator;
+
+    switch (item.type) {
+    case CommentItem::Text:
+        item.html = html::safeOuterHtml(block);
+        finishHtml(item);
+        break;
+    case CommentItem::Image:
+    case CommentItem::Video: {
+        const bool image = item.type == CommentItem::Image;
+        item.file = attachmentOf(comment, block,
+                                 image ? QStringLiteral("bu-image") : QStringLiteral("bu-video"));
+        const QVector<HtmlNode> captions = block.elementsByClass(
+            image ? QStringLiteral("bu-image-comment") : QStringLiteral("bu-video-comment"));
+        for (const HtmlNode &caption : captions)
+            item.html += html::safeOuterHtml(caption);
+        item.hasCaption = !captions.isEmpty();
+        finishHtml(item);
+        item.hasCaption = item.hasCaption && !item.html.isEmpty();
+        break;
+    }
+    case CommentItem::Audio:
+        item.file = attachmentOf(comment, block, kFile);
+        break;
+    default:
+        break;
+    }
+    return item;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJSValue>
+#include <QString>
+
+#include <memory>
+
+class QJSEngine;
+
+// Turns the web addresses of a text into anchors with the script library
+// Autolinker, run in a script engine of its own. The module is imported on
+// the first call; a module that cannot be loaded, or a call that fails,
+// gives the text back unchanged with one warning. GUI thread only: the
+// engine is not shareable between threads.
+class Linkifier
+{
+public:
+    // modulePath names an ECMAScript module that exports "linkify".
+    explicit Linkifier(QString modulePath);
+    ~Linkifier();
+    Linkifier(const Linkifier &) = delete;
+    Linkifier &operator=(const Linkifier &) = delete;
+
+    QString link(const QString &text);
+    // How often a module import was attempted (once until release()).
+    int loadCount() const { return m_loadCount; }
+    // Drops the engine; the next call imports the module again.
+    void release();
+
+private:
+    bool load();
+
+    QString m_modulePath;
+    std::unique_ptr<QJSEngine> m_engine;
+    QJSValue m_module;
+    QJSValue m_function;
+    bool m_loaded = false;
+    bool m_failed = false;
+    int m_loadCount = 0;
+};
+
+// The process-wide linkifier over ":/assets/scripts/autolinker.mjs", made on
+// first use; its engine goes with the application object.
+Linkifier &sharedLinkifier();
+
+// The text with its addresses (written with a scheme, or bare IPv4
+// addresses) turned into anchors with an href and nothing else; text inside
+// anchors is left alone. A scheme that stands right before an anchor
+// ("https:<a href=\"...") is moved into that anchor's address.
+QString linkifyText(const QString &text);
