@@ -46,15 +46,29 @@ QJsonObject probe(const QString &file)
     return QJsonDocument::fromJson(out).object();
 }
 
-QList<QJsonObject> packets(const QString &file, const QString &stream)
+namespace {
+
+QList<QJsonObject> entries(const QString &file, const QString &stream, const QString &kind)
 {
     const QByteArray out = run(ffprobePath(), {"-v", "error", "-select_streams", stream,
-                                               "-show_packets", "-of", "json", file});
+                                               "-show_" + kind, "-of", "json", file});
     QList<QJsonObject> list;
-    const QJsonArray array = QJsonDocument::fromJson(out).object().value("packets").toArray();
+    const QJsonArray array = QJsonDocument::fromJson(out).object().value(kind).toArray();
     for (const QJsonValue &value : array)
         list << value.toObject();
     return list;
+}
+
+} // namespace
+
+QList<QJsonObject> packets(const QString &file, const QString &stream)
+{
+    return entries(file, stream, QStringLiteral("packets"));
+}
+
+QList<QJsonObject> frames(const QString &file, const QString &stream)
+{
+    return entries(file, stream, QStringLiteral("frames"));
 }
 
 int frameCount(const QString &file, const QString &stream)

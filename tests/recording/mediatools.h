@@ -21,6 +21,8 @@ QByteArray run(const QString &program, const QStringList &arguments, int timeout
 QJsonObject probe(const QString &file);
 // One object per packet of the stream selector ("v:0", "a:0").
 QList<QJsonObject> packets(const QString &file, const QString &stream);
+// One object per decoded frame of the stream selector.
+QList<QJsonObject> frames(const QString &file, const QString &stream);
 // Decoded frames counted by ffprobe.
 int frameCount(const QString &file, const QString &stream);
 // Makes a clip from a lavfi source with extra arguments; true on success.
