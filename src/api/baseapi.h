@@ -65,6 +65,8 @@ public:
 
     // Used by enqueueApiRequest for calls made while the object is busy.
     void appendPendingCall(std::function<void()> call);
+    // Drops every queued call; the request in flight goes on.
+    void clearPendingCalls() { m_pendingCalls.clear(); }
 
 public slots:
     // enqueueApiRequest on this object, for calls without arguments.

@@ -12,6 +12,11 @@
 #include "entities/requests/unreadticketcommentsapi.h"
 #include "entities/user.h"
 #include "mainwindow/hintwidget.h"
+#include "tasks/projectsmodel.h"
+#include "tasks/projectsmodelproxy.h"
+#include "tasks/requests/projectsapi.h"
+#include "tasks/requests/ticketsapi.h"
+#include "tasks/ticketsmodel.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/idledialog.h"
 #include "tracking/timemanager.h"
@@ -63,7 +68,12 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     , companies(Globals::instance().companies())
     , projects(Globals::instance().projects())
     , tickets(Globals::instance().tickets())
+    , projectsApi(new ProjectsAPI(projects, this))
+    , projectsModel(new ProjectsModel(projects, this))
+    , projectsProxy(new ProjectsModelProxy(projectsModel, this))
+    , ticketsApi(new TicketsAPI(tickets, this))
     , ticketInfoApi(new TicketInfoAPI(this))
+    , ticketsModel(new TicketsModel(tickets, ticketsApi, this))
     , appInitApi(appInitApi)
     , taskManager(companies, projects, tickets)
     , userEmail(std::move(userEmail))
@@ -72,36 +82,40 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     , comments(new EntityCollection(newComment, this))
     , commentsApi(new CommentsAPI(comments, this))
 {
+    projectsProxy->setDynamicSortFilter(true);
+    ticketsApi->setSmallPage(true);
+
     ui->setupUi(this);
     applyAppearance();
+    createLists();
+    connectLists();
+    ui->projectsListView->viewport()->installEventFilter(this);
 
     Globals &globals = Globals::instance();
     globals.setControlBar(ui->controlBarWidget);
     globals.setHintWidget(ui->hintWidget);
-    connect(ui->hintWidget, &HintWidget::hintUpdated, ui->ticketsListView,
-            &QListView::doItemsLayout);
-    connect(ui->avatarLabel, &ClickableLabel::clicked, this, &MainForm::goToSettings);
 
     CacheStorage::instance().initDb();
     loadCachedData();
 
     // Nothing before this point may use the engine.
-    timeManager = new TimeManager(this);
-    timeSpent = new TimeSpent(this);
-    globals.setStartStopActionEnabled(false);
+    createEngine();
+    connectEngine();
 
     updateFiltersPage();
+    updateStartStopActionName();
+    syncCurrentTaskAndTimers();
     setUpCommentsPage();
     globals.setCommentsControlBar(ui->commentsControlBarWidget);
     selectFirstProjectPending = true;
+    connect(this, &MainForm::projectLoaded, this, &MainForm::onProjectLoaded);
     ui->ticketsWidget->createShadows();
 }
 
 MainForm::~MainForm()
 {
     // A timer that runs until sign-out ends now, before its task is stored.
-    if (isTimerRunning())
-        timeManager->stopTimer();
+    stopTimerAt();
     storeAllCaches();
     // The engine stops a running timer as it goes, while its queue can still
     // write to the cache.
@@ -125,11 +139,6 @@ void MainForm::setSettingsPage(QWidget *page)
 void MainForm::setListsHidden(bool hidden)
 {
     ui->splitter->setHidden(hidden);
-}
-
-bool MainForm::isTimerRunning() const
-{
-    return timeManager && timeManager->isRunning();
 }
 
 // --- Appearance ------------------------------------------------------------
@@ -331,13 +340,19 @@ void MainForm::loadCachedData()
 {
     qInfo() << "MainForm: loading cached data";
     restoreSession();
+    restoreCompanies();
     restoreFilterIndexes();
+    restoreProjects();
+    restoreTickets();
     taskManager.fromVariant(CacheStorage::instance().getData(CacheStorage::TaskRegistry));
 }
 
 void MainForm::storeAllCaches()
 {
     storeSession();
+    storeCompanies();
+    storeProjects();
+    storeTickets();
     CacheStorage::instance().saveDataAsync(CacheStorage::TaskRegistry, taskManager.toVariant());
 }
 

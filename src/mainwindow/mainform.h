@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tasks/requests/listfilters.h"
 #include "tracking/taskmanager.h"
 
 #include <QDateTime>
@@ -10,14 +11,28 @@
 
 class AppInitAPI;
 class CommentsAPI;
+class CurrentTaskBar;
 class EntityCollection;
+class IconItemDelegate;
 class IdleDialog;
+class MinimalBarWindow;
 class NewEventAPI;
+class ProjectChoice;
+class ProjectsAPI;
+class ProjectsModel;
+class ProjectsModelProxy;
+class ProjectsPane;
 class QLabel;
+class QModelIndex;
+class Ticket;
 class TicketInfoAPI;
+class TicketItemDelegate;
+class TicketsAPI;
+class TicketsModel;
 class TimeManager;
 class TimeSpent;
 class UnreadTicketCommentsAPI;
+class WorkTimerControl;
 
 namespace Ui {
 class MainForm;
@@ -44,6 +59,19 @@ public:
     // Hides the lists while the settings page is shown.
     void setListsHidden(bool hidden);
     bool isTimerRunning() const;
+    // Today's, this week's and this month's totals (the window's title reads
+    // them); null until the engine exists.
+    TimeSpent *spentTime() const { return timeSpent; }
+    TimeManager *engine() const { return timeManager; }
+    CurrentTaskBar *taskBar() const { return currentTaskBar; }
+    int currentCompany() const { return currentCompanyId; }
+    int currentProject() const { return currentProjectId; }
+
+    // The floating mini timer follows the form and starts and stops
+    // through it; called once, right after the form is made.
+    void bindMiniTimerWindow(MinimalBarWindow *window);
+    // The user's consent to timer screenshots, read before every start.
+    bool screenshotConsentGiven() const;
 
     // The inset of the task list's control bar: the gap between a project
     // cell's half and a project icon's half, halved again.
@@ -70,7 +98,53 @@ public slots:
     // Shows the filters or the keyword search, as the list's mode says.
     void updateFiltersPage();
 
+    // The window's hooks of a sign-in and a start-up reply.
+    void onLogin();
+    void onAppInit();
+    void onLogout();
+
+    // Start when idle (if consent and task allow), stop when running.
+    void startStopTimer();
+    // Stops a running timer at the time (invalid: now).
+    void stopTimerAt(const QDateTime &time = QDateTime());
+    void startTimerIfReady();
+    void updateStartStopActionName();
+    void updateTotalTimeLabel();
+    void syncCurrentTaskAndTimers();
+
+    void setCurrentCompany(int companyId);
+    void setCurrentProject(int projectId);
+    void setCurrentCompanyInGui(int companyId);
+    void setCurrentProjectInGui(int projectId);
+    void updateProjects();
+    void updateTickets();
+    void setCurrentTicketInGui(int ticketId);
+    void selectTicketByCurrentTask();
+    void setTicketToTaskBar(const Ticket *ticket);
+    void onEnterTicketComments(const Ticket *ticket);
+    void onEnterTicketCommentsById(int ticketId);
+    void onLeaveTicketComments();
+    void showTicketListMessage(const QString &message);
+    void showNoTicketsFoundMessage();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void createLists();
+    void connectLists();
+    void createEngine();
+    void connectEngine();
+    void onProjectPressed(const QModelIndex &index);
+    void onProjectLoaded();
+    void onTicketsReply();
+    void leaveKeywordMode();
+    Filters listFilters() const;
+    void alignTaskBar();
+    void onTicketsPageChanged();
+
     void applyAppearance();
     void setUpCommentsPage();
     void setUpCommentEditorStatus();
@@ -85,18 +159,32 @@ private:
     void restoreFilterIndexes();
     void storeSession();
     void storeCurrentUser();
+    void storeCompanies();
+    void restoreCompanies();
+    void storeProjects();
+    void restoreProjects();
+    void storeTickets();
+    void restoreTickets();
+    void storeFilterIndexes();
+    QString ticketsCacheKey() const;
 
     Ui::MainForm *ui = nullptr;
     EntityCollection *companies = nullptr;
     EntityCollection *projects = nullptr;
     EntityCollection *tickets = nullptr;
+    ProjectsAPI *projectsApi = nullptr;
+    ProjectsModel *projectsModel = nullptr;
+    ProjectsModelProxy *projectsProxy = nullptr;
+    TicketsAPI *ticketsApi = nullptr;
     TicketInfoAPI *ticketInfoApi = nullptr;
+    TicketsModel *ticketsModel = nullptr;
     TimeManager *timeManager = nullptr;
     TimeSpent *timeSpent = nullptr;
     QPointer<IdleDialog> idleDialog;
     QPointer<QWidget> updateNotice;
     AppInitAPI *appInitApi = nullptr;
     TaskManager taskManager;
+    CurrentTaskBar *currentTaskBar = nullptr;
     int currentCompanyId = -1;
     int currentProjectId = -2;
     int pendingTicketId = -1;
@@ -120,4 +208,11 @@ private:
     int commentsProjectId = -1;
     bool companyProjectsStored = false;
     int ticketFilterToRestore = -1;
+
+    // The pieces the form's behaviour is built from.
+    IconItemDelegate *projectsDelegate = nullptr;
+    TicketItemDelegate *ticketsDelegate = nullptr;
+    ProjectsPane *projectsPane = nullptr;
+    ProjectChoice *projectChoice = nullptr;
+    WorkTimerControl *timerControl = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "entities/user.h"
 #include "entities/requests/neweventapi.h"
 #include "mainwindow/localconfig.h"
+#include "mainwindow/mainform.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/windowplacement.h"
 #include "tasks/minimalbarwindow.h"
@@ -93,6 +94,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_socket.get(), &SocketIO::dashboardEventRead, m_newEventApi, &BaseAPI::enqueue);
     connect(m_socket.get(), &SocketIO::projectChanged, this, &MainWindow::requestProjectsUpdate,
             Qt::QueuedConnection);
+    // Lists asked for while the socket was down follow once it is up.
+    connect(m_socket.get(), &SocketIO::socketConnected, this, [this] {
+        emit requestProjectsUpdate();
+        m_newEventApi->enqueue();
+    }, Qt::QueuedConnection);
 
     connect(m_minimalBar.get(), &MinimalBarWindow::raiseMainWindow, this,
             &MainWindow::onRaiseMainWindow);
@@ -264,7 +270,7 @@ void MainWindow::onAuthorized(bool isOnline)
     setSessionActionsVisible(true);
     setSessionHotKeysRegistered(true);
     createMainForm();
-    startMainFormSession();
+    startMainFormSession(isOnline);
     if (!m_socket->isConnected())
         m_socket->connect();
     m_signedIn = true;
@@ -395,9 +401,13 @@ void MainWindow::showScreenshotAgreement()
             store.beginGroup(AppInitAPI::userGroup(sessionEmail()));
             store.setValue(agreeToScreenshotKey, true);
             store.endGroup();
-            if (QWidget *form = mainFormPage())
+            // The start the user asked for goes ahead; the shared action may
+            // still be disabled (no task opened yet), so the form is asked
+            // directly rather than through it.
+            if (auto *form = qobject_cast<MainForm *>(mainFormPage())) {
                 m_stack->setCurrentWidget(form);
-            Globals::instance().actions()->startStopAction()->trigger();
+                form->startStopTimer();
+            }
         });
         connect(m_consentPage, &ScreenshotAgreementForm::noAgree, this, [this] {
             if (QWidget *form = mainFormPage())

@@ -124,7 +124,7 @@ private:
     // sign-in, wired to the window, told that the session has started.
     void createMainForm();
     void destroyMainForm();
-    void startMainFormSession();
+    void startMainFormSession(bool isOnline);
     // Today's and this month's tracked seconds of the main form.
     int todaySeconds() const;
     int monthSeconds() const;

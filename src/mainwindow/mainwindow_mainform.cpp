@@ -2,7 +2,26 @@
 // the window, deleted at sign-out.
 #include "mainwindow.h"
 
+#include "core/globalactions.h"
+#include "core/globals.h"
+#include "core/globalhotkey.h"
+#include "core/settings.h"
+#include "mainwindow/mainform.h"
+#include "tasks/minimalbarwindow.h"
+#include "tracking/timespent.h"
+
+#include <QAction>
+#include <QDebug>
 #include <QStackedWidget>
+
+namespace {
+
+MainForm *form(const QPointer<QWidget> &page)
+{
+    return static_cast<MainForm *>(page.data());
+}
+
+} // namespace
 
 QWidget *MainWindow::mainFormPage() const
 {
@@ -11,32 +30,72 @@ QWidget *MainWindow::mainFormPage() const
 
 bool MainWindow::isTimerRunning() const
 {
-    return false;
+    return m_mainForm && form(m_mainForm)->isTimerRunning();
 }
 
 void MainWindow::createMainForm()
 {
+    if (m_mainForm)
+        return;
+    auto *mainForm = new MainForm(m_appInitApi, m_newEventApi, sessionEmail());
+    m_mainForm = mainForm;
+    m_stack->addWidget(mainForm);
+
+    connect(mainForm, &MainForm::logout, this, &MainWindow::onLogout);
+    connect(mainForm, &MainForm::raiseMainWindow, this, &MainWindow::onRaiseMainWindow);
+    connect(mainForm, &MainForm::needScreenshotAgreement, this,
+            &MainWindow::showScreenshotAgreement);
+    connect(mainForm, &MainForm::updateUserName, this, &MainWindow::updateTitle);
+    mainForm->bindMiniTimerWindow(m_minimalBar.get());
+
+    connect(this, &MainWindow::requestProjectsUpdate, mainForm, &MainForm::updateProjects);
+    Settings *settings = Globals::instance().settings();
+    connect(settings, &Settings::hotkeysUpdated, this, &MainWindow::updateTrayIcon,
+            Qt::UniqueConnection);
+    updateTrayIcon();
+    connect(mainForm, &MainForm::spentTimeUpdated, this, &MainWindow::updateTitle);
+    connect(mainForm, &MainForm::doingSyncAll, this, &MainWindow::saveGeometry);
+    connect(mainForm, &MainForm::timerStarted, this, &MainWindow::updateTrayIcon);
+    connect(mainForm, &MainForm::timerStopped, this, &MainWindow::updateTrayIcon);
+    QAction *startStop = Globals::instance().actions()->startStopAction();
+    if (GlobalHotKey *hotKey = settings->startStopHotKey())
+        connect(hotKey, &GlobalHotKey::activated, mainForm, [startStop] {
+            if (startStop->isEnabled())
+                startStop->trigger();
+        });
+    connect(startStop, &QAction::triggered, mainForm, &MainForm::startStopTimer);
+    qInfo() << "MainWindow: main form created";
 }
 
-void MainWindow::startMainFormSession()
+void MainWindow::startMainFormSession(bool isOnline)
 {
+    MainForm *mainForm = form(m_mainForm);
+    if (!mainForm)
+        return;
+    mainForm->onLogin();
+    // Online, the start-up reply reaches the form on its own, right after
+    // this; an offline sign-in has no reply and runs on the cached data.
+    if (!isOnline)
+        mainForm->onAppInit();
 }
 
 void MainWindow::destroyMainForm()
 {
-    QWidget *form = mainFormPage();
-    if (!form)
+    QWidget *page = mainFormPage();
+    if (!page)
         return;
-    m_stack->removeWidget(form);
-    delete form;
+    m_stack->removeWidget(page);
+    delete page;
 }
 
 int MainWindow::todaySeconds() const
 {
-    return 0;
+    const TimeSpent *spent = m_mainForm ? form(m_mainForm)->spentTime() : nullptr;
+    return spent ? spent->todaySeconds() : 0;
 }
 
 int MainWindow::monthSeconds() const
 {
-    return 0;
+    const TimeSpent *spent = m_mainForm ? form(m_mainForm)->spentTime() : nullptr;
+    return spent ? spent->monthSeconds() : 0;
 }

@@ -110,7 +110,7 @@ void TestMainForm::tree_data()
     {
         const char *name, *className, *parent;
     } rows[] = {
-        {"projectsListView", "QListView", "MainForm"},
+        {"projectsListView", "HoveringListView", "MainForm"},
         {"companyChangeLabel", "ClickableLabel", "MainForm"},
         {"avatarLabel", "ClickableLabel", "MainForm"},
         {"verticalLine", "QFrame", "MainForm"},
@@ -121,7 +121,7 @@ void TestMainForm::tree_data()
         {"ticketsWidget", "InnerShadowWidget", "layoutWidget"},
         {"ticketsStackedWidget", "QStackedWidget", "ticketsWidget"},
         {"ticketsListPage", "QWidget", "ticketsStackedWidget"},
-        {"ticketsListView", "QListView", "ticketsListPage"},
+        {"ticketsListView", "HoveringListView", "ticketsListPage"},
         {"hintWidget", "HintWidget", "qt_scrollarea_viewport"},
         {"controlBarWidget", "QWidget", "qt_scrollarea_viewport"},
         {"syncLabel", "SyncButton", "controlBarWidget"},
@@ -144,7 +144,7 @@ void TestMainForm::tree_data()
         {"addTag", "ClickableLabel", "commentsControlBarWidget"},
         {"number", "QLabel", "commentsControlBarWidget"},
         {"tag", "TagLabel", "commentsControlBarWidget"},
-        {"ticketNameLabel", "QLineEdit", "commentsControlBarWidget"},
+        {"ticketNameLabel", "TicketNameEditCompleter", "commentsControlBarWidget"},
         {"star", "ClickableLabel", "commentsControlBarWidget"},
         {"bug", "ClickableLabel", "commentsControlBarWidget"},
         {"priorityLabel", "ClickableLabel", "commentsControlBarWidget"},

@@ -5,7 +5,12 @@
 #include "entities/requests/appinitapi.h"
 #include "logcapture.h"
 #include "mainwindow/loginform.h"
+#include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
+#include "tasks/currenttaskbar.h"
+#include "tasks/ticketsmodel.h"
+#include "entities/ticket.h"
+#include "tracking/task.h"
 #include "tracking/screenshotagreementform.h"
 #include "servicecall.h"
 #include "widgets/uimetrics.h"
@@ -14,15 +19,35 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QListView>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <memory>
 
 using namespace servicecall;
+
+namespace {
+
+// Pixels of the badge's colour in the tray icon's 48-pixel picture.
+int badgePixels(const QIcon &icon)
+{
+    const QImage image = icon.pixmap(48, 48).toImage().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == QColor(0xc4, 0x45, 0x12);
+    return count;
+}
+
+} // namespace
 
 // The real main window against the fake service, on a display with a tray
 // host: which page each start reaches, the sign-out on a refused token, the
@@ -43,8 +68,14 @@ private slots:
     void equalCountDoesNothing();
     void watchdogReshowsTrayIcon();
     void trayMenu();
+    void signOutAndInAgain();
+    void badgeCountsAndBlink();
+    void titleAndTooltip();
+    void mainRoad();
 
 private:
+    // Paths the service received, in order.
+    QStringList receivedPaths();
     // A window started the way start-up does it, with token as the stored
     // token; waits until it has decided.
     MainWindow *start(const QString &token);
@@ -226,25 +257,40 @@ void TestMainWindow::screenshotConsent()
 {
     MainWindow *window = start(kSeedToken);
     QVERIFY(window->isSignedIn());
-    QAction *startStop = Globals::instance().actions()->startStopAction();
-    startStop->setEnabled(true);
-    QSignalSpy triggered(startStop, &QAction::triggered);
     const QString group = AppInitAPI::userGroup(QStringLiteral("ada@example.test"));
+    // The start the user asked for goes ahead after a yes: with no task
+    // chosen yet its start path asks for one.
+    QStringList boxes;
+    const auto closeBoxes = [&boxes] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << box->windowTitle();
+            box->close();
+        }
+    };
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, closeBoxes);
+    closer.start(50);
 
     // No: nothing starts, nothing is stored.
     window->showScreenshotAgreement();
     auto *page = qobject_cast<ScreenshotAgreementForm *>(window->pageStack()->currentWidget());
     QVERIFY(page);
     emit page->noAgree();
-    QCOMPARE(triggered.count(), 0);
+    QCOMPARE(window->pageStack()->currentWidget(), window->mainFormPage());
+    QTest::qWait(150);
+    QVERIFY(boxes.isEmpty());
     QVERIFY(!QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
 
-    // Yes: stored under the user's group, and the start asked for goes ahead once.
+    // Yes: stored under the user's group, and the start goes ahead once,
+    // though the shared action is still disabled.
+    QVERIFY(!Globals::instance().actions()->startStopAction()->isEnabled());
     window->showScreenshotAgreement();
     QCOMPARE(window->pageStack()->currentWidget(), page);
     emit page->agree();
-    QCOMPARE(triggered.count(), 1);
+    QTRY_COMPARE(boxes, QStringList {"Select project or ticket"});
+    QCOMPARE(window->pageStack()->currentWidget(), window->mainFormPage());
     QVERIFY(QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
+    QVERIFY(!window->isTimerRunning());
 }
 
 void TestMainWindow::equalCountDoesNothing()
@@ -307,6 +353,166 @@ void TestMainWindow::trayMenu()
     QVERIFY(menu->grab().save(artefactPath(QStringLiteral("tst_mainwindow"),
                                            QStringLiteral("tray-menu.png"))));
     menu->hide();
+}
+
+void TestMainWindow::signOutAndInAgain()
+{
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    const QPointer<QWidget> first = window->mainFormPage();
+    QVERIFY(first);
+    window->onLogout();
+    QVERIFY(!first); // deleted
+    QCOMPARE(window->pageStack()->indexOf(first), -1);
+    QVERIFY(!window->isSignedIn());
+    QVERIFY(window->trayIcon()->isVisible()); // kept at sign-out
+
+    setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
+    window->initAppFromApi();
+    QTRY_VERIFY(window->isSignedIn());
+    QVERIFY(window->mainFormPage());
+    QVERIFY(window->mainFormPage() != first);
+    QCOMPARE(window->pageStack()->currentWidget(), window->mainFormPage());
+}
+
+
+void TestMainWindow::badgeCountsAndBlink()
+{
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    // The sign-in asks the service for the unread count once: let that
+    // answer arrive before the count is set here.
+    const auto countAsked = [this] {
+        for (const QJsonValue &request : m_service.requests())
+            if (request.toObject().value("path").toString()
+                == QLatin1String("/events/counts-by-project-unread"))
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(countAsked(), 10000);
+    QTest::qWait(300);
+    QSignalSpy blink(window, &MainWindow::requestTrayIconBlink);
+    const qint64 plain = window->trayIcon()->icon().cacheKey();
+
+    window->setNotificationCount(5);
+    QCOMPARE(blink.count(), 1);
+    QCOMPARE(window->notificationCount(), 5);
+    // The badge flips every 500 ms and stays shown after 5 s.
+    QList<bool> phases;
+    QElapsedTimer clock;
+    clock.start();
+    bool last = window->isBadgeShown();
+    phases << last;
+    while (clock.elapsed() < 6000) {
+        QTest::qWait(50);
+        if (window->isBadgeShown() != last) {
+            last = window->isBadgeShown();
+            phases << last;
+        }
+    }
+    QVERIFY2(phases.size() >= 9, qPrintable(QString::number(phases.size())));
+    QVERIFY(window->isBadgeShown());
+    QVERIFY(window->trayIcon()->icon().cacheKey() != plain);
+    QVERIFY2(badgePixels(window->trayIcon()->icon()) > 100,
+             qPrintable(QString::number(badgePixels(window->trayIcon()->icon()))));
+
+    // Back to 0: the plain icon and the program icon.
+    window->setNotificationCount(0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isBadgeShown(), 7000);
+    QCOMPARE(badgePixels(window->trayIcon()->icon()), 0);
+}
+
+
+void TestMainWindow::titleAndTooltip()
+{
+    const QString product = QStringLiteral("Tavo ") + Globals::appVersion();
+    MainWindow *window = start(QString());
+    QCOMPARE(window->windowTitle(), product);
+
+    setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
+    window->initAppFromApi();
+    QTRY_VERIFY(window->isSignedIn());
+    window->updateTitle();
+    QCOMPARE(window->windowTitle(), product + QStringLiteral(". User: Ada Example"));
+    const QString tooltip = window->trayIcon()->toolTip();
+    QVERIFY2(tooltip.startsWith(product + QStringLiteral(". User: Ada Example. Worked today: ")),
+             qPrintable(tooltip));
+    QVERIFY(tooltip.contains(QStringLiteral(". Month: ")));
+
+    window->onLogout();
+    QCOMPARE(window->windowTitle(), product);
+    QCOMPARE(window->trayIcon()->toolTip(), tooltip); // keeps its last text
+}
+
+
+QStringList TestMainWindow::receivedPaths()
+{
+    QStringList paths;
+    for (const QJsonValue &request : m_service.requests())
+        paths << request.toObject().value("method").toString() + QLatin1Char(' ')
+                + request.toObject().value("path").toString();
+    return paths;
+}
+
+// Signed in with the socket up: the form shows the projects and the first
+// project's tasks; a click on a task card hands it to the current-task bar,
+// whose button starts the timer (after the screenshot consent) and stops it,
+// and the service hears both.
+void TestMainWindow::mainRoad()
+{
+    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
+    const QString group = AppInitAPI::userGroup(QStringLiteral("ada@example.test"));
+    QSettings().remove(group + QStringLiteral("/agreeToScreenshot"));
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
+    QVERIFY(form);
+    QCOMPARE(window->pageStack()->currentWidget(), form);
+
+    // The first project after "All projects" is chosen and its tasks come.
+    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
+    auto *tasks = form->findChild<QListView *>(QStringLiteral("ticketsListView"));
+    QVERIFY(tasks);
+    QTRY_VERIFY_WITH_TIMEOUT(tasks->model()->rowCount() > 4, 10000);
+    QTRY_VERIFY(receivedPaths().contains(QStringLiteral("GET /issues")));
+    QTest::qWait(300);
+    QVERIFY(window->grab().save(artefactPath(QStringLiteral("tst_mainwindow"), QStringLiteral("main-form.png"))));
+
+    // A click on the first card opens the task for the bar.
+    const QModelIndex firstCard = tasks->model()->index(3, 0);
+    const QRect card = tasks->visualRect(firstCard);
+    QVERIFY2(card.height() > 20, qPrintable(QString::number(card.height())));
+    QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, card.center());
+    CurrentTaskBar *bar = form->taskBar();
+    QTRY_VERIFY(bar->currentTask());
+    QCOMPARE(bar->currentTask()->ticketId(),
+             firstCard.data(TicketsModel::TicketRole).value<Ticket *>()->id());
+
+    // Start: the consent comes first, then the engine runs.
+    auto *button = bar->findChild<QPushButton *>(QStringLiteral("startStopButton"));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible() && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    auto *consent = qobject_cast<ScreenshotAgreementForm *>(window->pageStack()->currentWidget());
+    QVERIFY(consent);
+    emit consent->agree();
+    QTRY_VERIFY(window->isTimerRunning());
+    QCOMPARE(window->pageStack()->currentWidget(), form);
+    QTRY_VERIFY_WITH_TIMEOUT(receivedPaths().contains(QStringLiteral("POST /timers")), 10000);
+    QCOMPARE(button->text(), QStringLiteral("Stop working"));
+    QVERIFY(Globals::instance().actions()->startStopAction()->text().startsWith(
+        QStringLiteral("Stop tracking")));
+    QVERIFY(window->grab().save(
+        artefactPath(QStringLiteral("tst_mainwindow"), QStringLiteral("main-form-tracking.png"))));
+
+    // Stop through the same button.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!window->isTimerRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(receivedPaths().filter(QRegularExpression("^PUT /timers/")).size()
+                                 > 0,
+                             10000);
+    QCOMPARE(button->text(), QStringLiteral("Start working"));
 }
 
 QTEST_MAIN(TestMainWindow)

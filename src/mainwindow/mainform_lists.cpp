@@ -1,0 +1,586 @@
+// The main form's lists: the projects pane, the task list and the company
+// and project shown, with the requests and the local cache behind them.
+#include "mainform.h"
+#include "ui_mainform.h"
+
+#include "api/enqueueapirequest.h"
+#include "api/socketio.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "entities/cachestorage.h"
+#include "entities/company.h"
+#include "entities/entitycollection.h"
+#include "entities/project.h"
+#include "entities/requests/appinitapi.h"
+#include "entities/requests/commentsapi.h"
+#include "entities/requests/neweventapi.h"
+#include "entities/ticket.h"
+#include "entities/user.h"
+#include "entities/userscache.h"
+#include "mainwindow/projectchoice.h"
+#include "mainwindow/projectspane.h"
+#include "tasks/currenttaskbar.h"
+#include "tasks/hoveringlistview.h"
+#include "tasks/iconitemdelegate.h"
+#include "tasks/projectsmodel.h"
+#include "tasks/projectsmodelproxy.h"
+#include "tasks/requests/projectsapi.h"
+#include "tasks/requests/ticketsapi.h"
+#include "tasks/ticketitemdelegate.h"
+#include "tasks/ticketsmodel.h"
+#include "tracking/task.h"
+#include "tracking/timemanager.h"
+#include "tracking/timespent.h"
+#include "widgets/formmetrics.h"
+#include "widgets/pixmaputils.h"
+#include "widgets/uimetrics.h"
+
+#include <QDebug>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+// The list's order: unread first, then starred, then by priority, then the
+// latest activity.
+const Sortings &listSortings()
+{
+    static const Sortings sortings {QStringLiteral("-is_unread"), QStringLiteral("-is_starred"),
+                                    QStringLiteral("-priority_weight"),
+                                    QStringLiteral("-dta_last_event")};
+    return sortings;
+}
+
+// The first three rows of the task list host widgets; a task's row is its
+// collection row plus these.
+constexpr int hostRows = 3;
+
+// Icon-font glyphs of the comments page's header.
+constexpr ushort starOnGlyph = 0xe811;
+constexpr ushort starOffGlyph = 0xe814;
+constexpr ushort bugOnGlyph = 120;
+constexpr ushort bugOffGlyph = 114;
+const QColor markOnColor(0xc4, 0x45, 0x12);
+const QColor markOffColor(Qt::gray);
+
+bool socketConnected()
+{
+    const SocketIO *socket = Globals::instance().socketIO();
+    return socket && socket->isConnected();
+}
+
+} // namespace
+
+// --- Construction ------------------------------------------------------------
+
+void MainForm::createLists()
+{
+    HoveringListView *projectsView = ui->projectsListView;
+    projectsView->setModel(projectsProxy);
+    projectsDelegate = new IconItemDelegate(projectsView);
+    projectsView->setItemDelegate(projectsDelegate);
+    projectsView->setCursorRole(ProjectsModel::CursorShapeRole);
+    projectsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    projectsView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    projectsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    projectsView->setFocusPolicy(Qt::NoFocus);
+    projectsPane = new ProjectsPane(projectsView, projectsModel, projectsProxy, this);
+
+    HoveringListView *ticketsView = ui->ticketsListView;
+    ticketsView->setContextMenuPolicy(Qt::PreventContextMenu);
+    ticketsView->setLineWidth(0);
+    ticketsView->setModel(ticketsModel);
+    ticketsDelegate = new TicketItemDelegate(ticketsView);
+    ticketsView->setItemDelegate(ticketsDelegate);
+    ticketsView->setCursorRole(TicketsModel::CursorShapeRole);
+    ticketsView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ticketsView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    ticketsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    projectChoice = new ProjectChoice(companies, projects, this);
+    projectChoice->setUserEmail(userEmail);
+    projectChoice->setProjectSwitch([this](int id) { setCurrentProject(id); });
+}
+
+// The list connections, in the order their handlers must run.
+void MainForm::connectLists()
+{
+    connect(projectsProxy, &QAbstractItemModel::dataChanged, this,
+            [this] { projectsPane->selectCurrentProjectRow(currentProjectId); });
+    connect(ui->projectsListView, &QAbstractItemView::pressed, this, &MainForm::onProjectPressed);
+    connect(projectsDelegate, &IconItemDelegate::hoverChanged, ui->projectsListView,
+            &HoveringListView::onHoverChanged);
+    connect(projectsApi, &BaseAPI::finished, projectsModel,
+            &ProjectsModel::updateHiddenCountPixmap);
+    connect(ui->hintWidget, &HintWidget::hintUpdated, ui->ticketsListView,
+            &QListView::doItemsLayout);
+    connect(ui->joinProject, &JoinProjectNotification::clicked, this, [this] {
+        projectChoice->dismissNotice(currentCompanyId);
+        companyProjectsStored = false;
+        ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
+    });
+    connect(ticketsModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft) { ticketsDelegate->invalidateRow(topLeft.row()); });
+    connect(ticketsModel, &TicketsModel::moveToEnd, ui->ticketsListView,
+            &QAbstractItemView::scrollToBottom);
+    connect(ticketsModel, &QAbstractItemModel::modelReset, this,
+            &MainForm::showNoTicketsFoundMessage);
+    connect(ticketsModel, &QAbstractItemModel::rowsInserted, this,
+            &MainForm::showNoTicketsFoundMessage);
+    connect(ticketsDelegate, &TicketItemDelegate::enterTicket, this,
+            &MainForm::onEnterTicketCommentsById);
+    connect(ticketsDelegate, &TicketItemDelegate::hoverChanged, ui->ticketsListView,
+            &HoveringListView::onHoverChanged);
+    connect(ticketsDelegate, &TicketItemDelegate::hoverButtonChanged, ui->ticketsListView,
+            &HoveringListView::onButtonHoverChanged);
+    connect(Globals::instance().options(), &Options::companyHasToBeUpdated, this, [this] {
+        if (!appInitApi->isBusy())
+            appInitApi->enqueue();
+    });
+    // Every start-up reply reaches the form here; the window calls onAppInit()
+    // itself only for an offline sign-in, which has no reply.
+    connect(appInitApi, &BaseAPI::finished, this, &MainForm::onAppInit);
+    connect(projectsApi, &BaseAPI::finished, this,
+            [this] { projectChoice->onProjectsReply(currentCompanyId); });
+    connect(projectChoice, &ProjectChoice::projectApplied, this, [this] {
+        ui->projectsListView->updateGeometry();
+        emit projectLoaded();
+    });
+    connect(projectChoice, &ProjectChoice::noticeRequested, this,
+            [this](const QStringList &names, const QString &company) {
+                ui->joinProject->setProjects(names, company);
+                ui->ticketsStackedWidget->setCurrentWidget(ui->joinProjectNotificationPage);
+            });
+    connect(projectChoice, &ProjectChoice::companySwitchRequested, this,
+            &MainForm::setCurrentCompanyInGui);
+    // A failed projects request leaves the cached projects.
+    connect(ticketsApi, &BaseAPI::finished, this, &MainForm::onTicketsReply);
+    connect(ticketsApi, &BaseAPI::error, this, [this](BaseAPI *api) {
+        if (api->isNetworkError())
+            leaveKeywordMode();
+    });
+
+    connect(ui->avatarLabel, &ClickableLabel::clicked, this, &MainForm::goToSettings);
+    connect(ui->syncLabel, &ClickableLabel::clicked, this, [this] {
+        emit doingSyncAll();
+        updateProjects();
+        updateTickets();
+    });
+    connect(ui->ticketsListView, &HoveringListView::verticalScrollBarShown, this,
+            &MainForm::setControlBarRightMargin);
+    ui->syncLabel->connectApi(projectsApi);
+    ui->syncLabel->connectApi(ticketsApi);
+
+    if (SocketIO *socket = Globals::instance().socketIO()) {
+        connect(socket, &SocketIO::socketConnected, ui->syncLabel, &SyncButton::exitAnimation,
+                Qt::QueuedConnection);
+        connect(socket, &SocketIO::socketClosed, ui->syncLabel, &SyncButton::enterAnimation,
+                Qt::QueuedConnection);
+    }
+    projectsPane->followRefresh(projectsApi, newEventApi);
+}
+
+// --- Start-up data and the company shown -------------------------------------
+
+void MainForm::onAppInit()
+{
+    qInfo() << "MainForm: appInitAPI finished";
+    companyProjectsStored = projectChoice->settleStoredNotices(appInitApi->hasCompanyProjects());
+    Options *options = Globals::instance().options();
+    options->currentUser().setCompanyUid(options->companyId());
+    storeCurrentUser();
+    if (timeSpent)
+        timeSpent->loadSpentTime();
+    projectsModel->setShowHidden(false);
+    storeCompanies();
+    setCurrentCompany(ProjectChoice::companyOrFirst(companies, companies->currentId()));
+    syncCurrentTaskAndTimers();
+}
+
+void MainForm::setCurrentCompany(int companyId)
+{
+    setCurrentCompanyInGui(companyId);
+    companyChosenByUser = true;
+    updateProjects();
+}
+
+void MainForm::setCurrentCompanyInGui(int companyId)
+{
+    Globals &globals = Globals::instance();
+    Options *options = globals.options();
+    int id = companyId;
+    if (companies->indexById(id) < 0)
+        id = options->currentUser().idCompany();
+    auto *company = qobject_cast<Company *>(companies->entityById(id));
+    if (id == currentCompanyId || !company)
+        return;
+    companies->setCurrentId(id);
+    options->setCompanyId(company->uid());
+    options->setTimezoneOffset(company->timezoneOffset());
+    options->setScreensInterval(company->screensInterval());
+    options->setScreensQuality(company->screensQuality());
+    globals.usersCache()->setCompany(id);
+    qInfo().noquote() << "MainForm::setCurrentCompanyInGui, companyUid = " + company->uid();
+    qInfo() << "MainForm::setCurrentCompanyInGui, id = " << id;
+
+    if (currentCompanyId == -1) {
+        currentCompanyId = id;
+    } else {
+        storeProjects();
+        storeTickets();
+        storeFilterIndexes();
+        currentCompanyId = id;
+        restoreFilterIndexes();
+        restoreProjects();
+        restoreTickets();
+        setCurrentProjectInGui(projects->currentId());
+        if (!appInitApi->isBusy())
+            appInitApi->enqueue();
+    }
+    emit currentCompanyChanged(id);
+}
+
+// --- Projects ----------------------------------------------------------------
+
+void MainForm::updateProjects()
+{
+    if (!socketConnected())
+        return;
+    enqueueApiRequest(projectsApi, Filters {{QStringLiteral("is_active"), QStringLiteral("1")}});
+}
+
+void MainForm::setCurrentProject(int projectId)
+{
+    setCurrentProjectInGui(projectId);
+    if (!socketConnected()) {
+        showNoTicketsFoundMessage();
+        updateTickets();
+        emit ticketsLoaded();
+    }
+}
+
+void MainForm::setCurrentProjectInGui(int projectId)
+{
+    int id = projectId;
+    if (id != -1 && id == currentProjectId)
+        return;
+    qInfo() << "MainForm::setCurrentProjectInGui, id = " << id;
+    if (projects->indexById(id) < 0)
+        id = -1;
+    if (id == currentProjectId)
+        return;
+    qInfo() << "MainForm::setCurrentProjectInGui, setting current project id = " << id;
+    projects->setCurrentId(id);
+    onLeaveTicketComments();
+    leaveKeywordMode();
+    currentProjectId = id;
+    projectsPane->selectCurrentProjectRow(id);
+    storeTickets();
+    restoreTickets();
+    updateTickets();
+    emit currentProjectChanged(id);
+    categoryNames.clear();
+    categoryIds.clear();
+    categoryUses.clear();
+}
+
+void MainForm::onProjectPressed(const QModelIndex &index)
+{
+    if (settingsPage && settingsPage->isVisible())
+        QMetaObject::invokeMethod(settingsPage, "back");
+    Project *project = nullptr;
+    if (projectsPane->press(index, &project) != ProjectsPane::Press::Project)
+        return;
+    if (ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage
+        && project->id() == currentProjectId) {
+        onLeaveTicketComments();
+        return;
+    }
+    qInfo() << "projectstListView::clicked, setting current project with id =" << project->id();
+    setCurrentProject(project->id());
+    companyChosenByUser = false;
+}
+
+// After a company pick the first project of the new list is pressed once,
+// as if by the user.
+void MainForm::onProjectLoaded()
+{
+    if (companyChosenByUser) {
+        qDebug() << "MainForm::projectLoaded";
+        const QModelIndex first = projectsProxy->index(1, 0);
+        if (projects->currentId() == -1 && first.isValid() && selectFirstProjectPending) {
+            qDebug() << "MainForm::projectLoaded projectsListView::pressed";
+            emit ui->projectsListView->pressed(first);
+        }
+    }
+    selectFirstProjectPending = false;
+}
+
+// --- Tasks -------------------------------------------------------------------
+
+Filters MainForm::listFilters() const
+{
+    Filters filters;
+    switch (ui->ticketFilter->currentIndex()) {
+    case 1:
+        filters.insert(QStringLiteral("is_open"), QStringLiteral("1"));
+        break;
+    case 2:
+        filters.insert(QStringLiteral("is_open"), QStringLiteral("0"));
+        break;
+    default:
+        break;
+    }
+    if (ui->assigneeFilter->currentIndex() == 1)
+        filters.insert(QStringLiteral("id_assigned_user"),
+                       QString::number(Globals::instance().options()->currentUser().id()));
+    if (projects->currentId() >= 0)
+        filters.insert(QStringLiteral("id_project"), QString::number(projects->currentId()));
+    return filters;
+}
+
+void MainForm::updateTickets()
+{
+    QString search = ui->keywordLineEdit->text();
+    if (search.size() >= 2
+        && ((search.startsWith(QLatin1Char('\'')) && search.endsWith(QLatin1Char('\'')))
+            || (search.startsWith(QLatin1Char('"')) && search.endsWith(QLatin1Char('"')))))
+        search = search.mid(1, search.size() - 2);
+    ticketsModel->setSearchText(search);
+    // Only the newest filters follow the request in flight.
+    ticketsApi->clearPendingCalls();
+    enqueueApiRequest(ticketsApi, listFilters(), listSortings());
+}
+
+void MainForm::leaveKeywordMode()
+{
+    if (ticketsListMode == 0)
+        return;
+    ticketsListMode = 0;
+    updateFiltersPage();
+}
+
+void MainForm::onTicketsReply()
+{
+    selectTicketByCurrentTask();
+    tickets->setCacheKey(ticketsCacheKey());
+    storeTickets();
+    emit ticketsLoaded();
+    if (pendingTicketId != -1 && Globals::instance().ticketById(pendingTicketId)) {
+        const int id = pendingTicketId;
+        pendingTicketId = -1;
+        onEnterTicketCommentsById(id);
+    }
+}
+
+void MainForm::showTicketListMessage(const QString &message)
+{
+    ui->messageLabel->setText(message);
+}
+
+void MainForm::showNoTicketsFoundMessage()
+{
+    ticketsDelegate->clearCaches();
+    if (currentTaskBar)
+        currentTaskBar->forgetOpenedTicket();
+    showTicketListMessage(tickets->constList().isEmpty() ? tr("No tickets found") : QString());
+}
+
+void MainForm::setCurrentTicketInGui(int ticketId)
+{
+    const int before = tickets->indexById(tickets->currentId());
+    const int after = tickets->indexById(ticketId);
+    tickets->setCurrentId(after != -1 ? ticketId : -1);
+    for (const int row : {before, after}) {
+        if (row < 0)
+            continue;
+        ticketsDelegate->invalidateRow(row + hostRows);
+        ui->ticketsListView->update(ticketsModel->index(row + hostRows, 0));
+    }
+}
+
+void MainForm::selectTicketByCurrentTask()
+{
+    if (!currentTaskBar)
+        return;
+    const Task *task = currentTaskBar->currentTask();
+    setCurrentTicketInGui(task ? task->ticketId() : -1);
+}
+
+// --- Opening a task ------------------------------------------------------------
+
+void MainForm::onEnterTicketCommentsById(int ticketId)
+{
+    if (const Ticket *ticket = Globals::instance().ticketById(ticketId))
+        onEnterTicketComments(ticket);
+}
+
+// Fills the comments page's header from the task and hands the task to the
+// current-task bar; online, the task's comments are asked for.
+void MainForm::onEnterTicketComments(const Ticket *ticket)
+{
+    if (!ticket)
+        return;
+    leaveKeywordMode();
+    ui->messageLabel->clear();
+    if (timeManager && timeManager->isRunning())
+        currentTaskBar->setOpenedTicketId(ticket->id());
+    else
+        setTicketToTaskBar(ticket);
+    commentsProjectId = ticket->idProject();
+
+    const qreal ratio = devicePixelRatioF();
+    const int logoSide = static_cast<int>(std::lround(scaledPx(32) * ratio));
+    if (const Project *project = Globals::instance().projectById(ticket->idProject())) {
+        QPixmap logo = project->logo(QSize(logoSide, logoSide), false);
+        logo.setDevicePixelRatio(ratio);
+        ui->projectLogo->setPixmap(logo);
+        ui->projectLogo->show();
+    } else {
+        ui->projectLogo->hide();
+    }
+    ui->number->setText(QString::number(ticket->number()));
+    if (!ticket->tag1().isEmpty()) {
+        ui->tag->setText(ticket->tag1());
+        ui->tag->show();
+        ui->ticketNameLabel->setTagModeQuiet(true);
+    } else {
+        ui->tag->hide();
+        ui->ticketNameLabel->setTagModeQuiet(false);
+    }
+    ui->tag->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (ticket->name().isEmpty())
+        ui->tag->hideArrow();
+    else
+        ui->tag->showArrow();
+    ui->ticketNameLabel->setInitialText(ticket->name());
+
+    QFont glyphFont = ui->star->font();
+    glyphFont.setFamily(QStringLiteral("Fontello"));
+    glyphFont.setPixelSize(commentsBarHeight());
+    glyphFont.setStyleStrategy(QFont::PreferAntialias);
+    const QSize markSize(scaledPx(40), scaledPx(30));
+    ui->star->setFixedSize(markSize);
+    ui->star->setBackgroundColor(Qt::transparent);
+    ui->star->setFont(glyphFont);
+    ui->star->setText(QString(QChar(ticket->isStarred() ? starOnGlyph : starOffGlyph)));
+    ui->star->setTextColor(ticket->isStarred() ? markOnColor : markOffColor);
+    ui->star->setHoverTextColor(markOnColor);
+
+    ui->bug->setFixedSize(markSize);
+    ui->bug->setBackgroundColor(Qt::transparent);
+    const int bugSide = commentsBarHeight();
+    ui->bug->setPixmap(PixmapUtils::rotatedIconFontPixmap(
+        QChar(ticket->isBug() ? bugOnGlyph : bugOffGlyph), QSize(bugSide, bugSide),
+        ticket->isBug() ? markOnColor : markOffColor, 0));
+
+    int priority = ticket->priorityIndex();
+    if (priority < 1) {
+        qWarning().noquote() << QStringLiteral("something is off with ticket %1 priority... %2")
+                                    .arg(ticket->number())
+                                    .arg(priority);
+        priority = 1;
+    }
+    ui->priorityLabel->setFixedSize(markSize);
+    ui->priorityLabel->setBackgroundColor(Qt::transparent);
+    ui->priorityLabel->setPixmap(PixmapUtils::svgIcon(
+        QStringLiteral(":/assets/images/priorities/%1.svg").arg(priority),
+        QSize(-1, scaledPx(12)), false, ratio));
+
+    if (!socketConnected()) {
+        currentTaskBar->updateSpentTimes();
+        return;
+    }
+    priorityRow = 8 - priority;
+    const bool owner = Globals::instance().options()->currentUser().isOwner();
+    ui->tag->setEnabled(owner);
+    ui->bug->setEnabled(owner);
+    ui->priorityLabel->setEnabled(owner);
+    ui->ticketNameLabel->setReadOnly(!owner);
+    commentsTicketId = ticket->id();
+    Globals::instance().setStartStopActionEnabled(true);
+    currentTaskBar->show();
+    ui->horizontalLine->show();
+    ui->taskbarContainerWidget->show();
+    enqueueApiRequest(commentsApi, ticket->number());
+}
+
+void MainForm::onLeaveTicketComments()
+{
+    if (ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage)
+        ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
+    commentsTicketId = -1;
+}
+
+void MainForm::setTicketToTaskBar(const Ticket *ticket)
+{
+    if (!ticket || !currentTaskBar)
+        return;
+    if (projects->currentId() != -1)
+        setCurrentProjectInGui(ticket->idProject());
+    currentTaskBar->setTaskForTicket(ticket);
+}
+
+// --- Local cache of the lists ------------------------------------------------
+
+QString MainForm::ticketsCacheKey() const
+{
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(currentCompanyId)
+        .arg(currentProjectId)
+        .arg(ui->ticketFilter->currentIndex())
+        .arg(ui->assigneeFilter->currentIndex());
+}
+
+void MainForm::storeCompanies()
+{
+    CacheStorage::instance().saveDataAsync(CacheStorage::Companies, companies->toVariant());
+}
+
+void MainForm::restoreCompanies()
+{
+    companies->fromVariant(CacheStorage::instance().getData(CacheStorage::Companies));
+    setCurrentCompanyInGui(companies->currentId());
+}
+
+void MainForm::storeProjects()
+{
+    if (currentCompanyId == -1)
+        return;
+    CacheStorage::instance().saveDataAsync(CacheStorage::Projects, projects->toVariant(),
+                                           projects->cacheKey());
+}
+
+void MainForm::restoreProjects()
+{
+    if (currentCompanyId == -1)
+        return;
+    projects->fromVariant(CacheStorage::instance().getData(CacheStorage::Projects,
+                                                           QString::number(currentCompanyId)));
+    setCurrentProjectInGui(projects->currentId());
+}
+
+void MainForm::storeTickets()
+{
+    if (currentCompanyId == -1 || ticketsListMode == 1)
+        return;
+    CacheStorage::instance().saveDataAsync(CacheStorage::Tasks, tickets->toVariant(),
+                                           tickets->cacheKey());
+}
+
+void MainForm::restoreTickets()
+{
+    if (currentCompanyId == -1 || ticketsListMode == 1)
+        return;
+    tickets->fromVariant(CacheStorage::instance().getData(CacheStorage::Tasks, ticketsCacheKey()));
+    selectTicketByCurrentTask();
+}
+
+void MainForm::storeFilterIndexes()
+{
+    CacheStorage &cache = CacheStorage::instance();
+    const QString company = QString::number(currentCompanyId);
+    cache.saveDataAsync(CacheStorage::TaskStateFilter, ui->ticketFilter->currentIndex(), company);
+    cache.saveDataAsync(CacheStorage::AssigneeFilter, ui->assigneeFilter->currentIndex(), company);
+}
