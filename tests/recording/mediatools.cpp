@@ -101,6 +101,16 @@ QImage firstFrame(const QString &file, int width, int height)
     return image;
 }
 
+bool writeScript(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    return file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 QList<QByteArray> topLevelAtoms(const QString &file)
 {
     QFile in(file);

@@ -30,6 +30,8 @@ bool makeClip(const QString &file, const QString &source, const QStringList &ext
 // The first video frame as ffmpeg turns it into BGR0 with the fast
 // bilinear scaler.
 QImage firstFrame(const QString &file, int width, int height);
+// Writes an executable shell script (a stand-in for a program); true on success.
+bool writeScript(const QString &path, const QByteArray &body);
 // The top-level atom types of an MP4 file, in file order.
 QList<QByteArray> topLevelAtoms(const QString &file);
 

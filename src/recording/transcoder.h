@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class WaitSaved;
+
+// Cuts a recording to [start, end] milliseconds with the ffmpeg program,
+// into the destination or, when the destination is the source, in place.
+// One job per object: the constructor starts it, and the object deletes
+// itself when the job has ended. A progress window shows meanwhile. A job
+// that fails leaves the source as it was and tells the user.
+class Transcoder : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Asked before a name made by appending ".mp4" is written over; true
+    // writes over it.
+    using OverwriteQuestion = std::function<bool(const QString &path)>;
+    // Tells the user that the job failed.
+    using FailureReport = std::function<void(const QString &title, const QString &text)>;
+
+    Transcoder(const QString &source, const QString &destination, qint64 start, qint64 end,
+               const QPoint &centre, QObject *parent = nullptr);
+    ~Transcoder() override;
+
+    // The ffmpeg arguments of a job.
+    static QStringList arguments(const QString &input, const QString &output, qint64 start,
+                                 qint64 end);
+    // Milliseconds as a clock time "hh:mm:ss.zzz".
+    static QString timeText(qint64 ms);
+    // The percentage that the first "time=" report in the text stands for
+    // with this many milliseconds per per cent (0 when there is none).
+    static int progressPercent(const QString &text, qint64 step);
+    // The source's name with "_trim" after the base name, or with a number
+    // after that when the name is taken.
+    static QString freeTrimPath(const QString &source);
+
+    static void setOverwriteQuestion(OverwriteQuestion question);
+    static void setFailureReport(FailureReport report);
+
+    QString inputPath() const { return m_input; }
+    QString outputPath() const { return m_output; }
+    WaitSaved *overlay() const;
+
+private:
+    void onProgress(QProcess::ProcessChannel channel);
+    void onFailedToStart();
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    // Takes the output away and puts an in-place source back.
+    void undo();
+
+    QString m_source;
+    QString m_input;
+    QString m_output;
+    QString m_removal;
+    QString m_program;
+    qint64 m_step = 0;
+    bool m_succeeded = false;
+    bool m_done = false;
+    QPointer<QProcess> m_process;
+    QPointer<WaitSaved> m_overlay;
+};
