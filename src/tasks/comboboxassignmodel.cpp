@@ -31,6 +31,26 @@ const User *cachedUser(int id)
     return user && !user->name().isEmpty() ? user : nullptr;
 }
 
+// The row of user id: nothing while the cache lacks the user, else the
+// name, the picture made on demand and the default font.
+template<typename Picture>
+QVariant userRow(int id, int role, const Picture &picture)
+{
+    const User *user = cachedUser(id);
+    if (!user)
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return user->name();
+    case Qt::DecorationRole:
+        return picture(*user);
+    case Qt::FontRole:
+        return QFont();
+    default:
+        return QVariant();
+    }
+}
+
 bool validIndex(const QModelIndex &index, int rows)
 {
     return index.isValid() && index.model() && index.row() >= 0 && index.column() >= 0
@@ -75,26 +95,15 @@ QVariant ComboBoxAssignModel::data(const QModelIndex &index, int role) const
             return QVariant();
         }
     }
-    const User *user = cachedUser(id);
-    if (!user)
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-        return user->name();
-    case Qt::DecorationRole: {
-        const QPixmap avatar = user->avatarPixmap();
+    return userRow(id, role, [&](const User &user) {
+        const QPixmap avatar = user.avatarPixmap();
         if (avatar.isNull()) {
-            return PixmapUtils::initialsLogo(user->name(), Qt::white, QColor(0xb2, 0x22, 0x22),
+            return PixmapUtils::initialsLogo(user.name(), Qt::white, QColor(0xb2, 0x22, 0x22),
                                              icon, false, false, 0, QStringLiteral("Sans Serif"));
         }
         return withRatio(PixmapUtils::roundLogo(
             avatar.scaled(icon, Qt::KeepAspectRatio, Qt::SmoothTransformation), icon));
-    }
-    case Qt::FontRole:
-        return QFont();
-    default:
-        return QVariant();
-    }
+    });
 }
 
 void ComboBoxWatchersModel::setExcludeUsers(const QList<int> &users)
@@ -134,23 +143,12 @@ QVariant ComboBoxWatchersModel::data(const QModelIndex &index, int role) const
             return QVariant();
         }
     }
-    const User *user = cachedUser(id);
-    if (!user)
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole:
-        return user->name();
-    case Qt::DecorationRole: {
+    return userRow(id, role, [&](const User &) {
         const QString path = m_exclude.contains(id)
                                ? QStringLiteral(":/assets/images/FontelloCheckEmpty.png")
                                : QStringLiteral(":/assets/images/FontelloCheckSelected.png");
         return withRatio(QPixmap(path).scaledToHeight(iconSize(), Qt::SmoothTransformation));
-    }
-    case Qt::FontRole:
-        return QFont();
-    default:
-        return QVariant();
-    }
+    });
 }
 
 int ComboBoxTicketProperty::rowCount(const QModelIndex &) const

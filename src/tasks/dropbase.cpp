@@ -102,6 +102,18 @@ void DropBase::showDrop(const QPoint &globalPos, int width, bool directionUp)
     setFocus(Qt::PopupFocusReason);
 }
 
+bool DropBase::chooseRow(const QModelIndex &index)
+{
+    hide();
+    if (index.row() == m_current) {
+        close();
+        return false;
+    }
+    m_current = index.row();
+    emit currentIndexChanged(m_current);
+    return true;
+}
+
 void DropBase::paintEvent(QPaintEvent *)
 {
     QStyleOption option;
@@ -117,14 +129,8 @@ DropCustom::DropCustom(QWidget *parent)
 
 void DropCustom::selected(const QModelIndex &index)
 {
-    hide();
-    if (index.row() == currentRow()) {
-        close();
-        return;
-    }
-    setCurrentRow(index.row());
-    emit currentIndexChanged(index.row());
-    emit currentTextChanged(index.data(Qt::DisplayRole).toString());
+    if (chooseRow(index))
+        emit currentTextChanged(index.data(Qt::DisplayRole).toString());
 }
 
 DropWatchers::DropWatchers(QWidget *parent)
@@ -176,13 +182,7 @@ bool DropProperty::eventFilter(QObject *watched, QEvent *event)
 
 void DropProperty::selected(const QModelIndex &index)
 {
-    hide();
-    if (index.row() == currentRow()) {
-        close();
-        return;
-    }
-    setCurrentRow(index.row());
-    emit currentIndexChanged(index.row());
+    chooseRow(index);
 }
 
 void DropProperty::keyPressEvent(QKeyEvent *event)

@@ -42,8 +42,10 @@ signals:
 protected:
     DropBase(CustomQListView *list, const QString &textColor, QWidget *parent);
     virtual void selected(const QModelIndex &index) = 0;
+    // Hides the pop-up; the current row again closes it and gives false,
+    // another row becomes current, is reported and gives true.
+    bool chooseRow(const QModelIndex &index);
     void paintEvent(QPaintEvent *event) override;
-    void setCurrentRow(int row) { m_current = row; }
 
 private:
     CustomQListView *m_list;
