@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/user.h"
+#include "platform/widgets/stylebackground.h"
 #include "widgets/buttonlabel.h"
 #include "widgets/lineeditnote.h"
 #include "widgets/linklabel.h"
@@ -15,12 +16,11 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSettings>
-#include <QStyleOption>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -179,10 +179,7 @@ void LoginForm::showEvent(QShowEvent *event)
 
 void LoginForm::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
 }
 
 QString LoginForm::lastEmail()

@@ -6,6 +6,7 @@
 #include "entities/entitycollection.h"
 #include "entities/project.h"
 #include "entities/ticket.h"
+#include "platform/widgets/stylebackground.h"
 #include "tasks/currenttaskbarform.h"
 #include "tasks/droplist.h"
 #include "tasks/quicklineedit.h"
@@ -26,11 +27,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStackedWidget>
-#include <QStyleOption>
 #include <QTimer>
 
 namespace {
@@ -253,10 +252,7 @@ bool CurrentTaskBar::eventFilter(QObject *watched, QEvent *event)
 
 void CurrentTaskBar::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
 }
 
 void CurrentTaskBar::setTimeSpent(TimeSpent *timeSpent)

@@ -1,14 +1,13 @@
 #include "droplist.h"
 
 #include "core/screenhelpers.h"
+#include "platform/widgets/stylebackground.h"
 #include "tasks/droprowdelegates.h"
 #include "widgets/uimetrics.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QListView>
-#include <QPainter>
 #include <QStringListModel>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 DropList::DropList(QWidget *parent, Qt::WindowFlags flags, DropRowDelegate *delegate)
@@ -89,10 +88,7 @@ void DropList::selected()
 
 void DropList::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
 }
 
 DropDown::DropDown(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "tasks/minimalbarwindow.h"
 
 #include "core/texthelpers.h"
+#include "platform/widgets/stylebackground.h"
 #include "tasks/verticallabel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
@@ -9,10 +10,8 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QSettings>
-#include <QStyleOption>
 
 namespace {
 
@@ -268,10 +267,7 @@ void MinimalBarWindow::mouseReleaseEvent(QMouseEvent *event)
 void MinimalBarWindow::paintEvent(QPaintEvent *)
 {
     // A plain QWidget paints no style-sheet background of its own.
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
 }
 
 void MinimalBarWindow::showEvent(QShowEvent *event)

@@ -1,11 +1,10 @@
 #include "clickablewidget.h"
 
+#include "platform/widgets/stylebackground.h"
 #include "widgets/clickarea.h"
 #include "widgets/cornerstyle.h"
 #include "widgets/uimetrics.h"
 
-#include <QPainter>
-#include <QStyleOption>
 
 ClickableWidget::ClickableWidget(QWidget *parent)
     : QWidget(parent)
@@ -84,8 +83,5 @@ void ClickableWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void ClickableWidget::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
 }

@@ -1,7 +1,7 @@
 #include "styledwidget.h"
 
-#include <QPainter>
-#include <QStyleOption>
+#include "platform/widgets/stylebackground.h"
+
 
 StyledWidget::StyledWidget(QWidget *parent)
     : QWidget(parent)
@@ -10,8 +10,5 @@ StyledWidget::StyledWidget(QWidget *parent)
 
 void StyledWidget::paintEvent(QPaintEvent *)
 {
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this);
 }

@@ -1,7 +1,8 @@
 #include "roundprogressbar.h"
 
+#include "platform/widgets/stylebackground.h"
+
 #include <QPainter>
-#include <QStyleOption>
 
 #include <algorithm>
 #include <cmath>
@@ -98,9 +99,7 @@ QString RoundProgressBar::text() const
 void RoundProgressBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QStyleOption option;
-    option.initFrom(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    paintStyledBackground(this, &painter);
     painter.setRenderHint(QPainter::Antialiasing);
 
     // The largest centred square, inset so that the wider pen stays inside.
