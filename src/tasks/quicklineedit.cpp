@@ -47,8 +47,12 @@ void QuickLineEdit::updateCheckButton()
 {
     const int side = height() - 2 * gap();
     const int pictureHeight = qMin(contentsRect().height() / 2, fontMetrics().height());
-    const QPixmap check(QStringLiteral(":/assets/images/checked.svg"));
-    m_checkButton->setPixmapsScaledToHeight(check, pictureHeight, check);
+    // Resizes and restyles mostly keep the height: the scaled picture stays.
+    if (pictureHeight != m_checkPictureHeight) {
+        m_checkPictureHeight = pictureHeight;
+        const QPixmap check(QStringLiteral(":/assets/images/checked.svg"));
+        m_checkButton->setPixmapsScaledToHeight(check, pictureHeight, check);
+    }
     m_checkButton->setCursor(Qt::PointingHandCursor);
     m_checkButton->setFixedSize(qMax(side, 0), qMax(side, 0));
     QMargins margins = textMargins();

@@ -41,6 +41,8 @@ private:
     int gap() const;
 
     ClickableLabel *m_checkButton;
+    // The height the check picture was last scaled to.
+    int m_checkPictureHeight = -1;
     QSet<QObject *> m_commitWidgets;
     QSet<QObject *> m_keepWidgets;
 };

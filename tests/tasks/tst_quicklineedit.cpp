@@ -156,6 +156,15 @@ void TestQuickLineEdit::checkButtonFollowsHeight()
         QCOMPARE(check->y(), (height - 1) / 2 - (side - 1) / 2);
         QVERIFY(!check->pixmap(Qt::ReturnByValue).isNull());
     }
+    // Wider, or the same sheet again: the picture is not made anew.
+    const qint64 picture = m_edit->checkButton()->normalPixmap().cacheKey();
+    m_edit->setFixedWidth(m_edit->width() + 50);
+    QTRY_COMPARE(m_edit->checkButton()->x(), m_edit->width() - 38 - g);
+    m_edit->applyStyleSheet(m_edit->styleSheet());
+    QCOMPARE(m_edit->checkButton()->normalPixmap().cacheKey(), picture);
+    m_edit->setFixedHeight(24);
+    QTRY_COMPARE(m_edit->height(), 24);
+    QVERIFY(m_edit->checkButton()->normalPixmap().cacheKey() != picture);
 }
 
 QTEST_MAIN(TestQuickLineEdit)
