@@ -5,25 +5,18 @@
 #include "entities/requests/replyjson.h"
 
 TicketAssignAPI::TicketAssignAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QStringLiteral("assign"), QStringLiteral("id_assigned_user"), parent)
 { }
 
 void TicketAssignAPI::setParams(int id, int idAssignedUser)
 {
-    m_id = id;
+    setTicketId(id);
     m_idAssignedUser = idAssignedUser;
 }
 
-QNetworkRequest TicketAssignAPI::request()
+QJsonValue TicketAssignAPI::fieldValue() const
 {
-    QUrlQuery query;
-    ApiRequest::addQueryItem(query, QStringLiteral("id"), m_id);
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/assign"), query));
-}
-
-QByteArray TicketAssignAPI::body()
-{
-    return ApiRequest::jsonBody({{QStringLiteral("id_assigned_user"), m_idAssignedUser}});
+    return m_idAssignedUser;
 }
 
 void TicketAssignAPI::parse(const QByteArray &body)

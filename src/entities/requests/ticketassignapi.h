@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 // Assigns a task to a user ("issues/assign"); the reply tells the assignee.
-class TicketAssignAPI : public PutAPI
+class TicketAssignAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -15,11 +15,9 @@ public:
     int idAssignedUser() const { return m_idAssignedUser; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    int m_id = -1;
     int m_idAssignedUser = 0;
 };

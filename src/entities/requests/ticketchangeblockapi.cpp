@@ -5,25 +5,18 @@
 #include "entities/requests/replyjson.h"
 
 TicketChangeBlockAPI::TicketChangeBlockAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QStringLiteral("change-block-due-on"), QStringLiteral("is_block_due_on"), parent)
 { }
 
 void TicketChangeBlockAPI::setParams(int id, bool isBlockDueOn)
 {
-    m_id = id;
+    setTicketId(id);
     m_isBlockDueOn = isBlockDueOn;
 }
 
-QNetworkRequest TicketChangeBlockAPI::request()
+QJsonValue TicketChangeBlockAPI::fieldValue() const
 {
-    QUrlQuery query;
-    ApiRequest::addQueryItem(query, QStringLiteral("id"), m_id);
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/change-block-due-on"), query));
-}
-
-QByteArray TicketChangeBlockAPI::body()
-{
-    return ApiRequest::jsonBody({{QStringLiteral("is_block_due_on"), m_isBlockDueOn}});
+    return m_isBlockDueOn;
 }
 
 void TicketChangeBlockAPI::parse(const QByteArray &body)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 // Blocks or frees the due date of a task ("issues/change-block-due-on").
-class TicketChangeBlockAPI : public PutAPI
+class TicketChangeBlockAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -15,11 +15,9 @@ public:
     bool isBlockDueOn() const { return m_isBlockDueOn; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    int m_id = -1;
     bool m_isBlockDueOn = false;
 };

@@ -6,30 +6,24 @@
 #include "entities/ticket.h"
 
 TicketChangeBugAPI::TicketChangeBugAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QString(), QStringLiteral("is_bug"), parent)
 { }
 
 void TicketChangeBugAPI::setParams(int id, bool bug)
 {
-    m_idText = QString::number(id);
+    setTicketId(id);
     m_isBug = bug ? 1 : 0;
 }
 
-QNetworkRequest TicketChangeBugAPI::request()
+QJsonValue TicketChangeBugAPI::fieldValue() const
 {
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/") + m_idText));
-}
-
-QByteArray TicketChangeBugAPI::body()
-{
-    return ApiRequest::jsonBody(
-        {{QStringLiteral("id"), m_idText}, {QStringLiteral("is_bug"), m_isBug}});
+    return m_isBug;
 }
 
 void TicketChangeBugAPI::parse(const QByteArray &body)
 {
     const auto reply = ApiRequest::replyObject(body);
-    Ticket *shared = Globals::instance().ticketById(ReplyJson::idFromText(m_idText));
+    Ticket *shared = Globals::instance().ticketById(ReplyJson::idFromText(ticketIdText()));
     if (!reply || !shared) {
         m_isBug = m_isBug == 0 ? 1 : 0;
         return;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 // Marks a task as a bug or not ("issues/<id>"). The reply refills the
 // shared task of the hub.
-class TicketChangeBugAPI : public PutAPI
+class TicketChangeBugAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -19,11 +19,9 @@ public:
     int isBug() const { return m_isBug; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    QString m_idText;
     int m_isBug = 0;
 };

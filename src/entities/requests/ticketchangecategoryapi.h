@@ -1,10 +1,10 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 // Puts a task into a category ("issues/<id>"). The reply refills the shared
 // task of the hub; until it has, the change is in progress.
-class TicketChangeCategoryAPI : public PutAPI
+class TicketChangeCategoryAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -18,12 +18,10 @@ public:
     bool isInProgress() const { return m_inProgress; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    QString m_idText;
     bool m_inProgress = false;
     int m_idCategory = -1;
 };

@@ -4,29 +4,23 @@
 #include "entities/requests/replyjson.h"
 
 TicketChangeNameAPI::TicketChangeNameAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QString(), QStringLiteral("name"), parent)
 { }
 
 void TicketChangeNameAPI::setParams(int id, const QString &name)
 {
-    m_idText = QString::number(id);
+    setTicketId(id);
     m_name = name;
     m_inProgress = true;
 }
 
-QNetworkRequest TicketChangeNameAPI::request()
+QJsonValue TicketChangeNameAPI::fieldValue() const
 {
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/") + m_idText));
-}
-
-QByteArray TicketChangeNameAPI::body()
-{
-    return ApiRequest::jsonBody(
-        {{QStringLiteral("id"), m_idText}, {QStringLiteral("name"), m_name}});
+    return m_name;
 }
 
 void TicketChangeNameAPI::parse(const QByteArray &body)
 {
-    if (ReplyJson::refillSharedTicket(m_idText, body))
+    if (ReplyJson::refillSharedTicket(ticketIdText(), body))
         m_inProgress = false;
 }

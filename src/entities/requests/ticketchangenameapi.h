@@ -1,10 +1,10 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 // Renames a task ("issues/<id>"). The reply refills the shared task of the
 // hub; until it has, the change is in progress.
-class TicketChangeNameAPI : public PutAPI
+class TicketChangeNameAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -19,12 +19,10 @@ public:
     bool isInProgress() const { return m_inProgress; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    QString m_idText;
     QString m_name;
     bool m_inProgress = false;
 };

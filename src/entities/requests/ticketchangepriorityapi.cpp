@@ -5,26 +5,19 @@
 #include "entities/ticket.h"
 
 TicketChangePriorityAPI::TicketChangePriorityAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QStringLiteral("priority"), QStringLiteral("priority_weight"), parent)
     , m_ticket(new Ticket(this))
 { }
 
 void TicketChangePriorityAPI::setParams(int id, int priorityWeight)
 {
-    m_id = id;
+    setTicketId(id);
     m_priority = priorityWeight;
 }
 
-QNetworkRequest TicketChangePriorityAPI::request()
+QJsonValue TicketChangePriorityAPI::fieldValue() const
 {
-    QUrlQuery query;
-    ApiRequest::addQueryItem(query, QStringLiteral("id"), m_id);
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/priority"), query));
-}
-
-QByteArray TicketChangePriorityAPI::body()
-{
-    return ApiRequest::jsonBody({{QStringLiteral("priority_weight"), m_priority}});
+    return m_priority;
 }
 
 void TicketChangePriorityAPI::parse(const QByteArray &body)
@@ -34,6 +27,6 @@ void TicketChangePriorityAPI::parse(const QByteArray &body)
         m_priority = -1;
         return;
     }
-    const Ticket *shared = ReplyJson::refillTickets(*reply, m_id, m_ticket);
+    const Ticket *shared = ReplyJson::refillTickets(*reply, ticketId(), m_ticket);
     m_priority = shared ? shared->priorityIndex() : m_ticket->priorityIndex();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 class Ticket;
 
 // Changes a task's priority weight ("issues/priority"). The reply refills
 // the shared task of the hub and the request's own ticket.
-class TicketChangePriorityAPI : public PutAPI
+class TicketChangePriorityAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -21,12 +21,10 @@ public:
     Ticket *ticket() const { return m_ticket; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    int m_id = -1;
     int m_priority = -1;
     Ticket *m_ticket;
 };

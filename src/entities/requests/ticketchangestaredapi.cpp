@@ -5,26 +5,19 @@
 #include "entities/ticket.h"
 
 TicketChangeStaredAPI::TicketChangeStaredAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QStringLiteral("starred"), QStringLiteral("is_starred"), parent)
     , m_ticket(new Ticket(this))
 { }
 
 void TicketChangeStaredAPI::setParams(int id, bool starred)
 {
-    m_id = id;
+    setTicketId(id);
     m_isStarred = starred;
 }
 
-QNetworkRequest TicketChangeStaredAPI::request()
+QJsonValue TicketChangeStaredAPI::fieldValue() const
 {
-    QUrlQuery query;
-    ApiRequest::addQueryItem(query, QStringLiteral("id"), m_id);
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/starred"), query));
-}
-
-QByteArray TicketChangeStaredAPI::body()
-{
-    return ApiRequest::jsonBody({{QStringLiteral("is_starred"), m_isStarred}});
+    return m_isStarred;
 }
 
 void TicketChangeStaredAPI::parse(const QByteArray &body)
@@ -34,6 +27,6 @@ void TicketChangeStaredAPI::parse(const QByteArray &body)
         m_isStarred = !m_isStarred;
         return;
     }
-    const Ticket *shared = ReplyJson::refillTickets(*reply, m_id, m_ticket);
+    const Ticket *shared = ReplyJson::refillTickets(*reply, ticketId(), m_ticket);
     m_isStarred = shared ? shared->isStarred() : !m_isStarred;
 }

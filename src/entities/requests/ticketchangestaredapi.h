@@ -1,12 +1,12 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 class Ticket;
 
 // Stars or unstars a task ("issues/starred"). The reply refills the shared
 // task of the hub and the request's own ticket.
-class TicketChangeStaredAPI : public PutAPI
+class TicketChangeStaredAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -22,12 +22,10 @@ public:
     Ticket *ticket() const { return m_ticket; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    int m_id = -1;
     bool m_isStarred = false;
     Ticket *m_ticket;
 };

@@ -5,27 +5,20 @@
 #include "entities/requests/replyjson.h"
 
 TicketDueOnAPI::TicketDueOnAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QStringLiteral("due-on"), QStringLiteral("dta_due_on"), parent)
 { }
 
 void TicketDueOnAPI::setParams(int id, const QString &dtaDueOn)
 {
-    m_id = id;
+    setTicketId(id);
     m_dtaDueOn = dtaDueOn;
 }
 
-QNetworkRequest TicketDueOnAPI::request()
+QJsonValue TicketDueOnAPI::fieldValue() const
 {
-    QUrlQuery query;
-    ApiRequest::addQueryItem(query, QStringLiteral("id"), m_id);
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/due-on"), query));
-}
-
-QByteArray TicketDueOnAPI::body()
-{
-    const QJsonValue date
-        = m_dtaDueOn.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(m_dtaDueOn);
-    return ApiRequest::jsonBody({{QStringLiteral("dta_due_on"), date}});
+    if (m_dtaDueOn.isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    return m_dtaDueOn;
 }
 
 void TicketDueOnAPI::parse(const QByteArray &body)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 // Sets or resets the due date of a task ("issues/due-on"); the reply tells
 // the due date the service keeps.
-class TicketDueOnAPI : public PutAPI
+class TicketDueOnAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -17,11 +17,9 @@ public:
     QString dtaDueOn() const { return m_dtaDueOn; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    int m_id = -1;
     QString m_dtaDueOn;
 };

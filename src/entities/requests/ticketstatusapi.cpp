@@ -5,26 +5,19 @@
 #include "entities/ticket.h"
 
 TicketStatusAPI::TicketStatusAPI(QObject *parent)
-    : PutAPI(parent)
+    : TicketFieldAPI(QStringLiteral("status"), QStringLiteral("status"), parent)
     , m_ticket(new Ticket(this))
 { }
 
 void TicketStatusAPI::setParams(int id, const QString &status)
 {
-    m_id = id;
+    setTicketId(id);
     m_status = status;
 }
 
-QNetworkRequest TicketStatusAPI::request()
+QJsonValue TicketStatusAPI::fieldValue() const
 {
-    QUrlQuery query;
-    ApiRequest::addQueryItem(query, QStringLiteral("id"), m_id);
-    return ApiRequest::json(ApiRequest::url(QStringLiteral("issues/status"), query));
-}
-
-QByteArray TicketStatusAPI::body()
-{
-    return ApiRequest::jsonBody({{QStringLiteral("status"), m_status}});
+    return m_status;
 }
 
 void TicketStatusAPI::parse(const QByteArray &body)

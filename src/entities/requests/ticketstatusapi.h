@@ -1,12 +1,12 @@
 #pragma once
 
-#include "api/putapi.h"
+#include "entities/requests/ticketfieldapi.h"
 
 class Ticket;
 
 // Changes a task's status ("issues/status"); the reply fills the request's
 // own ticket and the status it reports.
-class TicketStatusAPI : public PutAPI
+class TicketStatusAPI : public TicketFieldAPI
 {
     Q_OBJECT
 
@@ -19,12 +19,10 @@ public:
     Ticket *ticket() const { return m_ticket; }
 
 protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
+    QJsonValue fieldValue() const override;
     void parse(const QByteArray &body) override;
 
 private:
-    int m_id = -1;
     QString m_status;
     Ticket *m_ticket;
 };
