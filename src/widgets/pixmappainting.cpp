@@ -14,11 +14,11 @@ QPixmap cached(const QString &key)
     return pixmap;
 }
 
-QPixmap finish(const QString &key, const QImage &canvas, bool noCache, double ratio)
+QPixmap pixmapOf(const QImage &canvas, double ratio)
 {
     QPixmap pixmap = QPixmap::fromImage(canvas);
     pixmap.setDevicePixelRatio(ratio);
-    return keep(key, pixmap, noCache);
+    return pixmap;
 }
 
 QPixmap keep(const QString &key, const QPixmap &pixmap, bool noCache)

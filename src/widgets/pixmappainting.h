@@ -14,11 +14,18 @@ namespace PixmapPainting {
 
 // The pixmap cached under key, or a null pixmap.
 QPixmap cached(const QString &key);
-// Turns a finished canvas into a pixmap with the device pixel ratio and
-// stores it under key unless noCache.
-QPixmap finish(const QString &key, const QImage &canvas, bool noCache, double ratio = 1.0);
-// Stores a pixmap under key unless noCache, and returns it.
+// Stores a pixmap under key unless noCache or null, and returns it.
 QPixmap keep(const QString &key, const QPixmap &pixmap, bool noCache);
+// The pixmap cached under key, or else the one paint() makes, stored under
+// key unless noCache (a null one is never stored).
+template<class Paint>
+QPixmap cachedOr(const QString &key, bool noCache, Paint paint)
+{
+    const QPixmap hit = cached(key);
+    return hit.isNull() ? keep(key, paint(), noCache) : hit;
+}
+// A finished canvas as a pixmap with the device pixel ratio.
+QPixmap pixmapOf(const QImage &canvas, double ratio = 1.0);
 
 // A premultiplied ARGB image of size pixels filled with transparent.
 QImage canvas(const QSize &size, double ratio = 1.0);

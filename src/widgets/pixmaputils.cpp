@@ -31,46 +31,44 @@ QRect logoBase(QPainter &painter, const QSize &size, bool whiteDisc)
 QPixmap roundLogoOf(const QString &key, const QPixmap &source, const QSize &size, bool whiteDisc,
                     bool noCache, bool scaled)
 {
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QImage image = canvas(size);
-    QPainter painter;
-    begin(painter, image);
-    const QRect inner = logoBase(painter, size, whiteDisc);
-    const QPixmap picture = scaled
-        ? source.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
-        : source;
-    const QRect box = scaled ? inner : centred(QRect(QPoint(0, 0), size), source.size());
-    QPainterPath clip;
-    clip.addEllipse(box);
-    painter.setClipPath(clip);
-    painter.drawPixmap(box, picture);
-    painter.end();
-    return finish(key, image, noCache);
+    return cachedOr(key, noCache, [&] {
+        QImage image = canvas(size);
+        QPainter painter;
+        begin(painter, image);
+        const QRect inner = logoBase(painter, size, whiteDisc);
+        const QPixmap picture = scaled
+            ? source.scaled(inner.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            : source;
+        const QRect box = scaled ? inner : centred(QRect(QPoint(0, 0), size), source.size());
+        QPainterPath clip;
+        clip.addEllipse(box);
+        painter.setClipPath(clip);
+        painter.drawPixmap(box, picture);
+        painter.end();
+        return pixmapOf(image);
+    });
 }
 
 QPixmap colorizedOf(const QString &key, const QPixmap &source, const QSize &size,
                     const QColor &color, const QSize *tabRadius, bool noCache)
 {
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QImage image = canvas(size);
-    QPainter painter;
-    begin(painter, image);
-    const QRect whole(QPoint(0, 0), size);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    if (tabRadius) {
-        painter.drawRect(0, 0, size.width() / 2, size.height());
-        painter.drawRoundedRect(whole, tabRadius->width(), tabRadius->height(), Qt::AbsoluteSize);
-    } else {
-        painter.drawEllipse(whole);
-    }
-    painter.drawPixmap(centred(whole, source.size()), source);
-    painter.end();
-    return finish(key, image, noCache);
+    return cachedOr(key, noCache, [&] {
+        QImage image = canvas(size);
+        QPainter painter;
+        begin(painter, image);
+        const QRect whole(QPoint(0, 0), size);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        if (tabRadius) {
+            painter.drawRect(0, 0, size.width() / 2, size.height());
+            painter.drawRoundedRect(whole, tabRadius->width(), tabRadius->height(), Qt::AbsoluteSize);
+        } else {
+            painter.drawEllipse(whole);
+        }
+        painter.drawPixmap(centred(whole, source.size()), source);
+        painter.end();
+        return pixmapOf(image);
+    });
 }
 
 bool paintable(const QPixmap &source, const QSize &size)
@@ -132,26 +130,25 @@ QPixmap PixmapUtils::lettersLogo(const QString &text, const QColor &letterColor,
     const QString key
         = QStringLiteral("ilogo|%1|%2|%3|%4|%5")
               .arg(text, argb(letterColor), argb(discColor), sizeKey(size), flag(whiteDisc));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QImage image = canvas(size);
-    QPainter painter;
-    begin(painter, image);
-    const QRect box = logoBase(painter, size, whiteDisc);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(discColor);
-    painter.drawEllipse(box);
-    const int pixelSize = int((fontSizeAddend + box.height()) * 0.4);
-    if (pixelSize > 0) {
-        QFont font(fontFamily);
-        font.setPixelSize(pixelSize);
-        painter.setFont(font);
-        painter.setPen(letterColor);
-        painter.drawText(box, Qt::AlignCenter, text);
-    }
-    painter.end();
-    return finish(key, image, noCache);
+    return cachedOr(key, noCache, [&] {
+        QImage image = canvas(size);
+        QPainter painter;
+        begin(painter, image);
+        const QRect box = logoBase(painter, size, whiteDisc);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(discColor);
+        painter.drawEllipse(box);
+        const int pixelSize = int((fontSizeAddend + box.height()) * 0.4);
+        if (pixelSize > 0) {
+            QFont font(fontFamily);
+            font.setPixelSize(pixelSize);
+            painter.setFont(font);
+            painter.setPen(letterColor);
+            painter.drawText(box, Qt::AlignCenter, text);
+        }
+        painter.end();
+        return pixmapOf(image);
+    });
 }
 
 QPixmap PixmapUtils::initialsLogo(const QString &name, const QColor &letterColor,
@@ -200,48 +197,46 @@ QPixmap PixmapUtils::notificationLogo(const QPixmap &source, const QSize &logoSi
     const QString key = QStringLiteral("nlogo|%1|%2|%3|%4|%5")
                             .arg(sourceKey(source), sizeKey(logoSize), text, argb(badgeFillColor),
                                  argb(counterTextColor));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
+    return cachedOr(key, noCache, [&] {
+        const QRect logo(QPoint(0, 0), logoSize);
+        QRect badge = centred(logo, counterBadgeSize);
+        // From the logo's centre to the 45 degree point of its circle.
+        const int d = int(logoSize.height() / 2.828427124);
+        const QRect bounds = logo.united(badge.translated(-d, d)).united(badge.translated(d, -d));
 
-    const QRect logo(QPoint(0, 0), logoSize);
-    QRect badge = centred(logo, counterBadgeSize);
-    // From the logo's centre to the 45 degree point of its circle.
-    const int d = int(logoSize.height() / 2.828427124);
-    const QRect bounds = logo.united(badge.translated(-d, d)).united(badge.translated(d, -d));
+        QImage image = canvas(bounds.size());
+        QPainter painter;
+        begin(painter, image);
+        const QRect area(QPoint(0, 0), bounds.size());
+        painter.drawPixmap(centred(area, logoSize),
+                           source.scaled(logoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        badge.moveBottomRight(QPoint(area.right() - px2, area.bottom() - px2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ringColor);
+        painter.drawEllipse(badge.adjusted(-px1, -px1, px1, px1));
+        painter.setBrush(badgeFillColor);
+        painter.drawEllipse(badge);
 
-    QImage image = canvas(bounds.size());
-    QPainter painter;
-    begin(painter, image);
-    const QRect area(QPoint(0, 0), bounds.size());
-    painter.drawPixmap(centred(area, logoSize),
-                       source.scaled(logoSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    badge.moveBottomRight(QPoint(area.right() - px2, area.bottom() - px2));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ringColor);
-    painter.drawEllipse(badge.adjusted(-px1, -px1, px1, px1));
-    painter.setBrush(badgeFillColor);
-    painter.drawEllipse(badge);
-
-    QFont font = painter.font();
-    font.setStyleStrategy(QFont::PreferAntialias);
-    qDebug() << "PixmapUtils::notificationLogo font" << font;
-    const int pixelSize = badge.height() * 7 / 10;
-    if (pixelSize > 0 && !text.isEmpty()) {
-        font.setPixelSize(pixelSize);
-        font.setWeight(QFont::Black);
-        const QSize textSize = QFontMetrics(font).boundingRect(text).size();
-        QRectF textBox(badge.left() + badge.width() * 0.5 - textSize.width() * 0.5,
-                       badge.top() + badge.height() * 0.5 - textSize.height() * 0.5,
-                       textSize.width(), textSize.height());
-        if (text.size() > 1)
-            textBox.translate(0, -px1);
-        painter.setFont(font);
-        painter.setPen(counterTextColor);
-        painter.drawText(textBox, Qt::AlignCenter, text);
-    }
-    painter.end();
-    return finish(key, image, noCache);
+        QFont font = painter.font();
+        font.setStyleStrategy(QFont::PreferAntialias);
+        qDebug() << "PixmapUtils::notificationLogo font" << font;
+        const int pixelSize = badge.height() * 7 / 10;
+        if (pixelSize > 0 && !text.isEmpty()) {
+            font.setPixelSize(pixelSize);
+            font.setWeight(QFont::Black);
+            const QSize textSize = QFontMetrics(font).boundingRect(text).size();
+            QRectF textBox(badge.left() + badge.width() * 0.5 - textSize.width() * 0.5,
+                           badge.top() + badge.height() * 0.5 - textSize.height() * 0.5,
+                           textSize.width(), textSize.height());
+            if (text.size() > 1)
+                textBox.translate(0, -px1);
+            painter.setFont(font);
+            painter.setPen(counterTextColor);
+            painter.drawText(textBox, Qt::AlignCenter, text);
+        }
+        painter.end();
+        return pixmapOf(image);
+    });
 }
 
 QPixmap PixmapUtils::onlineLogo(const QPixmap &source, const QSize &size, const QColor &dotColor,
@@ -251,21 +246,20 @@ QPixmap PixmapUtils::onlineLogo(const QPixmap &source, const QSize &size, const 
         return QPixmap();
     const QString key = QStringLiteral("onlineLogo|%1|%2|%3")
                             .arg(sourceKey(source), sizeKey(size), rgb(dotColor));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QImage image = canvas(size);
-    QPainter painter;
-    begin(painter, image);
-    painter.drawPixmap(QRect(QPoint(0, 0), size),
-                       source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    QRect dot(0, 0, onlineDotSize, onlineDotSize);
-    dot.moveBottomRight(QPoint(size.width() - 2, size.height() - 2));
-    painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter.setBrush(dotColor);
-    painter.drawEllipse(dot);
-    painter.end();
-    return finish(key, image, noCache);
+    return cachedOr(key, noCache, [&] {
+        QImage image = canvas(size);
+        QPainter painter;
+        begin(painter, image);
+        painter.drawPixmap(QRect(QPoint(0, 0), size),
+                           source.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QRect dot(0, 0, onlineDotSize, onlineDotSize);
+        dot.moveBottomRight(QPoint(size.width() - 2, size.height() - 2));
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter.setBrush(dotColor);
+        painter.drawEllipse(dot);
+        painter.end();
+        return pixmapOf(image);
+    });
 }
 
 QPixmap PixmapUtils::storeAvatar(const QString &id, unsigned number, const QPixmap &pixmap)

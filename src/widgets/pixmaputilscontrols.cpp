@@ -70,20 +70,19 @@ QPixmap PixmapUtils::rotatedPixmap(const QPixmap &source, bool smooth, bool noCa
     const double ratio = source.devicePixelRatio();
     const QString key
         = QStringLiteral("rotpix|%1|%2|%3").arg(sourceKey(source), number(angle), number(ratio));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QImage image = canvas(source.size(), ratio);
-    QPainter painter;
-    begin(painter, image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
-    const double halfWidth = source.width() / ratio * 0.5;
-    const double halfHeight = source.height() / ratio * 0.5;
-    painter.translate(halfWidth, halfHeight);
-    painter.rotate(angle);
-    painter.drawPixmap(-int(halfWidth), -int(halfHeight), source);
-    painter.end();
-    return finish(key, image, noCache, ratio);
+    return cachedOr(key, noCache, [&] {
+        QImage image = canvas(source.size(), ratio);
+        QPainter painter;
+        begin(painter, image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        const double halfWidth = source.width() / ratio * 0.5;
+        const double halfHeight = source.height() / ratio * 0.5;
+        painter.translate(halfWidth, halfHeight);
+        painter.rotate(angle);
+        painter.drawPixmap(-int(halfWidth), -int(halfHeight), source);
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
 
 QPixmap PixmapUtils::spinnerFrame(const QSize &size, int angle, bool noCache, double ratio)
@@ -92,21 +91,20 @@ QPixmap PixmapUtils::spinnerFrame(const QSize &size, int angle, bool noCache, do
         return QPixmap();
     const QString key
         = QStringLiteral("spin|%1|%2|%3").arg(sizeKey(size), QString::number(angle), number(ratio));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QImage image = canvas(toDevice(size, ratio), ratio);
-    if (image.isNull())
-        return QPixmap();
-    QPainter painter;
-    begin(painter, image);
-    painter.setPen(
-        QPen(Qt::black, size.width() / 7.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    const int inset = int(std::ceil(size.width() / 14.0));
-    painter.drawArc(QRect(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset),
-                    -16 * angle, 4800);
-    painter.end();
-    return finish(key, image, noCache, ratio);
+    return cachedOr(key, noCache, [&] {
+        QImage image = canvas(toDevice(size, ratio), ratio);
+        if (image.isNull())
+            return QPixmap();
+        QPainter painter;
+        begin(painter, image);
+        painter.setPen(
+            QPen(Qt::black, size.width() / 7.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        const int inset = int(std::ceil(size.width() / 14.0));
+        painter.drawArc(QRect(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset),
+                        -16 * angle, 4800);
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
 
 QPixmap PixmapUtils::iconFontPixmap(int glyph, int size, const QColor &color,
@@ -120,26 +118,24 @@ QPixmap PixmapUtils::iconFontPixmap(int glyph, int size, const QColor &color,
                    argb(color), number(ratio), QString::number(margins.left()),
                    QString::number(margins.top()), QString::number(margins.right()),
                    QString::number(margins.bottom()));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
+    return cachedOr(key, noCache, [&] {
+        const int side = toDevice(size, ratio);
+        QImage glyphImage = canvas(QSize(side, side));
+        const QIcon icon
+            = Globals::instance().awesome()->icon(glyph, {{QStringLiteral("color"), color}});
+        QPainter painter(&glyphImage);
+        icon.paint(&painter, QRect(0, 0, side, side));
+        painter.end();
 
-    const int side = toDevice(size, ratio);
-    QImage glyphImage = canvas(QSize(side, side));
-    const QIcon icon
-        = Globals::instance().awesome()->icon(glyph, {{QStringLiteral("color"), color}});
-    QPainter painter(&glyphImage);
-    icon.paint(&painter, QRect(0, 0, side, side));
-    painter.end();
-
-    QImage image = canvas(QSize(toDevice(size + margins.left() + margins.right(), ratio),
-                                toDevice(margins.top() + size + margins.bottom(), ratio)));
-    if (image.isNull())
-        return QPixmap();
-    painter.begin(&image);
-    painter.drawImage(QPoint(int(margins.left() * ratio), int(margins.top() * ratio)), glyphImage);
-    painter.end();
-    return finish(key, image, noCache, ratio);
+        QImage image = canvas(QSize(toDevice(size + margins.left() + margins.right(), ratio),
+                                    toDevice(margins.top() + size + margins.bottom(), ratio)));
+        if (image.isNull())
+            return QPixmap();
+        painter.begin(&image);
+        painter.drawImage(QPoint(int(margins.left() * ratio), int(margins.top() * ratio)), glyphImage);
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
 
 QPixmap PixmapUtils::rotatedIconFontPixmap(QChar tag, const QSize &size, const QColor &color,
@@ -149,13 +145,12 @@ QPixmap PixmapUtils::rotatedIconFontPixmap(QChar tag, const QSize &size, const Q
     const QString key = QStringLiteral("rotatePix|%1|%2x%3|%4|%5")
                             .arg(QString(tag), QString::number(size.width()),
                                  QString::number(size.height()), number(ratio));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    const double b = baseFontPixelSize;
-    const QMargins margins(px2, px2, int(b / 15.0 + px2), int(1.25 * b / 15.0 + px2));
-    const QPixmap glyph = iconFontPixmap(bugGlyph, size.width(), color, margins, false, ratio);
-    return keep(key, rotatedPixmap(glyph, false, false, angle), noCache);
+    return cachedOr(key, noCache, [&] {
+        const double b = baseFontPixelSize;
+        const QMargins margins(px2, px2, int(b / 15.0 + px2), int(1.25 * b / 15.0 + px2));
+        const QPixmap glyph = iconFontPixmap(bugGlyph, size.width(), color, margins, false, ratio);
+        return rotatedPixmap(glyph, false, false, angle);
+    });
 }
 
 QPixmap PixmapUtils::trimIcon(const QSize &size, bool squareRight, const QColor &color,
@@ -165,32 +160,31 @@ QPixmap PixmapUtils::trimIcon(const QSize &size, bool squareRight, const QColor 
         return QPixmap();
     const QString key
         = QStringLiteral("trimicon|%1|%2|%3").arg(sizeKey(size), argb(color), flag(squareRight));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QImage image = canvas(size);
-    QPainter painter;
-    begin(painter, image);
-    const QRect whole(QPoint(0, 0), size);
-    const double radius = size.height() / 6.2;
-    QPainterPath rounded;
-    rounded.addRoundedRect(whole, radius, radius);
-    painter.setClipPath(rounded);
-    painter.fillRect(whole, color);
-    painter.setClipping(false);
+    return cachedOr(key, noCache, [&] {
+        QImage image = canvas(size);
+        QPainter painter;
+        begin(painter, image);
+        const QRect whole(QPoint(0, 0), size);
+        const double radius = size.height() / 6.2;
+        QPainterPath rounded;
+        rounded.addRoundedRect(whole, radius, radius);
+        painter.setClipPath(rounded);
+        painter.fillRect(whole, color);
+        painter.setClipping(false);
 
-    // Square corners on the side that joins the selection.
-    const int half = int(size.width() * 0.5);
-    const int halfHeight = int(size.height() * 0.5);
-    const int k = std::max(1, int(half / 5.0));
-    painter.fillRect(whole.translated(squareRight ? half + px1 : -(half + px1), 0), color);
+        // Square corners on the side that joins the selection.
+        const int half = int(size.width() * 0.5);
+        const int halfHeight = int(size.height() * 0.5);
+        const int k = std::max(1, int(half / 5.0));
+        painter.fillRect(whole.translated(squareRight ? half + px1 : -(half + px1), 0), color);
 
-    painter.setPen(gripColor);
-    painter.setBrush(gripColor);
-    painter.drawRoundedRect(QRect(half - k, (size.height() - halfHeight) / 2, 2 * k, halfHeight), k,
-                            k);
-    painter.end();
-    return finish(key, image, noCache);
+        painter.setPen(gripColor);
+        painter.setBrush(gripColor);
+        painter.drawRoundedRect(QRect(half - k, (size.height() - halfHeight) / 2, 2 * k, halfHeight), k,
+                                k);
+        painter.end();
+        return pixmapOf(image);
+    });
 }
 
 QPixmap PixmapUtils::nextPrevArrow(bool previousHover, bool nextHover, int disabledSide,
@@ -201,41 +195,40 @@ QPixmap PixmapUtils::nextPrevArrow(bool previousHover, bool nextHover, int disab
     const QString key = QStringLiteral("nextPrev|%1|%2|%3|%4")
                             .arg(flag(previousHover), flag(nextHover), number(ratio),
                                  QString::number(disabledSide));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    const int px200 = scaledPx(200);
-    QImage image = canvas(QSize(toDevice(px200, ratio), toDevice(px40, ratio)), ratio);
-    if (image.isNull())
-        return QPixmap();
-    QPainter painter;
-    begin(painter, image);
-    const QRect previous(0, 0, px100, px40);
-    const QRect next(px100, 0, px100, px40);
-    const bool previousDisabled = disabledSide == PreviousDisabled;
-    const bool nextDisabled = disabledSide == NextDisabled;
-    drawArrowHalf(painter, previous, previousDisabled, previousHover);
-    drawArrowHalf(painter, next, nextDisabled, nextHover);
+    return cachedOr(key, noCache, [&] {
+        const int px200 = scaledPx(200);
+        QImage image = canvas(QSize(toDevice(px200, ratio), toDevice(px40, ratio)), ratio);
+        if (image.isNull())
+            return QPixmap();
+        QPainter painter;
+        begin(painter, image);
+        const QRect previous(0, 0, px100, px40);
+        const QRect next(px100, 0, px100, px40);
+        const bool previousDisabled = disabledSide == PreviousDisabled;
+        const bool nextDisabled = disabledSide == NextDisabled;
+        drawArrowHalf(painter, previous, previousDisabled, previousHover);
+        drawArrowHalf(painter, next, nextDisabled, nextHover);
 
-    const QRect whole(0, 0, px200, px40);
-    const int radius = px1 + cornerRadius;
-    QPainterPath outline;
-    outline.addRoundedRect(whole, radius, radius);
-    painter.setClipPath(outline);
-    painter.setPen(Qt::darkGray);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(whole, radius, radius);
-    painter.drawLine(QPointF(px100 + 0.5, 0), QPointF(px100 + 0.5, px40));
+        const QRect whole(0, 0, px200, px40);
+        const int radius = px1 + cornerRadius;
+        QPainterPath outline;
+        outline.addRoundedRect(whole, radius, radius);
+        painter.setClipPath(outline);
+        painter.setPen(Qt::darkGray);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(whole, radius, radius);
+        painter.drawLine(QPointF(px100 + 0.5, 0), QPointF(px100 + 0.5, px40));
 
-    QFont font(QStringLiteral("Arial"));
-    if (px20 > 0)
-        font.setPixelSize(px20);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
-    drawArrowText(painter, previous, previousDisabled, QStringLiteral("<"));
-    drawArrowText(painter, next, nextDisabled, QStringLiteral(">"));
-    painter.end();
-    return finish(key, image, noCache, ratio);
+        QFont font(QStringLiteral("Arial"));
+        if (px20 > 0)
+            font.setPixelSize(px20);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        drawArrowText(painter, previous, previousDisabled, QStringLiteral("<"));
+        drawArrowText(painter, next, nextDisabled, QStringLiteral(">"));
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
 
 QPixmap PixmapUtils::audioWavePixmap(const QVector<int> &levels, const QSize &size,
@@ -268,23 +261,22 @@ QPixmap PixmapUtils::svgIcon(const QString &path, const QSize &size, bool noCach
     if (!usableRatio(ratio))
         return QPixmap();
     const QString key = QStringLiteral("icon-%1|%2|%3").arg(path, sizeKey(size), number(ratio));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QSvgRenderer renderer;
-    if (!openSvg(renderer, path))
-        return QPixmap();
-    const QSize device = toDevice(followViewBox(size, renderer.viewBoxF()), ratio);
-    if (device.isEmpty())
-        return QPixmap();
-    QImage image = canvas(device);
-    if (image.isNull())
-        return QPixmap();
-    QPainter painter(&image);
-    // One logical pixel at the right and the bottom stays empty.
-    renderer.render(&painter, QRectF(0, 0, device.width() - ratio, device.height() - ratio));
-    painter.end();
-    return finish(key, image, noCache, ratio);
+    return cachedOr(key, noCache, [&] {
+        QSvgRenderer renderer;
+        if (!openSvg(renderer, path))
+            return QPixmap();
+        const QSize device = toDevice(followViewBox(size, renderer.viewBoxF()), ratio);
+        if (device.isEmpty())
+            return QPixmap();
+        QImage image = canvas(device);
+        if (image.isNull())
+            return QPixmap();
+        QPainter painter(&image);
+        // One logical pixel at the right and the bottom stays empty.
+        renderer.render(&painter, QRectF(0, 0, device.width() - ratio, device.height() - ratio));
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
 
 QPixmap PixmapUtils::svgPixmap(const QString &path, const QSize &size, int svgMargin, bool noCache,
@@ -296,24 +288,23 @@ QPixmap PixmapUtils::svgPixmap(const QString &path, const QSize &size, int svgMa
     const int margin = roomForMargin ? svgMargin : 0;
     const QString key = QStringLiteral("svgpix|%1|%2|%3|%4")
                             .arg(path, sizeKey(size), QString::number(margin), number(ratio));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QSvgRenderer renderer;
-    if (!openSvg(renderer, path))
-        return QPixmap();
-    const QSize device = toDevice(size, ratio);
-    const QSizeF box(device.width() - margin, device.height() - margin);
-    QImage image = canvas(device);
-    if (image.isNull() || box.isEmpty())
-        return QPixmap();
-    QPainter painter;
-    begin(painter, image);
-    const double left = (device.width() - 1) / 2 - box.width() / 2.0;
-    const double top = (device.height() - 1) / 2 - box.height() / 2.0;
-    renderer.render(&painter, QRectF(QPointF(left, top), box));
-    painter.end();
-    return finish(key, image, noCache, ratio);
+    return cachedOr(key, noCache, [&] {
+        QSvgRenderer renderer;
+        if (!openSvg(renderer, path))
+            return QPixmap();
+        const QSize device = toDevice(size, ratio);
+        const QSizeF box(device.width() - margin, device.height() - margin);
+        QImage image = canvas(device);
+        if (image.isNull() || box.isEmpty())
+            return QPixmap();
+        QPainter painter;
+        begin(painter, image);
+        const double left = (device.width() - 1) / 2 - box.width() / 2.0;
+        const double top = (device.height() - 1) / 2 - box.height() / 2.0;
+        renderer.render(&painter, QRectF(QPointF(left, top), box));
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
 
 QPixmap PixmapUtils::svgLogoPixmap(const QString &path, const QSize &size, bool noCache,
@@ -324,32 +315,31 @@ QPixmap PixmapUtils::svgLogoPixmap(const QString &path, const QSize &size, bool 
     const QString key = QStringLiteral("svglpix|%1|%2x%3|%4|%5")
                             .arg(path, QString::number(size.width()),
                                  QString::number(size.height()), number(ratio));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QSvgRenderer renderer;
-    if (!openSvg(renderer, path))
-        return QPixmap();
-    // Drawn at twice the size, then halved.
-    QImage image = canvas(size * 2);
-    if (image.isNull())
-        return QPixmap();
-    QPainter painter;
-    begin(painter, image);
-    const QRect whole = image.rect();
-    const int disc = int(std::min(whole.width(), whole.height()) * 0.5 * sqrt2 - 1);
-    if (disc > 0) {
-        const QRect discBox = centred(whole, QSize(disc, disc));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawEllipse(discBox);
-        const int side = int((disc / 2) * sqrt2);
-        const QSize picture = renderer.defaultSize().scaled(side, side, Qt::KeepAspectRatio);
-        renderer.render(&painter, centred(discBox, picture));
-    }
-    painter.end();
-    QImage halved = image.scaled(
-        QSize(roundHalfAway(whole.width() * 0.5), roundHalfAway(whole.height() * 0.5)),
-        Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return finish(key, halved, noCache, ratio);
+    return cachedOr(key, noCache, [&] {
+        QSvgRenderer renderer;
+        if (!openSvg(renderer, path))
+            return QPixmap();
+        // Drawn at twice the size, then halved.
+        QImage image = canvas(size * 2);
+        if (image.isNull())
+            return QPixmap();
+        QPainter painter;
+        begin(painter, image);
+        const QRect whole = image.rect();
+        const int disc = int(std::min(whole.width(), whole.height()) * 0.5 * sqrt2 - 1);
+        if (disc > 0) {
+            const QRect discBox = centred(whole, QSize(disc, disc));
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::white);
+            painter.drawEllipse(discBox);
+            const int side = int((disc / 2) * sqrt2);
+            const QSize picture = renderer.defaultSize().scaled(side, side, Qt::KeepAspectRatio);
+            renderer.render(&painter, centred(discBox, picture));
+        }
+        painter.end();
+        QImage halved = image.scaled(
+            QSize(roundHalfAway(whole.width() * 0.5), roundHalfAway(whole.height() * 0.5)),
+            Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return pixmapOf(halved, ratio);
+    });
 }

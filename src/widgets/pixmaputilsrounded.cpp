@@ -84,28 +84,27 @@ void drawVideoOverlay(QPainter &painter, const QRect &area, bool playIcon)
 // (film frame) or 2 (play icon).
 QPixmap roundedRectOf(const QPixmap &source, const RoundedRect &box, Fit fit, int overlay)
 {
-    QPixmap hit = cached(box.key);
-    if (!hit.isNull())
-        return hit;
-    const QPixmap picture = pictureFor(source, box, fit);
-    QImage image = canvas(toDevice(box.size, box.ratio), box.ratio);
-    if (image.isNull())
-        return QPixmap();
-    QPainter painter;
-    begin(painter, image);
-    const QRect area(QPoint(0, 0), toLogical(image.size(), box.ratio));
-    QPainterPath outline;
-    outline.addRoundedRect(area, box.radius, box.radius);
-    painter.setClipPath(outline);
-    painter.fillRect(area, box.fill);
-    drawCentred(painter, area, picture, box.ratio);
-    if (overlay != 0)
-        drawVideoOverlay(painter, area, overlay == 2);
-    if (box.hover)
-        painter.strokePath(outline,
-                           QPen(accentColor, px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.end();
-    return finish(box.key, image, box.noCache, box.ratio);
+    return cachedOr(box.key, box.noCache, [&] {
+        const QPixmap picture = pictureFor(source, box, fit);
+        QImage image = canvas(toDevice(box.size, box.ratio), box.ratio);
+        if (image.isNull())
+            return QPixmap();
+        QPainter painter;
+        begin(painter, image);
+        const QRect area(QPoint(0, 0), toLogical(image.size(), box.ratio));
+        QPainterPath outline;
+        outline.addRoundedRect(area, box.radius, box.radius);
+        painter.setClipPath(outline);
+        painter.fillRect(area, box.fill);
+        drawCentred(painter, area, picture, box.ratio);
+        if (overlay != 0)
+            drawVideoOverlay(painter, area, overlay == 2);
+        if (box.hover)
+            painter.strokePath(outline,
+                               QPen(accentColor, px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.end();
+        return pixmapOf(image, box.ratio);
+    });
 }
 
 QString roundedRectKey(const char *prefix, const QPixmap &source, const QSize &size, double ratio,
@@ -182,25 +181,24 @@ QPixmap PixmapUtils::roundedCornersPixmap(const QPixmap &source, const QSize &si
     const QString key = QStringLiteral("rcpix|%1|%2|%3|%4|%5")
                             .arg(sourceKey(source), sizeKey(size), number(ratio),
                                  QString::number(radius), argb(background));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    const QSize device = toDevice(size, ratio);
-    QPixmap picture = source.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    picture.setDevicePixelRatio(ratio);
-    QImage image = canvas(device, ratio);
-    if (image.isNull())
-        return QPixmap();
-    image.fill(background);
-    QPainter painter;
-    begin(painter, image);
-    const QRect area(QPoint(0, 0), toLogical(device, ratio));
-    QPainterPath clip;
-    clip.addRoundedRect(area, radius, radius);
-    painter.setClipPath(clip);
-    drawCentred(painter, area, picture, ratio);
-    painter.end();
-    return finish(key, image, noCache, ratio);
+    return cachedOr(key, noCache, [&] {
+        const QSize device = toDevice(size, ratio);
+        QPixmap picture = source.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+        QImage image = canvas(device, ratio);
+        if (image.isNull())
+            return QPixmap();
+        image.fill(background);
+        QPainter painter;
+        begin(painter, image);
+        const QRect area(QPoint(0, 0), toLogical(device, ratio));
+        QPainterPath clip;
+        clip.addRoundedRect(area, radius, radius);
+        painter.setClipPath(clip);
+        drawCentred(painter, area, picture, ratio);
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
 
 QPixmap PixmapUtils::roundedRectPixmap(const QPixmap &source, const QSize &size, int radius,
@@ -255,29 +253,28 @@ QPixmap PixmapUtils::avatarPixmap(const QPixmap &source, const QSize &minimum, c
     const QString key = QStringLiteral("rcpoc|%1|%2|%3|%4|%5|%6")
                             .arg(sourceKey(source), sizeKey(minimum), sizeKey(maximum),
                                  number(ratio), QString::number(radius), argb(background));
-    QPixmap hit = cached(key);
-    if (!hit.isNull())
-        return hit;
-    QSize outer;
-    const QSize inner = boundedSize(outer, source.size(), minimum, maximum);
-    const QSize device(toDevice(outer.width(), ratio) - px2, toDevice(outer.height(), ratio));
-    if (device.isEmpty())
-        return QPixmap();
-    QImage image = canvas(device, ratio);
-    if (image.isNull())
-        return QPixmap();
-    QPixmap picture
-        = source.scaled(toDevice(inner, ratio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    picture.setDevicePixelRatio(ratio);
-    const QRect frame(0, 0, outer.width() - px2, outer.height());
-    const QRect pictureBox = centred(frame, inner);
+    return cachedOr(key, noCache, [&] {
+        QSize outer;
+        const QSize inner = boundedSize(outer, source.size(), minimum, maximum);
+        const QSize device(toDevice(outer.width(), ratio) - px2, toDevice(outer.height(), ratio));
+        if (device.isEmpty())
+            return QPixmap();
+        QImage image = canvas(device, ratio);
+        if (image.isNull())
+            return QPixmap();
+        QPixmap picture
+            = source.scaled(toDevice(inner, ratio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+        const QRect frame(0, 0, outer.width() - px2, outer.height());
+        const QRect pictureBox = centred(frame, inner);
 
-    QPainter painter;
-    begin(painter, image);
-    painter.setClipPath(roundedCornersPath(frame, radius, corners));
-    painter.fillRect(frame, background);
-    painter.fillRect(pictureBox, checkerBrush(ratio));
-    painter.drawPixmap(pictureBox, picture);
-    painter.end();
-    return finish(key, image, noCache, ratio);
+        QPainter painter;
+        begin(painter, image);
+        painter.setClipPath(roundedCornersPath(frame, radius, corners));
+        painter.fillRect(frame, background);
+        painter.fillRect(pictureBox, checkerBrush(ratio));
+        painter.drawPixmap(pictureBox, picture);
+        painter.end();
+        return pixmapOf(image, ratio);
+    });
 }
