@@ -342,8 +342,11 @@ void TestStyledComboBoxes::pointerPaths()
 
     QTest::mouseClick(&combo, Qt::LeftButton, {}, combo.rect().center());
     QVERIFY(QTest::qWaitForWindowExposed(container(combo)));
-    // A release shortly after the opening press is taken as part of it.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // The list holds the pointer while it is open: any real click on the
+    // display closes it (the tests that click through XTEST never run beside
+    // this one). Moving into the list is what lets it take a release this
+    // soon after the opening press.
+    QVERIFY2(container(combo)->isVisible(), "the list closed before the pointer reached it");
     QAbstractItemView *view = combo.view();
     if (row >= 0) {
         const QPoint point = view->visualRect(model.index(row)).center();
