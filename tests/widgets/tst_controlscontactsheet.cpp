@@ -240,37 +240,17 @@ void TestControlsContactSheet::everyControlInEachState()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
 
-    const int columns = 4, cellWidth = 250, cellHeight = 100;
-    QImage sheet(columns * cellWidth, ((list.size() + columns - 1) / columns) * cellHeight,
-                 QImage::Format_ARGB32_Premultiplied);
-    sheet.fill(QColor(0xf8, 0xf8, 0xf8));
-    QPainter painter(&sheet);
-    QFont caption(QStringLiteral("Open Sans"));
-    caption.setPixelSize(12);
-    painter.setFont(caption);
-    for (int i = 0; i < list.size(); ++i) {
-        const Cell &cell = list.at(i);
+    QVector<QPair<QString, QImage>> shots;
+    for (const Cell &cell : list) {
         if (cell.state)
             cell.state();
         // Taken from the host, so the control paints over what lies below it
         // as it does in a window.
         const QPixmap shot = host.grab(cell.widget->geometry());
         QVERIFY2(!shot.isNull(), qPrintable(cell.name));
-        const QRect box((i % columns) * cellWidth, (i / columns) * cellHeight, cellWidth,
-                        cellHeight);
-        painter.setPen(borderColor);
-        painter.drawRect(box.adjusted(0, 0, -1, -1));
-        painter.fillRect(QRect(box.left() + 1, box.top() + 1, cellWidth - 2, cellHeight - 26),
-                         Qt::white);
-        const QSize size = shot.size() / shot.devicePixelRatio();
-        painter.drawPixmap(QPoint(box.center().x() - size.width() / 2,
-                                  box.top() + (cellHeight - 24 - size.height()) / 2),
-                           shot);
-        painter.setPen(Qt::black);
-        painter.drawText(box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom,
-                         cell.name);
+        shots.append({cell.name, shot.toImage()});
     }
-    painter.end();
+    const QImage sheet = contactSheet(shots, 4, QSize(250, 100));
     keepArtefact(sheet, "controls-contact-sheet");
 
     // After the shots, stop what turns: no control keeps a timer running.

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPair>
 #include <QScreen>
 #include <QString>
 #include <QTest>
@@ -118,6 +120,42 @@ inline void play(QWidget *widget, const QString &script)
 inline QImage render(QWidget *widget)
 {
     return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Named pictures side by side, `columns` to a row, each centred on white in
+// a framed cell of that size above its name (scaled down when bigger).
+inline QImage contactSheet(const QVector<QPair<QString, QImage>> &shots, int columns,
+                           const QSize &cell)
+{
+    const int captionHeight = 24;
+    QImage sheet(columns * cell.width(), ((shots.size() + columns - 1) / columns) * cell.height(),
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(QColor(0xf8, 0xf8, 0xf8));
+    QPainter painter(&sheet);
+    QFont caption(QStringLiteral("Open Sans"));
+    caption.setPixelSize(12);
+    painter.setFont(caption);
+    const QSize room(cell.width() - 8, cell.height() - captionHeight - 8);
+    for (int i = 0; i < shots.size(); ++i) {
+        const QRect box(QPoint((i % columns) * cell.width(), (i / columns) * cell.height()), cell);
+        painter.setPen(borderColor);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        painter.fillRect(box.adjusted(1, 1, -1, -captionHeight - 2), Qt::white);
+        QImage shot = shots.at(i).second;
+        QSize size = shot.size() / shot.devicePixelRatio();
+        if (size.width() > room.width() || size.height() > room.height()) {
+            shot = shot.scaled(size.scaled(room, Qt::KeepAspectRatio) * shot.devicePixelRatio(),
+                               Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            size = shot.size() / shot.devicePixelRatio();
+        }
+        painter.drawImage(QPoint(box.center().x() - size.width() / 2,
+                                 box.top() + (cell.height() - captionHeight - size.height()) / 2),
+                          shot);
+        painter.setPen(Qt::black);
+        painter.drawText(box.adjusted(4, 0, -4, -6), Qt::AlignHCenter | Qt::AlignBottom,
+                         shots.at(i).first);
+    }
+    return sheet;
 }
 
 inline bool near(const QColor &a, const QColor &b, int tolerance = 3)
