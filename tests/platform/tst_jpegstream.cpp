@@ -25,21 +25,37 @@ private slots:
 void TestJpegStream::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QVector<quint16>>("markers"); // the segments, when given
     const QByteArray baseline = encodeJpeg(gradient());
-    QTest::newRow("baseline quality 80") << baseline;
-    QTest::newRow("progressive") << encodeJpeg(gradient(64, 48), true);
-    QTest::newRow("bytes after end of image") << baseline + "trailing";
-    QTest::newRow("start of image only") << QByteArray("\xFF\xD8", 2);
-    QTest::newRow("words that are no markers")
-        << QByteArray("\xFF\xD8\x12\x34\xFF\xC1\xFF\xF3\xFF\xD9", 10);
+    QTest::newRow("baseline quality 80") << baseline << QVector<quint16> {};
+    QTest::newRow("progressive") << encodeJpeg(gradient(64, 48), true) << QVector<quint16> {};
+    QTest::newRow("data after end of image, ending in a marker")
+        << baseline + "trail\xFF\xD9" << QVector<quint16> {};
+    QTest::newRow("start of image only")
+        << QByteArray("\xFF\xD8", 2) << QVector<quint16> {JpegStream::SOI};
+    // Frame headers of every kind and the arithmetic-coding tables carry a
+    // length: their payloads, which here hold words that look like markers,
+    // are copied unread.
+    QTest::newRow("SOF1, SOF3, DAC, JPG")
+        << QByteArray("\xFF\xD8", 2) + segment(0xFFC1, QByteArray("\x08\xFF\xE1\x00\x04" "ab", 7))
+            + segment(0xFFC3, "\xFF\xD9") + segment(0xFFCC, QByteArray("\xFF\xE1\x00\x02", 4))
+            + segment(0xFFC8, "") + segment(0xFFCF, "\x01") + QByteArray("\xFF\xF3\xFF\xD9", 4)
+        << QVector<quint16> {0xFFD8, 0xFFC1, 0xFFC3, 0xFFCC, 0xFFC8, 0xFFCF, 0xFFF3, 0xFFD9};
 }
 
 void TestJpegStream::roundTrip()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QVector<quint16>, markers);
     const auto stream = JpegStream::parse(bytes);
     QVERIFY(stream);
     QCOMPARE(stream->serialize(), bytes);
+    if (markers.isEmpty())
+        return;
+    QVector<quint16> got;
+    for (const JpegSegment &segment : stream->segments())
+        got.append(segment.marker);
+    QCOMPARE(got, markers);
 }
 
 void TestJpegStream::platformJpegSegments()
@@ -115,6 +131,10 @@ void TestJpegStream::rejected_data()
     QTest::newRow("largest length, few bytes") << soi + QByteArray("\xFF\xFE\xFF\xFF", 4);
     QTest::newRow("scan without end") << soi + segment(JpegStream::SOS, "\x01") + "\x7F";
     QTest::newRow("truncated platform jpeg") << encodeJpeg(gradient()).left(100);
+    QTest::newRow("ends in a word that is no marker") << encodeJpeg(gradient()) + "trailing";
+    QTest::newRow("word that is no marker") << soi + QByteArray("\x12\x34\xFF\xD9", 4);
+    QTest::newRow("stuffed zero where a marker belongs") << soi + QByteArray("\xFF\x00\xFF\xD9", 4);
+    QTest::newRow("SOF1 length past the end") << soi + QByteArray("\xFF\xC1\x00\x20", 4);
 }
 
 void TestJpegStream::rejected()

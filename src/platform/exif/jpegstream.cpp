@@ -36,10 +36,12 @@ std::optional<JpegStream> JpegStream::parse(const QByteArray &bytes, Extent exte
 
 bool JpegStream::hasLengthField(quint16 marker)
 {
+    // Every frame header (SOF0 to SOF15), the Huffman and arithmetic-coding
+    // tables and the reserved JPG marker carry a length, so their payload is
+    // skipped rather than read as further markers.
+    if (marker >= 0xFFC0 && marker <= 0xFFCF)
+        return true;
     switch (marker) {
-    case 0xFFC0: // SOF0
-    case 0xFFC2: // SOF2
-    case 0xFFC4: // DHT
     case 0xFFDA: // SOS
     case 0xFFDB: // DQT
     case 0xFFDC:
@@ -51,6 +53,12 @@ bool JpegStream::hasLengthField(quint16 marker)
     default:
         return marker >= 0xFFE0 && marker <= 0xFFEF; // APPn
     }
+}
+
+bool JpegStream::isMarker(quint16 word)
+{
+    // 0xFF00 is a stuffed data byte, not a marker.
+    return (word & 0xFF00) == 0xFF00 && word != 0xFF00;
 }
 
 bool JpegStream::split(Extent extent, QString *error)
@@ -65,6 +73,10 @@ bool JpegStream::split(Extent extent, QString *error)
             return fail(error, QStringLiteral("stream ends inside a marker at %1").arg(pos));
         JpegSegment segment;
         segment.marker = readBigEndian16(m_bytes, pos);
+        if (!isMarker(segment.marker))
+            return fail(error, QStringLiteral("word 0x%1 at %2 is no marker")
+                                   .arg(segment.marker, 4, 16, QLatin1Char('0'))
+                                   .arg(pos));
         pos += 2;
         if (hasLengthField(segment.marker)) {
             if (size - pos < 2)

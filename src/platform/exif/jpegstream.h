@@ -18,8 +18,9 @@ struct JpegSegment
 };
 
 // A JPEG stream split into its segments, bounded by the bytes it was parsed
-// from: a length field that points past the end, or a stream that stops in
-// the middle of a marker, is rejected rather than read.
+// from: a length field that points past the end, a word that is no marker
+// where a segment begins, or a stream that stops in the middle of a marker,
+// is rejected rather than read.
 //
 // The model is the one the metadata writer rewrites: every 16-bit word read
 // at the top level is a segment in file order; everything after the first
@@ -51,6 +52,9 @@ public:
 
     // Whether a 16-bit length field follows the marker in this stream model.
     static bool hasLengthField(quint16 marker);
+    // Whether the word read where a segment begins is a marker (0xFF and a
+    // code byte other than 0); a walk stops at one that is not.
+    static bool isMarker(quint16 word);
 
     // Appends one segment: the marker and, when hasLength is set, the length
     // field and the payload (at most kMaxPayload bytes).
