@@ -1,6 +1,6 @@
 // JPEG and EXIF bytes from outside: pictures read back from disk or
-// downloaded (their EXIF record), and the rewriting that stamps the
-// program's EXIF block into a saved picture. A rewritten stream must itself
+// downloaded (their EXIF record), and the rewritings that stamp the
+// program's EXIF block, or the tags given, into a picture. A rewritten stream must itself
 // be a readable JPEG stream with the program's block in it.
 //
 // Input: the file's bytes (a JPEG stream, or a bare TIFF structure for the
@@ -14,6 +14,7 @@
 #include "platform/exif/jpegstream.h"
 
 #include <QBuffer>
+#include <QDateTime>
 
 #include <cstddef>
 #include <cstdint>
@@ -55,13 +56,19 @@ bool takesBlock(const QByteArray &bytes)
         && !hasMarker(JpegStream::parse(bytes), JpegStream::APP1);
 }
 
-void rewrite(const QByteArray &bytes)
+// The stamp writer, or the tag writer with a description when tags is set.
+void rewrite(const QByteArray &bytes, bool tags)
 {
     QByteArray file = bytes;
     QBuffer buffer(&file);
     if (!buffer.open(QIODevice::ReadWrite))
         fail("cannot open the buffer");
-    if (!rewriteJpegExif(&buffer, kSoftware)) {
+    const QString description = QStringLiteral("fuzz description");
+    const bool rewritten = tags
+        ? rewriteJpegExifTags(&buffer, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), kSoftware,
+                              description)
+        : rewriteJpegExif(&buffer, kSoftware);
+    if (!rewritten) {
         if (file != bytes)
             fail("a refused rewrite changed the stream");
         return;
@@ -75,6 +82,10 @@ void rewrite(const QByteArray &bytes)
     if (takesBlock(bytes)
         && (!header.loadFromJpeg(file) || header.software() != kSoftware))
         fail("the rewritten stream lacks the program's EXIF block");
+    if (tags && takesBlock(bytes)
+        && (header.imageDescription() != description
+            || header.dateTimeOriginal() != QLatin1String("2024:03:05 14:07:09")))
+        fail("the rewritten stream lacks the tags given");
 }
 
 } // namespace
@@ -94,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ImageDownloader::readRecord(bytes);
     if (const auto stream = JpegStream::parse(bytes, JpegStream::Extent::Headers))
         stream->serialize();
-    rewrite(bytes);
+    rewrite(bytes, false);
+    rewrite(bytes, true);
     return 0;
 }

@@ -104,6 +104,8 @@ private slots:
     void roundTrip();
     void roundTrip_data() { texts_data(); }
     void layout();
+    void description_data();
+    void description();
     void readsWhatLibExifWrites_data();
     void readsWhatLibExifWrites();
     void tooLargeForOneSegment();
@@ -177,6 +179,44 @@ void TestExifHeader::layout()
     QCOMPARE(le32(tiff, int(exifIfd) + 14), 0u);
     QCOMPARE(tiff.mid(int(le32(tiff, int(exifIfd) + 10)), 20),
              QByteArray("2024:03:05 14:07:09\0", 20));
+}
+
+void TestExifHeader::description_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("software");
+    QTest::newRow("inline description") << "abc"
+                                        << "Tavo 1";
+    QTest::newRow("long description, inline software") << QString(120, 'd') << "ab";
+    QTest::newRow("empty description") << ""
+                                       << "Tavo 1";
+}
+
+void TestExifHeader::description()
+{
+    // Read back by libexif and by the header itself, beside the other tags.
+    QFETCH(QString, description);
+    QFETCH(QString, software);
+    ExifHeader written = header(software, "2024:12:03 14:05:00");
+    written.setImageDescription(description);
+    const QByteArray payload = written.toJpegPayload();
+    const LibExif exif(payload);
+    const ExifEntry *entry = exif.entry(EXIF_IFD_0, EXIF_TAG_IMAGE_DESCRIPTION);
+    QVERIFY(entry);
+    QCOMPARE(entry->format, EXIF_FORMAT_ASCII);
+    QCOMPARE(rawValue(entry), description.toUtf8() + '\0');
+    QCOMPARE(rawValue(exif.entry(EXIF_IFD_0, EXIF_TAG_SOFTWARE)), software.toUtf8() + '\0');
+    QCOMPARE(rawValue(exif.entry(EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL)),
+             QByteArray("2024:12:03 14:05:00\0", 20));
+    QCOMPARE(exif.data->ifd[EXIF_IFD_0]->count, 2u);
+
+    ExifHeader read;
+    QVERIFY(read.loadFromTiff(payload.mid(6)));
+    QCOMPARE(read.imageDescription(), std::optional<QString>(description));
+    QCOMPARE(read.software(), software);
+    QCOMPARE(read.dateTimeOriginal(), QString("2024:12:03 14:05:00"));
+    QVERIFY(read.loadFromTiff(header(software, "x").toTiff()));
+    QVERIFY(!read.imageDescription());
 }
 
 void TestExifHeader::readsWhatLibExifWrites_data()

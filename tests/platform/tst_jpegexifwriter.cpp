@@ -2,8 +2,10 @@
 #include "platform/exif/exifheader.h"
 #include "platform/exif/jpegstream.h"
 
+#include "exiv2tags.h"
 #include "jpegfixtures.h"
 #include "logcapture.h"
+#include "testneeds.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -55,6 +57,9 @@ private slots:
     void platformJpegGetsExifAfterApp0();
     void rewrite_data();
     void rewrite();
+    void tags_data() { rewrite_data(); }
+    void tags();
+    void tagsShorterStreamCutsTheBuffer();
     void shorterStreamCutsTheFile();
     void refused_data();
     void refused();
@@ -124,7 +129,13 @@ void TestJpegExifWriter::rewrite_data()
     QTest::newRow("two APP0: after each")
         << soi + app0Bytes + app0Bytes + tables << QVector<int> {2, 4} << true;
     QTest::newRow("progressive") << encodeJpeg(gradient(64, 48), true) << QVector<int> {2} << true;
-    QTest::newRow("bytes after end of image") << plain + "tail" << QVector<int> {2} << false;
+    QTest::newRow("data after end of image") << plain + "tail\xFF\xD9" << QVector<int> {2} << false;
+    // A frame header and arithmetic-coding tables whose payloads hold words
+    // that look like APP1: copied unread, the block goes after APP0.
+    QTest::newRow("SOF1 and DAC")
+        << soi + app0Bytes + segment(0xFFC1, QByteArray("\x08\xFF\xE1\x00\x04" "ab", 7))
+            + segment(0xFFCC, QByteArray("\xFF\xE1\x00\x02", 4)) + tables
+        << QVector<int> {2} << false;
 }
 
 void TestJpegExifWriter::rewrite()
@@ -148,6 +159,54 @@ void TestJpegExifWriter::rewrite()
         QCOMPARE(decoded(out), decoded(input));
     if (exifAt.isEmpty())
         QCOMPARE(out, input);
+}
+
+void TestJpegExifWriter::tags()
+{
+    // The tags given, read back by another program, the rest as it was.
+    QFETCH(QByteArray, input);
+    QFETCH(QVector<int>, exifAt);
+    const QDateTime when(QDate(2024, 12, 3), QTime(14, 5, 0), Qt::OffsetFromUTC, 3600);
+    for (const std::optional<QString> &description :
+         {std::optional<QString>(), std::optional<QString>("Gallery shot 3 \u00e9")}) {
+        QByteArray copy = input;
+        QBuffer buffer(&copy);
+        QVERIFY(buffer.open(QIODevice::ReadWrite));
+        QVERIFY(rewriteJpegExifTags(&buffer, when, QStringLiteral("Tavo 2.0"), description));
+        QVERIFY(buffer.isOpen());
+        QCOMPARE(app1Indexes(copy), exifAt);
+        QCOMPARE(withoutApp1(copy), withoutApp1(input));
+        if (exifAt.isEmpty()) {
+            QCOMPARE(copy, input);
+            continue;
+        }
+        bool ran = false;
+        const QMap<QString, QString> tags = exiv2Tags(copy, &ran);
+        TAVO_NEED(ran, "the exiv2 program");
+        QCOMPARE(tags.value("Exif.Image.Software"), QString("Tavo 2.0"));
+        QCOMPARE(tags.value("Exif.Photo.DateTimeOriginal"), QString("2024:12:03 14:05:00"));
+        QCOMPARE(tags.contains("Exif.Image.ImageDescription"), bool(description));
+        if (description)
+            QCOMPARE(tags.value("Exif.Image.ImageDescription"), *description);
+    }
+}
+
+void TestJpegExifWriter::tagsShorterStreamCutsTheBuffer()
+{
+    const QByteArray plain = encodeJpeg(gradient());
+    QByteArray bulky
+        = plain.left(20) + segment(JpegStream::APP1, QByteArray(9000, 'x')) + plain.mid(20);
+    QBuffer buffer(&bulky);
+    QVERIFY(buffer.open(QIODevice::ReadWrite));
+    QVERIFY(rewriteJpegExifTags(&buffer, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)),
+                                QStringLiteral("UNKNOWN")));
+    QVERIFY(bulky.size() < 9000);
+    QCOMPARE(withoutApp1(bulky), plain);
+    ExifHeader header;
+    QVERIFY(header.loadFromJpeg(bulky));
+    QCOMPARE(header.software(), QString("UNKNOWN"));
+    QCOMPARE(header.dateTimeOriginal(), QString("2024:03:05 14:07:09"));
+    QVERIFY(!header.imageDescription());
 }
 
 void TestJpegExifWriter::shorterStreamCutsTheFile()
@@ -179,6 +238,8 @@ void TestJpegExifWriter::refused_data()
     QTest::newRow("segment longer than the stream") << plain.left(2)
             + "\xFF\xE0\x7F\xFF"
               "JFIF";
+    QTest::newRow("odd trailing byte") << plain + "\x01";
+    QTest::newRow("word that is no marker") << plain.left(20) + "\x12\x34" + plain.mid(20);
 }
 
 void TestJpegExifWriter::refused()

@@ -175,22 +175,29 @@ QString ExifHeader::formatDateTime(const QDateTime &dateTime)
     return dateTime.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss"));
 }
 
-ExifHeader ExifHeader::stamp(const QString &software, const QDateTime &when)
+ExifHeader ExifHeader::stamp(const QString &software, const QDateTime &when,
+                             const std::optional<QString> &description)
 {
     ExifHeader header;
     header.setSoftware(software);
     header.setDateTimeOriginal(formatDateTime(when));
+    header.setImageDescription(description);
     return header;
 }
 
 QByteArray ExifHeader::toTiff() const
 {
+    const QByteArray description = m_imageDescription ? asciiValue(*m_imageDescription)
+                                                      : QByteArray();
     const QByteArray software = asciiValue(m_software);
     const QByteArray dateTime = asciiValue(m_dateTimeOriginal);
 
+    // IFD0's entries in ascending tag order, their long values after it.
     constexpr quint32 ifd0 = 8;
-    constexpr quint32 ifd0Size = 2 + 2 * kEntrySize + 4;
-    const quint32 softwareAt = ifd0 + ifd0Size;
+    const quint16 ifd0Entries = m_imageDescription ? 3 : 2;
+    const quint32 ifd0Size = 2 + ifd0Entries * kEntrySize + 4;
+    const quint32 descriptionAt = ifd0 + ifd0Size;
+    const quint32 softwareAt = descriptionAt + outOfLineSize(description);
     const quint32 exifIfd = softwareAt + outOfLineSize(software);
     constexpr quint32 exifIfdSize = 2 + kEntrySize + 4;
     const quint32 dateTimeAt = exifIfd + exifIfdSize;
@@ -200,13 +207,16 @@ QByteArray ExifHeader::toTiff() const
     out.u16(42);
     out.u32(ifd0);
 
-    out.u16(2);
+    out.u16(ifd0Entries);
+    if (m_imageDescription)
+        out.asciiEntry(ImageDescription, description, descriptionAt);
     out.asciiEntry(Software, software, softwareAt);
     out.u16(ExifIfdPointer);
     out.u16(kTypeLong);
     out.u32(1);
     out.u32(exifIfd);
     out.u32(0); // no further IFD: no thumbnail
+    out.data(description);
     out.data(software);
 
     out.u16(1);
@@ -226,6 +236,7 @@ bool ExifHeader::loadFromTiff(const QByteArray &tiff)
 {
     m_software.clear();
     m_dateTimeOriginal.clear();
+    m_imageDescription.reset();
 
     TiffReader reader(tiff);
     quint32 ifd0 = 0;
@@ -237,6 +248,8 @@ bool ExifHeader::loadFromTiff(const QByteArray &tiff)
         = reader.forEachEntry(ifd0, [&](quint16 tag, quint16 type, quint32 count, quint64 entry) {
               if (tag == Software) {
                   m_software = reader.ascii(type, count, entry);
+              } else if (tag == ImageDescription) {
+                  m_imageDescription = reader.ascii(type, count, entry);
               } else if (tag == ExifIfdPointer && (type == kTypeLong || type == kTypeIfd)
                          && count == 1) {
                   quint32 offset = 0;
@@ -260,6 +273,7 @@ bool ExifHeader::loadFromJpeg(const QByteArray &jpeg)
 {
     m_software.clear();
     m_dateTimeOriginal.clear();
+    m_imageDescription.reset();
 
     const auto stream = JpegStream::parse(jpeg, JpegStream::Extent::Headers);
     if (!stream)

@@ -135,24 +135,44 @@ void jpgExif(QIODevice *device, const QString &software)
     rewriteJpegExif(device, software);
 }
 
-bool rewriteJpegExif(QIODevice *device, const QString &software)
+namespace {
+
+bool rewriteWithHeader(QIODevice *device, const ExifHeader &header)
 {
     if (device->isSequential() || !device->seek(0))
         return false;
     const QByteArray bytes = device->readAll();
-    if (!bytes.startsWith("\xFF\xD8"))
+    if (!bytes.startsWith("\xFF\xD8")) {
+        device->seek(0);
         return false;
+    }
     QString error;
     const auto stream = JpegStream::parse(bytes, JpegStream::Extent::Whole, &error);
     if (!stream) {
         qWarning().noquote() << "rewriteJpegExif: not rewritten:" << error;
+        device->seek(0);
         return false;
     }
     logWalk(*stream);
-    const QByteArray exif = ExifHeader::stamp(software).toJpegPayload();
+    const QByteArray exif = header.toJpegPayload();
     if (exif.isEmpty()) {
         qWarning() << "rewriteJpegExif: the EXIF block does not fit into a segment";
+        device->seek(0);
         return false;
     }
     return writeBack(device, withExif(*stream, exif), bytes.size());
+}
+
+} // namespace
+
+bool rewriteJpegExif(QIODevice *device, const QString &software)
+{
+    return rewriteWithHeader(device, ExifHeader::stamp(software));
+}
+
+bool rewriteJpegExifTags(QIODevice *device, const QDateTime &dateTimeOriginal,
+                         const QString &software, const std::optional<QString> &imageDescription)
+{
+    return rewriteWithHeader(device,
+                             ExifHeader::stamp(software, dateTimeOriginal, imageDescription));
 }

@@ -2,11 +2,14 @@
 
 #include <QString>
 
+#include <optional>
+
+class QDateTime;
 class QIODevice;
 
 // The writer of the EXIF block the program stamps into its JPEG pictures:
-// the Software text it is given and the time of the call as
-// DateTimeOriginal. Both run on the caller's thread and keep no state
+// the Software text it is given and the time of the call (or the time given)
+// as DateTimeOriginal. All run on the caller's thread and keep no state
 // between calls.
 
 // Opens device for reading and writing and rewrites the JPEG it holds so that
@@ -22,3 +25,9 @@ void jpgExif(QIODevice *device, const QString &software);
 // that is no JPEG or is cut short, and an EXIF block that cannot be built;
 // also false when the rewritten stream could not be written.
 bool rewriteJpegExif(QIODevice *device, const QString &software);
+
+// The same rewrite with the tags given: DateTimeOriginal (in the date-time's
+// own time spec), Software and, when given, ImageDescription.
+bool rewriteJpegExifTags(QIODevice *device, const QDateTime &dateTimeOriginal,
+                         const QString &software,
+                         const std::optional<QString> &imageDescription = std::nullopt);
