@@ -4,7 +4,9 @@
 #include <QDataStream>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
 #include <QPixmap>
+#include <QSet>
 
 namespace {
 
@@ -58,6 +60,19 @@ bool isPlainType(quint32 type)
     }
 }
 
+// Value types the stores may keep, by name.
+struct ValueTypes
+{
+    QMutex mutex;
+    QSet<QByteArray> names;
+};
+
+ValueTypes &valueTypes()
+{
+    static ValueTypes types;
+    return types;
+}
+
 bool isPictureSize(const QSize &size)
 {
     return size.isValid() && !size.isEmpty() && size.width() <= StoredVariantReader::MaxPictureSide
@@ -70,6 +85,12 @@ bool isPictureSize(const QSize &size)
 StoredVariantReader::StoredVariantReader(QDataStream &stream)
     : m_stream(stream)
 { }
+
+void StoredVariantReader::allowValueType(const QByteArray &typeName)
+{
+    QMutexLocker lock(&valueTypes().mutex);
+    valueTypes().names.insert(typeName);
+}
 
 std::optional<QVariant> StoredVariantReader::read()
 {
@@ -110,6 +131,8 @@ bool StoredVariantReader::readValue(QVariant &value, int depth)
     case QMetaType::QImage:
     case QMetaType::QBitmap:
         return readPicture(int(type), value);
+    case QMetaType::User:
+        return readValueType(value);
     default:
         break;
     }
@@ -117,6 +140,29 @@ bool StoredVariantReader::readValue(QVariant &value, int depth)
         return false;
     m_stream >> value;
     return ok();
+}
+
+bool StoredVariantReader::readValueType(QVariant &value)
+{
+    // A user type is recorded by its name (with its terminating zero).
+    QByteArray name;
+    m_stream >> name;
+    if (!ok() || !name.endsWith('\0'))
+        return false;
+    name.chop(1);
+    {
+        QMutexLocker lock(&valueTypes().mutex);
+        if (!valueTypes().names.contains(name))
+            return false;
+    }
+    const int type = QMetaType::type(name.constData());
+    if (type == QMetaType::UnknownType)
+        return false;
+    QVariant read(type, nullptr);
+    if (!QMetaType::load(m_stream, type, read.data()) || !ok())
+        return false;
+    value = read;
+    return true;
 }
 
 bool StoredVariantReader::readCount(quint32 &count, qint64 minElementSize)

@@ -17,9 +17,10 @@ class QDataStream;
 // of at most MaxPictureSide by MaxPictureSide and MaxPicturePixels, and only
 // the types the stores keep are read: containers, numbers, texts, bytes,
 // dates and times, addresses, geometry, colours, key sequences and
-// pictures. Any other type is read as damaged: before a store keeps a new
-// type, add it to isPlainType() once Qt's reader for it is known to read no
-// more than the bytes it is given.
+// pictures, and the registered value types. Any other type is read as
+// damaged: before a store keeps a new type, add it to isPlainType() once Qt's
+// reader for it is known to read no more than the bytes it is given, or
+// register it as a value type.
 class StoredVariantReader
 {
 public:
@@ -28,6 +29,10 @@ public:
     static constexpr qint64 MaxPicturePixels = 64 * 1024 * 1024;
 
     explicit StoredVariantReader(QDataStream &stream);
+
+    // Lets a store keep a registered meta type of that name whose stream
+    // operators read only plain fields (texts, numbers, dates).
+    static void allowValueType(const QByteArray &typeName);
 
     // The next value; nothing, with the stream marked corrupt, when it is
     // damaged, cut short or of a type the stores do not keep.
@@ -40,6 +45,7 @@ private:
     template<typename Map> bool readMap(QVariant &value, int depth);
     template<typename List> bool readTexts(QVariant &value);
     bool readPicture(int type, QVariant &value);
+    bool readValueType(QVariant &value);
     bool ok() const;
 
     QDataStream &m_stream;

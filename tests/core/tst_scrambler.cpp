@@ -55,7 +55,30 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+// A value type of a store: a text and a number.
+struct Sample
+{
+    QString text;
+    qint32 number = 0;
+    bool operator==(const Sample &other) const
+    {
+        return text == other.text && number == other.number;
+    }
+};
+
+QDataStream &operator<<(QDataStream &out, const Sample &sample)
+{
+    return out << sample.text << sample.number;
+}
+
+QDataStream &operator>>(QDataStream &in, Sample &sample)
+{
+    return in >> sample.text >> sample.number;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Sample)
 
 class TestScrambler : public QObject
 {
@@ -73,6 +96,7 @@ private slots:
     void damagedBlobs_data();
     void damagedBlobs();
     void nestingLimit();
+    void allowedValueType();
     void storesUseDistinctSeeds();
 };
 
@@ -231,6 +255,28 @@ void TestScrambler::nestingLimit()
     }
     QCOMPARE(deepest, QVariant(QVariantList()));
     QVERIFY(!decode(nestedLists(StoredVariantReader::MaxDepth + 1)).isValid());
+}
+
+void TestScrambler::allowedValueType()
+{
+    // A registered type is read only once a store allows it, also inside a
+    // list; a damaged one still reads as nothing.
+    qRegisterMetaType<Sample>("Sample");
+    qRegisterMetaTypeStreamOperators<Sample>("Sample");
+    const QVariantList list {QVariant::fromValue(Sample {"a", 7}), 3};
+    const QVariant stored = encodeCacheVariant(list, StoreSeed::CacheDb);
+    QVERIFY(!decodeCacheVariant(stored, StoreSeed::CacheDb).isValid());
+
+    StoredVariantReader::allowValueType("Sample");
+    const QVariantList back = decodeCacheVariant(stored, StoreSeed::CacheDb).toList();
+    QCOMPARE(back.size(), 2);
+    QCOMPARE(back[0].value<Sample>(), (Sample {"a", 7}));
+    QCOMPARE(back[1].toInt(), 3);
+
+    QByteArray cut = scrambleBytes(stored.toByteArray(), StoreSeed::CacheDb);
+    cut.chop(8);
+    QVERIFY(!decodeCacheVariant(scrambleBytes(cut, StoreSeed::CacheDb), StoreSeed::CacheDb)
+                 .isValid());
 }
 
 void TestScrambler::storesUseDistinctSeeds()
