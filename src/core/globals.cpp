@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "entities/company.h"
+#include "gallery/cachemanager.h"
 #include "entities/entitycollection.h"
 #include "entities/entitycollectionwithall.h"
 #include "entities/imagedownloader.h"
@@ -50,6 +51,9 @@ Globals::~Globals()
     // The members follow in reverse order of declaration (the embedded update
     // controller, then the application event filter, come last).
     m_destroying = true;
+    // Holds request objects: gone before the session they speak for.
+    delete m_cacheManager;
+    m_cacheManager = nullptr;
     delete m_settings; // saves the settings, unless uninstalling
     m_settings = nullptr;
     delete m_tickets;
@@ -89,6 +93,15 @@ UsersCache *Globals::usersCache()
     if (!m_usersCache)
         m_usersCache = new UsersCache(this);
     return m_usersCache;
+}
+
+CacheManager *Globals::cacheManager()
+{
+    if (!m_cacheManager) {
+        ImagesProp::registerType();
+        m_cacheManager = new CacheManager(this);
+    }
+    return m_cacheManager;
 }
 
 GlobalActions *Globals::actions()

@@ -18,6 +18,7 @@
 
 #include <atomic>
 
+class CacheManager;
 class Company;
 class EntityCollection;
 class GlobalActions;
@@ -79,6 +80,8 @@ public:
     EntityCollection *tickets();
     // Every user shown anywhere; a child of the hub.
     UsersCache *usersCache();
+    // The recent screenshots of the capture window; a child of the hub.
+    CacheManager *cacheManager();
     // The company with that id in the company collection; null when there is
     // none.
     Company *companyById(int id);
@@ -234,6 +237,7 @@ private:
     EntityCollection *m_projects = nullptr;
     EntityCollection *m_tickets = nullptr;
     UsersCache *m_usersCache = nullptr;
+    CacheManager *m_cacheManager = nullptr;
 
     // Registered widgets.
     QPointer<QWidget> m_mainWindow;
