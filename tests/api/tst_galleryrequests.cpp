@@ -24,34 +24,6 @@ QPixmap screenshot()
     return QPixmap::fromImage(image);
 }
 
-// The parts of the last upload the service stored.
-QJsonArray lastUpload(FakeService &service)
-{
-    const QJsonArray uploads = service.data().value("stored").toObject().value("uploads").toArray();
-    return uploads.isEmpty() ? QJsonArray() : uploads.last().toArray();
-}
-
-QJsonObject part(const QJsonArray &parts, const QString &name)
-{
-    for (const QJsonValue &value : parts)
-        if (value.toObject().value("name").toString() == name)
-            return value.toObject();
-    return {};
-}
-
-QByteArray partData(const QJsonObject &part)
-{
-    return QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1());
-}
-
-QJsonObject drawScreen(FakeService &service, int id)
-{
-    for (const QJsonValue &value : service.data().value("drawScreens").toArray())
-        if (value.toObject().value("id").toInt() == id)
-            return value.toObject();
-    return {};
-}
-
 } // namespace
 
 class TestGalleryRequests : public QObject

@@ -107,6 +107,45 @@ inline QJsonObject htmlReply(const QString &path, int status)
     return {{"path", path}, {"status", status}, {"body", "<html><body>busy</body></html>"}};
 }
 
+// The multipart uploads the service stored, oldest first: each the list of
+// its parts (name, filename, headers, dataBase64).
+inline QJsonArray storedUploads(FakeService &service)
+{
+    return service.data()
+        .value(QStringLiteral("stored"))
+        .toObject()
+        .value(QStringLiteral("uploads"))
+        .toArray();
+}
+
+inline QJsonArray lastUpload(FakeService &service)
+{
+    const QJsonArray all = storedUploads(service);
+    return all.isEmpty() ? QJsonArray() : all.last().toArray();
+}
+
+inline QJsonObject part(const QJsonArray &parts, const QString &name)
+{
+    for (const QJsonValue &value : parts)
+        if (value.toObject().value(QStringLiteral("name")).toString() == name)
+            return value.toObject();
+    return {};
+}
+
+inline QByteArray partData(const QJsonObject &part)
+{
+    return QByteArray::fromBase64(part.value(QStringLiteral("dataBase64")).toString().toLatin1());
+}
+
+// The gallery entry with that id in the session's data; empty when none.
+inline QJsonObject drawScreen(FakeService &service, int id)
+{
+    for (const QJsonValue &value : service.data().value(QStringLiteral("drawScreens")).toArray())
+        if (value.toObject().value(QStringLiteral("id")).toInt() == id)
+            return value.toObject();
+    return {};
+}
+
 } // namespace servicecall
 
 Q_DECLARE_METATYPE(servicecall::Start)

@@ -103,32 +103,6 @@ void storeRow(const QVariantList &row)
     CacheStorage::instance().flushPendingWrites();
 }
 
-QJsonArray uploads(FakeService &service)
-{
-    return service.data().value("stored").toObject().value("uploads").toArray();
-}
-
-QJsonObject part(const QJsonArray &parts, const QString &name)
-{
-    for (const QJsonValue &value : parts)
-        if (value.toObject().value("name").toString() == name)
-            return value.toObject();
-    return {};
-}
-
-QByteArray partData(const QJsonObject &part)
-{
-    return QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1());
-}
-
-QJsonObject drawScreen(FakeService &service, int id)
-{
-    for (const QJsonValue &value : service.data().value("drawScreens").toArray())
-        if (value.toObject().value("id").toInt() == id)
-            return value.toObject();
-    return {};
-}
-
 } // namespace
 
 class TestCacheManager : public QObject
@@ -341,7 +315,7 @@ void TestCacheManager::sharedLink()
     QCOMPARE(gallery.count(), 1);
     QCOMPARE(gallery[0][0].toBool(), true);
 
-    const QJsonArray parts = uploads(m_service).last().toArray();
+    const QJsonArray parts = storedUploads(m_service).last().toArray();
     const QJsonObject img = part(parts, "img");
     QCOMPARE(img.value("filename").toString(), name);
     QCOMPARE(img.value("headers").toObject().value("content-type").toString(),
@@ -382,7 +356,7 @@ void TestCacheManager::privateLinkAfterShared()
     QVERIFY(QTest::qWaitFor([&] { return gallery.count() == 2 && finished.count() == 1; }, 10000));
     QTest::qWait(100);
     QCOMPARE(finished.count(), 1);
-    const QJsonArray all = uploads(m_service);
+    const QJsonArray all = storedUploads(m_service);
     QCOMPARE(partData(part(all[all.size() - 2].toArray(), "is_shared")), QByteArray("1"));
     QCOMPARE(partData(part(all.last().toArray(), "is_shared")), QByteArray("0"));
     QVERIFY(manager.link().startsWith("https://files.tavo.test/"));
@@ -455,7 +429,7 @@ void TestCacheManager::twoPushesInOneSecond()
     QVERIFY(gallery.wait(10000));
     QCOMPARE(describe(manager, 0), QString("local:2"));
     QVERIFY(manager.name(1).toInt() > 0);
-    QCOMPARE(part(uploads(m_service).last().toArray(), "img").value("filename").toString(), name);
+    QCOMPARE(part(storedUploads(m_service).last().toArray(), "img").value("filename").toString(), name);
 }
 
 void TestCacheManager::batchWithFailure()
@@ -483,10 +457,10 @@ void TestCacheManager::batchSkipsPaddingAndIds()
     manager.addPixmapToIndex(picture(4), "local-name.jpg", 3, JpgExif {});
     manager.addPixmapToIndex(picture(5), "690", 0, JpgExif {});
     QSignalSpy reload(&manager, &CacheManager::reloadWebGallery);
-    const int before = uploads(m_service).size();
+    const int before = storedUploads(m_service).size();
     manager.uploadUnsent();
     QVERIFY(reload.wait(10000));
-    const QJsonArray all = uploads(m_service);
+    const QJsonArray all = storedUploads(m_service);
     QCOMPARE(all.size(), before + 1);
     QCOMPARE(part(all.last().toArray(), "img").value("filename").toString(),
              QString("local-name.jpg"));
