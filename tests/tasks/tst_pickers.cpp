@@ -64,6 +64,7 @@ private slots:
     void watchersToggleOnceUntilConfirmed();
     void rowPainterColours_data();
     void rowPainterColours();
+    void cursorOverRows();
 };
 
 void TestPickers::heightFollowsRows_data()
@@ -287,6 +288,28 @@ void TestPickers::rowPainterColours()
             found = same(image.pixelColor(x, y), text, 1);
     QVERIFY(found);
     QCOMPARE(delegate.sizeHint(option, model.index(0, 0)), QSize(300, scaledPx(50)));
+}
+
+void TestPickers::cursorOverRows()
+{
+    QPointer<DropCustom> drop = openDrop<DropCustom>(rows(3), 1, 30);
+    drop->showDrop(QPoint(200, 200), 150, false);
+    QListView *list = drop->listView();
+    QCOMPARE(list->font().pixelSize(), int(30 / 2.8));
+    QCOMPARE(drop->textWidth("row 1"), list->fontMetrics().horizontalAdvance("row 1"));
+    const auto moveTo = [list](const QPoint &at) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+        return list->viewport()->cursor().shape();
+    };
+    const auto centre = [list](int row) {
+        return list->visualRect(list->model()->index(row, 0)).center();
+    };
+    QCOMPARE(moveTo(centre(2)), Qt::PointingHandCursor);
+    QCOMPARE(moveTo(centre(1)), Qt::ArrowCursor); // the current row
+    QCOMPARE(moveTo(centre(0)), Qt::PointingHandCursor);
+    QCOMPARE(moveTo(QPoint(5, list->viewport()->height() - 1)), Qt::ArrowCursor); // below the rows
+    drop->close();
 }
 
 QTEST_MAIN(TestPickers)
