@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/screenhelpers.h"
+#include "core/settings.h"
 #include "entities/cachestorage.h"
 #include "entities/comment.h"
 #include "entities/entitycollection.h"
@@ -23,6 +24,7 @@
 #include "tracking/timespent.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/formmetrics.h"
+#include "widgets/pixmaputils.h"
 #include "widgets/syncbutton.h"
 #include "widgets/uimetrics.h"
 
@@ -102,6 +104,13 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     createEngine();
     connectEngine();
 
+    updateAvatar();
+    updateCompanyChangeIcon();
+    connect(Globals::instance().settings(), &Settings::hotkeysUpdated, this,
+            &MainForm::updateAvatar);
+    connect(companies, &EntityCollection::allUpdated, this, [this] {
+        ui->companyChangeLabel->setVisible(companies->constList().size() > 1);
+    });
     updateFiltersPage();
     updateStartStopActionName();
     syncCurrentTaskAndTimers();
@@ -189,8 +198,19 @@ void MainForm::applyAppearance()
     // The form description's word gives way to the indicator's arrows.
     ui->syncLabel->refreshIcon();
 
-    ui->ticketFilter->addItems({tr("All"), tr("Open"), tr("Closed")});
-    ui->assigneeFilter->addItems({tr("All assignees"), tr("Assigned to me")});
+    ui->ticketFilter->setItems({tr("All"), tr("Open"), tr("Closed")});
+    ui->assigneeFilter->setItems({tr("All assignees"), tr("Assigned to me")});
+    const int iconHeight = QFontMetrics(ui->ticketFilter->font()).height();
+    const qreal filterRatio = devicePixelRatioF();
+    const struct
+    {
+        ComboBox *box;
+        const char *icon;
+    } filterIcons[] = {{ui->ticketFilter, ":/assets/images/tag.svg"},
+                       {ui->assigneeFilter, ":/assets/images/user.svg"}};
+    for (const auto &filter : filterIcons)
+        filter.box->setIcon(PixmapUtils::svgIcon(QString::fromLatin1(filter.icon),
+                                                 QSize(-1, iconHeight), false, filterRatio));
     ui->keywordLineEdit->setPlaceholderText(tr("Search tickets"));
     ui->keywordLineEdit->setStyleSheet(
         QStringLiteral("border-radius: %2px; padding-left: %1px; padding-right: %1px;")

@@ -126,6 +126,10 @@ public slots:
     void onLeaveTicketComments();
     void showTicketListMessage(const QString &message);
     void showNoTicketsFoundMessage();
+    // Remembers the filter choice and shows its list.
+    void onFiltersChanged();
+    void updateAvatar();
+    void updateCompanyChangeIcon();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

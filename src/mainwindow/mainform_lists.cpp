@@ -7,6 +7,7 @@
 #include "api/socketio.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "entities/cachestorage.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
@@ -162,11 +163,15 @@ void MainForm::connectLists()
     });
 
     connect(ui->avatarLabel, &ClickableLabel::clicked, this, &MainForm::goToSettings);
+    connect(&Globals::instance().options()->currentUser(), &User::updated, this,
+            &MainForm::updateAvatar);
     connect(ui->syncLabel, &ClickableLabel::clicked, this, [this] {
         emit doingSyncAll();
         updateProjects();
         updateTickets();
     });
+    connect(ui->ticketFilter, &ComboBox::activated, this, &MainForm::onFiltersChanged);
+    connect(ui->assigneeFilter, &ComboBox::activated, this, &MainForm::onFiltersChanged);
     connect(ui->ticketsListView, &HoveringListView::verticalScrollBarShown, this,
             &MainForm::setControlBarRightMargin);
     ui->syncLabel->connectApi(projectsApi);
@@ -196,6 +201,8 @@ void MainForm::onAppInit()
     storeCompanies();
     setCurrentCompany(ProjectChoice::companyOrFirst(companies, companies->currentId()));
     syncCurrentTaskAndTimers();
+    updateAvatar();
+    updateCompanyChangeIcon();
 }
 
 void MainForm::setCurrentCompany(int companyId)
@@ -351,6 +358,15 @@ void MainForm::updateTickets()
     // Only the newest filters follow the request in flight.
     ticketsApi->clearPendingCalls();
     enqueueApiRequest(ticketsApi, listFilters(), listSortings());
+}
+
+void MainForm::onFiltersChanged()
+{
+    storeFilterIndexes();
+    // The last known tasks of the new choice show at once.
+    storeTickets();
+    restoreTickets();
+    updateTickets();
 }
 
 void MainForm::leaveKeywordMode()
@@ -583,4 +599,41 @@ void MainForm::storeFilterIndexes()
     const QString company = QString::number(currentCompanyId);
     cache.saveDataAsync(CacheStorage::TaskStateFilter, ui->ticketFilter->currentIndex(), company);
     cache.saveDataAsync(CacheStorage::AssigneeFilter, ui->assigneeFilter->currentIndex(), company);
+}
+
+// --- Account buttons -----------------------------------------------------------
+
+void MainForm::updateCompanyChangeIcon()
+{
+    const qreal ratio = devicePixelRatioF();
+    const int cell = projectCellSize();
+    const int side = static_cast<int>(std::lround(cell * ratio));
+    const QPixmap icon = PixmapUtils::svgLogoPixmap(QStringLiteral(":/assets/images/company.svg"),
+                                                    QSize(side, side));
+    ui->companyChangeLabel->setIcon(icon, QSize(cell, cell));
+    ui->companyChangeLabel->setVisible(companies->constList().size() > 1);
+}
+
+void MainForm::updateAvatar()
+{
+    const qreal ratio = devicePixelRatioF();
+    const int icon = projectIconSize();
+    const int side = static_cast<int>(std::lround(icon * ratio));
+    const QSize size(side, side);
+    const User &user = Globals::instance().options()->currentUser();
+    QPixmap picture = user.avatarUrl().isEmpty()
+        ? PixmapUtils::roundLogo(QPixmap(QStringLiteral(":/assets/images/gear.png")), size)
+        : user.avatar(size);
+    picture.setDevicePixelRatio(ratio);
+    const int failed = Globals::instance().settings()->failedHotKeysCount();
+    if (failed > 0) {
+        const QSize badge(static_cast<int>(std::lround(std::lround(side * 55.0) / 100.0)),
+                          static_cast<int>(std::lround(std::lround(side * 55.0) / 100.0)));
+        picture = PixmapUtils::notificationLogo(picture, size, QString::number(failed), badge,
+                                                Qt::white, QColor(0xc4, 0x45, 0x12),
+                                                Qt::transparent);
+        picture.setDevicePixelRatio(ratio);
+    }
+    const int cell = projectCellSize();
+    ui->avatarLabel->setIcon(picture, QSize(cell, cell));
 }

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
+#include "mainwindow/hintwidget.h"
 #include "tasks/hoveringlistview.h"
 #include "tasks/ticketsmodel.h"
 #include "widgets/formmetrics.h"
@@ -135,9 +136,14 @@ QSize TicketItemDelegate::sizeHint(const QStyleOptionViewItem &option,
             return QSize(width, scaledPx(250));
         return QSize(width, creator->isVisible() ? creator->height() : 0);
     }
-    case RowKind::Hint:
-        // No hint bubble is registered with the hub yet: the row is empty.
-        return QSize(width, 0);
+    case RowKind::Hint: {
+        // The bubble may pick its tip and fit itself first.
+        HintWidget *hint = Globals::instance().hintWidget();
+        if (!hint || !hint->isHintEnabled())
+            return QSize(width, 0);
+        hint->updateHint();
+        return QSize(width, hint->height());
+    }
     case RowKind::ControlBar: {
         const QWidget *bar = Globals::instance().controlBar();
         return QSize(width, bar ? bar->height() : 0);
@@ -227,6 +233,10 @@ void TicketItemDelegate::paintHostRow(RowKind kind, const QStyleOptionViewItem &
         const int bottomLine = option.rect.top() + option.rect.height() - 1;
         if (bar && bottomLine > bar->y())
             bar->move(left, bottomLine);
+    } else if (kind == RowKind::Hint) {
+        HintWidget *hint = globals.hintWidget();
+        if (hint && hint->isHintEnabled())
+            hint->move(left, option.rect.top());
     } else if (kind == RowKind::ControlBar && bar) {
         bar->move(left, option.rect.top());
     }

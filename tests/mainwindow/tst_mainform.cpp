@@ -5,12 +5,15 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/cachestorage.h"
+#include "entities/requests/appinitapi.h"
+#include "entities/requests/neweventapi.h"
 #include "mainwindow/hintwidget.h"
 #include "mainwindow/joinprojectnotification.h"
 #include "mainwindow/mainform.h"
+#include "tasks/combobox.h"
+#include "tasks/requests/projectsapi.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -32,10 +35,23 @@ const QString annaEmail = QStringLiteral("anna@example.com");
 const QString borisEmail = QStringLiteral("boris@example.com");
 
 // A sign-in of that user, as the main window makes it.
+// The window's two requests, which outlive every form.
+AppInitAPI &appInitApi()
+{
+    static AppInitAPI api;
+    return api;
+}
+
+NewEventAPI &newEventApi()
+{
+    static NewEventAPI api;
+    return api;
+}
+
 std::unique_ptr<MainForm> signIn(const QString &email)
 {
     QSettings().setValue(QStringLiteral("Authentication/last_email"), email);
-    return std::make_unique<MainForm>(nullptr, nullptr, email);
+    return std::make_unique<MainForm>(&appInitApi(), &newEventApi(), email);
 }
 
 QWidget *widget(const MainForm &form, const QString &name)
@@ -49,14 +65,6 @@ QStringList pageNames(const QStackedWidget *stack)
     for (int i = 0; i < stack->count(); ++i)
         names << stack->widget(i)->objectName();
     return names;
-}
-
-QStringList items(const QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts << box->itemText(i);
-    return texts;
 }
 
 } // namespace
@@ -85,6 +93,7 @@ private slots:
     void cacheAcrossSignIns();
     void settingsPage();
     void pictures();
+    void projectsReplyOrder();
 };
 
 void TestMainForm::initTestCase()
@@ -127,8 +136,8 @@ void TestMainForm::tree_data()
         {"syncLabel", "SyncButton", "controlBarWidget"},
         {"filtersStackedWidget", "QStackedWidget", "controlBarWidget"},
         {"filtersPage", "QWidget", "filtersStackedWidget"},
-        {"ticketFilter", "QComboBox", "filtersPage"},
-        {"assigneeFilter", "QComboBox", "filtersPage"},
+        {"ticketFilter", "ComboBox", "filtersPage"},
+        {"assigneeFilter", "ComboBox", "filtersPage"},
         {"keywordSearchPage", "QWidget", "filtersStackedWidget"},
         {"keywordLineEdit", "QLineEdit", "keywordSearchPage"},
         {"keywordSearchLabel", "ClickableLabel", "controlBarWidget"},
@@ -283,8 +292,6 @@ void TestMainForm::texts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("companyChangeLabel") << "companyChangeLabel" << "TextLabel";
-    QTest::newRow("avatarLabel") << "avatarLabel" << "Avatar";
     QTest::newRow("messageLabel") << "messageLabel" << "";
     QTest::newRow("editTags") << "editTags" << QString(QChar(0xe828));
     QTest::newRow("projectLogo") << "projectLogo" << "logo";
@@ -312,9 +319,9 @@ void TestMainForm::texts()
 void TestMainForm::iconButtons()
 {
     const auto form = signIn(annaEmail);
-    // The sync indicator and the search switch show pictures, not the
-    // form description's words.
-    for (const char *name : {"syncLabel", "keywordSearchLabel"}) {
+    // The sync indicator, the search switch, the company button and the
+    // avatar show pictures, not the form description's words.
+    for (const char *name : {"syncLabel", "keywordSearchLabel", "companyChangeLabel", "avatarLabel"}) {
         auto *label = child<QLabel>(*form, name);
         QVERIFY2(!label->pixmap().isNull(), name);
         QVERIFY2(label->text().isEmpty(), name);
@@ -345,10 +352,10 @@ void TestMainForm::pages()
 void TestMainForm::filters()
 {
     const auto form = signIn(annaEmail);
-    auto *state = child<QComboBox>(*form, "ticketFilter");
-    auto *assignee = child<QComboBox>(*form, "assigneeFilter");
-    QCOMPARE(items(state), (QStringList{"All", "Open", "Closed"}));
-    QCOMPARE(items(assignee), (QStringList{"All assignees", "Assigned to me"}));
+    auto *state = child<ComboBox>(*form, "ticketFilter");
+    auto *assignee = child<ComboBox>(*form, "assigneeFilter");
+    QCOMPARE(state->items(), (QStringList{"All", "Open", "Closed"}));
+    QCOMPARE(assignee->items(), (QStringList{"All assignees", "Assigned to me"}));
     // Nothing cached yet: open tasks of all assignees.
     QCOMPARE(state->currentIndex(), 1);
     QCOMPARE(assignee->currentIndex(), 0);
@@ -493,6 +500,31 @@ void TestMainForm::pictures()
     tasks->setCurrentWidget(widget(*form, "ticketCommentsPage"));
     QTest::qWait(30);
     keepPicture(*form, "tst_mainform", "comments-page");
+}
+
+// A projects reply first settles the project shown, then asks for the
+// unread counts; the list paints again when a refresh fails.
+void TestMainForm::projectsReplyOrder()
+{
+    const auto form = signIn(annaEmail);
+    auto *api = form->findChild<ProjectsAPI *>();
+    QVERIFY(api);
+    auto *view = child<QListView>(*form, "projectsListView");
+    QStringList order;
+    connect(form.get(), &MainForm::projectLoaded, this, [&order] {
+        order << (newEventApi().isBusy() ? "counts asked" : "project settled");
+    });
+    emit api->started();
+    QVERIFY(!view->updatesEnabled());
+    emit api->finished();
+    order << (newEventApi().isBusy() ? "counts asked" : "no counts");
+    QCOMPARE(order, (QStringList {"project settled", "counts asked"}));
+    newEventApi().abort();
+
+    emit api->started();
+    QVERIFY(!view->updatesEnabled());
+    emit api->error(api);
+    QVERIFY(view->updatesEnabled());
 }
 
 QTEST_MAIN(TestMainForm)

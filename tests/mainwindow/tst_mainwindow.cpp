@@ -1,6 +1,7 @@
 #include "api/accesstokenstore.h"
 #include "api/socketio.h"
 #include "artefacts.h"
+#include "formfixture.h"
 #include "core/globalactions.h"
 #include "entities/requests/appinitapi.h"
 #include "logcapture.h"
@@ -94,6 +95,8 @@ void TestMainWindow::initTestCase()
         QSKIP("no tray host on the display (scripts/test starts one)");
     }
     QVERIFY2(open(m_service), qPrintable(m_service.errorString()));
+    // The program's fonts, as start-up loads them, so the pictures read true.
+    FormFixture::registerFonts();
     buildUiMetrics(100);
 }
 
@@ -463,6 +466,7 @@ void TestMainWindow::mainRoad()
     QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
     const QString group = AppInitAPI::userGroup(QStringLiteral("ada@example.test"));
     QSettings().remove(group + QStringLiteral("/agreeToScreenshot"));
+    LogCapture log;
     MainWindow *window = start(kSeedToken);
     QVERIFY(window->isSignedIn());
     auto *form = qobject_cast<MainForm *>(window->mainFormPage());
@@ -472,6 +476,8 @@ void TestMainWindow::mainRoad()
     // The first project after "All projects" is chosen and its tasks come.
     QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
+    // The one start-up reply reached the form once.
+    QCOMPARE(log.count(QStringLiteral("MainForm: appInitAPI finished")), 1);
     auto *tasks = form->findChild<QListView *>(QStringLiteral("ticketsListView"));
     QVERIFY(tasks);
     QTRY_VERIFY_WITH_TIMEOUT(tasks->model()->rowCount() > 4, 10000);

@@ -47,10 +47,13 @@ void TestSignInProcess::signInThroughLoginPage()
     QVERIFY2(m_tavo.signIn(kEmail, kPassword, QStringLiteral("tst_signinprocess")),
              qPrintable(m_tavo.errorString()));
 
-    const bool signedIn = m_tavo.waitForLog("MainWindow::onAuthorized online");
+    const bool signedIn = m_tavo.waitForLog("MainWindow: main form page current");
     m_tavo.keepLog(QStringLiteral("tst_signinprocess"));
     QVERIFY2(signedIn, "see artefacts/tst_signinprocess/logs.txt");
-    QVERIFY(m_tavo.log().contains("MainWindow: appInitAPI finished"));
+    QVERIFY(m_tavo.log().contains("MainWindow::onAuthorized online"));
+    // The start-up data of the sign-in reply is handled once.
+    QVERIFY(m_tavo.waitForLog("MainForm: appInitAPI finished"));
+    QCOMPARE(m_tavo.log().count("MainForm: appInitAPI finished"), 1);
 
     // Signed in by the sign-in call alone: the program had no token, and the
     // sign-in reply carries the start-up data.

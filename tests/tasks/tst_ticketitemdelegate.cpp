@@ -4,10 +4,13 @@
 #include "core/globals.h"
 #include "entities/entitycollection.h"
 #include "logcapture.h"
+#include "mainwindow/hintwidget.h"
 #include "tasks/hoveringlistview.h"
 #include "tasks/ticketitemdelegate.h"
 #include "widgets/formmetrics.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,6 +58,7 @@ private slots:
     void cleanup();
     void hostAndPagerSizes_data();
     void hostAndPagerSizes();
+    void hintRow();
     void taskRowHeights();
     void cardLook();
     void hoverAndCurrent();
@@ -145,6 +149,31 @@ void TestTicketItemDelegate::hostAndPagerSizes()
     m_model->load(QJsonArray {task(301)}, QString(), pageState);
     const QSize size = m_delegate->sizeHint(QStyleOptionViewItem(), m_model->index(row, 0));
     QCOMPARE(size, QSize(columnWidth(), height));
+}
+
+// The hint bubble's row is as high as the bubble once it has chosen its tip,
+// and the bubble moves onto the row; with hints off the row has no height.
+void TestTicketItemDelegate::hintRow()
+{
+    HintWidget hint(m_view->viewport());
+    Globals::instance().setHintWidget(&hint);
+    m_model->load(QJsonArray {task(301)});
+    const QModelIndex row = m_model->index(1, 0);
+
+    const QSize shown = m_delegate->sizeHint(QStyleOptionViewItem(), row);
+    QVERIFY(!hint.findChild<QLabel *>(QStringLiteral("hint"))->text().isEmpty());
+    QVERIFY(hint.height() > 0);
+    QCOMPARE(shown, QSize(columnWidth(), hint.height()));
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 40, m_view->viewport()->width(), shown.height());
+    QImage canvas(option.rect.size() + QSize(0, 40), QImage::Format_ARGB32);
+    QPainter painter(&canvas);
+    m_delegate->paint(&painter, option, row);
+    QCOMPARE(hint.y(), 40);
+
+    hint.setHintEnabled(false);
+    QCOMPARE(m_delegate->sizeHint(QStyleOptionViewItem(), row).height(), 0);
+    Globals::instance().setHintWidget(nullptr);
 }
 
 void TestTicketItemDelegate::taskRowHeights()
