@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kCheckTimeoutMs = 10000;
-
 QString outputOf(QProcess *process)
 {
     QByteArray bytes = process->readAllStandardOutput();
@@ -23,6 +21,10 @@ QString outputOf(QProcess *process)
         bytes.truncate(nul);
     return QString::fromUtf8(bytes);
 }
+
+// Style settings of this program that must not reach the update program.
+const char *const kStyleVariables[] = {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FONT_DPI",
+                                       "QT_AUTO_SCREEN_SCALE_FACTOR"};
 
 } // namespace
 
@@ -36,33 +38,52 @@ UpdateController::UpdateController(QObject *parent)
     connect(m_toolProcess, &QProcess::errorOccurred, this, &UpdateController::onProcessError);
 }
 
-QString UpdateController::toolFolder() const
+// Programs start by absolute path only: a bare name would be looked up on
+// PATH.
+QString UpdateController::programPath(const QString &name) const
 {
-    return m_toolFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_toolFolder;
+    const QString folder
+        = m_toolFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_toolFolder;
+    return QFileInfo(QStringLiteral("%1/%2").arg(folder, name)).absoluteFilePath();
 }
 
 void UpdateController::checkUpdate()
 {
-    const QString tool
-        = QFileInfo(QStringLiteral("%1/%2").arg(toolFolder(), QStringLiteral("maintenancetool")))
-              .absoluteFilePath();
+    if (m_checkRunning || m_toolProcess->state() != QProcess::NotRunning) {
+        qInfo() << "update check already running, no second one started";
+        return;
+    }
+    const QString tool = programPath(QStringLiteral("maintenancetool"));
     qInfo() << "starting " << tool;
     m_checkRunning = true;
-    QTimer::singleShot(kCheckTimeoutMs, this, [this] {
-        if (!m_checkRunning)
-            return;
-        m_toolProcess->kill();
-        m_checkRunning = false;
-    });
+    const quint64 check = ++m_check;
+    QTimer::singleShot(m_checkTimeoutMs, this, [this, check] { onCheckTimeout(check); });
     const QString dir = QFileInfo(tool).absolutePath();
     m_toolProcess->setWorkingDirectory(dir);
 
-    auto *query = new QProcess;
+    auto *query = new QProcess(this);
+    m_versionQuery = query;
     query->setWorkingDirectory(dir);
     connect(query, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
             [this, query, tool] { onToolVersion(query, tool); });
     connect(query, &QProcess::errorOccurred, this, [this, query] { onToolVersionError(query); });
     query->start(tool, {QStringLiteral("--version")}, QIODevice::ReadWrite);
+}
+
+void UpdateController::onCheckTimeout(quint64 check)
+{
+    if (check != m_check || !m_checkRunning)
+        return;
+    qInfo() << "update check timed out";
+    // The killed query reports the crash, which ends the check.
+    if (m_versionQuery && m_versionQuery->state() != QProcess::NotRunning) {
+        m_versionQuery->kill();
+    } else if (m_toolProcess->state() != QProcess::NotRunning) {
+        m_toolProcess->kill();
+    } else {
+        m_checkRunning = false;
+        emit checkUpdateError(tr("maintenance tool crashed"));
+    }
 }
 
 QString UpdateController::queryArgument(const QString &versionOutput)
@@ -79,9 +100,13 @@ QString UpdateController::queryArgument(const QString &versionOutput)
 
 void UpdateController::onToolVersion(QProcess *query, const QString &tool)
 {
+    query->deleteLater();
+    // After an error or a time-out of this query its check is over.
+    if (query != m_versionQuery || !m_checkRunning)
+        return;
+    m_versionQuery = nullptr;
     const QString argument = queryArgument(outputOf(query));
     m_toolProcess->start(tool, {argument}, QIODevice::ReadWrite);
-    query->deleteLater();
 }
 
 void UpdateController::onToolVersionError(QProcess *query)
@@ -89,18 +114,24 @@ void UpdateController::onToolVersionError(QProcess *query)
     const QString message
         = QStringLiteral("check maintenance version error: ") + query->errorString();
     qDebug() << message;
+    query->kill(); // an error that leaves it running ends it too
+    query->deleteLater();
+    if (query != m_versionQuery || !m_checkRunning)
+        return;
+    m_versionQuery = nullptr;
     m_checkRunning = false;
-    if (query->error() == QProcess::FailedToStart)
-        query->deleteLater(); // a process that never ran reports no end
     emit checkUpdateError(message);
 }
 
 void UpdateController::onCheckUpdatesFinished(int exitCode, QProcess::ExitStatus status)
 {
-    m_checkRunning = false;
     qInfo() << "Check update finished" << QStringLiteral(" %1 %2").arg(exitCode).arg(int(status));
     const QString output = outputOf(m_toolProcess);
     qInfo() << output;
+    // A crash has ended the check already.
+    if (!m_checkRunning)
+        return;
+    m_checkRunning = false;
     parseCheckUpdates(output);
 }
 
@@ -131,9 +162,13 @@ void UpdateController::parseCheckUpdates(const QString &output)
 
 void UpdateController::onProcessError(QProcess::ProcessError error)
 {
-    m_checkRunning = false;
     qInfo() << "Check update error occured"
             << QMetaEnum::fromType<QProcess::ProcessError>().valueToKey(error);
+    if (error != QProcess::FailedToStart && error != QProcess::Crashed)
+        m_toolProcess->kill(); // the check ends here, so does the query
+    if (!m_checkRunning)
+        return;
+    m_checkRunning = false;
     QString message;
     if (error == QProcess::FailedToStart)
         message = tr("maintenance tool failed to start");
@@ -147,23 +182,23 @@ void UpdateController::onProcessError(QProcess::ProcessError error)
 bool UpdateController::startUpdate()
 {
     qInfo() << "application update started";
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QString program = QDir::toNativeSeparators(
-        QFileInfo(appDir + QStringLiteral("/hopvane")).absoluteFilePath());
-    for (const char *name :
-         {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"})
-        qunsetenv(name);
+    const QString program = QDir::toNativeSeparators(programPath(QStringLiteral("hopvane")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : kStyleVariables)
+        environment.remove(QString::fromLatin1(name));
     qInfo() << "launching " << program;
     QSettings().remove(QStringLiteral("updateFailed"));
     QProcess process;
     process.setProgram(program);
     process.setArguments({QStringLiteral("-v"), QStringLiteral("--silentUpdate")});
-    process.setWorkingDirectory(appDir);
-    process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    if (!process.startDetached()) {
+    process.setWorkingDirectory(QFileInfo(program).absolutePath());
+    process.setProcessEnvironment(environment);
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
         qInfo() << "starting hopvane failed";
         return false;
     }
+    qInfo() << "update program running, pid" << pid;
     QCoreApplication::quit();
     return true;
 }

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
 #include <QVersionNumber>
 
 // Asks the installer's maintenance tool beside the program whether a newer
 // version is offered, and hands an update to the update program.
+//
+// A check runs two queries of the tool one after the other: "--version",
+// then the update query that its answer calls for. Every check ends with
+// exactly one of updateFound, updateNotFound or checkUpdateError, at the
+// latest when its time-out kills whichever query is still running. GUI
+// thread only.
 class UpdateController : public QObject
 {
     Q_OBJECT
@@ -14,17 +21,21 @@ class UpdateController : public QObject
 public:
     explicit UpdateController(QObject *parent = nullptr);
 
-    // Starts a check; the outcome arrives as one of the signals.
+    // Starts a check; the outcome arrives as one of the signals. While a
+    // check runs, another request starts nothing.
     void checkUpdate();
     // Starts the update program detached and quits the event loop; returns
-    // whether it started.
-    static bool startUpdate();
+    // whether it started. The program keeps its own environment.
+    bool startUpdate();
 
     // The query argument for a maintenance tool that printed versionOutput.
     static QString queryArgument(const QString &versionOutput);
     bool isCheckRunning() const { return m_checkRunning; }
-    // The folder that holds the maintenance tool and the update program.
+    // The folder that holds the maintenance tool and the update program;
+    // the application folder unless set.
     void setToolFolder(const QString &folder) { m_toolFolder = folder; }
+    // How long a check may take before its query is killed.
+    void setCheckTimeout(int ms) { m_checkTimeoutMs = ms; }
 
 signals:
     void updateFound(const QVersionNumber &version);
@@ -37,10 +48,15 @@ private:
     void onToolVersionError(QProcess *query);
     void onCheckUpdatesFinished(int exitCode, QProcess::ExitStatus status);
     void onProcessError(QProcess::ProcessError error);
+    void onCheckTimeout(quint64 check);
     void parseCheckUpdates(const QString &output);
-    QString toolFolder() const;
+    QString programPath(const QString &name) const;
 
     bool m_checkRunning = false;
+    // Numbers the checks, so that a time-out acts on its own check only.
+    quint64 m_check = 0;
+    int m_checkTimeoutMs = 10000;
     QProcess *m_toolProcess = nullptr;
+    QPointer<QProcess> m_versionQuery;
     QString m_toolFolder;
 };

@@ -49,6 +49,8 @@ private slots:
     void forceHiddenStartHonouredOnce();
     void updateFound_data();
     void updateFound();
+    void hungCheckStillStarts_data();
+    void hungCheckStillStarts();
 
 private:
     QProcess *startTavo(const QStringList &args = {},
@@ -222,7 +224,8 @@ void TestMainProcess::cleanup()
     QDir(m_dataDir).removeRecursively();
     QFile::remove(QSettings().fileName());
     if (m_updateFolder)
-        QFile::remove(m_updateFolder->filePath("hopvane"));
+        for (const char *file : {"hopvane", "hang--version", "hang--checkupdates"})
+            QFile::remove(m_updateFolder->filePath(file));
 }
 
 QProcess *TestMainProcess::startTavo(const QStringList &args, const QProcessEnvironment &env,
@@ -297,6 +300,7 @@ QString TestMainProcess::updateProgramFolder()
     // Asked for its version first, then for the updates on offer.
     if (!writeScript(folder->filePath("maintenancetool"),
                      "#!/bin/sh\n"
+                     "[ -f \"$(dirname \"$0\")/hang$1\" ] && exec sleep 60\n"
                      "if [ \"$1\" = --version ]; then echo 'IFW Version: 4.5.2, Qt 5.15'; exit 0; "
                      "fi\n"
                      "echo '<updates><update name=\"Tavo\" version=\"99.0.0\" size=\"1\"/>"
@@ -739,6 +743,31 @@ void TestMainProcess::updateFound()
     QCOMPARE(QSettings().value("forceHiddenStart", false).toBool(), forceHiddenAfter);
     // Only the update program's start takes the mark of a failed update away.
     QCOMPARE(QSettings().value("updateFailed", false).toBool(), updateFailed);
+}
+
+void TestMainProcess::hungCheckStillStarts_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::newRow("version query hangs") << "--version";
+    QTest::newRow("update query hangs") << "--checkupdates";
+}
+
+// A maintenance tool that never answers costs the start the check's
+// time-out, then the window comes as after a failed check.
+void TestMainProcess::hungCheckStillStarts()
+{
+    QFETCH(QString, query);
+    const QString folder = updateProgramFolder();
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(writeScript(folder + "/hang" + query, QByteArray()));
+    QElapsedTimer clock;
+    clock.start();
+    startTavo({}, QProcessEnvironment::systemEnvironment(), folder + "/tavo");
+    QCOMPARE(windowState(), QString("shown"));
+    QVERIFY2(clock.elapsed() >= 9000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(log().contains("update check timed out"));
+    QCOMPARE(log().count("Check update error occured") + log().count("check maintenance version error"),
+             1);
 }
 
 QTEST_GUILESS_MAIN(TestMainProcess)
