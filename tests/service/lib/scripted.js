@@ -1,8 +1,12 @@
 'use strict';
 // Plays one scripted reply: a status with a JSON, text or binary body, after
-// a delay, dripped in pieces, or a dropped connection.
+// a delay, dripped in pieces, or a dropped connection. A reply with `token`
+// is given only to requests whose query carries that access_token (others
+// get 401), as the service's file addresses do.
 
 function bodyOf(entry) {
+  if (entry.fillBytes !== undefined)
+    return { body: Buffer.alloc(entry.fillBytes, 0x41), type: 'application/octet-stream' };
   if (entry.bodyBase64 !== undefined)
     return { body: Buffer.from(entry.bodyBase64, 'base64'), type: 'application/octet-stream' };
   if (entry.body !== undefined)
@@ -40,6 +44,13 @@ function send(res, entry) {
 }
 
 function play(req, res, entry) {
+  if (entry.token !== undefined) {
+    const query = new URL(req.url, 'https://127.0.0.1').searchParams;
+    if (query.get('access_token') !== entry.token) {
+      send(res, { status: 401, json: { name: 'Unauthorized', message: 'Wrong token.' } });
+      return;
+    }
+  }
   const run = () => {
     if (entry.drop) {
       req.socket.destroy();
