@@ -1,0 +1,190 @@
+#pragma once
+
+#include "api/drawimg.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+
+class Downloader;
+class QImageReader;
+
+// Reports every thumbnail the render pool finished: its key and the
+// screenshot id or recording path it shows. Lives on the GUI thread.
+class ThumbnailNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ThumbnailNotifier *instance();
+
+signals:
+    void rendered(const QString &key, const QString &idOrPath, bool video);
+};
+
+// The thumbnails of the gallery: the user's screenshots downloaded once from
+// the service into "<app data>/cache/s" (file name the id), JPEG thumbnails
+// of the recordings in "<app data>/cache/v" (file name the recording's
+// complete base name), and square thumbnails rendered from either, kept in
+// memory under "cdpixm|id|WxH|corner" and "cdpixmv|path|WxH|corner".
+//
+// The object lives in a thread of its own, where downloads end and the
+// start-up work runs; two one-shot workers render the recordings' thumbnails
+// and bring the "s" folder in line with the service's list. Thumbnails are
+// rendered by a small pool, never on the GUI thread: a miss queues one job
+// per key and the caller shows its placeholder until thumbnailReady (and
+// updatedById for a screenshot) reports the key. The rendered thumbnails are
+// images kept within a byte budget, least recently used out; callers make
+// their pixmaps on the GUI thread.
+//
+// The tables are process-wide and locked; the static operations may be
+// called from any thread.
+class CacheThumbnails : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxRunning = 8;
+    static constexpr int MaxThumbSide = 180;
+    static constexpr qint64 DefaultMaxBodyBytes = 50 * 1024 * 1024;
+    static constexpr qint64 DefaultThumbBudget = 64 * 1024 * 1024;
+    // Larger pictures are not decoded.
+    static constexpr qint64 MaxSourcePixels = 64 * 1024 * 1024;
+
+    // What the workers use of the session, read on the GUI thread.
+    struct Session
+    {
+        QString email;
+        QString token;
+        QString recordingDir;
+        int side = 80;
+        int corner = 6;
+    };
+    // The session of the signed-in (or last) user and the settings. GUI thread.
+    static Session currentSession();
+
+    struct DownloadItem
+    {
+        QString id;
+        QString url;
+        QDateTime createdAt;
+    };
+
+    // Takes currentSession().
+    explicit CacheThumbnails(QObject *parent = nullptr);
+    explicit CacheThumbnails(const Session &session, QObject *parent = nullptr);
+    ~CacheThumbnails() override;
+
+    // Replaces the session the next start-up work uses (the constructor
+    // takes currentSession()).
+    void setSession(const Session &session);
+    // "<app data>/cache/", empty until the tables were built with a known user.
+    QString baseDir() const;
+    bool isReady() const { return m_ready.load(); }
+
+    // Queues a download unless the id is cached (true) or its URL is pending.
+    bool requestDownload(const QString &id, const QString &url, const QDateTime &createdAt);
+    bool isCachedOrQueued(const QString &id, const QString &url) const;
+    int activeDownloads() const;
+    int queuedDownloads() const;
+    // Stores a recording's thumbnail as "v/<name>" and registers it.
+    bool writeVideoThumbs(const QString &videoPath, const QString &name, const QImage &image);
+    // Registers the thumbnail file of a recording when it exists.
+    bool registerVideoThumb(const QString &videoPath);
+    // Stores downloaded bytes as "s/<id>"; only a positive decimal id names a file.
+    bool saveData(const QString &id, const QByteArray &bytes);
+
+    // The address of a gallery file with the access token in its query, when
+    // it is an https address on the service host; otherwise as it is.
+    static QString withToken(const QString &url, const QString &token);
+
+    // --- Process-wide tables ---------------------------------------------------
+    static bool contains(const QString &key);
+    static QString thumbPath(const QString &key);
+    static QString screenshotKey(const QString &id, const QSize &size, int corner);
+    static QString videoKey(const QString &videoPath, const QSize &size, int corner);
+    // The requested size with the 180 cap applied.
+    static QSize cappedSize(const QSize &size);
+    // The rendered thumbnail of key; false when it is not rendered (yet).
+    static bool findThumb(const QString &key, QImage &image);
+    static void storeThumb(const QString &key, const QImage &image);
+    static void clearPixmaps();
+    // The byte budget of the rendered thumbnails (tests lower it).
+    static void setThumbBudget(qint64 bytes);
+    // The largest download body taken (tests lower it).
+    static void setMaxBodyBytes(qint64 bytes);
+    // Whether the tables are being rebuilt or a cache is going away.
+    static bool isBusy() { return s_busy.load(); }
+
+    // The thumbnail of a screenshot or recording when it is rendered;
+    // otherwise queues its rendering (once per key) and gives a null image.
+    static QImage screenshotThumb(const QString &id, const QSize &size, int corner);
+    static QImage videoThumb(const QString &videoPath, const QSize &size, int corner);
+    // Waits for the queued renderings (tests, teardown).
+    static void waitForRenderings();
+
+    // The renderers, for the render pool and the workers: the square
+    // thumbnail of the picture read by reader, cut to its middle, with the
+    // play icon for a recording. They refuse to run on the GUI thread and
+    // give a null image, with error set, for a picture that cannot be read
+    // or is too large.
+    static QImage renderThumb(QImageReader &reader, const QSize &size, bool playIcon,
+                              QString *error = nullptr);
+
+    // The full picture of a cached screenshot (GUI thread: a pixmap); null
+    // when it is not cached or does not decode, which also drops the file.
+    static QPixmap loadScreenshotSource(const QString &id);
+    // The recordings of folder, oldest first.
+    static QStringList localVideos(const QString &folder);
+
+public slots:
+    void updateThumbsCache();
+    void start();
+    void cleanNonExistScreenshots();
+
+signals:
+    void updated();
+    // A downloaded screenshot was stored and its thumbnail rendered.
+    void updatedById(const QString &id);
+    // Any thumbnail asked for is rendered (from any cache object).
+    void thumbnailReady(const QString &key);
+
+private:
+    void initCache();
+    void startNextDownload();
+    void onDownloadFinished(const DownloadItem &item, Downloader *downloader, QByteArray *target,
+                            bool tooLarge);
+    void loadCachedData(const QStringList &videos, const QString &baseDir, QSize size, int corner);
+    void syncScreenshots(const QList<DrawImg> &entries, const QString &baseDir,
+                         const QString &token);
+    static void dropDamaged(const QString &key, const QString &path, const QString &why);
+    static void queueRender(const QString &key, const QString &tableKey, const QString &id,
+                            const QSize &size, bool playIcon);
+
+    static std::atomic_bool s_busy;
+
+    mutable QMutex m_mutex; // m_pending, m_queue, m_activeDownloads, m_session
+    QSet<QString> m_pending;
+    QList<DownloadItem> m_queue;
+    int m_activeDownloads = 0;
+    Session m_session;
+    QSet<Downloader *> m_downloaders; // own thread only
+    QString m_baseDir;
+    QPointer<QThread> m_videoThread;
+    QPointer<QThread> m_screenThread;
+    QThread m_ownThread;
+    std::atomic_bool m_ready {false};
+};
