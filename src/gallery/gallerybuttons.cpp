@@ -1,0 +1,309 @@
+#include "gallerybuttons.h"
+
+#include "gallery/cachethumbnails.h"
+#include "widgets/uimetrics.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+QFont fontello(int pixelSize)
+{
+    QFont font(QStringLiteral("Fontello"));
+    font.setPixelSize(qMax(1, pixelSize));
+    return font;
+}
+
+constexpr ushort kClose = 0xE850;
+constexpr ushort kUnchecked = 0xF096;
+constexpr ushort kChecked = 0xE80F;
+
+} // namespace
+
+// --- ImageButton -------------------------------------------------------------
+
+ImageButton::ImageButton(QWidget *parent)
+    : ClickableLabel(parent)
+    , m_closeLabel(new ClickableLabel(this))
+{
+    m_closeLabel->setFont(fontello(int(0.5 * px14)));
+    m_closeLabel->setText(QString(QChar(kClose)));
+    m_closeLabel->setAlignment(Qt::AlignCenter);
+    const int side = qRound(px2 + 1.4 * px14);
+    m_closeLabel->setFixedSize(side, side);
+    m_closeLabel->setHoverTextColor(Qt::white);
+    m_closeLabel->setHoverBackgroundColor(GalleryColors::accent());
+    m_closeLabel->setTextColor(GalleryColors::closeGlyph());
+    m_closeLabel->setBackgroundColor(GalleryColors::markBackground());
+    m_closeLabel->setRadius(px3);
+    m_closeLabel->hide();
+    connect(m_closeLabel, &ClickableLabel::clicked, this, &ImageButton::buttonClose);
+    connect(this, &ClickableLabel::hover, m_closeLabel, &QWidget::setVisible);
+}
+
+void ImageButton::mousePressEvent(QMouseEvent *event)
+{
+    m_dragArmed = true;
+    ClickableLabel::mousePressEvent(event);
+}
+
+void ImageButton::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragArmed) {
+        m_dragArmed = false;
+        emit dragAndDrop();
+    }
+    ClickableLabel::mouseMoveEvent(event);
+}
+
+void ImageButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragArmed = false;
+    ClickableLabel::mouseReleaseEvent(event);
+}
+
+void ImageButton::leaveEvent(QEvent *event)
+{
+    m_dragArmed = false;
+    ClickableLabel::leaveEvent(event);
+}
+
+GalleryButton::GalleryButton(QWidget *parent)
+    : ClickableLabel(parent)
+{ }
+
+// --- ImageButtonBig ------------------------------------------------------------
+
+ImageButtonBig::ImageButtonBig(QWidget *parent, Qt::WindowFlags flags)
+    : QLabel(parent, flags)
+    , m_checkLabel(new ClickableLabel(this))
+    , m_cornerRadius(px6 - px6 % 2)
+{
+    setScaledContents(true);
+    setAlignment(Qt::AlignCenter);
+    setCursor(Qt::PointingHandCursor);
+    setStyleSheet(styleFor(false));
+    m_framePen = QPen(GalleryColors::accent(), px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+
+    const QFont font = fontello(px20);
+    m_checkLabel->setFont(font);
+    m_checkLabel->setText(QString(QChar(kUnchecked)));
+    const int side = qRound(px2 + 1.4 * px20);
+    m_checkLabel->setFixedSize(side, side);
+    m_checkLabel->setAlignment(Qt::AlignVCenter);
+    m_checkLabel->setContentsMargins(
+        (side - QFontMetrics(font).horizontalAdvance(QChar(kUnchecked))) / 2, 0, 0, 0);
+    m_checkLabel->setHoverTextColor(Qt::white);
+    m_checkLabel->setHoverBackgroundColor(GalleryColors::accent());
+    m_checkLabel->setTextColor(Qt::white);
+    m_checkLabel->setBackgroundColor(GalleryColors::markBackground());
+    m_checkLabel->setRadius(px5);
+    m_checkLabel->hide();
+    connect(m_checkLabel, &ClickableLabel::clicked, this, &ImageButtonBig::toggleCheck);
+    connect(this, &ImageButtonBig::hover, this, &ImageButtonBig::onHover);
+    // A thumbnail rendered for this cell is taken at the next paint.
+    connect(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered, this,
+            [this](const QString &key) {
+                if (!hasPicture() && key == thumbKey())
+                    update();
+            });
+}
+
+QString ImageButtonBig::styleFor(bool picture) const
+{
+    return QStringLiteral("ImageButtonBig {color: black; background-color: transparent; "
+                          "background: %2; border-top-left-radius: %1px; "
+                          "border-top-right-radius: %1px; border-bottom-left-radius: %1px; "
+                          "border-bottom-right-radius: %1px;}")
+        .arg(m_cornerRadius)
+        .arg(picture ? QStringLiteral("transparent") : QStringLiteral("dark gray"));
+}
+
+bool ImageButtonBig::hasPicture() const
+{
+    return !pixmap(Qt::ReturnByValue).isNull();
+}
+
+void ImageButtonBig::setPicture(const QPixmap &picture)
+{
+    // Restyled only on a change: a cell waiting for its thumbnail asks at
+    // every paint, and a new sheet would paint it again at once.
+    const QString sheet = styleFor(!picture.isNull());
+    if (styleSheet() != sheet)
+        setStyleSheet(sheet);
+    if (!picture.isNull())
+        setPixmap(picture);
+}
+
+void ImageButtonBig::setType(int type)
+{
+    if (type != m_type && type != Empty)
+        clear();
+    m_type = type;
+}
+
+void ImageButtonBig::setId(const QString &id)
+{
+    if (id != m_id && m_type == Screenshot)
+        clear();
+    m_id = id;
+}
+
+void ImageButtonBig::setPath(const QString &path)
+{
+    if (path != m_path)
+        clear();
+    m_path = path;
+}
+
+void ImageButtonBig::setSelected(bool selected)
+{
+    m_selected = selected;
+    showCheckState();
+    m_checkLabel->setVisible(selected);
+}
+
+void ImageButtonBig::showCheckState()
+{
+    m_checkLabel->setBackgroundColor(m_selected ? GalleryColors::accent()
+                                                : GalleryColors::markBackground());
+    m_checkLabel->setText(QString(QChar(m_selected ? kChecked : kUnchecked)));
+}
+
+void ImageButtonBig::toggleCheck()
+{
+    m_selected = !m_selected;
+    showCheckState();
+    emit selected(m_selected);
+}
+
+void ImageButtonBig::reset()
+{
+    m_id = QStringLiteral("-1");
+    m_path.clear();
+    m_index = -1;
+    m_type = Empty;
+    clear();
+    emit hideButton(true);
+}
+
+void ImageButtonBig::markShown()
+{
+    emit hideButton(false);
+}
+
+void ImageButtonBig::clearHover()
+{
+    emit hover(false);
+}
+
+void ImageButtonBig::onHover(bool hovered)
+{
+    if (hovered != m_hovered) {
+        m_hovered = hovered;
+        update();
+    }
+    if (!m_selected)
+        m_checkLabel->setVisible(hovered);
+}
+
+QString ImageButtonBig::thumbKey() const
+{
+    if (m_type == Screenshot)
+        return CacheThumbnails::screenshotKey(m_id, size(), m_cornerRadius);
+    if (m_type == Video)
+        return CacheThumbnails::videoKey(m_path, size(), m_cornerRadius);
+    return {};
+}
+
+void ImageButtonBig::requestPicture()
+{
+    QImage image;
+    if (m_type == Screenshot && m_id != QLatin1String("-1") && CacheThumbnails::contains(m_id))
+        image = CacheThumbnails::screenshotThumb(m_id, size(), m_cornerRadius);
+    else if (m_type == Video && !m_path.isEmpty() && CacheThumbnails::contains(m_path))
+        image = CacheThumbnails::videoThumb(m_path, size(), m_cornerRadius);
+    else
+        return;
+    setPicture(QPixmap::fromImage(image));
+}
+
+void ImageButtonBig::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    m_zoomRect = rect().adjusted(-px10, -px10, px10, px10);
+    m_framePath = QPainterPath();
+    m_framePath.addRoundedRect(QRectF(0, 0, width(), height()), m_cornerRadius, m_cornerRadius);
+}
+
+void ImageButtonBig::paintEvent(QPaintEvent *event)
+{
+    if (!hasPicture())
+        requestPicture();
+    const QPixmap shown = pixmap(Qt::ReturnByValue);
+    if (m_hovered) {
+        QPainter painter(this);
+        painter.setClipPath(m_framePath);
+        if (!shown.isNull())
+            painter.drawPixmap(m_zoomRect, shown);
+        painter.setPen(m_framePen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(m_framePath);
+        return;
+    }
+    if (shown.isNull()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipPath(m_framePath);
+    painter.drawPixmap(rect(), shown);
+}
+
+void ImageButtonBig::mousePressEvent(QMouseEvent *event)
+{
+    m_dragArmed = true;
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        emit pressed();
+    }
+}
+
+void ImageButtonBig::mouseMoveEvent(QMouseEvent *)
+{
+    if (m_dragArmed) {
+        m_dragArmed = false;
+        emit dragAndDrop();
+    }
+}
+
+void ImageButtonBig::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragArmed = false;
+    if (m_pressed) {
+        if (QRect(0, 0, width(), height()).contains(event->localPos().toPoint()))
+            emit clicked();
+        else
+            emit cancelled();
+    }
+    m_pressed = false;
+}
+
+void ImageButtonBig::enterEvent(QEvent *)
+{
+    if (isEnabled())
+        emit hover(true);
+}
+
+void ImageButtonBig::leaveEvent(QEvent *)
+{
+    m_dragArmed = false;
+    emit hover(false);
+}
+
+void ImageButtonBig::changeEvent(QEvent *)
+{
+    emit hover(false);
+}

@@ -1,0 +1,345 @@
+#include "gallery/cachethumbnails.h"
+#include "gallery/gallerybuttons.h"
+#include "widgets/uimetrics.h"
+
+#include "artefacts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Every signal of a cell, in the order emitted.
+QStringList *record(ImageButtonBig *cell)
+{
+    auto *log = new QStringList;
+    QObject::connect(cell, &QObject::destroyed, [log] { delete log; });
+    QObject::connect(cell, &ImageButtonBig::dragAndDrop, [log] { log->append("dragAndDrop"); });
+    QObject::connect(cell, &ImageButtonBig::pressed, [log] { log->append("pressed"); });
+    QObject::connect(cell, &ImageButtonBig::clicked, [log] { log->append("clicked"); });
+    QObject::connect(cell, &ImageButtonBig::cancelled, [log] { log->append("cancelled"); });
+    QObject::connect(cell, &ImageButtonBig::hover,
+                     [log](bool on) { log->append(on ? "hover true" : "hover false"); });
+    QObject::connect(cell, &ImageButtonBig::selected,
+                     [log](bool on) { log->append(on ? "selected true" : "selected false"); });
+    QObject::connect(cell, &ImageButtonBig::hideButton,
+                     [log](bool on) { log->append(on ? "hideButton true" : "hideButton false"); });
+    return log;
+}
+
+QPixmap quarters(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(200, 60, 60));
+    QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), QColor(60, 200, 60));
+    return QPixmap::fromImage(image);
+}
+
+void send(QWidget *widget, QEvent::Type type)
+{
+    QEvent event(type);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestGalleryButtons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void mouse_data();
+    void mouse();
+    void hoverAndChecks();
+    void setSelectedShowsTheCheck();
+    void setters();
+    void styles();
+    void noRequestForNoId();
+    void renderedStates();
+    void imageButton();
+
+private:
+    std::unique_ptr<ImageButtonBig> cell();
+};
+
+void TestGalleryButtons::initTestCase()
+{
+    QVERIFY(QFontDatabase::addApplicationFont(":/assets/fonts/tavo-font.ttf") >= 0);
+    QCoreApplication::setOrganizationName("Vantoral");
+    QCoreApplication::setApplicationName("Tavo");
+}
+
+std::unique_ptr<ImageButtonBig> TestGalleryButtons::cell()
+{
+    auto button = std::make_unique<ImageButtonBig>();
+    button->resize(120, 120);
+    return button;
+}
+
+void TestGalleryButtons::mouse_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("emitted");
+    QTest::newRow("press, move one pixel, release inside")
+        << QStringList {"press left 10 10", "move 11 10", "release left 11 10"}
+        << QStringList {"pressed", "dragAndDrop", "clicked"};
+    QTest::newRow("press, release outside")
+        << QStringList {"press left 10 10", "release left 200 10"}
+        << QStringList {"pressed", "cancelled"};
+    QTest::newRow("right button: drag only")
+        << QStringList {"press right 10 10", "move 12 12", "release right 12 12"}
+        << QStringList {"dragAndDrop"};
+    QTest::newRow("second move: one drag start")
+        << QStringList {"press left 10 10", "move 11 10", "move 30 30", "release left 30 30"}
+        << QStringList {"pressed", "dragAndDrop", "clicked"};
+    QTest::newRow("enter, leave") << QStringList {"enter", "leave"}
+                                  << QStringList {"hover true", "hover false"};
+    QTest::newRow("disabled: leave only")
+        << QStringList {"disable", "enter", "leave"} << QStringList {"hover false", "hover false"};
+}
+
+void TestGalleryButtons::mouse()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, emitted);
+    auto button = cell();
+    button->show();
+    QVERIFY(QTest::qWaitForWindowExposed(button.get()));
+    QStringList *log = record(button.get());
+    for (const QString &step : steps) {
+        const QStringList w = step.split(' ');
+        const Qt::MouseButton which = w.value(1) == "right" ? Qt::RightButton : Qt::LeftButton;
+        const QPoint at(w.value(w.size() - 2).toInt(), w.last().toInt());
+        if (w[0] == "press")
+            QTest::mousePress(button.get(), which, {}, at);
+        else if (w[0] == "release")
+            QTest::mouseRelease(button.get(), which, {}, at);
+        else if (w[0] == "move") {
+            QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(button.get(), &move);
+        } else if (w[0] == "enter")
+            send(button.get(), QEvent::Enter);
+        else if (w[0] == "leave")
+            send(button.get(), QEvent::Leave);
+        else if (w[0] == "disable")
+            button->setEnabled(false); // a change event: hover false
+    }
+    QCOMPARE(*log, emitted);
+}
+
+void TestGalleryButtons::hoverAndChecks()
+{
+    auto button = cell();
+    button->show();
+    QStringList *log = record(button.get());
+    ClickableLabel *check = button->checkLabel();
+    QVERIFY(check->isHidden());
+    send(button.get(), QEvent::Enter);
+    QVERIFY(button->isHovered());
+    QVERIFY(check->isVisible());
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(button->isSelected());
+    QCOMPARE(check->text(), QString(QChar(0xE80F)));
+    QCOMPARE(check->backgroundColor(), QColor(56, 106, 179));
+    QTest::mouseClick(check, Qt::LeftButton);
+    QVERIFY(!button->isSelected());
+    QCOMPARE(check->text(), QString(QChar(0xF096)));
+    QCOMPARE(check->backgroundColor(), QColor(80, 80, 80, 127));
+    send(button.get(), QEvent::Leave);
+    QVERIFY(check->isHidden());
+    QVERIFY(!button->isHovered());
+    QCOMPARE(log->filter("selected"), (QStringList {"selected true", "selected false"}));
+    button->clearHover();
+    QCOMPARE(log->last(), QString("hover false"));
+}
+
+void TestGalleryButtons::setSelectedShowsTheCheck()
+{
+    auto button = cell();
+    button->show();
+    QStringList *log = record(button.get());
+    button->setSelected(true);
+    QVERIFY(button->checkLabel()->isVisible());
+    QCOMPARE(button->checkLabel()->text(), QString(QChar(0xE80F)));
+    QCOMPARE(button->checkLabel()->backgroundColor(), QColor(56, 106, 179));
+    send(button.get(), QEvent::Enter);
+    send(button.get(), QEvent::Leave);
+    QVERIFY(button->checkLabel()->isVisible());
+    QVERIFY(log->filter("selected").isEmpty());
+    button->setSelected(false);
+    QVERIFY(button->checkLabel()->isHidden());
+}
+
+void TestGalleryButtons::setters()
+{
+    auto button = cell();
+    QStringList *log = record(button.get());
+    const QPixmap picture = quarters(QSize(20, 20));
+    auto shown = [&] {
+        return !button->pixmap(Qt::ReturnByValue).isNull();
+    };
+
+    button->setType(0);
+    button->setPicture(picture);
+    QVERIFY(shown());
+    button->setType(3); // keeps the picture
+    QVERIFY(shown());
+    button->setType(0);
+    button->setPicture(picture);
+    button->setType(1); // another type: cleared
+    QVERIFY(!shown());
+    button->setType(0);
+    button->setId("5");
+    button->setPicture(picture);
+    button->setId("5");
+    QVERIFY(shown());
+    button->setId("6");
+    QVERIFY(!shown());
+    button->setPicture(picture);
+    button->setPath("/p");
+    QVERIFY(!shown());
+    button->setIndex(4);
+    button->setPicture(picture);
+    button->reset();
+    QVERIFY(!shown());
+    QCOMPARE(button->id(), QString("-1"));
+    QVERIFY(button->path().isEmpty());
+    QCOMPARE(button->index(), -1);
+    QCOMPARE(button->type(), 3);
+    button->markShown();
+    QCOMPARE(log->filter("hideButton"), (QStringList {"hideButton true", "hideButton false"}));
+}
+
+void TestGalleryButtons::styles()
+{
+    auto button = cell();
+    const int r = px6 - px6 % 2;
+    const QString pattern = "ImageButtonBig {color: black; background-color: transparent; "
+                            "background: %2; border-top-left-radius: %1px; "
+                            "border-top-right-radius: %1px; border-bottom-left-radius: %1px; "
+                            "border-bottom-right-radius: %1px;}";
+    QCOMPARE(button->cornerRadius(), r);
+    QCOMPARE(button->styleSheet(), pattern.arg(r).arg("dark gray"));
+    button->setPicture(quarters(QSize(10, 10)));
+    QCOMPARE(button->styleSheet(), pattern.arg(r).arg("transparent"));
+    button->setPicture(QPixmap());
+    QCOMPARE(button->styleSheet(), pattern.arg(r).arg("dark gray"));
+    const int side = qRound(px2 + 1.4 * px20);
+    QCOMPARE(button->checkLabel()->size(), QSize(side, side));
+    QCOMPARE(button->checkLabel()->font().family(), QString("Fontello"));
+    QCOMPARE(button->checkLabel()->font().pixelSize(), px20);
+}
+
+void TestGalleryButtons::noRequestForNoId()
+{
+    auto button = cell();
+    button->setType(0);
+    button->setId("-1");
+    QSignalSpy rendered(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered);
+    button->show();
+    QVERIFY(QTest::qWaitForWindowExposed(button.get()));
+    button->repaint();
+    CacheThumbnails::waitForRenderings();
+    QTest::qWait(50);
+    QCOMPARE(rendered.count(), 0);
+    QVERIFY(button->styleSheet().contains("dark gray"));
+}
+
+void TestGalleryButtons::renderedStates()
+{
+    CacheThumbnails::Session session;
+    session.email = "tiles@tavo.test";
+    CacheThumbnails cache(session);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    quarters(QSize(240, 240)).save(&buffer, "PNG");
+    QVERIFY(cache.saveData("77", png));
+
+    QWidget window;
+    window.setStyleSheet("background: white;");
+    window.resize(420, 160);
+    ImageButtonBig plain(&window);
+    ImageButtonBig hovered(&window);
+    ImageButtonBig checked(&window);
+    int x = 10;
+    for (ImageButtonBig *button : {&plain, &hovered, &checked}) {
+        button->setType(0);
+        button->setId("77");
+        button->setGeometry(x, 20, 120, 120);
+        x += 135;
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Placeholders until the thumbnail is rendered, then the picture.
+    QVERIFY(QTest::qWaitFor([&] { return !plain.pixmap(Qt::ReturnByValue).isNull(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !checked.pixmap(Qt::ReturnByValue).isNull(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !hovered.pixmap(Qt::ReturnByValue).isNull(); }, 10000));
+    send(&hovered, QEvent::Enter);
+    checked.setSelected(true);
+    checked.checkLabel()->move(checked.width() - checked.checkLabel()->width() - px5, px5);
+    const QImage shot = window.grab().toImage();
+    shot.save(artefactPath("tst_gallerybuttons", "states.png"));
+
+    // Plain: the picture's quarters, corners rounded away.
+    const QColor green(60, 200, 60);
+    const QColor red(200, 60, 60);
+    auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) < 30 && qAbs(a.green() - b.green()) < 30
+            && qAbs(a.blue() - b.blue()) < 30;
+    };
+    QVERIFY(near(shot.pixelColor(10 + 30, 20 + 30), green));
+    QVERIFY(near(shot.pixelColor(10 + 90, 20 + 90), red));
+    QVERIFY(near(shot.pixelColor(10, 20), Qt::white)); // outside the rounded corner
+    // Hovered: accent frame on the edge; the picture zoomed behind it.
+    const int hx = 145;
+    QVERIFY(near(shot.pixelColor(hx + 60, 20 + 1), QColor(56, 106, 179)));
+    QVERIFY(near(shot.pixelColor(hx + 1, 20 + 60), QColor(56, 106, 179)));
+    QVERIFY(near(shot.pixelColor(hx + 30, 20 + 30), green));
+    // Checked: the mark on the accent background.
+    const QPoint mark = checked.mapTo(&window, checked.checkLabel()->geometry().topLeft());
+    QVERIFY(near(shot.pixelColor(mark + QPoint(2, checked.checkLabel()->height() / 2)),
+                 QColor(56, 106, 179)));
+}
+
+void TestGalleryButtons::imageButton()
+{
+    ImageButton button;
+    button.resize(100, 80);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QCOMPARE(button.mode(), 3);
+    QSignalSpy close(&button, &ImageButton::buttonClose);
+    QSignalSpy drag(&button, &ImageButton::dragAndDrop);
+    QVERIFY(button.closeLabel()->isHidden());
+    send(&button, QEvent::Enter);
+    QVERIFY(button.closeLabel()->isVisible());
+    const int side = qRound(px2 + 1.4 * px14);
+    QCOMPARE(button.closeLabel()->size(), QSize(side, side));
+    QCOMPARE(button.closeLabel()->text(), QString(QChar(0xE850)));
+    QCOMPARE(button.closeLabel()->font().pixelSize(), int(0.5 * px14));
+    QTest::mouseClick(button.closeLabel(), Qt::LeftButton);
+    QCOMPARE(close.count(), 1);
+    QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(50, 50));
+    QMouseEvent move(QEvent::MouseMove, QPoint(51, 50), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(&button, &move);
+    QCoreApplication::sendEvent(&button, &move);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(51, 50));
+    QCOMPARE(drag.count(), 1);
+    send(&button, QEvent::Leave);
+    QVERIFY(button.closeLabel()->isHidden());
+    GalleryButton gallery;
+    QCOMPARE(QString(gallery.metaObject()->className()), QString("GalleryButton"));
+}
+
+QTEST_MAIN(TestGalleryButtons)
+#include "tst_gallerybuttons.moc"
