@@ -179,9 +179,10 @@ void TestCacheManager::operations_data()
         << QStringList {"push 1", "addNull 0", "pushNull"} << QStringList {"local:1"}
         << QStringList {"CacheManager::addPixmapToIndex exif not added! true 0",
                         "CacheManager::push not added! true"};
-    QTest::newRow("remove")
-        << QStringList {"push 1", "push 2", "push 3", "remove 1", "remove 5", "remove -1"}
-        << QStringList {"local:3", "local:1"} << QStringList {"CacheManager::removeScreenShot"};
+    QTest::newRow("remove") << QStringList {"push 1",   "push 2",   "push 3",
+                                            "remove 1", "remove 5", "remove -1"}
+                            << QStringList {"local:3", "local:1"}
+                            << QStringList {"CacheManager::removeScreenShot"};
 }
 
 void TestCacheManager::operations()
@@ -212,8 +213,8 @@ void TestCacheManager::localName()
     CacheManager manager;
     const QDateTime before = QDateTime::currentDateTime();
     manager.push(picture(1), QRect());
-    const QDateTime pushed = QDateTime::fromString(
-        manager.name(0).mid(12, 19), QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+    const QDateTime pushed
+        = QDateTime::fromString(manager.name(0).mid(12, 19), QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
     QVERIFY(pushed.isValid());
     QVERIFY(pushed >= before.addSecs(-1) && pushed <= QDateTime::currentDateTime());
 }
@@ -377,15 +378,17 @@ void TestCacheManager::activationFails()
     manager.requestSharedLink();
     QVERIFY(errors.wait(10000));
     const int id = manager.name(0).toInt();
-    QCOMPARE(errors[0][0].toString(), "ActivateLinkAPI error for link: "
-                                          + drawScreen(m_service, id).value("hash").toString());
+    QCOMPARE(errors[0][0].toString(),
+             "ActivateLinkAPI error for link: "
+                 + drawScreen(m_service, id).value("hash").toString());
     QCOMPARE(finished.count(), 0);
 }
 
 void TestCacheManager::uploadError()
 {
     QVERIFY(m_service.script(
-        reply("/draw-screens/create", 417, QJsonObject {{"first_errors", QJsonObject {{"img", "Too large."}}}})));
+        reply("/draw-screens/create", 417,
+              QJsonObject {{"first_errors", QJsonObject {{"img", "Too large."}}}})));
     CacheManager manager;
     manager.push(picture(1), QRect());
     const QString name = manager.name(0);
@@ -429,7 +432,8 @@ void TestCacheManager::twoPushesInOneSecond()
     QVERIFY(gallery.wait(10000));
     QCOMPARE(describe(manager, 0), QString("local:2"));
     QVERIFY(manager.name(1).toInt() > 0);
-    QCOMPARE(part(storedUploads(m_service).last().toArray(), "img").value("filename").toString(), name);
+    QCOMPARE(part(storedUploads(m_service).last().toArray(), "img").value("filename").toString(),
+             name);
 }
 
 void TestCacheManager::batchWithFailure()
