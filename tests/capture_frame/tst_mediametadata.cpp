@@ -209,7 +209,8 @@ void TestMediaMetadata::mp4IsOnlyLogged()
     LogCapture log;
     QVERIFY(updateMediaMetadata(path));
     QCOMPARE(readFile(path), original);
-    QVERIFY(log.contains(QStringLiteral("MP4: found ftyp atom, %1B").arg(bigEndian32(original, 0))));
+    QVERIFY(
+        log.contains(QStringLiteral("MP4: found ftyp atom, %1B").arg(bigEndian32(original, 0))));
     QVERIFY(log.contains("MP4: found moov atom"));
     QVERIFY(log.contains("MP4: found mvhd atom")); // inside moov
     QVERIFY(log.contains("MP4: found stsd atom")); // inside moov/trak/mdia/minf/stbl

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "capture_frame/drawer/paintedobject.h"
+
+#include <QUndoCommand>
+
+class Drawer;
+
+// Adds an object on top of the canvas's drawing order.
+class AddCommand : public QUndoCommand
+{
+public:
+    AddCommand(Drawer *drawer, PainterObjectSharedPtr object);
+
+    int id() const override { return 0; }
+    void redo() override;
+    void undo() override;
+
+private:
+    Drawer *m_drawer;
+    PainterObjectSharedPtr m_object;
+};

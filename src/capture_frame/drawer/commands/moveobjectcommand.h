@@ -1,0 +1,25 @@
+#pragma once
+
+#include "capture_frame/drawer/paintedobject.h"
+
+#include <QUndoCommand>
+
+class Drawer;
+
+// Moves an object. The moves of one drag merge into one undo step.
+class MoveObjectCommand : public QUndoCommand
+{
+public:
+    MoveObjectCommand(Drawer *drawer, int dx, int dy, PainterObjectSharedPtr object);
+
+    int id() const override { return 6; }
+    bool mergeWith(const QUndoCommand *other) override;
+    void redo() override;
+    void undo() override;
+
+private:
+    Drawer *m_drawer;
+    int m_dx;
+    int m_dy;
+    PainterObjectSharedPtr m_object;
+};
