@@ -19,6 +19,7 @@
 #include <atomic>
 
 class CacheManager;
+class CaptureFrame;
 class Company;
 class EntityCollection;
 class GlobalActions;
@@ -137,6 +138,17 @@ public:
     // a null rectangle before the first capture.
     QRect lastSelectedArea(bool video) const;
     void setLastSelectedArea(const QRect &area, bool video);
+
+    // The capture window, created on first use without a parent; a new one
+    // follows at once when it is destroyed (globals_capture.cpp).
+    CaptureFrame *captureFrame();
+    // Connects the capture window's tool signals to the settings and hands
+    // it the remembered areas.
+    void wireCaptureFrame();
+    // Whether a full-screen image or video viewer is open; the viewer
+    // registers itself.
+    bool hasFullScreenViewer() const;
+    void setFullScreenViewer(QWidget *viewer);
 
     // Data that the start-up call and the engine fill.
     QVector<qint32> &hiddenProjects() { return m_hiddenProjects; }
@@ -272,6 +284,8 @@ private:
     QSize m_lockedFrameSize {0, 0};
     InputHelperBinding *m_inputHelper = nullptr;
     QPointer<WaylandCapture> m_waylandCapture;
+    QPointer<CaptureFrame> m_captureFrame;
+    QPointer<QWidget> m_fullScreenViewer;
     HtmlLinkCache m_htmlLinkCache;
     QPointer<IconFontKit> m_awesome;
     LastFolder m_lastFolder;

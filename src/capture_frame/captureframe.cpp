@@ -1,0 +1,434 @@
+#include "capture_frame/captureframe.h"
+
+#include "capture_frame/desktopfreezer.h"
+#include "capture_frame/drawer/pixelatorregistry.h"
+#include "capture_frame/selectiongeometry.h"
+#include "core/globalactions.h"
+#include "core/globalhotkey.h"
+#include "core/globals.h"
+#include "core/screenhelpers.h"
+#include "core/settings.h"
+#include "tracking/keymouseeventstracker.h"
+#include "tracking/uiohookworker.h"
+#include "widgets/uimetrics.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSettings>
+
+namespace {
+
+const QString kModeGroup = QStringLiteral("ScreenshotMode");
+
+// libuiohook event types of the synthetic gesture clicks.
+constexpr int kHookMousePressed = 7;
+constexpr int kHookMouseReleased = 8;
+
+} // namespace
+
+CaptureFrame::CaptureFrame(QWidget *parent)
+    : Drawer(parent)
+    , m_freezer(new DesktopFreezer(this))
+{
+    m_escTimer.setSingleShot(true);
+    m_escTimer.setInterval(kDoubleEscMs);
+    setMouseTracking(true);
+
+    Settings *settings = Globals::instance().settings();
+    connect(settings->captureFrameHotKey(), &GlobalHotKey::activated, this,
+            &CaptureFrame::instantScreen);
+    connect(settings->videoRecordHotKey(), &GlobalHotKey::activated, this,
+            &CaptureFrame::instantRecord);
+    GlobalActions *actions = Globals::instance().actions();
+    connect(actions->screenshotAction(), &QAction::triggered, this, &CaptureFrame::instantScreen);
+    connect(actions->captureVideoAction(), &QAction::triggered, this, &CaptureFrame::instantRecord);
+    connect(this, &CaptureFrame::instantRecordRequested, this, &CaptureFrame::onRecord,
+            Qt::QueuedConnection);
+
+    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
+    connect(tracker, &KeyMouseEventsTracker::keyPressed, this, &CaptureFrame::onKeyPressed);
+    connect(tracker, &KeyMouseEventsTracker::keyTyped, this, &CaptureFrame::onKeyPressed);
+    connect(tracker, &KeyMouseEventsTracker::keyPressed, this, &CaptureFrame::onGlobalKeyPressed);
+    connect(tracker, &KeyMouseEventsTracker::keyPressed, this, &CaptureFrame::onGlobalEnter);
+    connect(tracker, &KeyMouseEventsTracker::keyReleased, this, &CaptureFrame::onGlobalKeyReleased);
+    connect(tracker, &KeyMouseEventsTracker::gestureComplete, this,
+            &CaptureFrame::onGestureComplete);
+    connect(tracker, &KeyMouseEventsTracker::mousePressed, this, &CaptureFrame::onMousePressed);
+    connect(tracker, &KeyMouseEventsTracker::mouseReleased, this, &CaptureFrame::onMouseReleased);
+    connect(tracker, &KeyMouseEventsTracker::mouseMoved, this, &CaptureFrame::onMouseMoved);
+
+    connect(&m_undoStack, &QUndoStack::indexChanged, this,
+            [](int index) { pixelatorRegistry::removeTag(index); });
+
+    QSettings store;
+    store.beginGroup(kModeGroup);
+    m_clickDragNotificationCount
+        = store.value(QStringLiteral("clickDragNotificationCount"), 0).toInt();
+    m_hoverPrevAreaNotificationCount
+        = store.value(QStringLiteral("hoverPrevAreaNotificationCount"), 0).toInt();
+    store.endGroup();
+    m_lastGrabGeometry = virtualDesktopGeometry();
+
+    installEventFilter(this);
+    connect(this, &CaptureFrame::recordingStopped, this, &QObject::deleteLater);
+    setObjectName(QStringLiteral("CaptureFrame"));
+    toggleButtonsVisibility(true);
+}
+
+CaptureFrame::~CaptureFrame() = default;
+
+bool CaptureFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        if (event->type() == QEvent::FocusIn)
+            qDebug() << "CaptureFrame focus in";
+        else if (event->type() == QEvent::FocusOut)
+            qDebug() << "CaptureFrame focus out";
+        else if (event->type() == QEvent::Leave)
+            unsetCursor();
+    }
+    return Drawer::eventFilter(watched, event);
+}
+
+void CaptureFrame::toggleButtonsVisibility(bool visible)
+{
+    if (visible)
+        m_buttonsShown = true;
+}
+
+void CaptureFrame::showFrame()
+{
+    if (m_captureKind == ScreenshotKind && isHidden())
+        start();
+}
+
+void CaptureFrame::start()
+{
+    if (isVisible() || m_freezer->isBusy())
+        return;
+    pixelatorRegistry::clear();
+    m_closeAllowed = false;
+    m_buttonsShown = false;
+    Globals::instance().settings()->setUploadEnabled(true);
+    clearMask();
+
+    const bool video = isVideo();
+    setStyleSheet(QStringLiteral(".CaptureFrame { background-color: %1 }")
+                      .arg(video ? QStringLiteral("transparent") : QStringLiteral("black")));
+    setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground, video);
+    setWindowModality(Qt::WindowModal);
+    setAttribute(Qt::WA_DeleteOnClose, !video);
+    m_leftPressed = false;
+    m_rightPressed = false;
+
+    applyPresetRegion();
+
+    const QPoint pointer = cursorPosition();
+    m_screen = screenAt(pointer);
+    if (!m_screen)
+        m_screen = primaryScreen();
+    qInfo() << "CaptureFrame::start m_screen at cursor" << pointer << "geometry"
+            << screenGeometry(m_screen);
+
+    const QRect desktop = virtualDesktopGeometry();
+    const bool wayland = Globals::instance().isWayland();
+    if (wayland && video) {
+        openOnPicture(DesktopFreezer::black(usableDesktopGeometry().size()), desktop);
+        return;
+    }
+    m_freezer->request(desktop, wayland, [this, desktop](const QPixmap &picture) {
+        openOnPicture(picture, desktop);
+    });
+}
+
+void CaptureFrame::applyPresetRegion()
+{
+    const Globals &hub = Globals::instance();
+    const bool remembered = Globals::instance().settings()->showLastSelectedArea();
+    if (hub.isFrameSizeLocked()) {
+        m_selection = remembered ? hub.lastSelectedArea(isVideo()) : m_selection;
+        m_selection.setSize(hub.lockedFrameSize());
+    } else {
+        m_selection = remembered ? hub.lastSelectedArea(isVideo()) : QRect();
+    }
+}
+
+void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
+{
+    m_frozenScreen = picture;
+    qInfo() << "screen virtual geometry" << desktop << ", pixmap copy" << m_frozenScreen;
+    setGeometry(desktop);
+    if (desktop != m_lastGrabGeometry) {
+        m_geometryChanged = true;
+        qInfo() << "screen geometry since last grab has changed from" << m_lastGrabGeometry << "to"
+                << desktop;
+        if (!Globals::instance().isFrameSizeLocked())
+            m_selection = QRect();
+    } else {
+        m_geometryChanged = false;
+    }
+    m_lastGrabGeometry = desktop;
+
+    m_cursorPos = cursorPosition() - desktop.topLeft();
+    m_currentPoint = m_cursorPos;
+    updateCursor();
+    update();
+    resetControls();
+    setShortcutsEnabled(true);
+
+    setFocus(Qt::OtherFocusReason);
+    show();
+    grabKeyboard();
+    raise();
+    activateWindow();
+
+    if (m_clickDragNotificationCount <= 2)
+        showHint(tr("Click and drag mouse to select %1 area or hit ESC to cancel")
+                     .arg(isVideo() ? tr("recording") : tr("screenshot")),
+                 300, -1, 300, false);
+}
+
+void CaptureFrame::instantScreen()
+{
+    if (m_openedAs != NotOpen || m_freezer->isBusy())
+        return;
+    if (Globals::instance().hasFullScreenViewer() && m_captureKind == ScreenshotKind)
+        return;
+    start();
+    m_openedAs = OpenedForScreenshot;
+}
+
+void CaptureFrame::instantRecord()
+{
+    if (m_openedAs == OpenedForScreenshot || m_freezer->isBusy())
+        return;
+    if (m_captureKind == VideoKind && m_mode == AreaChosen) {
+        clickRecordStart();
+        return;
+    }
+    if (Globals::instance().hasFullScreenViewer() && m_captureKind == ScreenshotKind)
+        return;
+    m_openedAs = OpenedForVideo;
+    if (m_captureKind == ScreenshotKind) {
+        Globals::instance().startInputHelper();
+        m_captureKind = VideoKind;
+        if (Globals::instance().settings()->showLastSelectedArea())
+            m_selection = m_lastVideoArea;
+        start();
+        if (m_selection.isValid())
+            setMode(AreaChosen);
+    } else if (m_mode == Recording) {
+        onRecord();
+    }
+}
+
+void CaptureFrame::onGestureComplete()
+{
+    if (m_mode == Recording)
+        return;
+    m_selection = QRect();
+    m_captureKind = ScreenshotKind;
+    start();
+    setMode(SelectArea);
+    UiohookWorker *hook = UiohookWorker::instance();
+    hook->postMouseEvent(cursorPosition(), kHookMouseReleased, 1);
+    QTimer::singleShot(0, hook,
+                       [hook] { hook->postMouseEvent(cursorPosition(), kHookMousePressed, 1); });
+}
+
+void CaptureFrame::setMode(int mode)
+{
+    qDebug() << "CaptureFrame::setMode" << mode;
+    if (mode != m_mode)
+        m_countdownRunning = false;
+    if (m_mode == DragArea && mode != SelectArea)
+        Globals::instance().setLastSelectedArea(m_selection, isVideo());
+    m_mode = mode;
+    updateCursor();
+    update();
+    emit modeChanged();
+}
+
+void CaptureFrame::resetControls()
+{
+    setMode(SelectArea);
+    updateControls();
+    update();
+}
+
+void CaptureFrame::closeFrame()
+{
+    m_captureKind = ScreenshotKind;
+    setMode(Closed);
+    hideHint();
+    m_closeAllowed = true;
+    reset();
+    m_frozenScreen.fill(Qt::transparent);
+    updateControls();
+    setShortcutsEnabled(false);
+    releaseKeyboard();
+    close();
+}
+
+void CaptureFrame::closeAndReset()
+{
+    closeFrame();
+    m_openedAs = NotOpen;
+}
+
+void CaptureFrame::closeEvent(QCloseEvent *event)
+{
+    if (m_closeAllowed) {
+        event->accept();
+        setShortcutsEnabled(false);
+    } else {
+        event->ignore();
+    }
+}
+
+void CaptureFrame::onCancel()
+{
+    if (m_captureKind == VideoKind && !m_selection.isNull())
+        Globals::instance().setLastSelectedArea(m_selection, true);
+    closeAndReset();
+}
+
+void CaptureFrame::onEsc()
+{
+    qDebug() << "CaptureFrame::onEsc";
+    if (m_mode == Editing && m_drawingMode != NoTool) {
+        setDrawingMode(NoTool);
+        return;
+    }
+    if (!m_escTimer.isActive()) {
+        if (m_mode == Recording || m_mode == Editing) {
+            m_escTimer.start();
+            if (m_mode == Editing) {
+                showHint(tr("Double-ESC to exit"), 0, kDoubleEscMs, 0);
+                selectPaintedObject();
+                m_objectPressed = false;
+                update();
+            }
+            return;
+        }
+    } else if (m_mode == Recording) {
+        onRecord();
+        m_escTimer.stop();
+        return;
+    }
+    if (m_mode != SelectArea && m_drawingMode == NoTool) {
+        onCancel();
+        hideHint();
+    }
+    m_escTimer.stop();
+}
+
+void CaptureFrame::onKeyPressed(const QString &keySequence)
+{
+    if (!isVisible() || keySequence != QLatin1String("ESC"))
+        return;
+    if (m_mode == SelectArea)
+        onCancel();
+    else if (m_mode != Recording)
+        onEsc();
+}
+
+void CaptureFrame::onGlobalKeyPressed(const QString &keySequence)
+{
+    if (m_mode == Recording && keySequence.compare(QLatin1String("Esc"), Qt::CaseInsensitive) == 0)
+        onEsc();
+}
+
+void CaptureFrame::onGlobalKeyReleased(const QString &)
+{ }
+
+void CaptureFrame::onGlobalEnter(const QString &keySequence)
+{
+    if (!isVisible() || m_mode != SelectArea || keySequence != QLatin1String("ENTER")
+        || m_geometryChanged || !m_selection.isValid())
+        return;
+    if (isVideo())
+        onRecord();
+    else
+        changeModeAfterRegionSelection();
+}
+
+void CaptureFrame::changeModeAfterRegionSelection()
+{
+    const Settings *settings = Globals::instance().settings();
+    if (settings->autoSelectPainterToolEnabled()) {
+        setMode(Editing);
+        setDrawingMode(DrawingMode(settings->autoSelectPainterTool()));
+        m_handle = 0;
+    } else if (m_mode != SelectArea && m_mode != DragArea) {
+        setMode(AreaChosen);
+    } else {
+        setMode(Editing);
+        setDrawingMode(NoTool);
+        m_handle = 0;
+    }
+    updateControls();
+    if (m_clickDragNotificationCount <= 2) {
+        ++m_clickDragNotificationCount;
+        QSettings store;
+        store.setValue(kModeGroup + QStringLiteral("/clickDragNotificationCount"),
+                       m_clickDragNotificationCount);
+    }
+    hideHint();
+}
+
+bool CaptureFrame::isOutsideScreens(const QRect &r)
+{
+    QVector<SelectionGeometry::Screen> screens;
+    for (QScreen *screen : QGuiApplication::screens())
+        screens.append({screen->geometry(), screen->devicePixelRatio()});
+    return SelectionGeometry::isOutsideScreens(r, virtualDesktopGeometry(), screens);
+}
+
+void CaptureFrame::updateSelectionRectangle()
+{
+    const QRect r = SelectionGeometry::dragRegion(m_anchor, m_cursorPos, m_shiftHeld);
+    if (isOutsideScreens(r))
+        return;
+    const Globals &hub = Globals::instance();
+    m_selection = hub.isFrameSizeLocked() ? QRect(r.topLeft(), hub.lockedFrameSize()) : r;
+}
+
+void CaptureFrame::lockForRecording()
+{
+    setMode(Recording);
+    setShortcutsEnabled(false);
+    updateControls();
+}
+
+void CaptureFrame::onRecord()
+{
+    qDebug() << "CaptureFrame::onRecord";
+}
+
+void CaptureFrame::clickRecordStart()
+{
+    onRecord();
+}
+
+void CaptureFrame::showHint(const QString &text, int, int, int, bool)
+{
+    qDebug() << "CaptureFrame::showHint" << text;
+}
+
+void CaptureFrame::hideHint()
+{ }
+
+void CaptureFrame::onMousePressed(const QPoint &, int, uint16_t)
+{ }
+
+void CaptureFrame::onMouseReleased(const QPoint &, uint16_t)
+{ }
+
+void CaptureFrame::onMouseMoved(const QPoint &)
+{ }

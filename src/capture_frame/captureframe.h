@@ -1,0 +1,176 @@
+#pragma once
+
+#include "capture_frame/drawer/drawer.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+class DesktopFreezer;
+class QScreen;
+
+// The window of the screenshot tool. It covers the whole virtual desktop,
+// shows the frozen desktop (screenshots) or stays transparent (videos), lets
+// the user choose a region, annotate a screenshot with the canvas's tools
+// and record a region. At most one exists; it is hidden between uses.
+//
+// Painting and cursors are in captureframepaint.cpp.
+class CaptureFrame : public Drawer
+{
+    Q_OBJECT
+
+public:
+    enum Mode {
+        SelectArea = 0,
+        DragArea = 1,
+        AreaChosen = 2,
+        Recording = 3,
+        Editing = 4,
+        PickObjects = 5,
+        Closed = 7,
+    };
+    enum CaptureKind { ScreenshotKind = 0, VideoKind = 2 };
+    enum OpenedAs { NotOpen = 0, OpenedForScreenshot = 1, OpenedForVideo = 2 };
+
+    // Two Escape presses within this time close the window or stop a
+    // recording.
+    static constexpr int kDoubleEscMs = 750;
+
+    explicit CaptureFrame(QWidget *parent = nullptr);
+    ~CaptureFrame() override;
+
+    void start();
+    void setMode(int mode);
+    int mode() const { return m_mode; }
+    void closeFrame();
+    void closeAndReset();
+    void setSelection(const QRect &selection) { m_selection = selection; }
+    QRect selection() const { return m_selection; }
+    void setLastVideoArea(const QRect &area) { m_lastVideoArea = area; }
+    QRect lastVideoArea() const { return m_lastVideoArea; }
+    bool isVideo() const { return m_captureKind == VideoKind; }
+    int captureKind() const { return m_captureKind; }
+    int openedAs() const { return m_openedAs; }
+    bool isGeometryChanged() const { return m_geometryChanged; }
+    QPixmap frozenScreen() const { return m_frozenScreen; }
+    QScreen *startScreen() const { return m_screen; }
+    DesktopFreezer *desktopFreezer() const { return m_freezer; }
+
+    QRect handleRect(const QPoint &centre, double scale) override;
+    QImage imageDisplay() override;
+    void paintFrame(QPainter *painter) override;
+    void updateCursor() override;
+    void createPaintedObject() override;
+
+    // The region grown by 2 pixels on every side.
+    QRect outline() const;
+    // Whether the region r leaves the screens of this desktop.
+    static bool isOutsideScreens(const QRect &r);
+    // The cross of the pointer in modes 0 and 1: white where the cross lies
+    // in a black square of r's size, its pixels the inverted picture under r.
+    static QImage invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift);
+    // The four shade rectangles around the outline o in a window of size.
+    static QVector<QRect> shadeRects(const QSize &size, const QRect &o);
+
+public slots:
+    void lockForRecording();
+    void resetControls();
+    void instantScreen();
+    void instantRecord();
+    void showFrame();
+    void onKeyPressed(const QString &keySequence);
+    void onMousePressed(const QPoint &pos, int clicks, uint16_t button);
+    void onMouseReleased(const QPoint &pos, uint16_t button);
+    void onMouseMoved(const QPoint &pos);
+    void toggleButtonsVisibility(bool visible);
+    virtual void onRecord();
+    void onCancel();
+    void onEsc();
+    void changeModeAfterRegionSelection();
+    void updateSelectionRectangle();
+
+signals:
+    void instantScreenRequested();
+    void instantRecordRequested();
+    void recordingStarted();
+    void recordingStopped();
+    void modeChanged();
+    void framePainted(QRect frame);
+    void showPopup(QPoint pos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // Pieces that the tool bars, the size input, the hints and the recorder
+    // bring; the window calls them at the points where they act.
+    virtual void clickRecordStart();
+    virtual void showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
+                          bool countdown = true);
+    virtual void hideHint();
+    virtual void placeSizeInput() { }
+    virtual void updateControls() { update(); }
+    void setShortcutsEnabled(bool enabled) { m_shortcutsEnabled = enabled; }
+
+    void onGlobalKeyPressed(const QString &keySequence);
+    void onGlobalKeyReleased(const QString &key);
+    void onGlobalEnter(const QString &keySequence);
+    void onGestureComplete();
+
+    // Opens the window over the picture once it is there.
+    void openOnPicture(const QPixmap &picture, const QRect &desktop);
+    void applyPresetRegion();
+    void shadeOutside(QPainter *painter);
+    void paintSelectionBorder(QPainter *painter);
+    void paintSelectionHandles(QPainter *painter);
+    void paintRecordingFrame(QPainter *painter);
+    void drawLabel(QPainter *painter, const QPoint &point, const QString &text, double scale);
+    QRect labelTextRect(const QPoint &point, const QString &text, double scale) const;
+    void updateCrosshairCursor();
+    bool cursorInsideSelection() const;
+
+    // Region selection (captureframeinput.cpp).
+    QPoint mappedPos(const QMouseEvent *event) const;
+    QRect resizedSelection(const QPoint &p);
+    void updateHandleUnderCursor(const QPoint &p);
+    void checkMinimumSelection(const std::function<void()> &then);
+    void moveByPointer(QMouseEvent *event);
+
+    int m_captureKind = ScreenshotKind;
+    int m_openedAs = NotOpen;
+    QRect m_selection;
+    QRect m_lastVideoArea;
+    QRect m_selectionAtPress;
+    QRect m_previousVideoSelection;
+    QPoint m_anchor;
+    QPoint m_pressPos;
+    QPoint m_moveDelta;
+    QPoint m_cursorPos;
+    bool m_pressedInside = false;
+    bool m_pressedInSelectArea = false;
+    PainterObjectSharedPtr m_pressObject;
+    QPoint m_lastPaintedCursor;
+    int m_handle = 0;
+    QPixmap m_frozenScreen;
+    QScreen *m_screen = nullptr;
+    QRect m_lastGrabGeometry;
+    bool m_geometryChanged = false;
+    bool m_closeAllowed = true;
+    bool m_buttonsShown = false;
+    bool m_countdownRunning = false;
+    bool m_renderingToCache = false;
+    bool m_shortcutsEnabled = false;
+    int m_clickDragNotificationCount = 0;
+    int m_hoverPrevAreaNotificationCount = 0;
+    QTimer m_escTimer;
+    QRegion m_paintRegion;
+    DesktopFreezer *m_freezer;
+};

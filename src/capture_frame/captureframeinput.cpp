@@ -1,0 +1,352 @@
+// How the user chooses, moves and resizes the region of the capture window
+// with the mouse; drawing inside it goes to the canvas.
+
+#include "capture_frame/captureframe.h"
+
+#include "capture_frame/selectiongeometry.h"
+#include "core/globals.h"
+#include "widgets/uimetrics.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+
+namespace {
+
+Qt::CursorShape handleCursor(int handle)
+{
+    switch (handle) {
+    case 1:
+    case 4:
+        return Qt::SizeFDiagCursor;
+    case 2:
+    case 3:
+        return Qt::SizeBDiagCursor;
+    case 5:
+    case 6:
+        return Qt::SizeHorCursor;
+    case 7:
+    case 8:
+        return Qt::SizeVerCursor;
+    default:
+        return Qt::SizeAllCursor;
+    }
+}
+
+} // namespace
+
+QPoint CaptureFrame::mappedPos(const QMouseEvent *event) const
+{
+    return mapFromGlobal(QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y())));
+}
+
+QRect CaptureFrame::resizedSelection(const QPoint &p)
+{
+    const QRect r
+        = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle, m_pressPos, p);
+    const Globals &hub = Globals::instance();
+    return hub.isFrameSizeLocked() ? QRect(r.topLeft(), hub.lockedFrameSize()) : r;
+}
+
+void CaptureFrame::updateHandleUnderCursor(const QPoint &p)
+{
+    const int before = m_handle;
+    int handle = m_spaceHeld ? 0 : SelectionGeometry::edgeHandleAt(outline(), p, px9);
+    if (handle != 0) {
+        setCursor(handleCursor(handle));
+    } else if (m_spaceHeld && outline().contains(p) && (m_mode == Editing || m_mode == PickObjects)
+               && !(m_drawingMode == TextTool && m_selectedObject)) {
+        setCursor(Qt::SizeAllCursor);
+        handle = 9;
+    } else {
+        if (outline().contains(p) && !isCursorOverObject()) {
+            setCursor(Qt::SizeAllCursor);
+            handle = 9;
+        }
+        updateCursor();
+    }
+    // A video region is not moved by dragging its inside.
+    if (isVideo() && handle == 9) {
+        handle = 0;
+        updateCursor();
+    }
+    m_handle = handle;
+    if (before != m_handle)
+        qDebug() << "corner changed from" << before << "to" << m_handle;
+}
+
+void CaptureFrame::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = mappedPos(event);
+    m_moveDelta = QPoint();
+    m_pressedInside = outline().contains(p);
+    m_pressObject = m_objectPressed ? m_selectedObject : nullptr;
+    const Globals &hub = Globals::instance();
+    if (hub.isFrameSizeLocked() && m_mode == SelectArea) {
+        m_selection.setSize(hub.lockedFrameSize());
+        if (!m_pressedInside)
+            m_selection.moveTopLeft(p);
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_leftPressed = true;
+        const int s = px9;
+        if (isVideo() && m_mode == AreaChosen && (!m_pressedInside || m_handle != 0)
+            && !m_selection.adjusted(-s, -s, s, s).contains(p)) {
+            m_selectionAtPress = m_selection;
+            m_previousVideoSelection = m_selection;
+            m_selection = QRect(p.x(), p.y(), 0, 0);
+            m_handle = 0;
+            setMode(SelectArea);
+        }
+    } else if (event->button() == Qt::RightButton) {
+        m_rightPressed = true;
+    }
+    setCursor(Qt::ArrowCursor);
+
+    if (m_mode == Recording) {
+        m_selectionAtPress = m_selection;
+        m_pressPos = p;
+        Drawer::mousePressEvent(event);
+        return;
+    }
+    if (event->button() == Qt::RightButton && m_drawingMode == NoTool && !m_selectedObject) {
+        event->accept();
+        return;
+    }
+    if (m_mode == Editing || m_mode == PickObjects) {
+        const int handle = SelectionGeometry::edgeHandleAt(outline(), p, px9);
+        if (handle != 0 && m_drawingMode == NoTool) {
+            selectPaintedObject();
+            m_objectPressed = false;
+        } else if (m_drawingMode == NoTool && !m_selectedObject && m_pressedInside) {
+            setCursor(Qt::SizeAllCursor);
+        }
+        if (m_mode == PickObjects) {
+            if (const PainterObjectSharedPtr object = objectAt(p)) {
+                selectPaintedObject(object);
+                m_objectPressed = true;
+                m_pressPoint = p;
+                m_currentPoint = p;
+                grabObject(object);
+            } else {
+                hoverPaintedObject();
+                selectPaintedObject();
+                m_objectPressed = false;
+            }
+        } else {
+            Drawer::mousePressEvent(event);
+        }
+    }
+    if (m_mode == SelectArea && event->button() == Qt::LeftButton)
+        m_pressedInSelectArea = true;
+    m_pressPos = p;
+    m_selectionAtPress = m_selection;
+    event->accept();
+    update();
+    if (m_mode == SelectArea) {
+        m_anchor = p;
+    } else if (m_mode != Editing && m_mode != PickObjects) {
+        updateHandleUnderCursor(m_cursorPos);
+        return;
+    }
+    if (m_drawingMode == ArrowTool)
+        updateCursor();
+}
+
+void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = mappedPos(event);
+    m_moveDelta += p - m_cursorPos;
+    const QPoint previous = m_cursorPos;
+    m_cursorPos = p;
+    const QRect pointerArea = handleRect(previous, 1).united(handleRect(p, 1));
+    switch (m_mode) {
+    case SelectArea:
+    case Closed:
+        if (m_leftPressed) {
+            setMode(DragArea);
+            m_selection = QRect(p, QSize(1, 1));
+        }
+        updateCursor();
+        update();
+        break;
+    case DragArea:
+        if (m_pressedInSelectArea) {
+            m_pressedInSelectArea = false;
+            updateControls();
+        }
+        // Painting recomputes it too; a release before the next paint must
+        // see the region under the pointer.
+        updateSelectionRectangle();
+        updateCursor();
+        update();
+        break;
+    case AreaChosen:
+        if (m_leftPressed && m_handle != 0)
+            update();
+        else if (!m_leftPressed && !m_rightPressed)
+            updateHandleUnderCursor(p);
+        break;
+    case Recording:
+        if (Globals::instance().allowMovingVideorecFrame()) {
+            if (!m_leftPressed || m_handle != 9)
+                updateHandleUnderCursor(p);
+            if (m_handle >= 1 && m_handle <= 8) {
+                setCursor(Qt::SizeAllCursor);
+                if (m_leftPressed)
+                    m_handle = 9;
+            }
+            if (m_leftPressed && m_handle == 9) {
+                const QRect moved = m_selectionAtPress.translated(m_moveDelta);
+                if (!isOutsideScreens(moved)) {
+                    m_selection = moved;
+                    update();
+                }
+            }
+        }
+        m_currentPoint = p;
+        return;
+    case Editing:
+        moveByPointer(event);
+        break;
+    case PickObjects:
+        if (m_leftPressed && m_selectedObject) {
+            Drawer::mouseMoveEvent(event);
+        } else if (!m_leftPressed && !m_rightPressed) {
+            updateHandleUnderCursor(p);
+            hoverPaintedObject(objectAt(p));
+        }
+        break;
+    default:
+        break;
+    }
+    update(pointerArea.united(m_selection.adjusted(-px9, -px9, px9, px9)));
+    m_currentPoint = p;
+    event->accept();
+}
+
+void CaptureFrame::moveByPointer(QMouseEvent *event)
+{
+    const QPoint p = m_cursorPos;
+    if (m_drawingMode != NoTool) {
+        if (m_spaceHeld && m_leftPressed && m_pressedInside && !m_selectedObject && m_handle == 9) {
+            m_selection = resizedSelection(p);
+            update();
+        } else {
+            Drawer::mouseMoveEvent(event);
+        }
+        if (m_drawingMode == PixelatorTool && m_leftPressed)
+            updateCursor();
+        return;
+    }
+    if (!m_leftPressed) {
+        updateHandleUnderCursor(p);
+        Drawer::mouseMoveEvent(event);
+        hoverPaintedObject(objectAt(p));
+        return;
+    }
+    if (m_handle != 0 && !m_selectedObject) {
+        m_selection = resizedSelection(p);
+        update();
+    } else if (m_pressedInside && !m_selectedObject && !isCursorOverObject()) {
+        m_handle = 9;
+        m_selection = resizedSelection(p);
+        update();
+    } else if (!m_buttonsShown) {
+        Drawer::mouseMoveEvent(event);
+    }
+}
+
+void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
+{
+    const int minimum = px11;
+    if (m_selection.width() < minimum || m_selection.height() < minimum) {
+        qDebug() << "selection" << m_selection.size()
+                 << QStringLiteral("has dimension smaller than %1").arg(minimum);
+        m_selection = m_selectionAtPress;
+        m_pressedInSelectArea = false;
+        resetControls();
+        if (!isVideo() && m_selection.isValid() && m_pressedInside)
+            changeModeAfterRegionSelection();
+        return;
+    }
+    if (!isVideo() && Globals::instance().isFrameSizeLocked()
+        && m_cursorPos == m_selection.topLeft()) {
+        m_pressedInSelectArea = false;
+        m_handle = 0;
+        resetControls();
+        return;
+    }
+    then();
+}
+
+void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_leftPressed = false;
+        if (isVideo()) {
+            m_handle = 0;
+            m_pressedInside = false;
+            if (std::min(m_selection.width(), m_selection.height()) < px11)
+                m_selection = m_previousVideoSelection;
+        }
+        switch (m_mode) {
+        case Recording:
+            Drawer::mouseReleaseEvent(event);
+            break;
+        case DragArea:
+            if (!m_pressedInSelectArea || m_selection.isValid()) {
+                checkMinimumSelection([this] {
+                    if (isVideo()) {
+                        update();
+                        emit instantRecordRequested();
+                    } else {
+                        changeModeAfterRegionSelection();
+                    }
+                });
+            } else {
+                m_pressedInSelectArea = false;
+                setMode(SelectArea);
+            }
+            break;
+        case Editing:
+            m_handle = 0;
+            Drawer::mouseReleaseEvent(event);
+            break;
+        case SelectArea:
+            if (!isVideo() && m_pressedInside && !m_geometryChanged && m_selection.isValid())
+                changeModeAfterRegionSelection();
+            break;
+        default:
+            break;
+        }
+        event->accept();
+        update();
+        updateCursor();
+    } else if (event->button() == Qt::RightButton) {
+        m_rightPressed = false;
+        if (m_mode == Recording) {
+            Drawer::mouseReleaseEvent(event);
+        } else {
+            if (m_mode == Editing) {
+                m_handle = 0;
+                Drawer::mouseReleaseEvent(event);
+            }
+            event->accept();
+            update();
+        }
+    } else {
+        Drawer::mouseReleaseEvent(event);
+    }
+
+    if (m_selectedObject && m_objectPressed && m_selectedObject != m_pressObject) {
+        if (m_selectedObject->movedSinceSelection()) {
+            selectPaintedObject();
+            m_objectPressed = false;
+        }
+    }
+    m_pressObject = nullptr;
+    if (m_mode == Editing && m_drawingMode != NoTool && m_drawingMode != TextTool && m_ctrlHeld) {
+        m_ctrlHeld = false;
+        Drawer::updateCursor();
+    }
+}

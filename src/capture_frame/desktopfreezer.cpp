@@ -1,0 +1,94 @@
+#include "capture_frame/desktopfreezer.h"
+
+#include "core/globals.h"
+#include "platform/pipewire/waylandcapture.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDesktopWidget>
+#include <QFutureWatcher>
+#include <QScreen>
+#include <QTimer>
+#include <QtConcurrent>
+
+DesktopFreezer::DesktopFreezer(QObject *parent)
+    : QObject(parent)
+    , m_timeout(new QTimer(this))
+{
+    m_timeout->setSingleShot(true);
+    connect(m_timeout, &QTimer::timeout, this, [this] {
+        qWarning() << "CaptureFrame::start the Wayland screenshot did not arrive within"
+                   << m_timeoutMs << "ms; using a black picture";
+        // The worker may still deliver: its result is dropped.
+        if (m_watcher)
+            m_watcher->disconnect(this);
+        finish(black(m_desktop.size()));
+    });
+}
+
+DesktopFreezer::~DesktopFreezer() = default;
+
+QPixmap DesktopFreezer::black(const QSize &size)
+{
+    QPixmap pixmap(size.isValid() ? size : QSize(1, 1));
+    pixmap.fill(Qt::black);
+    return pixmap;
+}
+
+QPixmap DesktopFreezer::grabX11(const QRect &desktop)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        qDebug() << "CaptureFrame::start qApp->primaryScreen() == null";
+        return black(desktop.size());
+    }
+    const QDesktopWidget *desktopWidget = QApplication::desktop();
+    if (!desktopWidget) {
+        qDebug() << "CaptureFrame::start desktopWidget == null";
+        return black(desktop.size());
+    }
+    const WId id = desktopWidget->winId();
+    if (id == 0) {
+        qDebug() << "CaptureFrame::start winId == 0";
+        return black(desktop.size());
+    }
+    return screen->grabWindow(id, desktop.x(), desktop.y(), desktop.width(), desktop.height());
+}
+
+bool DesktopFreezer::request(const QRect &desktop, bool wayland, Done done)
+{
+    if (isBusy())
+        return false;
+    m_desktop = desktop;
+    if (!wayland) {
+        done(m_x11Grab(desktop));
+        return true;
+    }
+    m_done = std::move(done);
+    auto *watcher = new QFutureWatcher<QPixmap>(this);
+    m_watcher = watcher;
+    connect(watcher, &QFutureWatcher<QPixmap>::finished, this, [this, watcher] {
+        m_timeout->stop();
+        QPixmap picture = watcher->result();
+        if (picture.isNull()) {
+            qWarning()
+                << "CaptureFrame::start the Wayland screenshot failed; using a black picture";
+            picture = black(m_desktop.size());
+        }
+        finish(picture);
+    });
+    connect(watcher, &QFutureWatcher<QPixmap>::finished, watcher, &QObject::deleteLater);
+    const WaylandSession session = Globals::waylandSession();
+    watcher->setFuture(
+        QtConcurrent::run([session] { return WaylandCapture::screenshot(session); }));
+    m_timeout->start(m_timeoutMs);
+    return true;
+}
+
+void DesktopFreezer::finish(const QPixmap &picture)
+{
+    Done done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done(picture);
+}
