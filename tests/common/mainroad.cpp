@@ -1,0 +1,295 @@
+#include "mainroad.h"
+
+#include "artefacts.h"
+#include "fakeservice.h"
+#include "tavoprocess.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPixmap>
+#include <QScreen>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+// The stripe of an assigned task's card.
+const QRgb kStripe = qRgb(0x34, 0x76, 0xd4);
+
+bool sameColour(QRgb a, QRgb b)
+{
+    return (a & RGB_MASK) == (b & RGB_MASK);
+}
+
+bool barRunning(const QImage &window)
+{
+    return sameColour(window.pixel(window.width() / 2, 1), RoadWindow::RunningBar);
+}
+
+int firstId(const QJsonObject &data, const QString &list)
+{
+    return data.value(list).toArray().first().toObject().value(QStringLiteral("id")).toInt();
+}
+
+} // namespace
+
+bool MainRoad::seed(FakeService &service, int screensIntervalSeconds, int tasks)
+{
+    const QJsonObject data = service.data();
+    QJsonArray companies = data.value(QStringLiteral("companies")).toArray();
+    if (companies.isEmpty())
+        return false;
+    QJsonObject company = companies.first().toObject();
+    company.insert(QStringLiteral("screens_interval"), screensIntervalSeconds);
+    companies.replace(0, company);
+    QJsonObject patch {{QStringLiteral("companies"), companies}};
+
+    if (tasks > 0) {
+        const int project = firstId(data, QStringLiteral("projects"));
+        const int user = data.value(QStringLiteral("account")).toObject()
+                             .value(QStringLiteral("userId")).toInt();
+        QJsonArray moved;
+        for (const QJsonValue &value : data.value(QStringLiteral("tasks")).toArray()) {
+            if (moved.size() == tasks)
+                break;
+            QJsonObject task = value.toObject();
+            task.insert(QStringLiteral("id_project"), project);
+            task.insert(QStringLiteral("id_assigned_user"), user);
+            task.insert(QStringLiteral("is_open"), true);
+            task.insert(QStringLiteral("status"), QStringLiteral("open"));
+            moved.append(task);
+        }
+        if (moved.size() != tasks)
+            return false;
+        patch.insert(QStringLiteral("tasks"), moved);
+    }
+    return service.patchData(patch);
+}
+
+QJsonArray MainRoad::timerLog(FakeService &service, const QString &action)
+{
+    QJsonArray found;
+    const QJsonObject stored
+        = service.data().value(QStringLiteral("stored")).toObject();
+    for (const QJsonValue &entry : stored.value(QStringLiteral("timerLog")).toArray()) {
+        if (entry.toObject().value(QStringLiteral("action")).toString() == action)
+            found.append(entry);
+    }
+    return found;
+}
+
+QJsonArray MainRoad::waitForTimerLog(FakeService &service, const QString &action, int count,
+                                     int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QJsonArray found = timerLog(service, action);
+    while (found.size() < count && clock.elapsed() < timeoutMs) {
+        QTest::qWait(250); // each look reads the session's whole data
+        found = timerLog(service, action);
+    }
+    return found;
+}
+
+QVector<QRect> MainRoad::blocksOfColour(const QImage &image, QRgb colour, const QRect &area,
+                                        Qt::Orientation along)
+{
+    const QRect within = area & image.rect();
+    const bool columns = along == Qt::Horizontal;
+    const int first = columns ? within.left() : within.top();
+    const int last = columns ? within.right() : within.bottom();
+    const int from = columns ? within.top() : within.left();
+    const int to = columns ? within.bottom() : within.right();
+    QVector<QRect> blocks;
+    QRect current;
+    for (int line = first; line <= last + 1; ++line) {
+        // The span of the colour across this column (or row).
+        int low = -1, high = -1;
+        for (int i = from; line <= last && i <= to; ++i) {
+            const QRgb pixel = columns ? image.pixel(line, i) : image.pixel(i, line);
+            if ((pixel & RGB_MASK) == (colour & RGB_MASK)) {
+                if (low < 0)
+                    low = i;
+                high = i;
+            }
+        }
+        if (low >= 0) {
+            const QRect span = columns ? QRect(line, low, 1, high - low + 1)
+                                       : QRect(low, line, high - low + 1, 1);
+            current = current.isNull() ? span : current.united(span);
+        } else if (!current.isNull()) {
+            blocks.append(current);
+            current = QRect();
+        }
+    }
+    return blocks;
+}
+
+QRgb MainRoad::commonColour(const QImage &image, const QRect &area, const QVector<QRgb> &except)
+{
+    QHash<QRgb, int> counts;
+    const QRect within = area & image.rect();
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x)
+            ++counts[image.pixel(x, y) | ~RGB_MASK];
+    }
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most && !except.contains(it.key() | ~RGB_MASK)) {
+            best = it.key();
+            most = it.value();
+        }
+    }
+    return best;
+}
+
+QRect MainRoad::startStopButton(const QImage &window, int barHeight, QRgb *fill)
+{
+    const QRect right(window.width() / 2, 0, window.width() - window.width() / 2, barHeight);
+    const QRgb background = window.pixel(window.width() / 2, 1) | ~RGB_MASK;
+    const QRgb colour = commonColour(window, right, {qRgb(255, 255, 255), background});
+    if (fill)
+        *fill = colour;
+    QRect largest;
+    for (const QRect &block : blocksOfColour(window, colour, right)) {
+        if (block.width() * block.height() > largest.width() * largest.height())
+            largest = block;
+    }
+    return largest;
+}
+
+QVector<QRect> MainRoad::taskStripes(const QImage &window)
+{
+    // The stripe's column: the one with the most stripe pixels.
+    int stripeX = -1, most = 0;
+    for (int x = 0; x < window.width(); ++x) {
+        int count = 0;
+        for (int y = 0; y < window.height(); ++y)
+            count += (window.pixel(x, y) & RGB_MASK) == (kStripe & RGB_MASK);
+        if (count > most) {
+            most = count;
+            stripeX = x;
+        }
+    }
+    QVector<QRect> stripes;
+    int top = -1;
+    for (int y = 0; stripeX >= 0 && y <= window.height(); ++y) {
+        const bool on = y < window.height()
+            && (window.pixel(stripeX, y) & RGB_MASK) == (kStripe & RGB_MASK);
+        if (on && top < 0)
+            top = y;
+        if (!on && top >= 0) {
+            if (y - top >= 20)
+                stripes.append(QRect(stripeX, top, 1, y - top));
+            top = -1;
+        }
+    }
+    return stripes;
+}
+
+bool RoadWindow::find(const TavoProcess &tavo, const QString &test)
+{
+    m_test = test;
+    m_window = tavo.mainWindow();
+    if (m_window.isEmpty()) {
+        m_error = QStringLiteral("no main window showed");
+        return false;
+    }
+    m_origin = TavoProcess::geometry(m_window).topLeft();
+    return true;
+}
+
+QImage RoadWindow::grab() const
+{
+    return QGuiApplication::primaryScreen()->grabWindow(m_window.toULongLong()).toImage();
+}
+
+bool RoadWindow::lookUntil(const QString &name, const std::function<bool(const QImage &)> &found,
+                           QImage *image, int timeoutMs)
+{
+    QImage last;
+    const bool seen = QTest::qWaitFor([&] {
+        last = grab();
+        return found(last);
+    }, timeoutMs);
+    last.save(artefactPath(m_test, name));
+    if (image)
+        *image = last;
+    return seen;
+}
+
+bool RoadWindow::click(const QPoint &inWindow) const
+{
+    return TavoProcess::clickAt(m_origin + inWindow);
+}
+
+bool RoadWindow::fail(const QString &what, const QString &name)
+{
+    m_error = QStringLiteral("%1: see artefacts/%2/%3").arg(what, m_test, name);
+    return false;
+}
+
+bool RoadWindow::waitForCards(int count, const QString &name, QVector<QRect> *cards,
+                              QImage *image)
+{
+    QImage last;
+    if (!lookUntil(name, [&](const QImage &picture) {
+            *cards = MainRoad::taskStripes(picture);
+            return count < 0 ? !cards->isEmpty() : cards->size() == count;
+        }, &last))
+        return fail(QStringLiteral("%1 task cards, not %2").arg(cards->size()).arg(count), name);
+    MainRoad::startStopButton(last, BarHeight, &m_disabled);
+    if (image)
+        *image = last;
+    return true;
+}
+
+bool RoadWindow::pickTask(const QRect &card, const QString &name)
+{
+    // Right of the number and name, in the card's blank middle.
+    if (!click(card.center() + QPoint(250, 0)))
+        return fail(QStringLiteral("xdotool could not click"), name);
+    if (!lookUntil(name, [&](const QImage &picture) {
+            m_button = MainRoad::startStopButton(picture, BarHeight, &m_enabled);
+            return m_enabled != m_disabled;
+        }))
+        return fail(QStringLiteral("the start button stays disabled"), name);
+    return true;
+}
+
+bool RoadWindow::startWithConsent(const QString &consentName, const QString &runningName)
+{
+    if (!click(m_button.center()))
+        return fail(QStringLiteral("xdotool could not click"), consentName);
+    QVector<QRect> agree;
+    if (!lookUntil(consentName, [&](const QImage &picture) {
+            agree = MainRoad::blocksOfColour(picture, m_enabled, picture.rect());
+            return agree.size() == 1 && agree.first().top() > picture.height() / 3;
+        }))
+        return fail(QStringLiteral("no consent page"), consentName);
+    if (!click(agree.first().center()))
+        return fail(QStringLiteral("xdotool could not click"), consentName);
+    QRgb fill = 0;
+    if (!lookUntil(runningName, [&](const QImage &picture) {
+            m_button = MainRoad::startStopButton(picture, BarHeight, &fill);
+            return barRunning(picture) && sameColour(fill, StopButton);
+        }))
+        return fail(QStringLiteral("the bar does not run (button %1)").arg(fill, 0, 16),
+                    runningName);
+    return true;
+}
+
+bool RoadWindow::stop(const QString &name)
+{
+    if (!click(m_button.center()))
+        return fail(QStringLiteral("xdotool could not click"), name);
+    QRgb fill = 0;
+    if (!lookUntil(name, [&](const QImage &picture) {
+            MainRoad::startStopButton(picture, BarHeight, &fill);
+            return !barRunning(picture) && !sameColour(fill, StopButton);
+        }))
+        return fail(QStringLiteral("the bar still runs (button %1)").arg(fill, 0, 16), name);
+    return true;
+}

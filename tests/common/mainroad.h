@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonArray>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class FakeService;
+class TavoProcess;
+
+// What the main road of the built program needs: the fake service's data for
+// it, the timer actions the service accepted, and where the main form's
+// parts are in a picture of the window (found by what their painters draw,
+// since a person finds them by their looks too).
+namespace MainRoad {
+
+// Sets the first company's screenshot interval (seconds) and, with tasks >
+// 0, makes the session's tasks that many open tasks of the signed-in user in
+// the first project (the seed's backlog tasks, moved), so that every list of
+// that project holds exactly them.
+bool seed(FakeService &service, int screensIntervalSeconds, int tasks = 0);
+
+// The accepted timer actions of one kind ("start", "stop", "activity",
+// "screenshot", ...), oldest first.
+QJsonArray timerLog(FakeService &service, const QString &action);
+// Waits until at least count actions of that kind arrived; the last list.
+QJsonArray waitForTimerLog(FakeService &service, const QString &action, int count,
+                           int timeoutMs);
+
+// Bounding boxes of the blocks of one colour in area of image, left to
+// right (Qt::Horizontal: blocks whose columns touch are one) or top to
+// bottom (Qt::Vertical: blocks whose rows touch are one).
+QVector<QRect> blocksOfColour(const QImage &image, QRgb colour, const QRect &area,
+                              Qt::Orientation along = Qt::Horizontal);
+// The most frequent colour in area other than those in except.
+QRgb commonColour(const QImage &image, const QRect &area, const QVector<QRgb> &except);
+
+// The start/stop button of the current-task bar: the largest block of one
+// colour in the right half of the bar (the window's top band of
+// barHeight pixels), other than white and the bar's own background; its
+// fill in *fill.
+QRect startStopButton(const QImage &window, int barHeight, QRgb *fill = nullptr);
+// The task cards of the list, top to bottom: the blue stripe at the left
+// edge of a card of an assigned task, from its top to its bottom.
+QVector<QRect> taskStripes(const QImage &window);
+
+} // namespace MainRoad
+
+// The main window of a running tavo, looked at and clicked as a person
+// does, with the steps of the main road. Each step waits (30 s at most) for
+// its result on the screen and keeps the last picture it looked at as an
+// artefact of the test; on failure errorString() says what did not show.
+class RoadWindow
+{
+public:
+    // Finds the program's main window; artefacts go under test.
+    bool find(const TavoProcess &tavo, const QString &test);
+    QString errorString() const { return m_error; }
+    QPoint origin() const { return m_origin; }
+
+    QImage grab() const;
+    // Grabs the window until found says yes; keeps the last picture as
+    // the artefact name.
+    bool lookUntil(const QString &name, const std::function<bool(const QImage &)> &found,
+                   QImage *image = nullptr, int timeoutMs = 30000);
+    // A left click at a point of the window.
+    bool click(const QPoint &inWindow) const;
+
+    // Waits until the task list shows count cards (any when count < 0).
+    bool waitForCards(int count, const QString &name, QVector<QRect> *cards,
+                      QImage *image = nullptr);
+    // Clicks card; the task is handed to the current-task bar once its
+    // start button takes another colour than the disabled one.
+    bool pickTask(const QRect &card, const QString &name);
+    // Clicks the start button and, on the consent page that the first start
+    // shows, "I agree, start the timer" (a button of the enabled button's
+    // colour); then waits for the running bar (its background and the red
+    // stop button).
+    bool startWithConsent(const QString &consentName, const QString &runningName);
+    // Clicks the stop button and waits for the idle bar.
+    bool stop(const QString &name);
+
+    // The bar's colours while the timer runs.
+    static constexpr QRgb RunningBar = 0xff1660a1;
+    static constexpr QRgb StopButton = 0xffda0000;
+    // The current-task bar's height at the default scale.
+    static constexpr int BarHeight = 60;
+
+private:
+    bool fail(const QString &what, const QString &name);
+
+    QString m_window;
+    QString m_test;
+    QPoint m_origin;
+    QString m_error;
+    QRect m_button;
+    QRgb m_disabled = 0;
+    QRgb m_enabled = 0;
+};
