@@ -1,5 +1,5 @@
-// The reference of bench_startup: the smallest Qt Widgets program that shows
-// one window.
+// The reference of bench_startup and bench_idletracking: the smallest Qt
+// Widgets program that shows one window.
 #include <QApplication>
 #include <QWidget>
 

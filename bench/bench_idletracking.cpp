@@ -1,0 +1,186 @@
+// CPU share and peak memory of the built tavo while it tracks time without
+// input, against an idle minimal Qt Widgets window in the same run.
+//
+//   bench_idletracking [seconds]      (DISPLAY must be set; default 60)
+//
+// tavo runs in a profile of its own against the fake service (the tests'
+// one when TAVO_TEST_SERVICE_URL names it, else one started here), whose
+// first project holds 1,000 open tasks of the user. It is signed in through
+// its sign-in page, the first task is picked and its timer started, all with
+// xdotool as a person would. Then tavo and bench/startup_reference (one
+// shown window) run side by side for the given time without any input.
+// Reported per program: the CPU share over that time (utime + stime from
+// /proc/<pid>/stat against the wall time) and the peak resident set (VmHWM
+// from /proc/<pid>/status), and tavo's ratios to the reference: once for
+// its main process, once with its launcher added. The CPU times count in
+// clock ticks; when the reference used none, its share is below one tick
+// and the ratio is given as at least the ratio to one tick.
+#include "fakeservice.h"
+#include "mainroad.h"
+#include "tavoprocess.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <QUrlQuery>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString kTest = QStringLiteral("bench_idletracking");
+constexpr int kTasks = 1000;
+
+struct Sample
+{
+    double cpuSeconds = -1; // utime + stime
+    double peakMiB = -1;    // VmHWM
+};
+
+Sample sample(qint64 pid)
+{
+    Sample s;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        // The fields after the command, which is in parentheses and may
+        // hold blanks: state is field 3, utime 14, stime 15.
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12) {
+            const double ticks = double(sysconf(_SC_CLK_TCK));
+            s.cpuSeconds = (fields.at(11).toLongLong() + fields.at(12).toLongLong()) / ticks;
+        }
+    }
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                s.peakMiB = line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        }
+    }
+    return s;
+}
+
+struct Figures
+{
+    double cpuPercent;
+    double peakMiB;
+};
+
+Figures figures(const Sample &before, const Sample &after, double seconds)
+{
+    return {100 * (after.cpuSeconds - before.cpuSeconds) / seconds, after.peakMiB};
+}
+
+int fail(const QString &what)
+{
+    std::fprintf(stderr, "bench_idletracking: %s\n", qPrintable(what));
+    return 1;
+}
+
+// The GET "issues" requests the program made for its task list: how many
+// and the largest page size asked for.
+QString listRequests(FakeService &service)
+{
+    int count = 0, perPage = 0;
+    for (const QJsonValue &value : service.requests()) {
+        const QJsonObject request = value.toObject();
+        if (request.value("method").toString() != QLatin1String("GET")
+            || !request.value("path").toString().endsWith(QLatin1String("/issues")))
+            continue;
+        ++count;
+        const QUrlQuery query(request.value("query").toString());
+        perPage = qMax(perPage, query.queryItemValue(QStringLiteral("per-page")).toInt());
+    }
+    return QStringLiteral("%1 task list requests, per-page up to %2").arg(count).arg(perPage);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int seconds = argc > 1 ? qMax(5, std::atoi(argv[1])) : 60;
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return fail(QStringLiteral("DISPLAY is not set"));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+
+    FakeServiceProcess ownService;
+    FakeService service;
+    if (!ownService.start() || !service.open())
+        return fail(QStringLiteral("no fake service: ") + service.errorString());
+    // The seed's screenshot interval of five minutes: none falls into the
+    // measured time.
+    if (!MainRoad::seed(service, 300, kTasks))
+        return fail(QStringLiteral("cannot seed the session"));
+
+    TavoProcess tavo;
+    if (!tavo.start(QStringLiteral(TAVO_PROGRAM), service.baseUrl(), service.socketUrl(),
+                    service.caFile()))
+        return fail(tavo.errorString());
+    RoadWindow road;
+    QVector<QRect> cards;
+    if (!tavo.waitForLog("MainWindow: sign-in page shown")
+        || !tavo.signIn(QStringLiteral("ada@example.test"),
+                        QStringLiteral("correct horse battery"), kTest)
+        || !tavo.waitForLog("MainWindow: main form page current"))
+        return fail(QStringLiteral("not signed in: ") + tavo.errorString());
+    if (!road.find(tavo, kTest) || !road.waitForCards(-1, "1-main-form.png", &cards)
+        || !road.pickTask(cards.first(), "2-task-picked.png")
+        || !road.startWithConsent("3-consent.png", "4-running.png")
+        || MainRoad::waitForTimerLog(service, "start", 1, 30000).isEmpty())
+        return fail(QStringLiteral("the timer did not start: ") + road.errorString());
+
+    QProcess reference;
+    reference.start(QStringLiteral(REFERENCE_PROGRAM), {});
+    bool shown = false;
+    TavoProcess::xdotool({"search", "--sync", "--onlyvisible", "--name", "^Startup reference$"},
+                         &shown);
+    if (!shown)
+        return fail(QStringLiteral("the reference window did not show"));
+
+    // Both settle (the list's pages, the socket, the first paint); the
+    // pointer rests where no hover changes anything.
+    TavoProcess::xdotool({"mousemove", "0", "1079"});
+    QTest::qWait(5000);
+    const qint64 tavoMain = tavo.mainPid(), launcher = tavo.launcherPid();
+    const qint64 referencePid = reference.processId();
+    const Sample mainBefore = sample(tavoMain), launcherBefore = sample(launcher),
+                 referenceBefore = sample(referencePid);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(seconds * 1000);
+    const double wall = clock.nsecsElapsed() / 1e9;
+    const Figures main = figures(mainBefore, sample(tavoMain), wall);
+    const Figures launch = figures(launcherBefore, sample(launcher), wall);
+    const Figures idle = figures(referenceBefore, sample(referencePid), wall);
+    const bool stillRunning = MainRoad::timerLog(service, "stop").isEmpty();
+    reference.terminate();
+    reference.waitForFinished(5000);
+
+    std::printf("%.1f s without input, timer running: %s; %s\n", wall,
+                stillRunning ? "yes" : "NO", qPrintable(listRequests(service)));
+    std::printf("tavo main process   cpu %6.3f %%   peak rss %7.1f MiB\n", main.cpuPercent,
+                main.peakMiB);
+    std::printf("tavo launcher       cpu %6.3f %%   peak rss %7.1f MiB\n", launch.cpuPercent,
+                launch.peakMiB);
+    std::printf("reference window    cpu %6.3f %%   peak rss %7.1f MiB\n", idle.cpuPercent,
+                idle.peakMiB);
+    const double tick = 100.0 / double(sysconf(_SC_CLK_TCK)) / wall;
+    const bool belowTick = idle.cpuPercent < tick / 2;
+    const double idleCpu = belowTick ? tick : idle.cpuPercent;
+    if (belowTick)
+        std::printf("the reference used no clock tick: its share is below %.3f %%\n", tick);
+    const char *atLeast = belowTick ? ">= " : "";
+    std::printf("ratio main/reference:          cpu %s%.2f   peak rss %.2f\n", atLeast,
+                main.cpuPercent / idleCpu, main.peakMiB / idle.peakMiB);
+    std::printf("ratio main+launcher/reference: cpu %s%.2f   peak rss %.2f\n", atLeast,
+                (main.cpuPercent + launch.cpuPercent) / idleCpu,
+                (main.peakMiB + launch.peakMiB) / idle.peakMiB);
+    tavo.stop();
+    return stillRunning ? 0 : 1;
+}
