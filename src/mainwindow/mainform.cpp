@@ -118,11 +118,14 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     globals.setCommentsControlBar(ui->commentsControlBarWidget);
     selectFirstProjectPending = true;
     connect(this, &MainForm::projectLoaded, this, &MainForm::onProjectLoaded);
+    connectTags();
+    installTagFilters();
     ui->ticketsWidget->createShadows();
 }
 
 MainForm::~MainForm()
 {
+    removeTagFilters();
     // A timer that runs until sign-out ends now, before its task is stored.
     stopTimerAt();
     storeAllCaches();

@@ -9,7 +9,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class AppInitAPI;
+class BaseAPI;
 class CommentsAPI;
 class CurrentTaskBar;
 class EntityCollection;
@@ -219,4 +222,33 @@ private:
     ProjectsPane *projectsPane = nullptr;
     ProjectChoice *projectChoice = nullptr;
     WorkTimerControl *timerControl = nullptr;
+
+    // --- Tags of the project and of the open task (mainform_tags.cpp) ---
+public slots:
+    void onUpdateCategory(int suggested = 0);
+    void onManageCategories();
+    void onReturnFromManageCategories(int id);
+
+private:
+    void connectTags();
+    void installTagFilters();
+    void removeTagFilters();
+    // The project whose tags are listed: the selected one, else the open
+    // task's; -1 with neither.
+    int tagRequestProject() const;
+    // The ids, in decimal, of the listed tags at those positions; positions
+    // outside the list are left out.
+    QStringList categoryIdsAt(const QList<int> &positions) const;
+    // Lists the tags again in the tag manager's mode.
+    std::function<void(BaseAPI *)> followManagerChange();
+    void sendTicketCategory(int categoryId);
+    void addTypedTag();
+    void setTagFromCompletion(const QString &text);
+    void removeTicketTag();
+    void showNumberOrAddTag();
+    void onNameFieldFocusIn();
+    void onNameFieldFocusOut();
+
+    QList<QPointer<QObject>> tagFilters;
 };
+

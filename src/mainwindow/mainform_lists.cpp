@@ -290,6 +290,7 @@ void MainForm::setCurrentProjectInGui(int projectId)
     categoryNames.clear();
     categoryIds.clear();
     categoryUses.clear();
+    onUpdateCategory(0);
 }
 
 void MainForm::onProjectPressed(const QModelIndex &index)
@@ -305,6 +306,7 @@ void MainForm::onProjectPressed(const QModelIndex &index)
         return;
     }
     qInfo() << "projectstListView::clicked, setting current project with id =" << project->id();
+    onReturnFromManageCategories(project->id());
     setCurrentProject(project->id());
     companyChosenByUser = false;
 }
@@ -445,6 +447,8 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     else
         setTicketToTaskBar(ticket);
     commentsProjectId = ticket->idProject();
+    if (currentProjectId < 0)
+        onUpdateCategory(0);
 
     const qreal ratio = devicePixelRatioF();
     const int logoSide = static_cast<int>(std::lround(scaledPx(32) * ratio));

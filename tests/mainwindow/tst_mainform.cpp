@@ -145,7 +145,7 @@ void TestMainForm::tree_data()
         {"joinProjectNotificationPage", "QWidget", "ticketsStackedWidget"},
         {"joinProject", "JoinProjectNotification", "joinProjectNotificationPage"},
         {"manageCategoriesPage", "QWidget", "ticketsStackedWidget"},
-        {"manageCategories", "QWidget", "manageCategoriesPage"},
+        {"manageCategories", "ManageCategories", "manageCategoriesPage"},
         {"ticketCommentsPage", "QWidget", "ticketsStackedWidget"},
         {"commentsControlBarWidget", "QWidget", "ticketCommentsPage"},
         {"editTags", "ClickableLabel", "commentsControlBarWidget"},
