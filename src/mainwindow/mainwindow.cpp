@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_stack->setCurrentWidget(m_checkingPage);
 
     connect(m_loginForm, &LoginForm::authorized, this, &MainWindow::onLoginAuthorized);
+    setupUpdateHooks();
     connect(hub.updateController(), &UpdateController::updateCancelled, this,
             &MainWindow::initAppFromApi);
     connect(hub.settings(), &Settings::showTimeTrackingElementsChanged, this, [] {

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QVersionNumber>
 
 #include <memory>
 
@@ -14,6 +15,7 @@ class AppInitAPI;
 class BaseAPI;
 class ClickableLabel;
 class LoginForm;
+class MainForm;
 class MinimalBarWindow;
 class NewEventAPI;
 class QFrame;
@@ -65,6 +67,13 @@ public:
     // rect is null, else at rect's top-left corner.
     QRect defaultGeometry(const QRect &rect) const;
 
+    // Whether a found update may install without asking: the window is
+    // hidden, no timer runs and no earlier update failed. Logs the reasons.
+    bool canAutoUpdate() const;
+    // Installs the update now; when the update program does not start, the
+    // offer stays in the status line.
+    void beginUpdate();
+
 public slots:
     // The sign-in decision: no token, the sign-in page; else the start-up
     // call (unless one is in flight).
@@ -93,6 +102,15 @@ public slots:
     void onMaximized();
     void hideToTray();
     void showScreenshotAgreement();
+
+    // Update hooks (mainwindow_update.cpp).
+    void checkUpdate();
+    void onUpdateFound(const QVersionNumber &version);
+    void onUpdateNotFound();
+    // Starts the update program unattended; false when it did not start.
+    bool startUpdate();
+    // The change log over the darkened screen.
+    void showChangelog();
 
 signals:
     void requestTrayIconBlink();
@@ -142,6 +160,12 @@ private:
     // cache: the service's address, lower-cased; the last signed-in one
     // while no reply has named it (an offline start).
     QString sessionEmail() const;
+    void setupUpdateHooks();
+    void connectMainFormUpdates(MainForm *mainForm);
+    // The hide hook: a waiting update installs once nobody looks.
+    void updateOnHide();
+    void showUpdateNotice();
+    void setUpdateNoticeText(const QString &text);
 
     // The window's own widgets.
     QFrame *m_headerLine = nullptr;
@@ -176,6 +200,8 @@ private:
     QTimer m_trayWatchdog;
     QRect m_rememberedGeometry;
     bool m_updateAvailable = false;
+    QVersionNumber m_offeredVersion;
+    QTimer *m_updateCheckTimer = nullptr;
     QIcon m_appIcon;
     QIcon m_trackingIcon;
     bool m_inUse = false;

@@ -177,6 +177,7 @@ void MainWindow::showEvent(QShowEvent *event)
 void MainWindow::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
+    updateOnHide();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

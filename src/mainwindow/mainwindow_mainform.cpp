@@ -47,6 +47,7 @@ void MainWindow::createMainForm()
             &MainWindow::showScreenshotAgreement);
     connect(mainForm, &MainForm::updateUserName, this, &MainWindow::updateTitle);
     mainForm->bindMiniTimerWindow(m_minimalBar.get());
+    connectMainFormUpdates(mainForm);
 
     connect(this, &MainWindow::requestProjectsUpdate, mainForm, &MainForm::updateProjects);
     Settings *settings = Globals::instance().settings();
