@@ -90,15 +90,27 @@ bool makeClip(const QString &file, const QString &source, const QStringList &ext
 
 QImage firstFrame(const QString &file, int width, int height)
 {
-    const QByteArray out =
-        run(ffmpegPath(), {"-v", "error", "-i", file, "-frames:v", "1", "-sws_flags",
-                           "fast_bilinear", "-f", "rawvideo", "-pix_fmt", "bgr0", "-"});
-    if (out.size() != width * height * 4)
-        return QImage();
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int row = 0; row < height; ++row)
-        memcpy(image.scanLine(row), out.constData() + row * width * 4, size_t(width) * 4);
-    return image;
+    return videoFrames(file, width, height, 1).value(0);
+}
+
+QList<QImage> videoFrames(const QString &file, int width, int height, int maxFrames)
+{
+    QStringList arguments {"-v", "error", "-i", file};
+    if (maxFrames > 0)
+        arguments << "-frames:v" << QString::number(maxFrames);
+    arguments << "-sws_flags" << "fast_bilinear" << "-f" << "rawvideo" << "-pix_fmt" << "bgr0" << "-";
+    const QByteArray out = run(ffmpegPath(), arguments);
+    const int frameBytes = width * height * 4;
+    QList<QImage> frames;
+    if (frameBytes <= 0 || out.isEmpty() || out.size() % frameBytes != 0)
+        return frames;
+    for (int offset = 0; offset < out.size(); offset += frameBytes) {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int row = 0; row < height; ++row)
+            memcpy(image.scanLine(row), out.constData() + offset + row * width * 4, size_t(width) * 4);
+        frames << image;
+    }
+    return frames;
 }
 
 bool writeScript(const QString &path, const QByteArray &body)

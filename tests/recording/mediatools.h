@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ bool makeClip(const QString &file, const QString &source, const QStringList &ext
 // The first video frame as ffmpeg turns it into BGR0 with the fast
 // bilinear scaler.
 QImage firstFrame(const QString &file, int width, int height);
+// Every video frame (or the first maxFrames) decoded the same way; empty
+// when the file does not decode to frames of that size.
+QList<QImage> videoFrames(const QString &file, int width, int height, int maxFrames = -1);
 // Writes an executable shell script (a stand-in for a program); true on success.
 bool writeScript(const QString &path, const QByteArray &body);
 // The top-level atom types of an MP4 file, in file order.

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "recording/framecomposer.h"
+
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <atomic>
+
+class QScreen;
+class QThread;
+class ScreenshotEncoder;
+class WaylandCapture;
+struct AVCodecContext;
+struct AVFormatContext;
+struct SwsContext;
+
+// Records a rectangle of the desktop into an MP4 file while the capture
+// window shows the recording frame. A capture thread per recording collects
+// frames from the x11grab device, the Wayland capture plug-in or screen grabs;
+// the encoder thread, which lives as long as the recorder, composes them
+// (cursor, click ripples) and encodes them. The parent is the capture window:
+// its framePainted(QRect) signal starts the capture and moves the rectangle.
+class NativeScreenRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    using FrameData = RecorderFrameData;
+    enum class Source { X11Grab, Plugin, Screen };
+
+    // How many captured frames may wait for the encoder at a time; further
+    // ones are dropped and counted.
+    static constexpr int maxFramesInFlight = 3;
+
+    explicit NativeScreenRecorder(QObject *parent = nullptr);
+    ~NativeScreenRecorder() override;
+
+    // rect: relative to the desktop's top-left corner, in logical pixels.
+    // False when the source or the encoder cannot start (the encoder's code
+    // in *errorCode).
+    bool startRecording(const QRect &rect, const QString &fileName, int *errorCode, double dpr);
+    void stopRecording();
+    QString outputFileName() const;
+
+    Source source() const { return m_source; }
+    // Frames dropped because the encoder fell behind, this recording.
+    qint64 droppedInFlight() const { return m_droppedInFlight.load(); }
+    ScreenshotEncoder *encoder() const { return m_encoder; }
+
+signals:
+    void recordingStarted();
+    void recordingInterrupted();
+    void inputEOF();
+    void recordingFinished(bool complete, const QString &reason);
+    void newCapturedImage(NativeScreenRecorder::FrameData frameData);
+    void aboutToStartCapture();
+
+public slots:
+    void onFramePainted(const QRect &framePainted);
+    void onMousePressed();
+    void onMouseReleased();
+    void inputLoop();
+    void processFrame(NativeScreenRecorder::FrameData frameData);
+
+private:
+    bool openX11Grab(const QRect &area);
+    void startCapture();
+    void closeInput();
+    void x11GrabLoop();
+    void pollingLoop();
+    void fillFrameData(FrameData &frame);
+    void sendFrame(FrameData &frame);
+    void sendEndMarker();
+    QPixmap videorecImpl(const QRect &rect);
+    void noteStartTime(qint64 now);
+    void onEncoderFinished(bool complete, const QString &reason);
+    bool capturing() const;
+
+    Source m_source = Source::Screen;
+    QThread *m_captureThread = nullptr;
+    QThread *m_encoderThread = nullptr;
+    QObject *m_captureInbox = nullptr; // lives in the capture thread
+    QObject *m_encoderContext = nullptr; // lives in the encoder thread
+    QObject *m_arming = nullptr; // waits for the first painted frame
+    QList<QMetaObject::Connection> m_captureConnections;
+    ScreenshotEncoder *m_encoder = nullptr;
+    FrameComposer m_composer;
+
+    std::atomic<int> m_stop {0};
+    std::atomic<int> m_inFlight {0};
+    std::atomic<qint64> m_droppedInFlight {0};
+    bool m_discardFile = false;
+
+    // Capture thread only (set by startRecording before the thread starts).
+    QRect m_rect;
+    QRect m_desktop;
+    bool m_wholeDesktop = false;
+    int m_fps = 30;
+    double m_dpr = 1.0;
+    qint64 m_frameCounter = 0;
+    qint64 m_pressFrameIndex = -1;
+    qint64 m_releaseFrameIndex = -1;
+    bool m_mouseDown = false;
+    RecorderClicks m_clicks;
+    RecorderClicks m_lastClicks;
+    qint64 m_startTime = -1;
+    qint64 m_latestTs = 0;
+
+    // x11grab input; opened on the GUI thread, read on the capture thread,
+    // closed on the encoder thread after the end marker.
+    AVFormatContext *m_input = nullptr;
+    AVCodecContext *m_decoder = nullptr;
+    int m_videoStream = -1;
+    SwsContext *m_scaler = nullptr;
+
+    QPointer<WaylandCapture> m_plugin;
+    QPointer<QScreen> m_screen;
+    quintptr m_desktopWindow = 0;
+};

@@ -1,0 +1,255 @@
+#include "core/globals.h"
+#include "core/settings.h"
+#include "recording/nativescreenrecorder.h"
+#include "recording/screenshotencoder.h"
+#include "tracking/keymouseeventstracker.h"
+
+#include "artefacts.h"
+#include "mediatools.h"
+#include "testneeds.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+
+namespace {
+
+// What the recorder needs of the capture window: the frame it paints.
+class FakeCaptureWindow : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void framePainted(const QRect &frame);
+};
+
+const QColor quadrantColors[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
+                                  QColor(220, 220, 30)};
+
+// A frameless window of four coloured quadrants.
+class QuadrantWindow : public QWidget
+{
+public:
+    QuadrantWindow()
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int w = width() / 2, h = height() / 2;
+        painter.fillRect(0, 0, w, h, quadrantColors[0]);
+        painter.fillRect(w, 0, width() - w, h, quadrantColors[1]);
+        painter.fillRect(0, h, w, height() - h, quadrantColors[2]);
+        painter.fillRect(w, h, width() - w, height() - h, quadrantColors[3]);
+    }
+};
+
+bool near(const QColor &a, const QColor &b, int tolerance = 24)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Red ring pixels over the blue quadrant of a frame.
+int ringPixels(const QImage &frame, const QRect &blueArea)
+{
+    int count = 0;
+    for (int y = blueArea.top(); y <= blueArea.bottom(); ++y) {
+        for (int x = blueArea.left(); x <= blueArea.right(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            count += c.red() > c.blue() + 40 && c.green() < 120 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+class TestNativeScreenRecorder : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QuadrantWindow m_window;
+    const QRect m_windowRect {120, 90, 240, 180};
+
+    // Records `rect` for about 1.5 s, running `during` halfway; returns the
+    // decoded frames.
+    QList<QImage> record(const QRect &rect, const QString &name, const std::function<void(FakeCaptureWindow &)> &during)
+    {
+        FakeCaptureWindow window;
+        NativeScreenRecorder recorder(&window);
+        QSignalSpy finished(&recorder, &NativeScreenRecorder::recordingFinished);
+        const QString file = m_dir.filePath(name + QStringLiteral(".mp4"));
+        int code = 0;
+        if (!recorder.startRecording(rect, file, &code, 1.0)) {
+            qWarning() << "start failed" << code;
+            return {};
+        }
+        emit window.framePainted(rect);
+        QTest::qWait(700);
+        during(window);
+        QTest::qWait(800);
+        recorder.stopRecording();
+        if (!finished.wait(15000) && finished.isEmpty())
+            return {};
+        if (!finished.first().at(0).toBool())
+            qWarning() << "recording incomplete" << finished.first();
+        QList<QImage> frames = mediatools::videoFrames(file, rect.width(), rect.height());
+        if (!frames.isEmpty())
+            frames.last().save(artefactPath(QStringLiteral("tst_nativescreenrecorder"), name + QStringLiteral(".png")));
+        return frames;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_NEED(QGuiApplication::platformName() == QLatin1String("xcb"), "an X display");
+        TAVO_NEED(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool");
+        QVERIFY(m_dir.isValid());
+        Globals::instance().settings()->setVideorecMaxFPS(30);
+        m_window.setGeometry(m_windowRect);
+        m_window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m_window));
+        QTest::qWait(200);
+    }
+
+    void init()
+    {
+        // Away from the window unless a test puts it there.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("5")}));
+    }
+
+    void sources_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("moving");
+        QTest::newRow("x11grab") << 1 << false;
+        QTest::newRow("x11grab, whole desktop") << 1 << true;
+        QTest::newRow("screen grabs") << 0 << true;
+    }
+
+    // A rectangle at an offset inside the window: its quadrants land in the
+    // right place, the cursor is drawn where it is, a click inside shows the
+    // ring and one outside none.
+    void sources()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, moving);
+        Globals::instance().settings()->setScreenCaptureMethod(method);
+        Globals::instance().setAllowMovingVideorecFrame(moving);
+        // The window's middle at (120, 90) inside the 160 x 120 rectangle.
+        const QRect rect(m_windowRect.left() + 40, m_windowRect.top() + 30, 160, 120);
+        const QPoint cursor(m_windowRect.left() + 60, m_windowRect.top() + 120); // over blue
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(cursor.x()), QString::number(cursor.y())}));
+        QTest::qWait(100);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QList<QImage> frames = record(rect, tag, [](FakeCaptureWindow &) {
+            emit KeyMouseEventsTracker::instance()->mousePressed(QPoint(), 1, uint16_t(1));
+            QTest::qWait(60);
+            emit KeyMouseEventsTracker::instance()->mouseReleased(QPoint(), uint16_t(1));
+        });
+        QVERIFY(frames.size() > 10);
+        const QImage &last = frames.last();
+        // Quadrants: the window's middle is at (80, 60) of the rectangle.
+        QVERIFY(near(last.pixelColor(40, 10), quadrantColors[0]));
+        QVERIFY(near(last.pixelColor(140, 10), quadrantColors[1]));
+        QVERIFY(near(last.pixelColor(140, 110), quadrantColors[3]));
+        QVERIFY(near(last.pixelColor(70, 110), quadrantColors[2]));
+        // The cursor's image at the pointer, minus the hot spot margin.
+        const QPoint at = cursor - rect.topLeft() - QPoint(2, 2);
+        int cursorPixels = 0;
+        for (int y = at.y(); y < at.y() + 14; ++y)
+            for (int x = at.x(); x < at.x() + 8; ++x)
+                cursorPixels += near(last.pixelColor(x, y), quadrantColors[2], 60) ? 0 : 1;
+        QVERIFY2(cursorPixels > 10, qPrintable(QString::number(cursorPixels)));
+        QVERIFY(near(last.pixelColor(at + QPoint(30, 0)), quadrantColors[2]));
+        // The click made a ring over blue in some frame.
+        const QRect blue(0, 60, 80, 60);
+        int ring = 0;
+        for (const QImage &frame : frames)
+            ring = qMax(ring, ringPixels(frame, blue));
+        QVERIFY2(ring > 20, qPrintable(QString::number(ring)));
+    }
+
+    void clickOutside()
+    {
+        Globals::instance().settings()->setScreenCaptureMethod(1);
+        const QRect rect(m_windowRect.left(), m_windowRect.top() + 90, 120, 90); // the blue quadrant
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(rect.right() + 20),
+                         QString::number(rect.top() + 40)}));
+        const QList<QImage> frames = record(rect, QStringLiteral("outside"), [](FakeCaptureWindow &) {
+            emit KeyMouseEventsTracker::instance()->mousePressed(QPoint(), 1, uint16_t(1));
+            emit KeyMouseEventsTracker::instance()->mouseReleased(QPoint(), uint16_t(1));
+        });
+        QVERIFY(frames.size() > 10);
+        for (const QImage &frame : frames)
+            QCOMPARE(ringPixels(frame, QRect(QPoint(0, 0), rect.size())), 0);
+    }
+
+    void movedFrame_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("x11grab") << 1;
+        QTest::newRow("screen grabs") << 0;
+    }
+
+    // With moving allowed the recorder follows the painted frame.
+    void movedFrame()
+    {
+        QFETCH(int, method);
+        Globals::instance().settings()->setScreenCaptureMethod(method);
+        Globals::instance().setAllowMovingVideorecFrame(true);
+        const QRect rect(m_windowRect.left(), m_windowRect.top(), 120, 90); // red quadrant
+        const QList<QImage> frames = record(rect, QStringLiteral("moved-%1").arg(method), [&](FakeCaptureWindow &window) {
+            emit window.framePainted(rect.translated(120, 90)); // yellow quadrant
+        });
+        QVERIFY(frames.size() > 10);
+        QVERIFY(near(frames.first().pixelColor(60, 45), quadrantColors[0]));
+        QVERIFY(near(frames.last().pixelColor(60, 45), quadrantColors[3]));
+    }
+
+    // Stopping before the frame was ever painted ends the recording and
+    // leaves no empty file.
+    void stopWhileArmed()
+    {
+        Globals::instance().settings()->setScreenCaptureMethod(1);
+        FakeCaptureWindow window;
+        NativeScreenRecorder recorder(&window);
+        QSignalSpy finished(&recorder, &NativeScreenRecorder::recordingFinished);
+        const QString file = m_dir.filePath(QStringLiteral("armed.mp4"));
+        int code = 0;
+        QVERIFY(recorder.startRecording(m_windowRect, file, &code, 1.0));
+        recorder.stopRecording();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!QFile::exists(file));
+        // The recorder takes the next recording.
+        QVERIFY(recorder.startRecording(m_windowRect, file, &code, 1.0));
+        emit window.framePainted(m_windowRect);
+        QTest::qWait(500);
+        recorder.stopRecording();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(finished.last().at(0).toBool());
+        QVERIFY(mediatools::frameCount(file, QStringLiteral("v:0")) > 3);
+    }
+};
+
+QTEST_MAIN(TestNativeScreenRecorder)
+#include "tst_nativescreenrecorder.moc"
