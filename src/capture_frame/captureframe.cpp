@@ -2,6 +2,7 @@
 
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
+#include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/selectiongeometry.h"
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
@@ -33,7 +34,10 @@ constexpr int kHookMouseReleased = 8;
 CaptureFrame::CaptureFrame(QWidget *parent)
     : Drawer(parent)
     , m_freezer(new DesktopFreezer(this))
+    , m_sizeInput(new InputFrameSizeLocker(this))
 {
+    m_sizeInput->hide();
+    connect(m_sizeInput, &InputFrameSizeLocker::sizeEdited, this, &CaptureFrame::onSizeEdited);
     m_escTimer.setSingleShot(true);
     m_escTimer.setInterval(kDoubleEscMs);
     setMouseTracking(true);
@@ -73,6 +77,7 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     store.endGroup();
     m_lastGrabGeometry = virtualDesktopGeometry();
 
+    createShortcuts();
     installEventFilter(this);
     connect(this, &CaptureFrame::recordingStopped, this, &QObject::deleteLater);
     setObjectName(QStringLiteral("CaptureFrame"));
@@ -151,11 +156,53 @@ void CaptureFrame::applyPresetRegion()
     const Globals &hub = Globals::instance();
     const bool remembered = Globals::instance().settings()->showLastSelectedArea();
     if (hub.isFrameSizeLocked()) {
+        m_sizeInput->setLocked(true);
         m_selection = remembered ? hub.lastSelectedArea(isVideo()) : m_selection;
         m_selection.setSize(hub.lockedFrameSize());
     } else {
         m_selection = remembered ? hub.lastSelectedArea(isVideo()) : QRect();
     }
+    if (m_selection.isValid())
+        m_sizeInput->hide();
+    m_sizeInput->setEnteredSize(m_selection.size().expandedTo(QSize(0, 0)));
+}
+
+bool CaptureFrame::sizeLocked() const
+{
+    return m_sizeInput->isLocked();
+}
+
+QSize CaptureFrame::lockedSize() const
+{
+    return m_sizeInput->enteredSize();
+}
+
+void CaptureFrame::onSizeEdited(const QSize &size)
+{
+    const int minimum = roundUpToEven(px10);
+    const auto usable = [minimum](int n) {
+        return n >= minimum && n <= 7999;
+    };
+    if (usable(size.width()))
+        m_selection.setRight(m_selection.left() + size.width() - 1);
+    if (usable(size.height()))
+        m_selection.setBottom(m_selection.top() + size.height() - 1);
+    update();
+}
+
+void CaptureFrame::placeSizeInput()
+{
+    const QPoint at(m_selection.left(), m_selection.top() - m_sizeInput->height() - px10);
+    if (m_mode == SelectArea) {
+        if (isVideo() && m_selection.isValid())
+            m_sizeInput->move(at);
+        else
+            m_sizeInput->hide();
+        return;
+    }
+    m_sizeInput->move(at);
+    if (m_sizeInput->isHidden())
+        m_sizeInput->show();
 }
 
 void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
@@ -167,8 +214,10 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
         m_geometryChanged = true;
         qInfo() << "screen geometry since last grab has changed from" << m_lastGrabGeometry << "to"
                 << desktop;
-        if (!Globals::instance().isFrameSizeLocked())
+        if (!Globals::instance().isFrameSizeLocked()) {
             m_selection = QRect();
+            m_sizeInput->setEnteredSize(QSize(0, 0));
+        }
     } else {
         m_geometryChanged = false;
     }
@@ -232,6 +281,7 @@ void CaptureFrame::onGestureComplete()
     if (m_mode == Recording)
         return;
     m_selection = QRect();
+    m_sizeInput->setEnteredSize(QSize(0, 0));
     m_captureKind = ScreenshotKind;
     start();
     setMode(SelectArea);
@@ -249,6 +299,7 @@ void CaptureFrame::setMode(int mode)
     if (m_mode == DragArea && mode != SelectArea)
         Globals::instance().setLastSelectedArea(m_selection, isVideo());
     m_mode = mode;
+    m_sizeInput->setEnabled(mode != PickObjects);
     updateCursor();
     update();
     emit modeChanged();
@@ -293,8 +344,12 @@ void CaptureFrame::closeEvent(QCloseEvent *event)
 
 void CaptureFrame::onCancel()
 {
-    if (m_captureKind == VideoKind && !m_selection.isNull())
-        Globals::instance().setLastSelectedArea(m_selection, true);
+    if (m_captureKind == VideoKind && !m_selection.isNull()) {
+        Globals &hub = Globals::instance();
+        if (m_sizeInput->isLocked() && m_sizeInput->enteredSize() != hub.lockedFrameSize())
+            hub.setLockedFrameSize(m_sizeInput->enteredSize());
+        hub.setLastSelectedArea(m_selection, true);
+    }
     closeAndReset();
 }
 
@@ -342,10 +397,9 @@ void CaptureFrame::onGlobalKeyPressed(const QString &keySequence)
 {
     if (m_mode == Recording && keySequence.compare(QLatin1String("Esc"), Qt::CaseInsensitive) == 0)
         onEsc();
+    if (keySequence.compare(QLatin1String("CTRL"), Qt::CaseInsensitive) == 0)
+        enterPickObjects();
 }
-
-void CaptureFrame::onGlobalKeyReleased(const QString &)
-{ }
 
 void CaptureFrame::onGlobalEnter(const QString &keySequence)
 {
@@ -395,8 +449,12 @@ void CaptureFrame::updateSelectionRectangle()
     const QRect r = SelectionGeometry::dragRegion(m_anchor, m_cursorPos, m_shiftHeld);
     if (isOutsideScreens(r))
         return;
-    const Globals &hub = Globals::instance();
-    m_selection = hub.isFrameSizeLocked() ? QRect(r.topLeft(), hub.lockedFrameSize()) : r;
+    if (sizeLocked()) {
+        m_selection = QRect(r.topLeft(), lockedSize());
+    } else {
+        m_selection = r;
+        m_sizeInput->setEnteredSize(r.size());
+    }
 }
 
 void CaptureFrame::lockForRecording()

@@ -11,6 +11,8 @@
 #include <functional>
 
 class DesktopFreezer;
+class InputFrameSizeLocker;
+class QShortcut;
 class QScreen;
 
 // The window of the screenshot tool. It covers the whole virtual desktop,
@@ -56,9 +58,11 @@ public:
     int captureKind() const { return m_captureKind; }
     int openedAs() const { return m_openedAs; }
     bool isGeometryChanged() const { return m_geometryChanged; }
+    bool shortcutsEnabled() const { return m_shortcutsEnabled; }
     QPixmap frozenScreen() const { return m_frozenScreen; }
     QScreen *startScreen() const { return m_screen; }
     DesktopFreezer *desktopFreezer() const { return m_freezer; }
+    InputFrameSizeLocker *sizeInput() const { return m_sizeInput; }
 
     QRect handleRect(const QPoint &centre, double scale) override;
     QImage imageDisplay() override;
@@ -108,6 +112,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // Pieces that the tool bars, the size input, the hints and the recorder
@@ -116,9 +123,12 @@ protected:
     virtual void showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
                           bool countdown = true);
     virtual void hideHint();
-    virtual void placeSizeInput() { }
+    void placeSizeInput();
+    void onSizeEdited(const QSize &size);
+    bool sizeLocked() const;
+    QSize lockedSize() const;
     virtual void updateControls() { update(); }
-    void setShortcutsEnabled(bool enabled) { m_shortcutsEnabled = enabled; }
+    void setShortcutsEnabled(bool enabled);
 
     void onGlobalKeyPressed(const QString &keySequence);
     void onGlobalKeyReleased(const QString &key);
@@ -143,6 +153,12 @@ protected:
     void updateHandleUnderCursor(const QPoint &p);
     void checkMinimumSelection(const std::function<void()> &then);
     void moveByPointer(QMouseEvent *event);
+
+    // Keys (captureframekeys.cpp).
+    void createShortcuts();
+    QPoint arrowStep(int key, Qt::KeyboardModifiers modifiers) const;
+    void enterPickObjects();
+    void leavePickObjects();
 
     int m_captureKind = ScreenshotKind;
     int m_openedAs = NotOpen;
@@ -171,6 +187,9 @@ protected:
     int m_clickDragNotificationCount = 0;
     int m_hoverPrevAreaNotificationCount = 0;
     QTimer m_escTimer;
+    QShortcut *m_undoShortcut = nullptr;
+    QShortcut *m_redoShortcut = nullptr;
     QRegion m_paintRegion;
     DesktopFreezer *m_freezer;
+    InputFrameSizeLocker *m_sizeInput;
 };

@@ -3,6 +3,7 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/selectiongeometry.h"
 #include "core/globals.h"
 #include "widgets/uimetrics.h"
@@ -43,8 +44,10 @@ QRect CaptureFrame::resizedSelection(const QPoint &p)
 {
     const QRect r
         = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle, m_pressPos, p);
-    const Globals &hub = Globals::instance();
-    return hub.isFrameSizeLocked() ? QRect(r.topLeft(), hub.lockedFrameSize()) : r;
+    if (sizeLocked())
+        return QRect(r.topLeft(), lockedSize());
+    m_sizeInput->setEnteredSize(r.size());
+    return r;
 }
 
 void CaptureFrame::updateHandleUnderCursor(const QPoint &p)
@@ -80,9 +83,9 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     m_moveDelta = QPoint();
     m_pressedInside = outline().contains(p);
     m_pressObject = m_objectPressed ? m_selectedObject : nullptr;
-    const Globals &hub = Globals::instance();
-    if (hub.isFrameSizeLocked() && m_mode == SelectArea) {
-        m_selection.setSize(hub.lockedFrameSize());
+    m_sizeInput->finishEditingOutside(p);
+    if (sizeLocked() && m_mode == SelectArea) {
+        m_selection.setSize(lockedSize());
         if (!m_pressedInside)
             m_selection.moveTopLeft(p);
     }
@@ -263,14 +266,14 @@ void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
         qDebug() << "selection" << m_selection.size()
                  << QStringLiteral("has dimension smaller than %1").arg(minimum);
         m_selection = m_selectionAtPress;
+        m_sizeInput->setEnteredSize(m_selection.size().expandedTo(QSize(0, 0)));
         m_pressedInSelectArea = false;
         resetControls();
         if (!isVideo() && m_selection.isValid() && m_pressedInside)
             changeModeAfterRegionSelection();
         return;
     }
-    if (!isVideo() && Globals::instance().isFrameSizeLocked()
-        && m_cursorPos == m_selection.topLeft()) {
+    if (!isVideo() && sizeLocked() && m_cursorPos == m_selection.topLeft()) {
         m_pressedInSelectArea = false;
         m_handle = 0;
         resetControls();
@@ -286,8 +289,10 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
         if (isVideo()) {
             m_handle = 0;
             m_pressedInside = false;
-            if (std::min(m_selection.width(), m_selection.height()) < px11)
+            if (std::min(m_selection.width(), m_selection.height()) < px11) {
                 m_selection = m_previousVideoSelection;
+                m_sizeInput->setEnteredSize(m_selection.size().expandedTo(QSize(0, 0)));
+            }
         }
         switch (m_mode) {
         case Recording:

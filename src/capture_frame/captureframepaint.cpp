@@ -6,6 +6,7 @@
 
 #include "capture_frame/drawer/commands/addcommand.h"
 #include "capture_frame/drawer/pixelatorrectangle.h"
+#include "capture_frame/inputframesizelocker.h"
 #include "core/globals.h"
 #include "widgets/uimetrics.h"
 
@@ -193,9 +194,10 @@ void CaptureFrame::paintFrame(QPainter *painter)
         }
     }
     if (m_mode != SelectArea && !handlesDrawn) {
-        const Globals &hub = Globals::instance();
-        if (hub.isFrameSizeLocked())
-            m_selection.setSize(hub.lockedFrameSize());
+        if (m_sizeInput->isVisible() && !(m_mode == DragArea && m_drawingMode == NoTool))
+            m_sizeInput->hide();
+        else if (sizeLocked())
+            m_selection.setSize(lockedSize());
     }
     painter->restore();
     m_lastPaintedCursor = m_cursorPos;
