@@ -90,16 +90,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connectStartUpRequest();
     m_newEventApi = new NewEventAPI(this);
-    connect(m_newEventApi, &NewEventAPI::countChanged, this, &MainWindow::setNotificationCount);
-    connect(m_socket.get(), &SocketIO::dashboardEvent, m_newEventApi, &BaseAPI::enqueue);
-    connect(m_socket.get(), &SocketIO::dashboardEventRead, m_newEventApi, &BaseAPI::enqueue);
-    connect(m_socket.get(), &SocketIO::projectChanged, this, &MainWindow::requestProjectsUpdate,
-            Qt::QueuedConnection);
-    // Lists asked for while the socket was down follow once it is up.
-    connect(m_socket.get(), &SocketIO::socketConnected, this, [this] {
-        emit requestProjectsUpdate();
-        m_newEventApi->enqueue();
-    }, Qt::QueuedConnection);
+    connectProcessHooks();
 
     connect(m_minimalBar.get(), &MinimalBarWindow::raiseMainWindow, this,
             &MainWindow::onRaiseMainWindow);
@@ -353,6 +344,8 @@ void MainWindow::onLogout()
         m_signedIn = false;
         m_socket->disconnect();
         Globals::instance().setStartStopActionEnabled(false);
+        m_unreadRetry.stop();
+        m_activityTimer.stop();
         destroyMainForm();
     }
     if (hadToken) {

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVersionNumber>
 
+#include <functional>
+
 #include <memory>
 
 class AppInitAPI;
@@ -73,6 +75,23 @@ public:
     // Installs the update now; when the update program does not start, the
     // offer stays in the status line.
     void beginUpdate();
+    // Seams of the process hooks (tests replace them): the question after
+    // repeated input-hook failures, the restart's semaphore and detached
+    // start, the clock of the activation refresh (monotonic milliseconds),
+    // the capture window's recording rectangle in device pixels.
+    struct RestartSteps
+    {
+        std::function<bool()> acquire;
+        std::function<void()> release;
+        std::function<bool(const QString &program, const QStringList &arguments)> start;
+    };
+    void setHookFailureQuestion(std::function<bool(int status)> askRetry);
+    void setRestartSteps(RestartSteps steps);
+    void setActivationClock(std::function<qint64()> clock);
+    void setRecordingRectSource(std::function<QRect()> rect);
+    void setActivityInterval(int ms) { m_activityTimer.setInterval(ms); }
+    bool isActivityReportRunning() const { return m_activityTimer.isActive(); }
+    bool isUnreadRetryPending() const { return m_unreadRetry.isActive(); }
 
 public slots:
     // The sign-in decision: no token, the sign-in page; else the start-up
@@ -111,6 +130,13 @@ public slots:
     bool startUpdate();
     // The change log over the darkened screen.
     void showChangelog();
+
+    // Process hooks.
+    void restartApp();
+    void onKeyMouseTrackerFailed(int status);
+    void showFloatingWindowOnTimerStart();
+    void disableTrackinAction();
+    void refreshAfterActivation();
 
 signals:
     void requestTrayIconBlink();
@@ -156,6 +182,15 @@ private:
     void writeSettings();
     void logScreens();
     void showFloatingPanelIfAllowed();
+    void connectProcessHooks();
+    void onSocketConnected();
+    void onActivityTimeout();
+    void reportActivityIfInUse();
+    void onUserChangeOnline(qint64 userId, bool isOnline, bool isTimerOnline,
+                            const QString &activity);
+    void onRecordingStarted();
+    void onRecordingStopped();
+    void onDesktopChangedWhileRecording();
     // The e-mail address that names the signed-in user's settings group and
     // cache: the service's address, lower-cased; the last signed-in one
     // while no reply has named it (an offline start).
@@ -205,6 +240,17 @@ private:
     QIcon m_appIcon;
     QIcon m_trackingIcon;
     bool m_inUse = false;
+    // The activity report runs while the socket is connected.
+    QTimer m_activityTimer;
+    // One retry of a failed unread-events request at a time, while signed in.
+    QTimer m_unreadRetry;
+    int m_hookFailures = 0;
+    std::function<bool(int)> m_askRetryAfterHookFailure;
+    RestartSteps m_restartSteps;
+    std::function<qint64()> m_activationClock;
+    qint64 m_lastActivation = -1;
+    std::function<QRect()> m_recordingRect;
+    QRect m_desktopGeometry;
     // The window is at its fixed sign-in size.
     bool m_loginSized = false;
 };

@@ -172,6 +172,7 @@ void MainWindow::showEvent(QShowEvent *event)
     qDebug() << "MainWindow showEvent";
     QMainWindow::showEvent(event);
     m_shownOnce = true;
+    refreshAfterActivation();
 }
 
 void MainWindow::hideEvent(QHideEvent *event)
@@ -199,10 +200,10 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     switch (event->type()) {
     case QEvent::ActivationChange:
-        if (isVisible() && isActiveWindow() && !m_inUse) {
-            m_inUse = true;
-            m_socket->sendActivity(true);
-        }
+        reportActivityIfInUse();
+        // Back after a while: the lists catch up.
+        if (isActiveWindow())
+            refreshAfterActivation();
         break;
     case QEvent::WindowStateChange:
         if (windowState() & Qt::WindowMinimized) {
@@ -263,17 +264,6 @@ void MainWindow::hideToTray()
             QSystemTrayIcon::Information, 10000);
     }
     showFloatingPanelIfAllowed();
-}
-
-void MainWindow::showFloatingPanelIfAllowed()
-{
-    // The floating mini timer window joins here once it exists.
-}
-
-void MainWindow::hideTimerFloatingPanel()
-{
-    // The mini timer window is not owned here yet; only the action follows.
-    Globals::instance().setStartStopActionEnabled(false);
 }
 
 void MainWindow::onRaiseMainWindow()

@@ -45,6 +45,7 @@ void MainWindow::createMainForm()
     connect(mainForm, &MainForm::raiseMainWindow, this, &MainWindow::onRaiseMainWindow);
     connect(mainForm, &MainForm::needScreenshotAgreement, this,
             &MainWindow::showScreenshotAgreement);
+    connect(mainForm, &MainForm::timerStarted, this, &MainWindow::showFloatingWindowOnTimerStart);
     connect(mainForm, &MainForm::updateUserName, this, &MainWindow::updateTitle);
     mainForm->bindMiniTimerWindow(m_minimalBar.get());
     connectMainFormUpdates(mainForm);

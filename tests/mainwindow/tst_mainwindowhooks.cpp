@@ -1,0 +1,275 @@
+#include "api/accesstokenstore.h"
+#include "api/socketio.h"
+#include "core/globalactions.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "entities/user.h"
+#include "entities/userscache.h"
+#include "logcapture.h"
+#include "mainwindow/mainwindow.h"
+#include "servicecall.h"
+#include "tasks/minimalbarwindow.h"
+#include "widgets/uimetrics.h"
+
+#include <QAction>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+using namespace servicecall;
+
+// The main window's process hooks against the fake service and its
+// socket.io server: the input hook's failures, the restart, the activity
+// report, the unread-count retry, online pushes, the refresh after a
+// re-activation and the mini timer window around recordings.
+class TestMainWindowHooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void hookFailures();
+    void restartSteps_data();
+    void restartSteps();
+    void socketFollowsConnection();
+    void unreadRetryWhileSignedIn();
+    void onlinePushes();
+    void activationGaps_data();
+    void activationGaps();
+    void recordingCoversMiniWindow();
+
+private:
+    MainWindow *signedIn(bool withSocket);
+    int countRequests(const QString &path);
+    FakeService m_service;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindowHooks::initTestCase()
+{
+    QVERIFY2(open(m_service), qPrintable(m_service.errorString()));
+    buildUiMetrics(100);
+}
+
+void TestMainWindowHooks::init()
+{
+    QVERIFY(Service::setApiBaseUrl(m_service.baseUrl()));
+    QVERIFY(Service::setSocketBaseUrl(unreachableUrl()));
+    QVERIFY(m_service.clearRequests());
+}
+
+void TestMainWindowHooks::cleanup()
+{
+    m_window.reset();
+    removeAccessToken();
+    Globals::instance().options()->accessToken().clear();
+    Globals::instance().setTracking(false);
+}
+
+MainWindow *TestMainWindowHooks::signedIn(bool withSocket)
+{
+    if (withSocket)
+        Service::setSocketBaseUrl(m_service.socketUrl());
+    setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    m_window->initAppFromApi();
+    MainWindow *window = m_window.get();
+    if (!QTest::qWaitFor([window] { return window->isSignedIn(); }, 15000))
+        qWarning("the window did not sign in");
+    return window;
+}
+
+int TestMainWindowHooks::countRequests(const QString &path)
+{
+    int count = 0;
+    for (const QJsonValue &request : m_service.requests())
+        count += request.toObject().value("path").toString() == path;
+    return count;
+}
+
+// Four silent retries, then one question; its Retry restarts the program.
+void TestMainWindowHooks::hookFailures()
+{
+    MainWindow window;
+    QList<int> asked;
+    window.setHookFailureQuestion([&asked](int status) {
+        asked << status;
+        return true;
+    });
+    int starts = 0;
+    window.setRestartSteps({[] { return true; }, [] {},
+                            [&starts](const QString &, const QStringList &) {
+                                ++starts;
+                                return false; // keep this test's process
+                            }});
+    LogCapture log;
+    for (int i = 0; i < 5; ++i)
+        window.onKeyMouseTrackerFailed(7);
+    QCOMPARE(log.count(QStringLiteral(", retrying...")), 4);
+    QCOMPARE(log.count(QStringLiteral(", showing dialog...")), 1);
+    QCOMPARE(asked, QList<int> {7});
+    QCOMPARE(starts, 1);
+    // Every further failure asks again.
+    window.onKeyMouseTrackerFailed(64);
+    QCOMPARE(asked, (QList<int> {7, 64}));
+}
+
+// The success path ends the process; these are the two failures: a slot
+// never taken is not given back, and a start that fails leaves this process
+// running without the restart marker.
+void TestMainWindowHooks::restartSteps_data()
+{
+    QTest::addColumn<bool>("acquired");
+    QTest::addColumn<int>("releases");
+    QTest::newRow("acquired, start fails") << true << 1;
+    QTest::newRow("not acquired, start fails: nothing released") << false << 0;
+}
+
+void TestMainWindowHooks::restartSteps()
+{
+    QFETCH(bool, acquired);
+    QFETCH(int, releases);
+    MainWindow window;
+    int released = 0;
+    QStringList arguments;
+    QString started;
+    window.setRestartSteps({[acquired] { return acquired; }, [&released] { ++released; },
+                            [&](const QString &program, const QStringList &args) {
+                                started = program;
+                                arguments = args;
+                                return false;
+                            }});
+    LogCapture log;
+    window.restartApp();
+    QCOMPARE(released, releases);
+    QCOMPARE(started, QCoreApplication::applicationFilePath());
+    QCOMPARE(arguments, QCoreApplication::arguments().mid(1));
+    QVERIFY(!Globals::instance().isRestart());
+    QVERIFY(log.contains(QStringLiteral("the new process did not start")));
+    QCOMPARE(log.contains(QStringLiteral("can't acquire restart semaphore")), !acquired);
+    // Still running: the service answers this process.
+    QVERIFY(m_service.clearRequests());
+}
+
+// Connected: projects and counts again and the report runs; closed: the
+// report stops.
+void TestMainWindowHooks::socketFollowsConnection()
+{
+    const QString socketUrl = m_service.openSocketServer(25000, 20000);
+    QVERIFY(!socketUrl.isEmpty());
+    QVERIFY(Service::setSocketBaseUrl(socketUrl));
+    MainWindow *window = signedIn(false);
+    QVERIFY(window->isSignedIn());
+    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
+    QTRY_VERIFY(window->isActivityReportRunning());
+    QTRY_VERIFY(countRequests(QStringLiteral("/projects")) >= 1);
+    QTRY_VERIFY(countRequests(QStringLiteral("/events/counts-by-project-unread")) >= 2);
+
+    // A dashboard push asks for the counts again.
+    const int counts = countRequests(QStringLiteral("/events/counts-by-project-unread"));
+    QVERIFY(m_service.emitSocketEvent(QStringLiteral("dashboard_event"), QJsonObject()));
+    QTRY_VERIFY(countRequests(QStringLiteral("/events/counts-by-project-unread")) > counts);
+
+    QVERIFY(m_service.stopSocketServer());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isActivityReportRunning(), 10000);
+    QVERIFY(m_service.startSocketServer());
+}
+
+void TestMainWindowHooks::unreadRetryWhileSignedIn()
+{
+    QVERIFY(m_service.script(QJsonDocument::fromJson(
+        R"({"path":"/events/counts-by-project-unread","status":500,"times":20,"json":{}})")
+                                 .object()));
+    MainWindow *window = signedIn(false);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isUnreadRetryPending(), 10000);
+    window->onLogout();
+    QVERIFY(!window->isUnreadRetryPending());
+}
+
+void TestMainWindowHooks::onlinePushes()
+{
+    MainWindow *window = signedIn(false);
+    UsersCache *users = Globals::instance().usersCache();
+    users->createUser(102);
+    User *known = users->user(102);
+    QVERIFY(known);
+    QSignalSpy updated(known, &User::updated);
+    emit window->socket()->userChangeOnline(102, true, true, QStringLiteral("2026-12-27 10:00:00"));
+    QTRY_VERIFY(updated.count() >= 1);
+    QVERIFY(known->isOnline());
+
+    QVERIFY(!users->user(777));
+    for (int i = 0; i < 3; ++i)
+        emit window->socket()->userChangeOnline(777, true, false, QString());
+    QTRY_VERIFY(users->user(777));
+}
+
+void TestMainWindowHooks::activationGaps_data()
+{
+    QTest::addColumn<qint64>("gapMs");
+    QTest::addColumn<bool>("counts");
+    QTest::addColumn<bool>("list");
+    QTest::newRow("3 s: nothing") << qint64(3000) << false << false;
+    QTest::newRow("6 s: the unread counts") << qint64(6000) << true << false;
+    QTest::newRow("12 s: the task list") << qint64(12000) << false << true;
+}
+
+void TestMainWindowHooks::activationGaps()
+{
+    QFETCH(qint64, gapMs);
+    QFETCH(bool, counts);
+    QFETCH(bool, list);
+    MainWindow *window = signedIn(false);
+    qint64 now = 1000000;
+    window->setActivationClock([&now] { return now; });
+    window->refreshAfterActivation();
+    QTest::qWait(300);
+    QVERIFY(m_service.clearRequests());
+    now += gapMs;
+    window->refreshAfterActivation();
+    QTest::qWait(500);
+    QCOMPARE(countRequests(QStringLiteral("/events/counts-by-project-unread")) > 0, counts);
+    QCOMPARE(countRequests(QStringLiteral("/issues")) > 0, list);
+}
+
+// A recording over the mini window hides it; it returns after the stop while
+// the timer runs, and the capture actions follow the recording.
+void TestMainWindowHooks::recordingCoversMiniWindow()
+{
+    MainWindow *window = signedIn(false);
+    Globals &hub = Globals::instance();
+    hub.settings()->setShowFloatingPanel(true);
+    hub.setTracking(true);
+    window->showFloatingWindowOnTimerStart();
+    MinimalBarWindow *mini = window->minimalBarWindow();
+    QTRY_VERIFY(mini->isVisible());
+    const QRect over = mini->geometry().adjusted(-10, -10, 10, 10);
+    const qreal ratio = window->devicePixelRatioF();
+    window->setRecordingRectSource([over, ratio] {
+        return QRect(over.topLeft() * ratio, over.size() * ratio);
+    });
+    emit hub.recordingStarted();
+    QVERIFY(!mini->isVisible());
+    QVERIFY(!hub.actions()->captureVideoAction()->isEnabled());
+    QVERIFY(hub.recordingActive);
+    emit hub.recordingStopped();
+    QVERIFY(mini->isVisible());
+    QVERIFY(hub.actions()->captureVideoAction()->isEnabled());
+    QVERIFY(!hub.recordingActive);
+
+    // Elsewhere on the screen: the mini window stays.
+    window->setRecordingRectSource([] { return QRect(0, 0, 1, 1); });
+    mini->move(400, 400);
+    emit hub.recordingStarted();
+    QVERIFY(mini->isVisible());
+    emit hub.recordingStopped();
+}
+
+QTEST_MAIN(TestMainWindowHooks)
+#include "tst_mainwindowhooks.moc"
