@@ -23,13 +23,11 @@
 
 #include <QCompleter>
 #include <QHeaderView>
-#include <QLoggingCategory>
+#include <QDebug>
 
 #include <functional>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcFormTags, "tavo.mainform.tags")
 
 // One request object per call, a child of the form: its reply goes to the
 // handler, which deletes it; a failed call deletes it quietly.
@@ -80,7 +78,7 @@ void MainForm::connectTags()
             [this](const QString &name, const QString &weight) {
                 const int project = tagRequestProject();
                 if (project < 0) {
-                    qCInfo(lcFormTags) << "no project to create the tag in";
+                    qInfo().noquote() << "MainForm: no project to create the tag in";
                     return;
                 }
                 sendOnce<TicketCategoryPostAPI>(this, followManagerChange(), project, name,
@@ -167,7 +165,7 @@ QStringList MainForm::categoryIdsAt(const QList<int> &positions) const
         if (position >= 0 && position < categoryIds.size())
             ids << QString::number(categoryIds.at(position));
         else
-            qCInfo(lcFormTags) << "tag position" << position << "is not listed, left out";
+            qInfo().noquote() << "MainForm: tag position" << position << "is not listed, left out";
     }
     return ids;
 }

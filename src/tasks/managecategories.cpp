@@ -13,15 +13,13 @@
 #include "widgets/uimetrics.h"
 
 #include <QHBoxLayout>
-#include <QLoggingCategory>
+#include <QDebug>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTags, "tavo.tags")
 
 // One open dialog of each kind in the process.
 QPointer<CategoryDialog> editDialog;
@@ -212,7 +210,7 @@ QList<int> ManageCategories::positionsOf(const QList<int> &ids) const
     for (int id : ids) {
         const int position = model()->positionOfId(id);
         if (position < 0)
-            qCInfo(lcTags) << "tag" << id << "is no longer listed, left out";
+            qInfo().noquote() << "ManageCategories: tag" << id << "is no longer listed, left out";
         else
             positions << position;
     }
