@@ -91,6 +91,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     applyAppearance();
     createLists();
     connectLists();
+    connectSearch();
     ui->projectsListView->viewport()->installEventFilter(this);
 
     Globals &globals = Globals::instance();
@@ -103,6 +104,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     // Nothing before this point may use the engine.
     createEngine();
     connectEngine();
+    connectNotices();
 
     updateAvatar();
     updateCompanyChangeIcon();
@@ -111,6 +113,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     connect(companies, &EntityCollection::allUpdated, this, [this] {
         ui->companyChangeLabel->setVisible(companies->constList().size() > 1);
     });
+    connectAccount();
     updateFiltersPage();
     updateStartStopActionName();
     syncCurrentTaskAndTimers();
@@ -341,6 +344,7 @@ void MainForm::updateFiltersPage()
     } else {
         ui->filtersStackedWidget->setCurrentWidget(ui->filtersPage);
         ui->keywordLineEdit->clear();
+        ticketsModel->setSearchText(QString());
     }
     const qreal ratio = devicePixelRatioF();
     const int side = roundHalfAway(roundHalfAway(projectIconSize() / 2.0) * ratio);

@@ -3,6 +3,8 @@
 #include "tasks/requests/listfilters.h"
 #include "tracking/taskmanager.h"
 
+#include "tracking/timemanagerclock.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class AppInitAPI;
 class BaseAPI;
@@ -31,11 +34,14 @@ class Ticket;
 class TicketInfoAPI;
 class TicketItemDelegate;
 class TicketsAPI;
+class TicketsPageFinderAPI;
 class TicketsModel;
 class TimeManager;
 class TimeSpent;
+class InfoDialog;
 class UnreadTicketCommentsAPI;
 class WorkTimerControl;
+class QWindow;
 
 namespace Ui {
 class MainForm;
@@ -79,6 +85,10 @@ public:
     // The inset of the task list's control bar: the gap between a project
     // cell's half and a project icon's half, halved again.
     static int projectInset();
+
+    // The clocks of the engine the next form makes (null: the system's).
+    // Tests drive the engine's idle, eight-hour and suspend notices with it.
+    static void setEngineClockFactory(std::function<std::unique_ptr<TimeManagerClock>()> factory);
 
 signals:
     void projectLoaded();
@@ -134,6 +144,29 @@ public slots:
     void updateAvatar();
     void updateCompanyChangeIcon();
 
+    // The task list's keyword search and task lookups.
+    void keywordSearchToggled();
+    void updateSearch();
+    void findPageTickets(Filters &filters, Sortings &sortings);
+    void updateCounts(int count);
+    void showNoTicketFoundMessage(int ticketNumber);
+    bool enterTicketByNumber(int ticketNumber);
+    // A number typed in the current-task bar: the task is fetched and its
+    // page found.
+    void searchTicketByNumber(int ticketNumber);
+
+    // What the engine and the socket report.
+    void showIdleDialog(const QDateTime &idleShowTime);
+    void showOverworkDialog();
+    void showTimeIsIncorrectDialog();
+    void onSuspendDetected(const QDateTime &suspendTime);
+    void syncAll();
+
+    // The company chooser and the update notice.
+    void showCompanyChangeWidget();
+    void onUpdateFound();
+    void onUpdateNotFound();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -151,6 +184,21 @@ private:
     Filters listFilters() const;
     void alignTaskBar();
     void onTicketsPageChanged();
+
+    void connectSearch();
+    void connectNotices();
+    void connectAccount();
+    void findPagesByTicket(std::unique_ptr<Ticket> ticket);
+    void findPendingTicketPage();
+    void onPageFinderReply(TicketsPageFinderAPI *finder);
+    void onTicketLookedUp(TicketInfoAPI *lookup, bool followProject);
+    bool filterManageCategoriesKey(QObject *watched, QEvent *event);
+    void onInstantScreenRequest();
+    void onNewIssueComment(qint64 idComment, qint64 idIssue);
+    void onCompanyPicked(int row, bool isCurrent);
+    void placeUpdateNotice();
+    void watchWindowScreen(QWindow *window);
+    void onScreenChanged();
 
     void applyAppearance();
     void setUpCommentsPage();
@@ -215,6 +263,10 @@ private:
     int commentsProjectId = -1;
     bool companyProjectsStored = false;
     int ticketFilterToRestore = -1;
+    // The page finder named a page for the pending task: when that page does
+    // not hold it either, the search ends instead of going round again.
+    bool pendingPageFound = false;
+    QPointer<QWidget> companiesDropDown;
 
     // The pieces the form's behaviour is built from.
     IconItemDelegate *projectsDelegate = nullptr;

@@ -43,16 +43,6 @@
 
 namespace {
 
-// The list's order: unread first, then starred, then by priority, then the
-// latest activity.
-const Sortings &listSortings()
-{
-    static const Sortings sortings {QStringLiteral("-is_unread"), QStringLiteral("-is_starred"),
-                                    QStringLiteral("-priority_weight"),
-                                    QStringLiteral("-dta_last_event")};
-    return sortings;
-}
-
 // The first three rows of the task list host widgets; a task's row is its
 // collection row plus these.
 constexpr int hostRows = 3;
@@ -165,11 +155,7 @@ void MainForm::connectLists()
     connect(ui->avatarLabel, &ClickableLabel::clicked, this, &MainForm::goToSettings);
     connect(&Globals::instance().options()->currentUser(), &User::updated, this,
             &MainForm::updateAvatar);
-    connect(ui->syncLabel, &ClickableLabel::clicked, this, [this] {
-        emit doingSyncAll();
-        updateProjects();
-        updateTickets();
-    });
+    connect(ui->syncLabel, &ClickableLabel::clicked, this, &MainForm::syncAll);
     connect(ui->ticketFilter, &ComboBox::activated, this, &MainForm::onFiltersChanged);
     connect(ui->assigneeFilter, &ComboBox::activated, this, &MainForm::onFiltersChanged);
     connect(ui->ticketsListView, &HoveringListView::verticalScrollBarShown, this,
@@ -327,70 +313,6 @@ void MainForm::onProjectLoaded()
 }
 
 // --- Tasks -------------------------------------------------------------------
-
-Filters MainForm::listFilters() const
-{
-    Filters filters;
-    switch (ui->ticketFilter->currentIndex()) {
-    case 1:
-        filters.insert(QStringLiteral("is_open"), QStringLiteral("1"));
-        break;
-    case 2:
-        filters.insert(QStringLiteral("is_open"), QStringLiteral("0"));
-        break;
-    default:
-        break;
-    }
-    if (ui->assigneeFilter->currentIndex() == 1)
-        filters.insert(QStringLiteral("id_assigned_user"),
-                       QString::number(Globals::instance().options()->currentUser().id()));
-    if (projects->currentId() >= 0)
-        filters.insert(QStringLiteral("id_project"), QString::number(projects->currentId()));
-    return filters;
-}
-
-void MainForm::updateTickets()
-{
-    QString search = ui->keywordLineEdit->text();
-    if (search.size() >= 2
-        && ((search.startsWith(QLatin1Char('\'')) && search.endsWith(QLatin1Char('\'')))
-            || (search.startsWith(QLatin1Char('"')) && search.endsWith(QLatin1Char('"')))))
-        search = search.mid(1, search.size() - 2);
-    ticketsModel->setSearchText(search);
-    // Only the newest filters follow the request in flight.
-    ticketsApi->clearPendingCalls();
-    enqueueApiRequest(ticketsApi, listFilters(), listSortings());
-}
-
-void MainForm::onFiltersChanged()
-{
-    storeFilterIndexes();
-    // The last known tasks of the new choice show at once.
-    storeTickets();
-    restoreTickets();
-    updateTickets();
-}
-
-void MainForm::leaveKeywordMode()
-{
-    if (ticketsListMode == 0)
-        return;
-    ticketsListMode = 0;
-    updateFiltersPage();
-}
-
-void MainForm::onTicketsReply()
-{
-    selectTicketByCurrentTask();
-    tickets->setCacheKey(ticketsCacheKey());
-    storeTickets();
-    emit ticketsLoaded();
-    if (pendingTicketId != -1 && Globals::instance().ticketById(pendingTicketId)) {
-        const int id = pendingTicketId;
-        pendingTicketId = -1;
-        onEnterTicketCommentsById(id);
-    }
-}
 
 void MainForm::showTicketListMessage(const QString &message)
 {

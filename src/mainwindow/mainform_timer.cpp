@@ -25,9 +25,25 @@
 #include <QScrollBar>
 
 // Step after the cached data: nothing before it may use the engine.
+namespace {
+
+std::function<std::unique_ptr<TimeManagerClock>()> &engineClockFactory()
+{
+    static std::function<std::unique_ptr<TimeManagerClock>()> factory;
+    return factory;
+}
+
+} // namespace
+
+void MainForm::setEngineClockFactory(std::function<std::unique_ptr<TimeManagerClock>()> factory)
+{
+    engineClockFactory() = std::move(factory);
+}
+
 void MainForm::createEngine()
 {
-    timeManager = new TimeManager(this);
+    const auto &clocks = engineClockFactory();
+    timeManager = new TimeManager(this, clocks ? clocks() : nullptr);
     timeSpent = new TimeSpent(this);
     currentTaskBar = new CurrentTaskBar(&taskManager, ui->taskbarContainerWidget);
     currentTaskBar->alignToViewport(ui->ticketsListView->viewport()->geometry());
@@ -164,9 +180,11 @@ void MainForm::onLogin()
     emit updateUserName(Globals::instance().options()->currentUser().name());
 }
 
+// A timer that runs stops now; one that does not is left alone, so no stop
+// is queued for it.
 void MainForm::onLogout()
 {
-    timeManager->stopTimer();
+    stopTimerAt();
     emit logout();
 }
 
@@ -202,6 +220,8 @@ void MainForm::onTicketsPageChanged()
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (filterManageCategoriesKey(watched, event))
+        return true;
     if (type == QEvent::Show || type == QEvent::Hide) {
         QWidget *page = ui->ticketsStackedWidget->currentWidget();
         if ((watched == ui->ticketsListView->verticalScrollBar() && page == ui->ticketsListPage)
@@ -216,12 +236,14 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
 
 void MainForm::resizeEvent(QResizeEvent *event)
 {
+    placeUpdateNotice();
     QWidget::resizeEvent(event);
     alignTaskBar();
 }
 
 void MainForm::showEvent(QShowEvent *event)
 {
+    placeUpdateNotice();
     QWidget::showEvent(event);
     alignTaskBar();
 }

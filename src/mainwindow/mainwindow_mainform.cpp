@@ -6,7 +6,9 @@
 #include "core/globals.h"
 #include "core/globalhotkey.h"
 #include "core/settings.h"
+#include "entities/requests/neweventapi.h"
 #include "mainwindow/mainform.h"
+#include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/timespent.h"
 
@@ -66,6 +68,15 @@ void MainWindow::createMainForm()
                 startStop->trigger();
         });
     connect(startStop, &QAction::triggered, mainForm, &MainForm::startStopTimer);
+
+    UpdateController *updates = Globals::instance().updateController();
+    connect(updates, &UpdateController::updateFound, mainForm, &MainForm::onUpdateFound);
+    connect(updates, &UpdateController::updateNotFound, mainForm, &MainForm::onUpdateNotFound);
+    // The list reloads when the unread count moves.
+    connect(m_newEventApi, &NewEventAPI::countChanged, mainForm, [mainForm](int count) {
+        mainForm->updateCounts(count);
+        mainForm->update();
+    });
     qInfo() << "MainWindow: main form created";
 }
 
