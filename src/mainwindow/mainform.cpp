@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -129,6 +130,9 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
 MainForm::~MainForm()
 {
     removeTagFilters();
+    // Hidden while its parts still exist: the hide events of a form that is
+    // shown would otherwise reach its handlers after the widgets are gone.
+    hide();
     // A timer that runs until sign-out ends now, before its task is stored.
     stopTimerAt();
     storeAllCaches();
@@ -366,12 +370,15 @@ void MainForm::updateFiltersPage()
 void MainForm::loadCachedData()
 {
     qInfo() << "MainForm: loading cached data";
+    QElapsedTimer loading;
+    loading.start();
     restoreSession();
     restoreCompanies();
     restoreFilterIndexes();
     restoreProjects();
     restoreTickets();
     taskManager.fromVariant(CacheStorage::instance().getData(CacheStorage::TaskRegistry));
+    qInfo() << "MainForm: cached data loaded in" << loading.elapsed() << "ms";
 }
 
 void MainForm::storeAllCaches()

@@ -37,6 +37,7 @@
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QScrollBar>
 
 #include <cmath>
@@ -224,10 +225,17 @@ void MainForm::setCurrentCompanyInGui(int companyId)
         storeTickets();
         storeFilterIndexes();
         currentCompanyId = id;
+        QElapsedTimer restoring;
+        restoring.start();
+        // The old company's lists do not stay on show when the new one has
+        // nothing cached.
+        projects->fromVariant(QVariantMap());
+        tickets->fromVariant(QVariantMap());
         restoreFilterIndexes();
         restoreProjects();
         restoreTickets();
         setCurrentProjectInGui(projects->currentId());
+        qInfo() << "MainForm: company cache restored in" << restoring.elapsed() << "ms";
         if (!appInitApi->isBusy())
             appInitApi->enqueue();
     }
@@ -448,11 +456,24 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     enqueueApiRequest(commentsApi, ticket->number());
 }
 
+// Back to the list; a state filter that a task lookup changed comes back
+// with it.
 void MainForm::onLeaveTicketComments()
 {
-    if (ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage)
-        ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
+    qDebug() << "MainForm::onLeaveTicketComments";
     commentsTicketId = -1;
+    commentsProjectId = -1;
+    const bool restoreFilter = ticketFilterToRestore != -1
+        && ticketFilterToRestore != ui->ticketFilter->currentIndex() && pendingTicketId == -1
+        && ui->ticketsStackedWidget->currentWidget() != ui->ticketsListPage;
+    if (restoreFilter) {
+        qDebug() << "onLeaveTicketComments::changeStatusOnLeave:";
+        ui->ticketFilter->setCurrentIndex(ticketFilterToRestore);
+        ticketFilterToRestore = -1;
+    }
+    ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
+    if (restoreFilter)
+        updateTickets();
 }
 
 void MainForm::setTicketToTaskBar(const Ticket *ticket)

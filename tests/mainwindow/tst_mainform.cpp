@@ -1,4 +1,5 @@
 #include "formfixture.h"
+#include "formsession.h"
 #include "logcapture.h"
 
 #include "core/globalactions.h"
@@ -28,25 +29,13 @@
 Q_DECLARE_METATYPE(QMargins)
 
 using namespace FormFixture;
+using FormSession::appInitApi;
+using FormSession::newEventApi;
 
 namespace {
 
 const QString annaEmail = QStringLiteral("anna@example.com");
 const QString borisEmail = QStringLiteral("boris@example.com");
-
-// A sign-in of that user, as the main window makes it.
-// The window's two requests, which outlive every form.
-AppInitAPI &appInitApi()
-{
-    static AppInitAPI api;
-    return api;
-}
-
-NewEventAPI &newEventApi()
-{
-    static NewEventAPI api;
-    return api;
-}
 
 std::unique_ptr<MainForm> signIn(const QString &email)
 {

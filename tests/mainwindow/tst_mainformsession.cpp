@@ -1,0 +1,613 @@
+#include "formfixture.h"
+#include "formsession.h"
+#include "logcapture.h"
+#include "servicecall.h"
+
+#include "api/socketio.h"
+#include "core/globalactions.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "entities/cachestorage.h"
+#include "entities/entitycollection.h"
+#include "entities/requests/appinitapi.h"
+#include "entities/requests/neweventapi.h"
+#include "entities/ticket.h"
+#include "entities/user.h"
+#include "mainwindow/mainform.h"
+#include "tasks/combobox.h"
+#include "tasks/currenttaskbar.h"
+#include "tasks/requests/ticketsapi.h"
+#include "tracking/idledialog.h"
+#include "tracking/timemanager.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/dropmenu.h"
+#include "widgets/infodialog.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QUuid>
+
+#include <memory>
+
+using namespace servicecall;
+using namespace FormFixture;
+using namespace FormSession;
+
+namespace {
+
+const QByteArray kCompanies = R"([
+    {"id": 11, "id_user": 101, "uid": "acme-uid", "name": "Acme Works", "is_my": true,
+     "timezone_offset": 60, "screens_interval": 0},
+    {"id": 12, "id_user": 102, "uid": "orbit-uid", "name": "<b>Orbit</b>   Labs", "is_my": false,
+     "timezone_offset": 0, "screens_interval": 0}
+])";
+const QByteArray kProjects = R"([
+    {"id": 201, "id_company": 11, "name": "Website", "position": 1},
+    {"id": 203, "id_company": 11, "name": "Backlog", "position": 3}
+])";
+const QByteArray kTasks = R"([
+    {"id": 301, "id_project": 201, "number": 7, "name": "Landing page", "is_open": true,
+     "priority_weight": 21}
+])";
+
+// The engine's clocks, moved by the test alone.
+struct Clocks
+{
+    QDateTime utc = QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
+    qint64 mono = 1000000;
+};
+
+class FakeClock : public TimeManagerClock
+{
+public:
+    explicit FakeClock(Clocks *clocks)
+        : m_clocks(clocks)
+    { }
+    QDateTime utcNow() const override { return m_clocks->utc; }
+    qint64 monotonicMs() const override { return m_clocks->mono; }
+    qint64 boottimeMs() const override { return m_clocks->mono; }
+
+private:
+    Clocks *m_clocks;
+};
+
+template<typename T> QList<T *> shown()
+{
+    QList<T *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *typed = qobject_cast<T *>(widget); typed && typed->isVisible())
+            found << typed;
+    return found;
+}
+
+} // namespace
+
+// The main form's notices and account: the idle, eight-hour, wrong-clock
+// and suspend notices on an engine with test clocks, instant screenshots and
+// pushed comments from the fake service's socket.io server, the full
+// re-synchronisation, sign-out, the company chooser and switch and the
+// update notice.
+class TestMainFormSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void idleQuestion_data();
+    void idleQuestion();
+    void overworkNotice();
+    void wrongClockNotice();
+    void suspendStopsAtTheGap();
+    void instantScreenshot_data();
+    void instantScreenshot();
+    void pushedComments_data();
+    void pushedComments();
+    void syncAllQueuesAStartUpCall();
+    void signOutStopsOnlyARunningTimer_data();
+    void signOutStopsOnlyARunningTimer();
+    void companyChooser();
+    void companySwitchRestoresTheCompanysState();
+    void updateNotice();
+    void cacheAcrossSignIns();
+
+private:
+    void startTimer();
+    QStringList paths();
+    bool waitIdle();
+    template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
+
+    FakeService m_service;
+    std::unique_ptr<SocketIO> m_socket;
+    Clocks m_clocks;
+    std::unique_ptr<MainForm> m_form;
+    QString m_email;
+};
+
+void TestMainFormSession::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavo-session-test"));
+    QVERIFY2(open(m_service), qPrintable(m_service.errorString()));
+    registerFonts();
+    useFontPixelSize(15);
+    // The session's own socket server: its events reach this client.
+    const QString socketUrl = m_service.openSocketServer(25000, 60000);
+    QVERIFY(!socketUrl.isEmpty());
+    QVERIFY(Service::setSocketBaseUrl(socketUrl));
+    m_socket = std::make_unique<SocketIO>();
+    Globals::instance().setSocketIO(m_socket.get());
+    m_socket->connect();
+    QTRY_VERIFY_WITH_TIMEOUT(m_socket->isConnected(), 10000);
+    MainForm::setEngineClockFactory([this] { return std::make_unique<FakeClock>(&m_clocks); });
+}
+
+void TestMainFormSession::init()
+{
+    QVERIFY(m_service.clearRequests());
+    m_email = freshAccount(kCompanies, kProjects, kTasks);
+    QSettings().setValue(AppInitAPI::userGroup(m_email) + QStringLiteral("/agreeToScreenshot"),
+                         true);
+    m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), m_email);
+    m_form->setCurrentCompanyInGui(11);
+    // The projects list as a projects reply leaves it, cached per company.
+    Globals::instance().projects()->setCacheKey(QStringLiteral("11"));
+    QVERIFY(m_socket->isConnected());
+}
+
+void TestMainFormSession::cleanup()
+{
+    m_form.reset();
+    QVERIFY(waitIdle());
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<IdleDialog *>(widget) || qobject_cast<InfoDialog *>(widget))
+            delete widget;
+}
+
+QStringList TestMainFormSession::paths()
+{
+    QStringList found;
+    for (const QJsonValue &value : m_service.requests())
+        found << value.toObject().value("method").toString() + QLatin1Char(' ')
+                + value.toObject().value("path").toString();
+    return found;
+}
+
+bool TestMainFormSession::waitIdle()
+{
+    return waitForRequests(m_form.get());
+}
+
+// Task 301 on the bar, the timer started at the clocks' time.
+void TestMainFormSession::startTimer()
+{
+    Ticket *ticket = Globals::instance().ticketById(301);
+    QVERIFY(ticket);
+    m_form->taskBar()->setTaskForTicket(ticket);
+    QVERIFY(m_form->taskBar()->currentTask());
+    QSignalSpy saved(m_form->engine(), &TimeManager::startTimeUpdated);
+    m_form->startStopTimer();
+    QVERIFY(m_form->isTimerRunning());
+    // The start goes out once the service's time difference is known.
+    QVERIFY(saved.count() == 1 || saved.wait(10000));
+}
+
+void TestMainFormSession::idleQuestion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("stoppedAfterStartSecs"); // -1: still running
+    QTest::addColumn<QString>("logged");
+
+    // Idle since the start: no stops there, not at the answer 301 s later.
+    QTest::newRow("no") << "no" << false << 0 << "IdleDialog timeout, timer will stop now";
+    QTest::newRow("yes") << "yes" << true << -1 << "IdleDialog continue work";
+    // A stop made elsewhere closes the question; the time up to it counts.
+    QTest::newRow("stopped elsewhere") << "stop" << false << 301 << "IdleDialog continue work";
+}
+
+void TestMainFormSession::idleQuestion()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, running);
+    QFETCH(int, stoppedAfterStartSecs);
+    QFETCH(QString, logged);
+    startTimer();
+    const QDateTime start = m_form->engine()->startTime();
+    LogCapture log;
+    // Five minutes and a second without input; the wall clock moves a
+    // second only, so it is no suspend.
+    m_clocks.mono += TimeManager::kIdleMs + 1000;
+    m_clocks.utc = m_clocks.utc.addSecs(1);
+    m_form->engine()->onEverySecond();
+    QList<IdleDialog *> dialogs = shown<IdleDialog>();
+    QCOMPARE(dialogs.size(), 1);
+    // A second notice while the question stands shows no second one.
+    emit m_form->engine()->idleTimeout(start.addSecs(100));
+    QCOMPARE(shown<IdleDialog>().size(), 1);
+    QVERIFY(m_form->isTimerRunning());
+
+    IdleDialog *dialog = dialogs.first();
+    if (answer == QLatin1String("no"))
+        dialog->reject();
+    else if (answer == QLatin1String("yes"))
+        dialog->accept();
+    else
+        m_form->startStopTimer();
+    QTRY_COMPARE(shown<IdleDialog>().size(), 0);
+    QVERIFY(log.contains(logged));
+    QCOMPARE(log.count("IdleDialog"), 1);
+    QCOMPARE(m_form->isTimerRunning(), running);
+    if (stoppedAfterStartSecs >= 0)
+        QCOMPARE(m_form->engine()->lastStopTime(), start.addSecs(stoppedAfterStartSecs));
+}
+
+void TestMainFormSession::overworkNotice()
+{
+    startTimer();
+    const QDateTime start = m_form->engine()->startTime();
+    QSignalSpy stopped(m_form.get(), &MainForm::timerStopped);
+    m_clocks.mono += TimeManager::kOverworkMs + 1000;
+    m_clocks.utc = m_clocks.utc.addSecs(1);
+    m_form->engine()->onEverySecond();
+    QVERIFY(!m_form->isTimerRunning());
+    QCOMPARE(stopped.count(), 1);
+    // Stopped now: after eight hours of tracked time.
+    QCOMPARE(m_form->engine()->lastStopTime(),
+             start.addMSecs(TimeManager::kOverworkMs + 1000));
+    // The idle question of the same tick was answered by the stop.
+    QTRY_COMPARE(shown<IdleDialog>().size(), 0);
+    QList<InfoDialog *> notices = shown<InfoDialog>();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first()->text(),
+             QString("Timer continuously worked for 8 hours now.\nIt has been automatically "
+                     "stopped.\nPlease take some rest."));
+    keepPicture(*notices.first(), "tst_mainformsession", "overwork-notice");
+    // Again: nothing more to stop, still one notice.
+    emit m_form->engine()->overworkTimeout();
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(shown<InfoDialog>().size(), 1);
+}
+
+void TestMainFormSession::wrongClockNotice()
+{
+    startTimer();
+    m_clocks.mono += 10000;
+    m_clocks.utc = m_clocks.utc.addSecs(10);
+    m_form->engine()->onEverySecond();
+    m_form->startStopTimer();
+    QVERIFY(!m_form->isTimerRunning());
+    // The computer's clock goes back a minute: the engine refuses the start.
+    m_clocks.utc = m_form->engine()->lastStopTime().addSecs(-60);
+    m_form->startStopTimer();
+    QVERIFY(!m_form->isTimerRunning());
+    QList<InfoDialog *> notices = shown<InfoDialog>();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first()->text(),
+             QString("Please check if the time is set correct on this computer."));
+    m_form->startStopTimer();
+    QCOMPARE(shown<InfoDialog>().size(), 1);
+}
+
+void TestMainFormSession::suspendStopsAtTheGap()
+{
+    startTimer();
+    const QDateTime start = m_form->engine()->startTime();
+    m_clocks.mono += 10000;
+    m_clocks.utc = m_clocks.utc.addSecs(10);
+    m_form->engine()->onEverySecond();
+    QVERIFY(m_form->isTimerRunning());
+    // Asleep: the monotonic clock moves 5 s, the wall clock an hour.
+    m_clocks.mono += 5000;
+    m_clocks.utc = m_clocks.utc.addSecs(3600);
+    m_form->engine()->onEverySecond();
+    QVERIFY(!m_form->isTimerRunning());
+    QCOMPARE(m_form->engine()->lastStopTime(), start.addSecs(10));
+}
+
+void TestMainFormSession::instantScreenshot_data()
+{
+    QTest::addColumn<int>("company");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("own company") << 11 << "instant screenshot, id_owner 101";
+    QTest::newRow("other company") << 12 << "instant screenshot, id_owner 102";
+    QTest::newRow("no company") << -1 << "";
+}
+
+// A manager asks over the socket: the engine takes one for the company's
+// owner.
+void TestMainFormSession::instantScreenshot()
+{
+    QFETCH(int, company);
+    QFETCH(QString, logged);
+    if (company == -1)
+        Globals::instance().companies()->setCurrentId(-1);
+    else
+        m_form->setCurrentCompanyInGui(company);
+    LogCapture log;
+    QVERIFY(m_service.emitSocketEvent("instant_screen_request", QJsonObject {}));
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("MainForm::onInstantScreenRequest"), 10000);
+    if (logged.isEmpty()) {
+        QTest::qWait(1500);
+        QVERIFY(!log.contains("instant screenshot, id_owner"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(logged), 5000);
+    }
+}
+
+void TestMainFormSession::pushedComments_data()
+{
+    QTest::addColumn<bool>("openTask");
+    QTest::addColumn<bool>("taskOnPage");
+    QTest::addColumn<bool>("listReloaded");
+    QTest::addColumn<bool>("commentFetched");
+
+    QTest::newRow("task on the page, not open") << false << true << true << false;
+    QTest::newRow("open task not on the page") << true << false << true << true;
+    QTest::newRow("open task on the page") << true << true << true << true;
+    QTest::newRow("another task") << false << false << false << false;
+}
+
+void TestMainFormSession::pushedComments()
+{
+    QFETCH(bool, openTask);
+    QFETCH(bool, taskOnPage);
+    QFETCH(bool, listReloaded);
+    QFETCH(bool, commentFetched);
+    m_form->setCurrentProject(201);
+    QVERIFY(waitIdle());
+    QVERIFY(Globals::instance().ticketById(301));
+    if (openTask) {
+        m_form->onEnterTicketCommentsById(301);
+        find<QStackedWidget>("ticketsStackedWidget")
+            ->setCurrentWidget(find<QWidget>("ticketCommentsPage"));
+    }
+    if (!taskOnPage) {
+        // The closed tasks of the project: 301 is not among them.
+        find<ComboBox>("ticketFilter")->setCurrentIndex(2);
+        m_form->onFiltersChanged();
+    }
+    QVERIFY(waitIdle());
+    QVERIFY(m_service.clearRequests());
+    LogCapture log;
+
+    const int issue = openTask || taskOnPage ? 301 : 999;
+    QVERIFY(m_service.emitSocketEvent(
+        "new_issue_comment", QJsonObject {{"id_comment", 401}, {"id_issue", issue},
+                                          {"is_end_list", true}}));
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains("GET /issues/with-unread-events"), 10000);
+    QVERIFY(waitIdle());
+    const QStringList sent = paths();
+    QCOMPARE(sent.contains("GET /issues"), listReloaded);
+    QCOMPARE(sent.contains("GET /comments/401"), commentFetched);
+    QCOMPARE(log.contains("SocketIO::newIssueCommentRequested updatePage"),
+             openTask && !taskOnPage);
+}
+
+void TestMainFormSession::syncAllQueuesAStartUpCall()
+{
+    QVERIFY(m_service.script(QJsonObject {{"path", "/auth/init"}, {"pass", true},
+                                          {"delayMs", 300}, {"times", 2}}));
+    QSignalSpy syncs(m_form.get(), &MainForm::doingSyncAll);
+    auto *sync = find<ClickableLabel>("syncLabel");
+    emit sync->clicked();
+    QVERIFY(appInitApi().isBusy());
+    emit sync->clicked();
+    QCOMPARE(syncs.count(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(paths().count("GET /auth/init") == 2, 10000);
+    QTRY_VERIFY(!appInitApi().isBusy());
+    // The users of the company are asked for again.
+    QTRY_VERIFY(paths().contains("GET /users/by-project"));
+}
+
+void TestMainFormSession::signOutStopsOnlyARunningTimer_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::newRow("running") << true;
+    QTest::newRow("idle") << false;
+}
+
+void TestMainFormSession::signOutStopsOnlyARunningTimer()
+{
+    QFETCH(bool, running);
+    if (running) {
+        startTimer();
+        QTRY_VERIFY_WITH_TIMEOUT(paths().contains("POST /timers"), 10000);
+        m_clocks.mono += 30000;
+        m_clocks.utc = m_clocks.utc.addSecs(1);
+        m_form->engine()->onEverySecond();
+        QVERIFY(m_form->isTimerRunning());
+    }
+    QSignalSpy stopped(m_form.get(), &MainForm::timerStopped);
+    QSignalSpy logout(m_form.get(), &MainForm::logout);
+    Globals::instance().actions()->logoutAction()->trigger();
+    QCOMPARE(logout.count(), 1);
+    QCOMPARE(stopped.count(), running ? 1 : 0);
+    QVERIFY(!m_form->isTimerRunning());
+    // The stop reaches the service; without a timer nothing is sent.
+    if (running)
+        QTRY_VERIFY2_WITH_TIMEOUT(!paths().filter(QRegularExpression("^PUT /timers")).isEmpty(),
+                                  qPrintable(paths().join(", ")), 10000);
+    m_form.reset();
+    QTest::qWait(300);
+    QCOMPARE(paths().filter(QRegularExpression("^PUT /timers")).isEmpty(), !running);
+}
+
+void TestMainFormSession::companyChooser()
+{
+    m_form->resize(m_form->minimumSize());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    auto *button = find<ClickableLabel>("companyChangeLabel");
+    QVERIFY(!button->isHidden());
+    emit button->clicked();
+    QPointer<DropMenu> menu = button->findChild<DropMenu *>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QWidget *card = menu->findChild<QWidget *>("companiesDropDown");
+    QVERIFY(card);
+    QList<ClickableLabel *> rows = card->findChildren<ClickableLabel *>();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0)->text(), QString("Acme Works"));
+    // Markup in a name stays text; runs of blanks are one.
+    QCOMPARE(rows.at(1)->text(), QString("<b>Orbit</b> Labs"));
+    QCOMPARE(rows.at(1)->textFormat(), Qt::PlainText);
+    QVERIFY(rows.at(0)->isEnabled());
+    const QImage picture = keepPicture(*menu, "tst_mainformsession", "company-chooser");
+    // The current company's row is highlighted.
+    const QPoint inFirst = rows.at(0)->mapTo(menu, QPoint(2, rows.at(0)->height() / 2));
+    const QPoint inSecond = rows.at(1)->mapTo(menu, QPoint(2, rows.at(1)->height() / 2));
+    QCOMPARE(QColor(picture.pixel(inFirst)), QColor(0xec, 0xec, 0xec));
+    QCOMPARE(QColor(picture.pixel(inSecond)), QColor(Qt::white));
+    // The menu opens above and right of the avatar's corner.
+    const QPoint corner = find<QWidget>("avatarLabel")->mapToGlobal(
+        QPoint(find<QWidget>("avatarLabel")->width() - 1, find<QWidget>("avatarLabel")->height() - 1));
+    QCOMPARE(menu->anchor(), QPoint(corner.x() - 17 - 25 + menu->width(),
+                                    corner.y() - 17 - 30 - menu->height()));
+
+    QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
+    emit rows.at(1)->clicked();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_form->currentCompany(), 12);
+    QCOMPARE(Globals::instance().options()->companyId(), QString("orbit-uid"));
+    QTRY_VERIFY(!menu->isVisible() || menu.isNull());
+
+    // While the timer runs the company cannot be switched.
+    m_form->setCurrentCompanyInGui(11);
+    Globals::instance().tickets()->setFromJsonArray(jsonArray(kTasks));
+    startTimer();
+    emit button->clicked();
+    QPointer<DropMenu> second;
+    for (DropMenu *candidate : button->findChildren<DropMenu *>())
+        if (candidate->isVisible())
+            second = candidate;
+    QVERIFY(second);
+    for (ClickableLabel *row : second->findChildren<ClickableLabel *>())
+        QVERIFY(!row->isEnabled());
+    second->close();
+
+    // One company: no button.
+    Globals::instance().companies()->setFromJsonArray(QJsonArray {jsonArray(kCompanies).first()});
+    QVERIFY(button->isHidden());
+}
+
+// A to B and back: A's filters, project and last page come back from the
+// cache before the service answers.
+void TestMainFormSession::companySwitchRestoresTheCompanysState()
+{
+    EntityCollection *tickets = Globals::instance().tickets();
+    m_form->setCurrentProject(201);
+    QVERIFY(waitIdle());
+    find<ComboBox>("ticketFilter")->setCurrentIndex(0);
+    find<ComboBox>("assigneeFilter")->setCurrentIndex(1);
+    m_form->onFiltersChanged();
+    QVERIFY(waitIdle());
+    const int shownInA = tickets->constList().size();
+    QVERIFY(shownInA > 0);
+    const int firstInA = tickets->idAt(0);
+
+    // Nothing answers from now on.
+    QVERIFY(Service::setApiBaseUrl(unreachableUrl()));
+    LogCapture log;
+    QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
+    m_form->setCurrentCompanyInGui(12);
+    QCOMPARE(m_form->currentCompany(), 12);
+    QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), 1);
+    QCOMPARE(find<ComboBox>("assigneeFilter")->currentIndex(), 0);
+    QCOMPARE(m_form->currentProject(), -1);
+    QCOMPARE(tickets->constList().size(), 0);
+
+    m_form->setCurrentCompanyInGui(11);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), 0);
+    QCOMPARE(find<ComboBox>("assigneeFilter")->currentIndex(), 1);
+    QCOMPARE(m_form->currentProject(), 201);
+    QCOMPARE(tickets->constList().size(), shownInA);
+    QCOMPARE(tickets->idAt(0), firstInA);
+    QVERIFY(log.contains("MainForm: company cache restored in"));
+    QVERIFY(Service::setApiBaseUrl(m_service.baseUrl()));
+}
+
+void TestMainFormSession::updateNotice()
+{
+    m_form->resize(m_form->minimumSize());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QSignalSpy founded(m_form.get(), &MainForm::updateFounded);
+    QSignalSpy start(m_form.get(), &MainForm::startUpdate);
+    m_form->onUpdateFound();
+    m_form->onUpdateFound();
+    QCOMPARE(founded.count(), 2);
+    QList<ClickableLabel *> notices = m_form->findChildren<ClickableLabel *>("notificationBar");
+    QCOMPARE(notices.size(), 1);
+    ClickableLabel *notice = notices.first();
+    QCOMPARE(notice->text(), QString("New version of Tavo is available. Click here to update"));
+    QVERIFY(notice->isVisible());
+    // Centred at the bottom (no main window: the form's own size).
+    const QSize hint = notice->sizeHint();
+    QCOMPARE(notice->geometry(), QRect(QPoint((m_form->width() - 1) / 2 - (hint.width() - 1) / 2,
+                                              m_form->height() - hint.height()),
+                                       hint));
+    const QImage picture = keepPicture(*m_form, "tst_mainformsession", "update-notice");
+    // Above the text in the middle (the corners are rounded).
+    QCOMPARE(QColor(picture.pixel(notice->geometry().topLeft() + QPoint(hint.width() / 2, 3))),
+             QColor(0x54, 0x54, 0x54));
+    // It follows the form's size.
+    m_form->resize(m_form->width() + 100, m_form->height() + 40);
+    QTRY_COMPARE(notice->y(), m_form->height() - hint.height());
+    QTest::mouseClick(notice, Qt::LeftButton);
+    QCOMPARE(start.count(), 1);
+
+    QPointer<ClickableLabel> gone(notice);
+    m_form->onUpdateNotFound();
+    QVERIFY(gone.isNull());
+}
+
+// Filters, project and the page of tasks shown come back at the next
+// sign-in, before the service is asked anything.
+void TestMainFormSession::cacheAcrossSignIns()
+{
+    EntityCollection *tickets = Globals::instance().tickets();
+    m_form->setCurrentProject(203);
+    QVERIFY(waitIdle());
+    find<ComboBox>("ticketFilter")->setCurrentIndex(2);
+    find<ComboBox>("assigneeFilter")->setCurrentIndex(1);
+    m_form->onFiltersChanged();
+    QVERIFY(waitIdle());
+    auto *list = m_form->findChild<TicketsAPI *>();
+    QVERIFY(list);
+    list->sendNextPage();
+    QVERIFY(waitIdle());
+    QCOMPARE(list->currentPage(), 2);
+    const int shown = tickets->constList().size();
+    QVERIFY(shown > 0);
+    const int first = tickets->idAt(0);
+    m_form.reset();
+
+    // Signed out: the lists are emptied as sign-out does.
+    Globals &globals = Globals::instance();
+    globals.projects()->fromVariant(QVariantMap());
+    tickets->fromVariant(QVariantMap());
+    globals.companies()->fromVariant(QVariantMap());
+    QVERIFY(Service::setApiBaseUrl(unreachableUrl()));
+    LogCapture log;
+    m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), m_email);
+    QCOMPARE(m_form->currentCompany(), 11);
+    QCOMPARE(m_form->currentProject(), 203);
+    QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), 2);
+    QCOMPARE(find<ComboBox>("assigneeFilter")->currentIndex(), 1);
+    QCOMPARE(tickets->constList().size(), shown);
+    QCOMPARE(tickets->idAt(0), first);
+    QVERIFY(log.contains("MainForm: cached data loaded in"));
+    QVERIFY(Service::setApiBaseUrl(m_service.baseUrl()));
+}
+
+QTEST_MAIN(TestMainFormSession)
+#include "tst_mainformsession.moc"
