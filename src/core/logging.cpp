@@ -1,8 +1,17 @@
 #include "logging.h"
 
+#include "core/privatefiles.h"
+
 #include <QDebug>
 #include <QDir>
+#include <QMutex>
 #include <QStandardPaths>
+#include <QVector>
+
+#include <cstdio>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
@@ -26,7 +35,47 @@ spdlog::level::level_enum levelOf(QtMsgType type)
     return spdlog::level::debug;
 }
 
+struct EarlyMessage
+{
+    QtMsgType type;
+    QString text;
+};
+
+constexpr int kMaxEarlyMessages = 256;
+
+QMutex g_earlyMutex;
+QVector<EarlyMessage> g_early;
+bool g_keeping = false;
+
+void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&g_earlyMutex);
+        if (g_keeping && g_early.size() < kMaxEarlyMessages)
+            g_early.append({type, text});
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    std::fflush(stderr);
+}
+
+// The messages kept before the log file existed, in their order.
+QVector<EarlyMessage> takeEarlyMessages()
+{
+    QMutexLocker lock(&g_earlyMutex);
+    g_keeping = false;
+    return std::exchange(g_early, {});
+}
+
 } // namespace
+
+void keepEarlyMessages()
+{
+    {
+        QMutexLocker lock(&g_earlyMutex);
+        g_keeping = true;
+    }
+    qInstallMessageHandler(keepMessage);
+}
 
 QString logFilePath()
 {
@@ -37,20 +86,28 @@ QString logFilePath()
 void setupLogging()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!QDir().mkpath(dir))
+    if (!makePrivateFolder(dir))
         qDebug() << dir << " isn't created;";
 
     try {
         const std::string path = QFile::encodeName(logFilePath()).toStdString();
+        // The log holds task names, addresses and error bodies: each file,
+        // also the one begun after a rotation, is for its owner alone.
+        spdlog::file_event_handlers events;
+        events.after_open = [](const spdlog::filename_t &, std::FILE *file) {
+            ::fchmod(::fileno(file), 0600);
+        };
         // The _mt sink serialises writes and rotation of all threads.
-        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kLogFileMaxBytes,
-                                                                           kLogFileRotations);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+            path, kLogFileMaxBytes, kLogFileRotations, false, events);
         auto logger = std::make_shared<spdlog::logger>("log", std::move(sink));
         logger->set_pattern("%+");
         logger->set_level(spdlog::level::debug);
         logger->flush_on(spdlog::level::debug);
         spdlog::set_default_logger(std::move(logger));
         qInstallMessageHandler(forwardQtMessage);
+        for (const EarlyMessage &early : takeEarlyMessages())
+            forwardQtMessage(early.type, QMessageLogContext(), early.text);
     } catch (const spdlog::spdlog_ex &e) {
         qWarning() << "Log initialization failed: " << e.what();
     }

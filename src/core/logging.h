@@ -7,6 +7,11 @@
 // "logs.txt" in the application data folder.
 void setupLogging();
 
+// Until setupLogging() runs, messages still go to standard error and are
+// also kept (the first few hundred), so that setupLogging() can write them to
+// the log file: the start-up before the log file exists is not lost from it.
+void keepEarlyMessages();
+
 // The message handler installed by setupLogging().
 void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &text);
 
