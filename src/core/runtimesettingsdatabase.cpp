@@ -1,6 +1,8 @@
 #include "runtimesettingsdatabase.h"
 
+#include "core/privatefiles.h"
 #include "core/scrambler.h"
+#include "core/sqlitefile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -21,7 +23,7 @@ bool RuntimeSettingsDatabase::open(const QString &path)
 {
     close();
     qDebug() << "Globals::initializing runtime db...";
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makePrivateFolder(QFileInfo(path).absolutePath());
 
     const QString name = QString::fromLatin1(ConnectionName);
     m_db = QSqlDatabase::contains(name)
@@ -29,7 +31,7 @@ bool RuntimeSettingsDatabase::open(const QString &path)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
-    if (!m_db.open()) {
+    if (!openSqliteFile(m_db, "RuntimeSettingsDatabase")) {
         qInfo().noquote() << false << path;
         qInfo().noquote() << m_db.lastError().text();
         return false;

@@ -4,8 +4,9 @@
 #include "core/options.h"
 #include "entities/user.h"
 #include "core/safefilename.h"
+#include "core/privatefiles.h"
 #include "core/scrambler.h"
-#include "entities/user.h"
+#include "core/sqlitefile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -43,27 +44,6 @@ const char *const kPragmas[] = {
     "PRAGMA locking_mode = EXCLUSIVE",
     "PRAGMA synchronous = FULL",
 };
-
-// The file holds the user's tracked time, screenshots and cached service
-// data: it is created for its owner alone, and an older file is narrowed to
-// that. SQLite gives its journal files the mode of the database file.
-void makePrivateFile(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        qWarning().noquote() << "CacheStorage: cannot create" << path << std::strerror(errno);
-        return;
-    }
-    if (::fchmod(fd, 0600) != 0)
-        qWarning().noquote() << "CacheStorage: cannot restrict" << path << std::strerror(errno);
-    ::close(fd);
-    for (const char *suffix : {"-wal", "-shm"}) {
-        const QString journal = path + QLatin1String(suffix);
-        if (QFile::exists(journal))
-            QFile::setPermissions(journal, QFile::ReadOwner | QFile::WriteOwner);
-    }
-}
 
 bool isPictureType(int type)
 {
@@ -138,10 +118,12 @@ void CacheStorage::initDb(const QString &signedInEmail)
     if (m_db.isOpen())
         close();
     const QString path = filePathFor(email);
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    makePrivateFile(path);
+    makePrivateFolder(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     m_db.setDatabaseName(path);
-    if (!m_db.open()) {
+    // The file holds the user's tracked time, screenshots and cached service
+    // data: for its owner alone. A damaged file is set aside, so the timer
+    // actions go on being stored.
+    if (!openSqliteFile(m_db, "CacheStorage")) {
         qInfo() << false << path;
         qInfo() << m_db.lastError().text();
         return;
@@ -157,8 +139,10 @@ void CacheStorage::createTable()
                                    " id INTEGER PRIMARY KEY,"
                                    " type INTEGER NOT NULL,"
                                    " data BLOB,"
-                                   " mykey TEXT NOT NULL DEFAULT '')")))
+                                   " mykey TEXT NOT NULL DEFAULT '')"))) {
         qWarning() << "CacheStorage: cannot create the cache table:" << query.lastError().text();
+        return;
+    }
     for (const char *pragma : kPragmas)
         query.exec(QString::fromLatin1(pragma));
 

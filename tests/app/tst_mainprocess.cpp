@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -44,6 +45,8 @@ private slots:
     void launcherExitCodes();
     void restartSemaphoreHeldMakesStartWait();
     void twoUsersStartQuitAndRestart();
+    void userFilesArePrivate();
+    void damagedRuntimeDbReachesTheLog();
     void windowShownOrHidden_data();
     void windowShownOrHidden();
     void forceHiddenStartHonouredOnce();
@@ -638,6 +641,48 @@ void TestMainProcess::twoUsersStartQuitAndRestart()
     startTavo();
     QCOMPARE(windowState(from), QString("shown"));
     QCOMPARE(runTavo({"--quit"}), 0);
+}
+
+void TestMainProcess::userFilesArePrivate()
+{
+    const mode_t umaskWas = ::umask(022); // what a desktop session has
+    QProcess *p = startTavo();
+    ::umask(umaskWas);
+    QCOMPARE(windowState(), QString("shown"));
+    QCOMPARE(runTavo({"--quit"}), 0);
+    QVERIFY(ended(p));
+    const auto mode = [](const QString &path) {
+        struct stat st
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                       : -1;
+    };
+    const QString settings = QSettings().fileName();
+    QCOMPARE(mode(m_dataDir), 0700);
+    QCOMPARE(mode(m_dataDir + "/logs.txt"), 0600);
+    QCOMPARE(mode(m_dataDir + "/runtime.db"), 0600);
+    QCOMPARE(mode(settings), 0600);
+    QCOMPARE(mode(QFileInfo(settings).absolutePath()), 0700);
+    QVERIFY(QSettings().contains("AppSettings/scaleFactor")); // written through the private file
+}
+
+void TestMainProcess::damagedRuntimeDbReachesTheLog()
+{
+    // The runtime database opens before the log file exists; what it says
+    // about a damaged file still reaches the log.
+    QVERIFY(QDir().mkpath(m_dataDir));
+    QFile db(m_dataDir + "/runtime.db");
+    QVERIFY(db.open(QIODevice::WriteOnly));
+    db.write(QByteArray(8192, 'x'));
+    db.close();
+    QProcess *p = startTavo();
+    QCOMPARE(windowState(), QString("shown"));
+    QVERIFY(log().contains("RuntimeSettingsDatabase: "));
+    QVERIFY(log().contains("cannot be read"));
+    QCOMPARE(QDir(m_dataDir).entryList({"runtime.db.damaged-*"}).size(), 1);
+    QCOMPARE(runTavo({"--quit"}), 0);
+    QVERIFY(ended(p));
 }
 
 void TestMainProcess::windowShownOrHidden_data()

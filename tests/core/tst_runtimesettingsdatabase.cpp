@@ -1,9 +1,11 @@
 #include "core/globals.h"
 #include "core/scrambler.h"
+#include "sqlitedamage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -85,6 +87,8 @@ private slots:
     void unreadableValues_data();
     void unreadableValues();
     void createsMissingFolder();
+    void damagedFileIsSetAside_data();
+    void damagedFileIsSetAside();
     void unopenableFileReadsNothing();
     void closedDatabaseReadsNothing();
     void restartMarkerPassesToNextProcess();
@@ -248,6 +252,44 @@ void TestRuntimeSettingsDatabase::createsMissingFolder()
     QVERIFY(QFile::exists(Globals::runtimeDbPath()));
     globals.setRestart(true);
     QVERIFY(globals.isRestart());
+}
+
+void TestRuntimeSettingsDatabase::damagedFileIsSetAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("setAside");
+    QTest::newRow("random bytes") << "random" << true;
+    QTest::newRow("truncated") << "truncated" << true;
+    QTest::newRow("zero bytes") << "zero bytes" << false; // SQLite reads it as a new file
+    QTest::newRow("damaged settings root") << "table root" << true;
+}
+
+void TestRuntimeSettingsDatabase::damagedFileIsSetAside()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, setAside);
+    const QFileInfo file(Globals::runtimeDbPath());
+    const auto aside = [&] {
+        return file.dir().entryList({file.fileName() + ".damaged-*"}, QDir::Files);
+    };
+    for (const QString &old : aside())
+        QVERIFY(file.dir().remove(old));
+    globals.setRuntimeValue(QStringLiteral("isMainProcess"), true);
+    globals.closeRuntimeDb();
+    QVERIFY(damageSqliteFile(file.filePath(), damage, QStringLiteral("settings")));
+
+    if (setAside)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^RuntimeSettingsDatabase: .*runtime"
+                                                               "\\.db cannot be read .*kept as")));
+    QVERIFY(globals.initRuntimeDb());
+    QCOMPARE(aside().size(), setAside ? 1 : 0);
+    QVERIFY(!globals.isRestart());
+    globals.setRestart(true);
+    globals.closeRuntimeDb();
+    QVERIFY(globals.initRuntimeDb());
+    QVERIFY(globals.isRestart()); // stored in the fresh file
+    QCOMPARE(aside().size(), setAside ? 1 : 0);
 }
 
 void TestRuntimeSettingsDatabase::unopenableFileReadsNothing()

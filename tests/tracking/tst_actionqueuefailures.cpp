@@ -7,10 +7,13 @@
 #include "core/globals.h"
 #include "entities/cachestorage.h"
 #include "logcapture.h"
+#include "sqlitedamage.h"
 #include "tracking/actionqueue.h"
 #include "tracking/screenshot.h"
 #include "tracking/timer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -68,6 +71,8 @@ private slots:
     void failedInsertsAreKept();
     void failedRemovalIsNotResent_data();
     void failedRemovalIsNotResent();
+    void damagedFileIsSetAside_data();
+    void damagedFileIsSetAside();
 
 private:
     // A start, a minute, a screenshot, a note change and a stop.
@@ -408,6 +413,63 @@ void TestActionQueueFailures::failedRemovalIsNotResent()
     QVERIFY(drain(*m_queue));
     QCOMPARE(rowCount(), 0);
     QCOMPARE(m_service.requests().size(), 3);
+}
+
+void TestActionQueueFailures::damagedFileIsSetAside_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("setAside");
+    QTest::newRow("random bytes") << "random" << true;
+    QTest::newRow("truncated") << "truncated" << true;
+    QTest::newRow("zero bytes") << "zero bytes" << false; // SQLite reads it as a new file
+    QTest::newRow("damaged actions root") << "table root" << true;
+}
+
+void TestActionQueueFailures::damagedFileIsSetAside()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, setAside);
+    CacheStorage &storage = CacheStorage::instance();
+    const QString path = storage.filePath();
+    const QFileInfo file(path);
+    const QString asidePattern = file.fileName() + ".damaged-*";
+    const auto aside = [&] { return file.dir().entryList({asidePattern}, QDir::Files); };
+    for (const QString &old : aside())
+        QVERIFY(file.dir().remove(old));
+
+    goOffline();
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    QCOMPARE(rowCount(), 2);
+    m_queue.reset();
+    storage.close();
+    QVERIFY(damageSqliteFile(path, damage, "actions"));
+
+    LogCapture log;
+    storage.initDb(kUser);
+    QVERIFY(storage.isOpen());
+    m_queue = std::make_unique<ActionQueue>();
+    fillTimer(m_timer, 300, 202);
+    m_queue->createTimer(m_timer);
+    QVERIFY2(!log.contains("kept in memory"), qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QCOMPARE(log.contains("cannot be read"), setAside);
+    QVERIFY(!log.contains("cannot create the cache table"));
+    QCOMPARE(aside().size(), setAside ? 1 : 0);
+
+    // The new action outlives a restart of the program.
+    m_queue.reset();
+    storage.close();
+    storage.initDb(kUser);
+    const QList<Row> stored = rows();
+    QVERIFY(!stored.isEmpty());
+    QCOMPARE(stored.last().type, 1);
+    QCOMPARE(aside().size(), setAside ? 1 : 0);
+    m_queue = std::make_unique<ActionQueue>();
+    m_queue->setRetryDelays(40, 160);
+    goOnline(m_service);
+    QVERIFY(drain(*m_queue));
+    QVERIFY(logSummary(m_service).contains("start:812"));
 }
 
 QTEST_MAIN(TestActionQueueFailures)
