@@ -108,14 +108,27 @@ void Settings::loadWindowAndScale()
     setScaleFactor(m_store.value(QStringLiteral("scaleFactor"), 100).toInt());
 }
 
+int Settings::readNumber(const QString &key, int low, int high, int fallback)
+{
+    const QVariant stored = m_store.value(key);
+    if (!stored.isValid())
+        return fallback;
+    bool ok = false;
+    const qlonglong number = stored.toLongLong(&ok);
+    if (ok && number >= low && number <= high)
+        return int(number);
+    qWarning().noquote() << "Settings:" << key << "=" << stored.toString()
+                         << "is out of range, using" << fallback;
+    return fallback;
+}
+
 void Settings::loadRecording()
 {
     const QString dir = m_store.value(QStringLiteral("recordingDir"), desktopFolder()).toString();
     setRecordingDir(dir.simplified().isEmpty() ? desktopFolder() : dir);
     setRecordingFrame(
         m_store.value(QStringLiteral("recordingFrame"), QRect(100, 100, 100, 100)).toRect());
-    setRecordingControlsPosition(
-        m_store.value(QStringLiteral("recordingControlsPosition"), 3).toInt());
+    setRecordingControlsPosition(readNumber(QStringLiteral("recordingControlsPosition"), 0, 3, 3));
 }
 
 void Settings::loadKeySequences()
@@ -140,12 +153,14 @@ void Settings::loadKeySequences()
         m_showWhatItypeOnVideo = stored("showWhatItypeOnVideo").toBool();
     if (present("showLastSelectedArea"))
         m_showLastSelectedArea = stored("showLastSelectedArea").toBool();
-    if (present("effectOnVideo"))
-        m_effectOnVideo = stored("effectOnVideo").toInt();
-    if (present("videorecMaxFPS"))
-        m_videorecMaxFPS = stored("videorecMaxFPS").toInt();
-    if (present("screenCaptureMethod"))
-        m_screenCaptureMethod = stored("screenCaptureMethod").toInt();
+    m_effectOnVideo = readNumber(QStringLiteral("effectOnVideo"), 0, 3, m_effectOnVideo);
+    const QList<int> fps = videorecFpsChoices();
+    m_videorecMaxFPS = readNumber(QStringLiteral("videorecMaxFPS"), fps.first(), fps.last(),
+                                  m_videorecMaxFPS);
+    if (!fps.contains(m_videorecMaxFPS))
+        m_videorecMaxFPS = fps.last();
+    m_screenCaptureMethod
+        = readNumber(QStringLiteral("screenCaptureMethod"), 0, 1, m_screenCaptureMethod);
     if (present("allowHardwareAcceleratedVideoEncoding"))
         m_hardwareEncoding = stored("allowHardwareAcceleratedVideoEncoding").toBool();
     if (present("allowMovingVideorecFrame"))
@@ -176,7 +191,7 @@ void Settings::loadGallery()
     setUseAudioDevice(m_store.value(QStringLiteral("useAudioDevice"), false).toBool());
     setUseSystemAudioDevice(m_store.value(QStringLiteral("useSystemAudioDevice"), false).toBool());
     setGalleryVisibleAfterScreenshot(
-        m_store.value(QStringLiteral("galleryVisibleAfterScreenshot"), 1).toInt());
+        readNumber(QStringLiteral("galleryVisibleAfterScreenshot"), 0, 4, 1));
     if (!m_store.contains(QStringLiteral("lastAudioDevice"))) {
         setUseAudioDevice(false);
     } else {
@@ -186,7 +201,7 @@ void Settings::loadGallery()
             m_useSystemAudioDevice = false;
         }
     }
-    setSkipVideoTimer(m_store.value(QStringLiteral("skipVideoTimer"), 0).toInt());
+    setSkipVideoTimer(readNumber(QStringLiteral("skipVideoTimer"), 0, 3, 0));
     if (m_store.contains(QStringLiteral("screenGalleryGeometry")))
         setScreenGalleryGeometry(m_store.value(QStringLiteral("screenGalleryGeometry")).toRect());
     setScreenshotThumbsSize(
@@ -207,7 +222,7 @@ void Settings::loadTools()
     m_store.endGroup();
     setAutoSelectPainterToolEnabled(
         m_store.value(QStringLiteral("autoSelectPainterToolEnabled"), false).toBool());
-    setAutoSelectPainterTool(m_store.value(QStringLiteral("autoSelectPainterTool"), 0).toInt());
+    setAutoSelectPainterTool(readNumber(QStringLiteral("autoSelectPainterTool"), 0, 6, 0));
 }
 
 QKeySequence Settings::readSequence(const QString &key, const QKeySequence &fallback)
@@ -284,7 +299,14 @@ void Settings::setLaunchOnStartup(bool on)
 
 void Settings::setScaleFactor(int percent)
 {
-    m_scaleFactor = percent > scaleTable().last() ? defaultScaleFactor() : percent;
+    m_scaleFactor = boundedScale(percent);
+}
+
+int Settings::boundedScale(int percent)
+{
+    if (percent > scaleTable().last())
+        return defaultScaleFactor();
+    return qMax(percent, scaleTable().first());
 }
 
 void Settings::setShowWhatItypeOnVideo(bool on)
@@ -579,5 +601,5 @@ int Settings::startupScaleFactor()
         qInfo() << "Calculating default default scale factor on first start" << scale;
         store.setValue(key, scale);
     }
-    return scale;
+    return boundedScale(scale);
 }

@@ -61,14 +61,16 @@ public:
     bool defaultScale() const { return m_defaultScale; }
     void setDefaultScale(bool on) { m_defaultScale = on; }
     int scaleFactor() const { return m_scaleFactor; }
-    // A value above the largest scale is replaced by defaultScaleFactor().
+    // A value above the largest scale is replaced by defaultScaleFactor(),
+    // one below the smallest by the smallest (boundedScale()).
     void setScaleFactor(int percent);
+    static int boundedScale(int percent);
     static const QList<int> &scaleTable();
     // The scale that suits the primary screen's physical dots per inch.
     static int defaultScaleFactor();
     static int scaleForDpi(double dpi);
-    // "scaleFactor" read straight from the file; computed and written there
-    // when missing.
+    // "scaleFactor" read straight from the file, within the scale table;
+    // computed and written there when missing.
     static int startupScaleFactor();
 
     // Recording.
@@ -232,6 +234,9 @@ private:
     void setHotKeySequence(HotKeyCommand command, const QKeySequence &sequence);
     void showShortcutInAction(HotKeyCommand command, const QString &text);
     QKeySequence readSequence(const QString &key, const QKeySequence &fallback);
+    // A number of the open group within low..high; a missing key gives the
+    // fallback, a value outside the range gives it too, with a log line.
+    int readNumber(const QString &key, int low, int high, int fallback);
     void loadWindowAndScale();
     void loadRecording();
     void loadKeySequences();

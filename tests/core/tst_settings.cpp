@@ -348,9 +348,44 @@ void TestSettings::loadFromStore_data()
                                       << "recordingDir" << QVariant("/data/videos");
     QTest::newRow("scale above the table") << QVariantMap {{"scaleFactor", 400}} << "scaleFactor"
                                            << QVariant(Settings::defaultScaleFactor());
-    QTest::newRow("scale 0") << QVariantMap {{"scaleFactor", 0}} << "scaleFactor" << QVariant(0);
+    // Numbers of a damaged or hand-edited file stay within what the program
+    // can use.
+    QTest::newRow("scale 0") << QVariantMap {{"scaleFactor", 0}} << "scaleFactor" << QVariant(100);
     QTest::newRow("negative scale")
-        << QVariantMap {{"scaleFactor", -5}} << "scaleFactor" << QVariant(-5);
+        << QVariantMap {{"scaleFactor", -5}} << "scaleFactor" << QVariant(100);
+    QTest::newRow("largest integer scale") << QVariantMap {{"scaleFactor", 2147483647}}
+                                           << "scaleFactor"
+                                           << QVariant(Settings::defaultScaleFactor());
+    QTest::newRow("controls corner beyond the last")
+        << QVariantMap {{"recordingControlsPosition", 4}} << "recordingControlsPosition"
+        << QVariant(3);
+    QTest::newRow("negative controls corner")
+        << QVariantMap {{"recordingControlsPosition", -1}} << "recordingControlsPosition"
+        << QVariant(3);
+    QTest::newRow("controls corner in range")
+        << QVariantMap {{"recordingControlsPosition", 0}} << "recordingControlsPosition"
+        << QVariant(0);
+    QTest::newRow("unknown video effect")
+        << QVariantMap {{"effectOnVideo", 4}} << "effectOnVideo" << QVariant(0);
+    QTest::newRow("frame rate beyond the choices")
+        << QVariantMap {{"videorecMaxFPS", 100000}} << "videorecMaxFPS" << QVariant(60);
+    QTest::newRow("frame rate between the choices")
+        << QVariantMap {{"videorecMaxFPS", 20}} << "videorecMaxFPS" << QVariant(60);
+    QTest::newRow("frame rate choice")
+        << QVariantMap {{"videorecMaxFPS", 15}} << "videorecMaxFPS" << QVariant(15);
+    QTest::newRow("unknown capture method")
+        << QVariantMap {{"screenCaptureMethod", 2}} << "screenCaptureMethod" << QVariant(0);
+    QTest::newRow("capture method as text that is no number")
+        << QVariantMap {{"screenCaptureMethod", "many"}} << "screenCaptureMethod" << QVariant(0);
+    QTest::newRow("unknown gallery mode")
+        << QVariantMap {{"galleryVisibleAfterScreenshot", 5}} << "galleryVisibleAfterScreenshot"
+        << QVariant(1);
+    QTest::newRow("countdown choice beyond the last")
+        << QVariantMap {{"skipVideoTimer", 4}} << "skipVideoTimer" << QVariant(0);
+    QTest::newRow("drawing mode beyond the last")
+        << QVariantMap {{"autoSelectPainterTool", 7}} << "autoSelectPainterTool" << QVariant(0);
+    QTest::newRow("last drawing mode")
+        << QVariantMap {{"autoSelectPainterTool", 6}} << "autoSelectPainterTool" << QVariant(6);
     QTest::newRow("colour with high bits")
         << QVariantMap {{"DrawerSettings/rectangleColor", 0x7F12AB34}} << "rectangleColor"
         << QVariant(QColor(0x12, 0xAB, 0x34));

@@ -275,6 +275,14 @@ void TestSettingsBehaviour::startupScaleFactor()
     QCOMPARE(QSettings().value("AppSettings/scaleFactor").toInt(), computed); // written
     QSettings().setValue("AppSettings/scaleFactor", 250);
     QCOMPARE(Settings::startupScaleFactor(), 250); // read again on every call
+    // A value that would overflow the font resolution or make the font
+    // thousands of pixels high is kept within the scale table.
+    for (const int stored : {2147483647, 100000, 301}) {
+        QSettings().setValue("AppSettings/scaleFactor", stored);
+        QCOMPARE(Settings::startupScaleFactor(), computed);
+    }
+    QSettings().setValue("AppSettings/scaleFactor", 0);
+    QCOMPARE(Settings::startupScaleFactor(), 100);
 }
 
 void TestSettingsBehaviour::changeSignals()
