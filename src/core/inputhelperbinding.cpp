@@ -59,8 +59,42 @@ QString InputHelperBinding::helperPath()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/lib/seatwatch");
 }
 
+QString InputHelperBinding::checkedHelperPath(const QString &helper)
+{
+    const QString path = QDir::cleanPath(QFileInfo(helper).absoluteFilePath());
+    // "/", then each folder on the way, then the helper itself.
+    QStringList steps {QStringLiteral("/")};
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        steps << (steps.size() == 1 ? QString() : steps.last()) + QLatin1Char('/') + part;
+    for (int i = 0; i < steps.size(); ++i) {
+        const bool last = i + 1 == steps.size();
+        struct stat st
+        {
+        };
+        const char *refusal = nullptr;
+        if (::lstat(QFile::encodeName(steps.at(i)).constData(), &st) != 0)
+            refusal = last ? "is missing" : "is missing on the way";
+        else if (S_ISLNK(st.st_mode))
+            refusal = "is a symbolic link";
+        else if (last ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))
+            refusal = last ? "is not a plain file" : "is not a folder";
+        else if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)))
+            refusal = "must belong to root and be writable by root only";
+        if (refusal) {
+            qWarning().noquote() << "InputHelperBinding: input helper not started:" << steps.at(i)
+                                 << refusal;
+            return {};
+        }
+    }
+    return path;
+}
+
 InputHelperBinding::Command InputHelperBinding::privilegedCommand(const QString &helper)
 {
+    // Checked first: the path that pkexec runs as root is the checked one.
+    const QString checked = checkedHelperPath(helper);
+    if (checked.isEmpty())
+        return {};
     static const QStringList candidates {QStringLiteral("/usr/bin/pkexec"),
                                          QStringLiteral("/bin/pkexec")};
     QString pkexec;
@@ -74,20 +108,7 @@ InputHelperBinding::Command InputHelperBinding::privilegedCommand(const QString 
         qWarning() << "InputHelperBinding: pkexec not found, input helper not started";
         return {};
     }
-    struct stat st
-    {
-    };
-    const QByteArray path = QFile::encodeName(QFileInfo(helper).absoluteFilePath());
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        qWarning() << "InputHelperBinding: input helper missing:" << helper;
-        return {};
-    }
-    if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
-        qWarning() << "InputHelperBinding: input helper" << helper
-                   << "must belong to root and be writable by root only; not started";
-        return {};
-    }
-    return {pkexec, {QString::fromLocal8Bit(path)}};
+    return {pkexec, {checked}};
 }
 
 bool InputHelperBinding::isRunning() const

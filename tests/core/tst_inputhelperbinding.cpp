@@ -3,8 +3,9 @@
 #include "core/screenhelpers.h"
 #include "tracking/uiohookworker.h"
 
+#include <QCoreApplication>
 #include <QCursor>
-
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -12,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace InputEventRecord;
 Q_DECLARE_METATYPE(InputEventRecord::Body)
@@ -32,6 +36,8 @@ private slots:
     void restartsAfterExit();
     void stopEndsHelperForGood();
     void refusesUnsafeHelper();
+    void helperPathCheck_data();
+    void helperPathCheck();
     void hubStartsNothingOnX11();
     void hubStopsHelperAtSignOut();
 
@@ -173,10 +179,61 @@ void TestInputHelperBinding::refusesUnsafeHelper()
     helper.close();
     helper.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                           | QFile::WriteOther);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pkexec|writable by root only"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("input helper not started"));
     QVERIFY(InputHelperBinding::privilegedCommand(helper.fileName()).program.isEmpty());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("pkexec|missing"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("input helper not started"));
     QVERIFY(InputHelperBinding::privilegedCommand(m_dir.filePath("none")).program.isEmpty());
+}
+
+void TestInputHelperBinding::helperPathCheck_data()
+{
+    QTest::addColumn<QString>("helper"); // below a folder of root's alone
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("root's file in root's folders") << "safe/seatwatch" << true;
+    QTest::newRow("symbolic link to root's file") << "safe/link" << false;
+    QTest::newRow("folder of another user") << "user/seatwatch" << false;
+    QTest::newRow("folder anyone may write") << "open/seatwatch" << false;
+    QTest::newRow("group-writable file") << "safe/groupwritable" << false;
+    QTest::newRow("link on the way") << "linked/seatwatch" << false;
+    QTest::newRow("missing file") << "safe/none" << false;
+}
+
+void TestInputHelperBinding::helperPathCheck()
+{
+    QFETCH(QString, helper);
+    QFETCH(bool, accepted);
+    // The build tree belongs to root and only root may write it where the
+    // tests run as root; the temporary folder (sticky, writable by all)
+    // never passes.
+    if (getuid() != 0) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("the check of root's files needs the tests to run as root");
+        QSKIP("not root: no file here belongs to root");
+    }
+    QTemporaryDir base(QCoreApplication::applicationDirPath() + "/helperpath-XXXXXX");
+    QVERIFY(base.isValid());
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const auto make = [&](const QString &name, mode_t mode) {
+        QFile f(base.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(::chmod(QFile::encodeName(f.fileName()).constData(), mode) == 0);
+    };
+    for (const char *folder : {"safe", "user", "open"})
+        QVERIFY(QDir(base.path()).mkdir(folder));
+    QVERIFY(::chmod(QFile::encodeName(base.filePath("open")).constData(), 0777) == 0);
+    QVERIFY(::chown(QFile::encodeName(base.filePath("user")).constData(), 65534, 65534) == 0);
+    make("safe/seatwatch", 0755);
+    make("safe/groupwritable", 0775);
+    make("user/seatwatch", 0755);
+    make("open/seatwatch", 0755);
+    QVERIFY(QFile::link(base.filePath("safe/seatwatch"), base.filePath("safe/link")));
+    QVERIFY(QFile::link(base.filePath("safe"), base.filePath("linked")));
+
+    const QString path = base.filePath(helper);
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("input helper not started"));
+    QCOMPARE(InputHelperBinding::checkedHelperPath(path), accepted ? path : QString());
 }
 
 void TestInputHelperBinding::hubStartsNothingOnX11()
