@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 #include <QUuid>
 #include <QVariant>
 
@@ -60,4 +61,14 @@ bool damageSqliteFile(const QString &path, const QString &kind, const QString &t
         return file.write(junk) == junk.size();
     }
     return false;
+}
+
+void addSqliteDamageRows(const QString &table)
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("setAside");
+    QTest::newRow("random bytes") << "random" << true;
+    QTest::newRow("truncated") << "truncated" << true;
+    QTest::newRow("zero bytes") << "zero bytes" << false;
+    QTest::newRow(qPrintable("damaged " + table + " root")) << "table root" << true;
 }

@@ -8,3 +8,8 @@
 // root" (the root page of `table` overwritten). False when the file could
 // not be damaged that way.
 bool damageSqliteFile(const QString &path, const QString &kind, const QString &table);
+
+// The rows of a test of each kind of damage: the columns "damage" (a kind
+// above) and "setAside" (whether the file must be moved aside; an empty
+// file is a new database to SQLite). `table` names the damaged root's table.
+void addSqliteDamageRows(const QString &table);

@@ -256,12 +256,7 @@ void TestRuntimeSettingsDatabase::createsMissingFolder()
 
 void TestRuntimeSettingsDatabase::damagedFileIsSetAside_data()
 {
-    QTest::addColumn<QString>("damage");
-    QTest::addColumn<bool>("setAside");
-    QTest::newRow("random bytes") << "random" << true;
-    QTest::newRow("truncated") << "truncated" << true;
-    QTest::newRow("zero bytes") << "zero bytes" << false; // SQLite reads it as a new file
-    QTest::newRow("damaged settings root") << "table root" << true;
+    addSqliteDamageRows(QStringLiteral("settings"));
 }
 
 void TestRuntimeSettingsDatabase::damagedFileIsSetAside()

@@ -417,12 +417,7 @@ void TestActionQueueFailures::failedRemovalIsNotResent()
 
 void TestActionQueueFailures::damagedFileIsSetAside_data()
 {
-    QTest::addColumn<QString>("damage");
-    QTest::addColumn<bool>("setAside");
-    QTest::newRow("random bytes") << "random" << true;
-    QTest::newRow("truncated") << "truncated" << true;
-    QTest::newRow("zero bytes") << "zero bytes" << false; // SQLite reads it as a new file
-    QTest::newRow("damaged actions root") << "table root" << true;
+    addSqliteDamageRows(QStringLiteral("actions"));
 }
 
 void TestActionQueueFailures::damagedFileIsSetAside()
