@@ -9,6 +9,7 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -55,6 +56,39 @@ private:
     std::size_t m_size = 0;
 };
 
+// The seat as a test sets it: whether the user's session is the active one,
+// with a pipe that tells the helper of each switch, and how often the helper
+// has asked.
+struct SeatState
+{
+    std::atomic<bool> userActive {true};
+    std::atomic<int> asked {0};
+    int pipe[2] = {-1, -1};
+};
+
+class FakeSeat : public SeatActivity
+{
+public:
+    explicit FakeSeat(SeatState &state)
+        : m_state(state)
+    { }
+    bool userSessionActive() override
+    {
+        const bool active = m_state.userActive;
+        ++m_state.asked;
+        return active;
+    }
+    int changeFd() const override { return m_state.pipe[0]; }
+    void acknowledgeChange() override
+    {
+        char bytes[16];
+        while (::read(m_state.pipe[0], bytes, sizeof bytes) == ssize_t(sizeof bytes)) { }
+    }
+
+private:
+    SeatState &m_state;
+};
+
 // Runs the helper on a thread with pipes for its standard input and output
 // and a FIFO of recorded events.
 class Harness
@@ -76,12 +110,19 @@ public:
         ::close(events);
         ::close(output[1]);
         ::close(input[0]);
+        ::close(seat.pipe[0]);
+        ::close(seat.pipe[1]);
     }
 
-    void start(const char *recorded = "")
+    void start(const char *recorded = "", bool withSeat = false)
     {
         send(recorded);
         SeatWatch::Config config;
+        if (withSeat) {
+            if (::pipe2(seat.pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+                qFatal("no pipe");
+            config.activity = std::make_unique<FakeSeat>(seat);
+        }
         config.inputFd = input[0];
         config.outputFd = output[1];
         config.errors = errors.stream;
@@ -91,6 +132,22 @@ public:
             [c = std::move(config)]() mutable { return SeatWatch(std::move(c)).run(); });
         result = task.get_future();
         thread = std::thread(std::move(task));
+    }
+
+    // Switches the seat to the user's session or away from it and waits
+    // until the helper has taken the switch.
+    void switchSession(bool userActive)
+    {
+        const int asked = seat.asked;
+        seat.userActive = userActive;
+        QCOMPARE(::write(seat.pipe[1], "x", 1), ssize_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(seat.asked > asked, 2000);
+    }
+    // Whether the helper writes nothing for `ms` milliseconds.
+    bool quiet(int ms)
+    {
+        pollfd p {output[0], POLLIN, 0};
+        return ::poll(&p, 1, ms) == 0;
     }
 
     void send(const char *lines)
@@ -152,6 +209,7 @@ public:
     int input[2] = {-1, -1};
     int output[2] = {-1, -1};
     ErrorText errors;
+    SeatState seat;
     std::future<int> result;
     std::thread thread;
 };
@@ -177,6 +235,7 @@ private slots:
     void failedWriteEnds();
     void interruptedPollGoesOn();
     void recordsFlowOneByOne();
+    void forwardsOnlyWhileUserSessionIsActive();
     void emptyStartIsReported();
     void deviceOpenFailureIsOneLine();
 };
@@ -430,6 +489,35 @@ void TestSeatWatch::recordsFlowOneByOne()
     int code = -1;
     QVERIFY(h.ended(code));
     QVERIFY(!h.errors.text().contains("Failed to clear"));
+}
+
+void TestSeatWatch::forwardsOnlyWhileUserSessionIsActive()
+{
+    Harness h;
+    h.start("motion 100 -50 -50\n", true);
+    QVERIFY(h.readMouse()); // the user's session is active
+
+    // Another user's session, the greeter or a lock screen of another
+    // session: neither keys nor pointer events reach the user's program.
+    h.switchSession(false);
+    h.send("key 110 30 press\nkey 120 30 release\nmotion 130 5 5\nbutton 140 272 press\n");
+    QVERIFY(h.quiet(500));
+
+    h.switchSession(true);
+    h.send("motion 150 7 9\n");
+    const auto resumed = h.readMouse();
+    QVERIFY(resumed);
+    QCOMPARE(int(resumed->x), 7); // the paused motion moved no cursor of the user
+    QCOMPARE(int(resumed->y), 9);
+    h.type("stop\n");
+    int code = -1;
+    QVERIFY(h.ended(code));
+    QCOMPARE(code, 0);
+    const QByteArray errors = h.errors.text();
+    const int paused = errors.indexOf("Forwarding paused: the user's session is not the seat's active one.");
+    const int again
+        = errors.indexOf("Forwarding resumed: the user's session is the seat's active one.");
+    QVERIFY2(paused >= 0 && again > paused, errors.constData());
 }
 
 void TestSeatWatch::emptyStartIsReported()
