@@ -8,12 +8,18 @@
 //
 // bareRequests: the reference: as many activity POSTs, one after the other,
 // from a plain QNetworkAccessManager on the same TLS connection, without
-// the queue, its table or its request objects. Both report the process's
+// the queue, its table or its request objects: as Qt sends them
+// (qt_default), and with the connection's Nagle's algorithm off as the
+// program's shared manager has it (low_delay). Both report the process's
 // CPU time per action.
+//
+// curlOneConnection: the same POSTs from one curl process, one after the
+// other on one connection (a config of "next" sections).
 //
 // The fake service is the one the tests use (TAVO_TEST_SERVICE_URL), or one
 // started here. Every file goes to a temporary home.
 
+#include "api/lowdelaysockets.h"
 #include "api/serviceconstants.h"
 #include "core/globals.h"
 #include "core/options.h"
@@ -198,7 +204,13 @@ QNetworkRequest serviceRequest(const QString &url)
     return request;
 }
 
-void bareRequests(benchmark::State &state)
+const QByteArray kMinute = R"({"dta": "2024-05-07 08:01:00", "keyboard": 50, "mouse": 40,
+            "keyboard_keystrokes": 1, "mouse_clicks": 3, "mouse_cursor_distance": 900,
+            "mouse_wheel_distance": 20, "mouse_cursor_distance_norm": 30,
+            "mouse_wheel_distance_norm": 2})";
+const QByteArray kStart = R"({"dta_start": "2024-05-07 08:00:00", "id_project": 201})";
+
+void bareRequests(benchmark::State &state, bool lowDelay)
 {
     for (auto _ : state) {
         FakeService service;
@@ -207,22 +219,19 @@ void bareRequests(benchmark::State &state)
             return;
         }
         QNetworkAccessManager manager;
-        const QByteArray start = R"({"dta_start": "2024-05-07 08:00:00", "id_project": 201})";
-        if (!waitFor(manager.post(serviceRequest(service.baseUrl() + "/timers"), start))) {
+        if (lowDelay)
+            keepConnectionsLowDelay(&manager);
+        if (!waitFor(manager.post(serviceRequest(service.baseUrl() + "/timers"), kStart))) {
             state.SkipWithError("the fake service refused the start");
             return;
         }
         const QNetworkRequest minute
             = serviceRequest(service.baseUrl() + "/timers-activity-input/create?id_timer=812");
-        const QByteArray body = R"({"dta": "2024-05-07 08:01:00", "keyboard": 50, "mouse": 40,
-            "keyboard_keystrokes": 1, "mouse_clicks": 3, "mouse_cursor_distance": 900,
-            "mouse_wheel_distance": 20, "mouse_cursor_distance_norm": 30,
-            "mouse_wheel_distance_norm": 2})";
         QElapsedTimer clock;
         const double cpuBefore = processCpuSeconds();
         clock.start();
         for (int i = 0; i < kActions; ++i) {
-            if (!waitFor(manager.post(minute, body))) {
+            if (!waitFor(manager.post(minute, kMinute))) {
                 state.SkipWithError("a request failed");
                 return;
             }
@@ -234,8 +243,66 @@ void bareRequests(benchmark::State &state)
     }
 }
 
+void curlOneConnection(benchmark::State &state)
+{
+    for (auto _ : state) {
+        FakeService service;
+        QTemporaryDir dir;
+        if (!service.open() || !dir.isValid()) {
+            state.SkipWithError(qPrintable(service.errorString()));
+            return;
+        }
+        QNetworkAccessManager manager;
+        if (!waitFor(manager.post(serviceRequest(service.baseUrl() + "/timers"), kStart))) {
+            state.SkipWithError("the fake service refused the start");
+            return;
+        }
+        QFile body(dir.filePath("minute.json"));
+        QFile config(dir.filePath("requests.conf"));
+        if (!body.open(QIODevice::WriteOnly) || body.write(kMinute) != kMinute.size()
+            || !config.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the curl config");
+            return;
+        }
+        body.close();
+        const QByteArray section = "url = \"" + service.baseUrl().toUtf8()
+            + "/timers-activity-input/create?id_timer=812\"\n"
+              "cacert = \""
+            + service.caFile().toUtf8()
+            + "\"\n"
+              "header = \"Content-Type: application/json\"\n"
+              "header = \"Authorization: Bearer "
+            + kToken.toLatin1() + "\"\ndata-binary = \"@" + body.fileName().toUtf8()
+            + "\"\noutput = \"/dev/null\"\nfail\n";
+        for (int i = 0; i < kActions; ++i)
+            config.write(i ? "next\n" + section : section);
+        config.close();
+        QProcess curl;
+        QElapsedTimer clock;
+        clock.start();
+        curl.start(QStringLiteral("/usr/bin/curl"),
+                   {QStringLiteral("--silent"), QStringLiteral("--show-error"),
+                    QStringLiteral("--config"), config.fileName()});
+        if (!curl.waitForFinished(600000) || curl.exitCode() != 0) {
+            state.SkipWithError(curl.readAllStandardError().constData());
+            return;
+        }
+        const double seconds = clock.elapsed() / 1000.0;
+        state.SetIterationTime(seconds);
+        state.counters["sent_per_s"] = kActions / seconds;
+    }
+}
+
 BENCHMARK(queueDrain)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(bareRequests)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(bareRequests, qt_default, false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(bareRequests, low_delay, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(curlOneConnection)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "sharednetworkmanager.h"
 
+#include "api/lowdelaysockets.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 
@@ -9,11 +11,12 @@ std::shared_ptr<QNetworkAccessManager> makeManager()
 {
     // Replies still refer to a replaced manager while their signals are
     // delivered: it goes through the event loop, never at once.
-    return std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager,
-                                                  [](QNetworkAccessManager *manager) {
-                                                      if (QCoreApplication::instance())
-                                                          manager->deleteLater();
-                                                  });
+    auto *manager = new QNetworkAccessManager;
+    keepConnectionsLowDelay(manager);
+    return std::shared_ptr<QNetworkAccessManager>(manager, [](QNetworkAccessManager *manager) {
+        if (QCoreApplication::instance())
+            manager->deleteLater();
+    });
 }
 
 std::shared_ptr<QNetworkAccessManager> &threadManager()

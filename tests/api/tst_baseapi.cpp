@@ -1,6 +1,7 @@
 #include "testrequests.h"
 
 #include "api/enqueueapirequest.h"
+#include "api/lowdelaysockets.h"
 #include "api/serviceconstants.h"
 #include "core/globals.h"
 #include "core/options.h"
@@ -16,6 +17,10 @@
 #include <QVersionNumber>
 
 #include <memory>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -88,6 +93,7 @@ private slots:
     void abort();
     void bodiesWithPasswordsAreNotLogged_data();
     void bodiesWithPasswordsAreNotLogged();
+    void burstSharesOneLowDelayConnection();
 
 private:
     FakeService m_service;
@@ -486,6 +492,37 @@ void TestBaseApi::bodiesWithPasswordsAreNotLogged()
     QCOMPARE(log.contains(QStringLiteral("visible")), bodyLogged);
     // The service got the body all the same.
     QCOMPARE(m_service.requests().last().toObject().value("body").toString().toUtf8(), payload);
+}
+
+void TestBaseApi::burstSharesOneLowDelayConnection()
+{
+    // Request after request on one kept-alive connection, none of them
+    // waiting for the server's delayed acknowledgement of the last: the
+    // connection has Nagle's algorithm off.
+    const qint64 from = m_service.requests().size();
+    TestPost api(QStringLiteral("test/echo"));
+    api.payload = R"({"minute": 1})";
+    for (int i = 0; i < 20; ++i) {
+        Outcome outcome(&api);
+        QVERIFY(api.enqueue());
+        QVERIFY(outcome.wait());
+        QCOMPARE(outcome.finished.count(), 1);
+    }
+    // The control calls of the fake service close their connections when
+    // they return: what is open to the service now is the requests'.
+    const QList<int> sockets = tcpSocketsTo(quint16(QUrl(m_service.baseUrl()).port()));
+    QVERIFY(!sockets.isEmpty());
+    for (const int fd : sockets) {
+        int noDelay = 0;
+        socklen_t length = sizeof noDelay;
+        QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, &length), 0);
+        QCOMPARE(noDelay, 1);
+    }
+    QSet<int> connections;
+    const QJsonArray seen = m_service.requests();
+    for (qint64 i = from; i < seen.size(); ++i)
+        connections << seen.at(int(i)).toObject().value("connection").toInt();
+    QCOMPARE(connections.size(), 1);
 }
 
 QTEST_MAIN(TestBaseApi)

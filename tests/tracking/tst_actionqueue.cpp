@@ -171,10 +171,10 @@ void TestActionQueue::offlineTimerDrainsInOrder()
     QVERIFY(log.contains("next try in 80 ms"));
     QCOMPARE(rowCount(), 5);
 
-    goOnline(m_service);
     // Hold the first minute's reply: the rows behind it hold the id by then.
     QVERIFY(m_service.script(QJsonObject {
         {"path", "/timers-activity-input/create"}, {"pass", true}, {"delayMs", 1500}}));
+    goOnline(m_service);
     QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() >= 2, 10000);
     const QList<Row> waiting = rows();
     QCOMPARE(waiting.size(), 4);
@@ -205,11 +205,12 @@ void TestActionQueue::twoOfflineTimersFilledSeparately()
     m_timer.setDtaEnd(kBase.addSecs(200));
     m_queue->stopTimer(m_timer);
 
-    goOnline(m_service);
     // While the first timer's stop is in flight, the second timer's rows
-    // still wait for their own id.
+    // still wait for their own id. The delay is in place before the queue
+    // can reach the service.
     QVERIFY(m_service.script(
         QJsonObject {{"path", "/timers/change-dta-end"}, {"pass", true}, {"delayMs", 1500}}));
+    goOnline(m_service);
     QTRY_VERIFY_WITH_TIMEOUT(m_service.requests().size() >= 3, 10000);
     QList<int> ids;
     for (const Row &row : rows())
