@@ -119,11 +119,6 @@ void storeRecordOnGuiThread(const QString &id, const JpgExif &record)
         Qt::QueuedConnection);
 }
 
-QString folderPath(const QString &folder)
-{
-    return QDir(folder).absolutePath();
-}
-
 } // namespace
 
 // --- Notifier ----------------------------------------------------------------
