@@ -97,12 +97,6 @@ bool waitForKey(const QString &key)
         10000);
 }
 
-// The centre colour of an image, as a name.
-QString centre(const QImage &image)
-{
-    return image.pixelColor(image.width() / 2, image.height() / 2).name();
-}
-
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40
@@ -219,7 +213,7 @@ void TestCacheThumbnails::localVideos()
     const QString folder = QDir::tempPath() + "/recordings";
     QDir().mkpath(folder);
     const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
-    for (const QString &name : {"Tavo_0605_0708.mp4", "Tavo_0605_0709.mp4", "one.mp4", "x.txt"}) {
+    for (const QString &name : QStringList {"Tavo_0605_0708.mp4", "Tavo_0605_0709.mp4", "one.mp4", "x.txt"}) {
         QFile file(folder + "/" + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("v");
@@ -422,7 +416,7 @@ void TestCacheThumbnails::saveDataReplaces()
     QVERIFY(cache->saveData("9", "short"));
     QCOMPARE(readFile(cacheFolder() + "s/9"), QByteArray("short"));
     QCOMPARE(CacheThumbnails::thumbPath("9"), cacheFolder() + "s/9");
-    for (const QString &id : {"-3", "0", "../x", "1e3", ""})
+    for (const QString &id : QStringList {"-3", "0", "../x", "1e3", ""})
         QVERIFY2(!cache->saveData(id, "x"), qPrintable(id));
     QCOMPARE(QDir(cacheFolder() + "s").entryList(QDir::Files), QStringList {"9"});
 
@@ -524,7 +518,7 @@ void TestCacheThumbnails::downloads()
     QVERIFY(ImageDownloader::lookupUrlRecord("803", record));
     QCOMPARE(record.software, QString("UNKNOWN"));
     QCOMPARE(record.dateTime, createdLocal);
-    for (const QString &id : {"804", "805", "806"}) {
+    for (const QString &id : QStringList {"804", "805", "806"}) {
         QVERIFY2(!QFile::exists(s + id), qPrintable(id));
         QVERIFY(!CacheThumbnails::contains(id));
     }
@@ -578,7 +572,7 @@ void TestCacheThumbnails::eightAtATime()
 void TestCacheThumbnails::syncDeletesWhatTheServiceLacks()
 {
     QDir().mkpath(cacheFolder() + "s");
-    for (const QString &id : {"690", "111", "222"})
+    for (const QString &id : QStringList {"690", "111", "222"})
         writeFile(cacheFolder() + "s/" + id, encoded(bands(10, 10), "PNG"));
     auto cache = makeCache();
     QVERIFY(CacheThumbnails::contains("111"));
