@@ -91,11 +91,8 @@ void MainWindow::connectProcessHooks()
         if (m_signedIn && !m_unreadRetry.isActive())
             m_unreadRetry.start();
     });
-    connect(m_newEventApi, &NewEventAPI::countChanged, this, [this](int count) {
-        setNotificationCount(count);
-        if (QWidget *form = mainFormPage())
-            form->update();
-    });
+    // The form's own connection reloads its list and repaints it.
+    connect(m_newEventApi, &NewEventAPI::countChanged, this, &MainWindow::setNotificationCount);
 
     connect(KeyMouseEventsTracker::instance(), &KeyMouseEventsTracker::startFailed, this,
             &MainWindow::onKeyMouseTrackerFailed);
