@@ -210,8 +210,10 @@ bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &file
         startCapture();
     });
     emit aboutToStartCapture();
-    if (m_source == Source::Plugin)
+    if (m_source == Source::Plugin) {
         m_plugin = Globals::instance().waylandCapture(m_fps);
+        m_grabber = m_plugin ? m_plugin->grabber() : nullptr;
+    }
     return true;
 }
 
@@ -428,6 +430,7 @@ void NativeScreenRecorder::pollingLoop()
         if (rest > 0)
             QThread::msleep(quint64(rest));
     }
+    m_grabber.reset();
     sendEndMarker();
 }
 
@@ -473,9 +476,8 @@ QPixmap NativeScreenRecorder::videorecImpl(const QRect &rect)
 {
     QPixmap pixmap;
     if (m_source == Source::Plugin) {
-        if (WaylandCapture *plugin = m_plugin.data())
-            plugin->grabPixmap(pixmap, rect);
-        if (!pixmap.isNull())
+        // A vanished binding or a device without a picture yet gives black.
+        if (m_grabber && m_grabber->grabPixmap(pixmap, rect) && !pixmap.isNull())
             return pixmap;
     } else if (!m_screen) {
         qWarning() << "CaptureFrame::videorecImpl qApp->primaryScreen() == null";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pipewire/waylandcapture.h"
 #include "recording/framecomposer.h"
 
 #include <QList>
@@ -10,11 +11,11 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 
 class QScreen;
 class QThread;
 class ScreenshotEncoder;
-class WaylandCapture;
 struct AVCodecContext;
 struct AVFormatContext;
 struct SwsContext;
@@ -118,7 +119,11 @@ private:
     int m_videoStream = -1;
     SwsContext *m_scaler = nullptr;
 
+    // The binding is touched on the GUI thread only; the capture thread
+    // grabs through its grabber, set before the thread starts and dropped
+    // after it ended.
     QPointer<WaylandCapture> m_plugin;
+    std::shared_ptr<WaylandCapture::Grabber> m_grabber;
     QPointer<QScreen> m_screen;
     quintptr m_desktopWindow = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +22,7 @@ private slots:
     void screenshotOnWorkerThread();
     void deviceLifeCycle();
     void failedGrabRemovesBinding();
+    void deletionWaitsForRunningGrab();
     void hubSharesOneBinding();
 
 private:
@@ -117,6 +119,37 @@ void TestWaylandCapture::failedGrabRemovesBinding()
     binding->grabPixmap(pixmap, QRect(0, 0, 10, 10));
     QVERIFY(pixmap.isNull());
     QTRY_VERIFY(binding.isNull());
+}
+
+void TestWaylandCapture::deletionWaitsForRunningGrab()
+{
+    // A recorder's capture thread grabs while the GUI thread deletes the
+    // binding: the deletion waits for the grab, which still reads its
+    // device, and a grab after it finds the device gone.
+    usePlugin();
+    qputenv("TAVO_TEST_CAPTURE", "slowgrab");
+    QObject parent;
+    auto *binding = new WaylandCapture(12, WaylandSession(), &parent);
+    QPointer<QObject> device = parent.findChild<QObject *>("testCaptureDevice");
+    std::shared_ptr<WaylandCapture::Grabber> grabber = binding->grabber();
+    QFuture<QImage> running = QtConcurrent::run([grabber] {
+        QPixmap pixmap;
+        return grabber->grabPixmap(pixmap, QRect(0, 0, 6, 4)) ? pixmap.toImage() : QImage();
+    });
+    QThread::msleep(100); // well inside the 300 ms grab
+    QElapsedTimer deletion;
+    deletion.start();
+    delete binding;
+    QVERIFY2(deletion.elapsed() >= 150, qPrintable(QString::number(deletion.elapsed())));
+    QVERIFY(device.isNull());
+    running.waitForFinished();
+    QCOMPARE(running.result().size(), QSize(6, 4));
+    QCOMPARE(running.result().pixelColor(0, 0), QColor(255, 255, 12));
+
+    QPixmap untouched(3, 3);
+    untouched.fill(Qt::magenta);
+    QVERIFY(!grabber->grabPixmap(untouched, QRect(0, 0, 6, 4)));
+    QCOMPARE(untouched.size(), QSize(3, 3));
 }
 
 void TestWaylandCapture::hubSharesOneBinding()

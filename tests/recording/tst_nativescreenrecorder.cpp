@@ -6,6 +6,7 @@
 
 #include "artefacts.h"
 #include "mediatools.h"
+#include "recorderfixture.h"
 #include "testneeds.h"
 
 #include <QGuiApplication>
@@ -21,15 +22,6 @@
 #include <functional>
 
 namespace {
-
-// What the recorder needs of the capture window: the frame it paints.
-class FakeCaptureWindow : public QObject
-{
-    Q_OBJECT
-
-signals:
-    void framePainted(const QRect &frame);
-};
 
 const QColor quadrantColors[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
                                   QColor(220, 220, 30)};
@@ -55,12 +47,6 @@ protected:
         painter.fillRect(w, h, width() - w, height() - h, quadrantColors[3]);
     }
 };
-
-bool near(const QColor &a, const QColor &b, int tolerance = 24)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-        && qAbs(a.blue() - b.blue()) <= tolerance;
-}
 
 bool xdotool(const QStringList &arguments)
 {
@@ -94,24 +80,11 @@ class TestNativeScreenRecorder : public QObject
     // decoded frames.
     QList<QImage> record(const QRect &rect, const QString &name, const std::function<void(FakeCaptureWindow &)> &during)
     {
-        FakeCaptureWindow window;
-        NativeScreenRecorder recorder(&window);
-        QSignalSpy finished(&recorder, &NativeScreenRecorder::recordingFinished);
         const QString file = m_dir.filePath(name + QStringLiteral(".mp4"));
-        int code = 0;
-        if (!recorder.startRecording(rect, file, &code, 1.0)) {
-            qWarning() << "start failed" << code;
+        const RecordingRun run = recordFor(
+            rect, file, 700, [&](FakeCaptureWindow &window, NativeScreenRecorder &) { during(window); }, 800);
+        if (!run.finished)
             return {};
-        }
-        emit window.framePainted(rect);
-        QTest::qWait(700);
-        during(window);
-        QTest::qWait(800);
-        recorder.stopRecording();
-        if (!finished.wait(15000) && finished.isEmpty())
-            return {};
-        if (!finished.first().at(0).toBool())
-            qWarning() << "recording incomplete" << finished.first();
         QList<QImage> frames = mediatools::videoFrames(file, rect.width(), rect.height());
         if (!frames.isEmpty())
             frames.last().save(artefactPath(QStringLiteral("tst_nativescreenrecorder"), name + QStringLiteral(".png")));

@@ -64,29 +64,58 @@ WaylandSession WaylandCapture::answerable(const WaylandSession &session)
 
 WaylandCapture::WaylandCapture(int fps, const WaylandSession &session, QObject *parent)
     : QObject(parent)
+    , m_grabber(std::make_shared<Grabber>())
 {
     const WaylandSession asked = answerable(session);
+    QObject *device = nullptr;
     if (TavoPipewireInterface *plugin = pluginInterface())
-        m_device = plugin->video(fps, asked.isGnome, asked.keepPipewire, parent);
-    if (!m_device)
+        device = plugin->video(fps, asked.isGnome, asked.keepPipewire, parent);
+    m_grabber->m_device = device;
+    m_grabber->m_binding = this;
+    if (!device)
         deleteLater();
 }
 
 WaylandCapture::~WaylandCapture()
 {
-    if (m_device) {
-        if (TavoPipewireInterface *plugin = pluginInterface())
-            plugin->destroyPipewire(m_device);
+    QObject *device = nullptr;
+    {
+        // Waits for a grab that runs now; later ones see the device gone.
+        QMutexLocker lock(&m_grabber->m_mutex);
+        device = m_grabber->m_device;
+        m_grabber->m_device = nullptr;
+        m_grabber->m_binding = nullptr;
     }
+    if (device) {
+        if (TavoPipewireInterface *plugin = pluginInterface())
+            plugin->destroyPipewire(device);
+    }
+}
+
+bool WaylandCapture::hasDevice() const
+{
+    QMutexLocker lock(&m_grabber->m_mutex);
+    return m_grabber->m_device != nullptr;
 }
 
 void WaylandCapture::grabPixmap(QPixmap &pixmap, const QRect &rect)
 {
+    m_grabber->grabPixmap(pixmap, rect);
+}
+
+bool WaylandCapture::Grabber::grabPixmap(QPixmap &pixmap, const QRect &rect)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_binding || m_failed)
+        return false;
     TavoPipewireInterface *plugin = m_device ? pluginInterface() : nullptr;
     if (plugin && plugin->grabPixmap(m_device, pixmap, rect))
-        return;
-    // Called on the recorders' threads: the deletion runs on the binding's own.
-    QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
+        return true;
+    // Called on the recorders' threads: the deletion runs on the binding's
+    // own, and cannot start before the lock is released.
+    m_failed = true;
+    QMetaObject::invokeMethod(m_binding, &QObject::deleteLater, Qt::QueuedConnection);
+    return false;
 }
 
 QPixmap WaylandCapture::screenshot(const WaylandSession &session)

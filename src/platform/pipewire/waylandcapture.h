@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QPixmap>
 #include <QRect>
 
 #include <functional>
+#include <memory>
 
 class TavoPipewireInterface;
 
@@ -31,10 +33,31 @@ public:
     WaylandCapture(int fps, const WaylandSession &session, QObject *parent);
     ~WaylandCapture() override;
 
+    // The device as capture threads hold it, apart from the binding that
+    // lives on the GUI thread. Grabs and the binding's deletion take turns:
+    // a running grab delays the deletion, and grabs after it find the
+    // device gone and leave the pixmap as it was.
+    class Grabber
+    {
+    public:
+        // False when the binding is gone or the device failed (the binding
+        // then deletes itself); pixmap is then left as it was.
+        bool grabPixmap(QPixmap &pixmap, const QRect &rect);
+
+    private:
+        friend class WaylandCapture;
+        QMutex m_mutex;
+        QObject *m_device = nullptr;
+        WaylandCapture *m_binding = nullptr;
+        bool m_failed = false;
+    };
+
     // Fills pixmap with the current picture of rect; a failed device makes
     // the binding delete itself and leaves pixmap as it was.
     void grabPixmap(QPixmap &pixmap, const QRect &rect);
-    bool hasDevice() const { return m_device != nullptr; }
+    // For threads that grab while the GUI thread may delete the binding.
+    std::shared_ptr<Grabber> grabber() const { return m_grabber; }
+    bool hasDevice() const;
 
     // All screens composed by position, or a null pixmap. Blocks the calling
     // thread; callable from any thread.
@@ -50,5 +73,5 @@ private:
     // The plug-in calls its questions without checks: none may be empty.
     static WaylandSession answerable(const WaylandSession &session);
 
-    QObject *m_device = nullptr;
+    std::shared_ptr<Grabber> m_grabber;
 };

@@ -1,5 +1,6 @@
 // A stand-in for the screen-capture plug-in: implements the interface with
-// behaviour chosen by TAVO_TEST_CAPTURE ("image", "null", "slow", "failgrab").
+// behaviour chosen by TAVO_TEST_CAPTURE ("image", "null", "slow", "failgrab",
+// "slowgrab": a grab that takes 300 ms and reads its device at the end).
 #include "tavopipewireinterface.h"
 
 #include <QColor>
@@ -48,11 +49,16 @@ public:
 
     bool grabPixmap(QObject *device, QPixmap &pixmap, const QRect &rect) override
     {
-        if (!dynamic_cast<TestCaptureDevice *>(device)
-            || qgetenv("TAVO_TEST_CAPTURE") == "failgrab")
+        const QByteArray mode = qgetenv("TAVO_TEST_CAPTURE");
+        auto *capture = dynamic_cast<TestCaptureDevice *>(device);
+        if (!capture || mode == "failgrab")
             return false;
+        if (mode == "slowgrab")
+            QThread::msleep(300);
+        // The device's rate in the blue channel: a device deleted meanwhile
+        // shows up under the address sanitizer.
         QImage image(rect.size(), QImage::Format_RGB32);
-        image.fill(Qt::yellow);
+        image.fill(QColor(255, 255, capture->fps));
         pixmap = QPixmap::fromImage(image);
         return true;
     }

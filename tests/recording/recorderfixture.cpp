@@ -1,0 +1,38 @@
+#include "recorderfixture.h"
+
+#include "recording/nativescreenrecorder.h"
+
+#include <QDebug>
+#include <QSignalSpy>
+#include <QTest>
+
+RecordingRun recordFor(const QRect &rect, const QString &file, int beforeMs, const RecordingStep &during,
+                       int afterMs)
+{
+    RecordingRun run;
+    FakeCaptureWindow window;
+    NativeScreenRecorder recorder(&window);
+    QSignalSpy finished(&recorder, &NativeScreenRecorder::recordingFinished);
+    run.started = recorder.startRecording(rect, file, &run.errorCode, 1.0);
+    if (!run.started) {
+        qWarning() << "recordFor: the recording did not start, code" << run.errorCode;
+        return run;
+    }
+    emit window.framePainted(rect);
+    QTest::qWait(beforeMs);
+    if (during)
+        during(window, recorder);
+    QTest::qWait(afterMs);
+    recorder.stopRecording();
+    run.finished = !finished.isEmpty() || finished.wait(15000);
+    run.complete = run.finished && finished.first().at(0).toBool();
+    if (run.finished && !run.complete)
+        qWarning() << "recordFor: recording incomplete" << finished.first();
+    return run;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}

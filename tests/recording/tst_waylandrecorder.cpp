@@ -1,0 +1,130 @@
+// The screen recorder of a Wayland session, grabbing its frames from the
+// stand-in capture plug-in through tavo's binding.
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "platform/pipewire/waylandcapture.h"
+#include "recording/nativescreenrecorder.h"
+
+#include "artefacts.h"
+#include "mediatools.h"
+#include "recorderfixture.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// The stand-in plug-in fills each grab with (255, 255, device's rate).
+const int fps = 30;
+const QColor pluginColour(255, 255, fps);
+
+} // namespace
+
+class TestWaylandRecorder : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QWidget m_mainWindow;
+    const QRect m_rect {40, 30, 96, 64};
+
+    QList<QImage> frames(const QString &file, const QString &artefact)
+    {
+        QList<QImage> all = mediatools::videoFrames(file, m_rect.width(), m_rect.height());
+        if (!all.isEmpty())
+            all.last().save(artefactPath(QStringLiteral("tst_waylandrecorder"), artefact));
+        return all;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Globals &hub = Globals::instance();
+        hub.setWayland();
+        hub.setMainWindow(&m_mainWindow);
+        hub.settings()->setVideorecMaxFPS(fps);
+        WaylandCapture::setPluginPath(QStringLiteral(TEST_PLUGIN));
+    }
+
+    void cleanupTestCase() { Globals::instance().setMainWindow(nullptr); }
+
+    void init() { qputenv("TAVO_TEST_CAPTURE", "image"); }
+
+    void records_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::addColumn<bool>("continuous");
+        QTest::addColumn<int>("minFrames");
+        QTest::newRow("grabs") << QByteArray("image") << false << 10;
+        // Stopping deletes the binding while a grab of 300 ms runs; the few
+        // grabs of such a run fall into the frames skipped at the start.
+        QTest::newRow("slow grabs") << QByteArray("slowgrab") << false << 0;
+        QTest::newRow("binding kept for the continuous recorder") << QByteArray("image") << true << 10;
+    }
+
+    // The plug-in's pictures fill the recording; stopping hands the device
+    // back unless the continuous recorder shares it.
+    void records()
+    {
+        QFETCH(QByteArray, mode);
+        QFETCH(bool, continuous);
+        QFETCH(int, minFrames);
+        qputenv("TAVO_TEST_CAPTURE", mode);
+        Globals &hub = Globals::instance();
+        hub.settings()->setAllowContinuousRecord(continuous);
+        const QString file = m_dir.filePath(QString::fromLatin1(mode) + QStringLiteral("-%1.mp4").arg(continuous));
+        QPointer<WaylandCapture> binding;
+        const RecordingRun run = recordFor(
+            m_rect, file, 600, [&](FakeCaptureWindow &, NativeScreenRecorder &recorder) {
+                QCOMPARE(recorder.source(), NativeScreenRecorder::Source::Plugin);
+                binding = hub.waylandCapture(fps);
+            },
+            600);
+        hub.settings()->setAllowContinuousRecord(false);
+        QVERIFY(run.complete);
+        QVERIFY(binding || !continuous);
+        QTRY_COMPARE(binding.isNull(), !continuous);
+        delete binding.data();
+
+        const QList<QImage> recorded = frames(file, QStringLiteral("%1.png").arg(QString::fromLatin1(mode)));
+        QVERIFY(recorded.size() >= minFrames);
+        if (minFrames > 0)
+            for (const QPoint &at : {QPoint(2, 2), QPoint(48, 32), QPoint(93, 61)})
+                QVERIFY2(near(recorded.last().pixelColor(at), pluginColour),
+                         qPrintable(recorded.last().pixelColor(at).name()));
+    }
+
+    // A device that fails mid-recording takes the binding with it; the
+    // recording goes on in black and ends with a complete file.
+    void failedGrabMidRecording()
+    {
+        Globals &hub = Globals::instance();
+        QSignalSpy closed(&hub, &Globals::pipewireClosed);
+        const QString file = m_dir.filePath(QStringLiteral("failgrab.mp4"));
+        const RecordingRun run = recordFor(
+            m_rect, file, 600, [&](FakeCaptureWindow &, NativeScreenRecorder &) {
+                qputenv("TAVO_TEST_CAPTURE", "failgrab");
+                QTRY_COMPARE(closed.count(), 1);
+            },
+            400);
+        QVERIFY(run.complete);
+        const QList<QImage> recorded = frames(file, QStringLiteral("failgrab.png"));
+        QVERIFY(recorded.size() >= 10);
+        QVERIFY(near(recorded.first().pixelColor(48, 32), pluginColour));
+        QVERIFY(near(recorded.last().pixelColor(48, 32), Qt::black));
+        // The next recording opens a fresh device.
+        qputenv("TAVO_TEST_CAPTURE", "image");
+        const QString next = m_dir.filePath(QStringLiteral("after-failgrab.mp4"));
+        QVERIFY(recordFor(m_rect, next, 500, {}, 0).complete);
+        QVERIFY(near(frames(next, QStringLiteral("after-failgrab.png")).last().pixelColor(48, 32), pluginColour));
+    }
+};
+
+QTEST_MAIN(TestWaylandRecorder)
+#include "tst_waylandrecorder.moc"
