@@ -78,6 +78,9 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     m_lastGrabGeometry = virtualDesktopGeometry();
 
     createShortcuts();
+    connect(this, &Drawer::shiftKeyChanged, this, &CaptureFrame::onShiftKeyChanged);
+    grabGesture(Qt::PinchGesture);
+    setAttribute(Qt::WA_AcceptTouchEvents);
     installEventFilter(this);
     connect(this, &CaptureFrame::recordingStopped, this, &QObject::deleteLater);
     setObjectName(QStringLiteral("CaptureFrame"));
@@ -236,10 +239,42 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
     raise();
     activateWindow();
 
-    if (m_clickDragNotificationCount <= 2)
-        showHint(tr("Click and drag mouse to select %1 area or hit ESC to cancel")
-                     .arg(isVideo() ? tr("recording") : tr("screenshot")),
-                 300, -1, 300, false);
+    updateSelectHints(true);
+}
+
+void CaptureFrame::saveHintCounter(const QString &key, int value)
+{
+    QSettings store;
+    store.setValue(kModeGroup + QLatin1Char('/') + key, value);
+}
+
+void CaptureFrame::updateSelectHints(bool atStart)
+{
+    const bool inside = m_mode == SelectArea && m_selection.isValid() && !m_geometryChanged
+        && m_selection.contains(m_cursorPos);
+    const bool entered = inside && (atStart || !m_pointerInOfferedArea);
+    const bool changed = atStart || inside != m_pointerInOfferedArea;
+    m_pointerInOfferedArea = inside;
+    if (!changed)
+        return;
+    if (inside) {
+        if (entered && m_clickDragNotificationCount <= 2 && m_hoverPrevAreaNotificationCount <= 2) {
+            showHint(tr("Click now to select last used area or hit ESC to cancel"), 300, -1, 300,
+                     false);
+            ++m_hoverPrevAreaNotificationCount;
+            saveHintCounter(QStringLiteral("hoverPrevAreaNotificationCount"),
+                            m_hoverPrevAreaNotificationCount);
+        }
+        return;
+    }
+    if (m_clickDragNotificationCount > 2) {
+        hideHint();
+        return;
+    }
+    const bool recording = isVideo() || m_mode != SelectArea;
+    showHint(tr("Click and drag mouse to select %1 area or hit ESC to cancel")
+                 .arg(recording ? tr("recording") : tr("screenshot")),
+             300, -1, 300, false);
 }
 
 void CaptureFrame::instantScreen()
@@ -427,12 +462,7 @@ void CaptureFrame::changeModeAfterRegionSelection()
         m_handle = 0;
     }
     updateControls();
-    if (m_clickDragNotificationCount <= 2) {
-        ++m_clickDragNotificationCount;
-        QSettings store;
-        store.setValue(kModeGroup + QStringLiteral("/clickDragNotificationCount"),
-                       m_clickDragNotificationCount);
-    }
+    countClickDrag();
     hideHint();
 }
 
@@ -457,8 +487,17 @@ void CaptureFrame::updateSelectionRectangle()
     }
 }
 
+void CaptureFrame::countClickDrag()
+{
+    if (m_clickDragNotificationCount > 2)
+        return;
+    ++m_clickDragNotificationCount;
+    saveHintCounter(QStringLiteral("clickDragNotificationCount"), m_clickDragNotificationCount);
+}
+
 void CaptureFrame::lockForRecording()
 {
+    countClickDrag();
     setMode(Recording);
     setShortcutsEnabled(false);
     updateControls();

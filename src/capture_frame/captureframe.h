@@ -134,6 +134,7 @@ protected:
     void onGlobalKeyReleased(const QString &key);
     void onGlobalEnter(const QString &keySequence);
     void onGestureComplete();
+    bool gestureEvent(QEvent *event);
 
     // Opens the window over the picture once it is there.
     void openOnPicture(const QPixmap &picture, const QRect &desktop);
@@ -153,6 +154,13 @@ protected:
     void updateHandleUnderCursor(const QPoint &p);
     void checkMinimumSelection(const std::function<void()> &then);
     void moveByPointer(QMouseEvent *event);
+    // resizedSelection, with the Shift axis lock while the region is moved.
+    QRect selectionForPointer(const QPoint &p);
+    void onShiftKeyChanged();
+    // The guidance hints of mode 0, at start and on pointer moves.
+    void updateSelectHints(bool atStart);
+    void saveHintCounter(const QString &key, int value);
+    void countClickDrag();
 
     // Keys (captureframekeys.cpp).
     void createShortcuts();
@@ -175,6 +183,8 @@ protected:
     PainterObjectSharedPtr m_pressObject;
     QPoint m_lastPaintedCursor;
     int m_handle = 0;
+    int m_selectionAxis = 0;
+    bool m_pointerInOfferedArea = false;
     QPixmap m_frozenScreen;
     QScreen *m_screen = nullptr;
     QRect m_lastGrabGeometry;

@@ -3,6 +3,7 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/drawer/annotationgeometry.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/selectiongeometry.h"
 #include "core/globals.h"
@@ -48,6 +49,48 @@ QRect CaptureFrame::resizedSelection(const QPoint &p)
         return QRect(r.topLeft(), lockedSize());
     m_sizeInput->setEnteredSize(r.size());
     return r;
+}
+
+QRect CaptureFrame::selectionForPointer(const QPoint &p)
+{
+    if (m_handle != 9 || !m_shiftHeld || (m_mode != AreaChosen && m_mode != Editing))
+        return resizedSelection(p);
+    m_selectionAxis = shiftMoveAxis(m_selectionAtPress, m_selection, p - m_pressPos,
+                                    m_selectionAxis);
+    QPoint pinned = p;
+    if (m_selectionAxis == 1) {
+        pinned.setY(m_pressPos.y());
+        setCursor(Qt::SizeHorCursor);
+    } else if (m_selectionAxis == 2) {
+        pinned.setX(m_pressPos.x());
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        setCursor(Qt::SizeAllCursor);
+    }
+    return resizedSelection(pinned);
+}
+
+void CaptureFrame::onShiftKeyChanged()
+{
+    // Only a region drag in progress follows Shift; after its release the
+    // region stays where it was put.
+    if (!m_leftPressed || m_handle == 0 || m_selectionAxis == 0)
+        return;
+    if (m_shiftHeld) {
+        QPoint pinned = m_cursorPos;
+        if (m_selectionAxis == 1) {
+            pinned.setY(m_pressPos.y());
+            setCursor(Qt::SizeHorCursor);
+        } else {
+            pinned.setX(m_pressPos.x());
+            setCursor(Qt::SizeVerCursor);
+        }
+        m_selection = resizedSelection(pinned);
+    } else {
+        setCursor(Qt::SizeAllCursor);
+        m_selection = resizedSelection(m_cursorPos);
+    }
+    update();
 }
 
 void CaptureFrame::updateHandleUnderCursor(const QPoint &p)
@@ -108,6 +151,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     if (m_mode == Recording) {
         m_selectionAtPress = m_selection;
         m_pressPos = p;
+        m_selectionAxis = 0;
         Drawer::mousePressEvent(event);
         return;
     }
@@ -142,6 +186,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     if (m_mode == SelectArea && event->button() == Qt::LeftButton)
         m_pressedInSelectArea = true;
     m_pressPos = p;
+    m_selectionAxis = 0;
     m_selectionAtPress = m_selection;
     event->accept();
     update();
@@ -168,6 +213,8 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
         if (m_leftPressed) {
             setMode(DragArea);
             m_selection = QRect(p, QSize(1, 1));
+        } else if (m_mode == SelectArea && !m_rightPressed) {
+            updateSelectHints(false);
         }
         updateCursor();
         update();
@@ -248,11 +295,11 @@ void CaptureFrame::moveByPointer(QMouseEvent *event)
         return;
     }
     if (m_handle != 0 && !m_selectedObject) {
-        m_selection = resizedSelection(p);
+        m_selection = selectionForPointer(p);
         update();
     } else if (m_pressedInside && !m_selectedObject && !isCursorOverObject()) {
         m_handle = 9;
-        m_selection = resizedSelection(p);
+        m_selection = selectionForPointer(p);
         update();
     } else if (!m_buttonsShown) {
         Drawer::mouseMoveEvent(event);

@@ -7,6 +7,7 @@
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
+#include <QGestureEvent>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QWheelEvent>
@@ -144,5 +145,37 @@ bool CaptureFrame::event(QEvent *event)
         event->accept();
         return true;
     }
+    if (m_mode == Editing && m_drawingMode != NoTool && gestureEvent(event))
+        return true;
     return Drawer::event(event);
+}
+
+bool CaptureFrame::gestureEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Gesture) {
+        auto *gesture = static_cast<QGestureEvent *>(event);
+        auto *pinch = static_cast<QPinchGesture *>(gesture->gesture(Qt::PinchGesture));
+        if (!pinch)
+            return false;
+        if (pinch->changeFlags().testFlag(QPinchGesture::ScaleFactorChanged)) {
+            qDebug() << "pinchTriggered: zoom" << pinch->scaleFactor();
+            adjustToolsize(pinch->scaleFactor() > 1 ? 1 : -1);
+        }
+        gesture->accept(pinch);
+        return true;
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        auto *native = static_cast<QNativeGestureEvent *>(event);
+        const char *line = native->gestureType() == Qt::ZoomNativeGesture ? "ZoomNativeGesture: zoom"
+            : native->gestureType() == Qt::SmartZoomNativeGesture
+            ? "SmartZoomNativeGesture: zoom"
+            : nullptr;
+        if (!line)
+            return false;
+        qDebug() << line << native->value();
+        adjustToolsize(native->value() > 1 ? 1 : -1);
+        event->accept();
+        return true;
+    }
+    return false;
 }

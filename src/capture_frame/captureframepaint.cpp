@@ -107,7 +107,7 @@ void CaptureFrame::paintRecordingFrame(QPainter *painter)
         updateSelectionRectangle();
         placeSizeInput();
     } else if ((m_mode == AreaChosen || m_mode == PickObjects) && m_leftPressed && m_handle != 0) {
-        m_selection = resizedSelection(m_cursorPos);
+        m_selection = selectionForPointer(m_cursorPos);
     }
     if (m_mode == Recording || (m_mode == AreaChosen && m_countdownRunning)) {
         painter->save();

@@ -9,6 +9,9 @@
 #include "core/settings.h"
 #include "tracking/keymouseeventstracker.h"
 
+#include <QGestureEvent>
+#include <QNativeGestureEvent>
+#include <QPinchGesture>
 #include <QShortcut>
 #include <QWheelEvent>
 #include <QtTest>
@@ -71,6 +74,7 @@ private slots:
     void arrowsMoveTheSelectedObject();
     void ctrlPicksObjects();
     void shortcutsFollowTheWindow();
+    void gesturesChangeToolSize();
 };
 
 void TestCaptureFrameKeys::arrowSteps_data()
@@ -203,6 +207,45 @@ void TestCaptureFrameKeys::shortcutsFollowTheWindow()
     QVERIFY(std::none_of(shortcuts.begin(), shortcuts.end(),
                          [](QShortcut *s) { return s->isEnabled(); }));
     QTRY_VERIFY(guard2.isNull());
+}
+
+void TestCaptureFrameKeys::gesturesChangeToolSize()
+{
+    CaptureFrame *frame = editingFrame();
+    QPointer<CaptureFrame> guard(frame);
+    const auto native = [frame](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, nullptr, QPointF(200, 200), QPointF(200, 200),
+                                  frame->mapToGlobal(QPoint(200, 200)), value, 0, 0);
+        QApplication::sendEvent(frame, &event);
+    };
+    const auto pinch = [frame](double scale, bool changed) {
+        QPinchGesture gesture;
+        gesture.setScaleFactor(scale);
+        gesture.setChangeFlags(changed ? QPinchGesture::ScaleFactorChanged
+                                       : QPinchGesture::ChangeFlags());
+        QGestureEvent event({&gesture});
+        QApplication::sendEvent(frame, &event);
+    };
+    // Without a tool nothing changes.
+    frame->setLineWidth(10);
+    native(Qt::ZoomNativeGesture, 1.5);
+    QCOMPARE(frame->lineWidth(), 10);
+
+    frame->setDrawingMode(Drawer::LineTool);
+    native(Qt::ZoomNativeGesture, 1.5);
+    QCOMPARE(frame->lineWidth(), 12);
+    native(Qt::SmartZoomNativeGesture, 0.5);
+    QCOMPARE(frame->lineWidth(), 9); // trunc(12 - 2.2)
+    native(Qt::RotateNativeGesture, 2);
+    QCOMPARE(frame->lineWidth(), 9);
+    pinch(1.2, true);
+    QCOMPARE(frame->lineWidth(), 10); // trunc(9 + 1.98)
+    pinch(0.8, false);
+    QCOMPARE(frame->lineWidth(), 10);
+    pinch(0.8, true);
+    QCOMPARE(frame->lineWidth(), 8); // trunc(10 - 2)
+    frame->closeAndReset();
+    QTRY_VERIFY(guard.isNull());
 }
 
 QTEST_MAIN(TestCaptureFrameKeys)

@@ -54,3 +54,14 @@ QPoint snapToEighthTurn(const QPoint &fixed, const QPoint &free)
     return QPoint(fixed.x() + int(std::trunc(length * std::sin(theta))),
                   fixed.y() + int(std::trunc(-length * std::cos(theta))));
 }
+
+int shiftMoveAxis(const QRect &start, const QRect &now, const QPoint &travel, int axis)
+{
+    const int w = std::max(1, start.width());
+    const int h = std::max(1, start.height());
+    const int kx = (start.left() - now.left()) / w;
+    const int n = kx != 0 ? std::abs(kx) : std::abs((start.top() - now.top()) / h);
+    if (!now.intersects(start.adjusted(-n * w, -n * h, n * w, n * h)))
+        return axis;
+    return std::abs(travel.x()) > std::abs(travel.y()) ? 1 : 2;
+}

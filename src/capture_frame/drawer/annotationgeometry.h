@@ -16,3 +16,12 @@ QRect atLeastOnePixel(const QRect &rect);
 // The end point at the distance of `free` from `fixed`, turned to the nearest
 // multiple of 45 degrees measured clockwise from straight up.
 QPoint snapToEighthTurn(const QPoint &fixed, const QPoint &free);
+
+// The Shift axis lock of a dragged rectangle: `start` is where it lay at the
+// press, `now` where it lies now and `travel` the pointer's travel since the
+// press. While `now` meets `start` grown on every side by as many of its
+// widths and heights as `now` has moved away horizontally (or, with no
+// whole width, vertically), the axis is chosen again: 1 (horizontal) when
+// the horizontal travel is the larger, else 2 (vertical). Elsewhere `axis`
+// is kept.
+int shiftMoveAxis(const QRect &start, const QRect &now, const QPoint &travel, int axis);

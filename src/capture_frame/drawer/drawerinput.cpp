@@ -1,6 +1,7 @@
 // The input side of the annotation canvas: mouse, wheel, keys and the keys
 // that the global hook reports from any application.
 
+#include "capture_frame/drawer/annotationgeometry.h"
 #include "capture_frame/drawer/commands/moveobjectcommand.h"
 #include "capture_frame/drawer/drawer.h"
 #include "capture_frame/drawer/paintedtext.h"
@@ -43,13 +44,7 @@ QPoint Drawer::axisLockedMove(const PainterObjectSharedPtr &object, const QPoint
     const QRect b = object->boundingRect();
     const int kx = m_pressPoint.x() + m_grabOffset.x() - b.left();
     const int ky = m_pressPoint.y() + m_grabOffset.y() - b.top();
-    const int w = std::max(1, m_grabRect.width());
-    const int h = std::max(1, m_grabRect.height());
-    const int n = kx / w != 0 ? std::abs(kx / w) : std::abs(ky / h);
-    const QRect zone = m_grabRect.adjusted(-n * w, -n * h, n * w, n * h);
-    if (b.intersects(zone))
-        m_moveAxis
-            = std::abs(p.x() - m_pressPoint.x()) > std::abs(p.y() - m_pressPoint.y()) ? 1 : 2;
+    m_moveAxis = shiftMoveAxis(m_grabRect, b, p - m_pressPoint, m_moveAxis);
     QPoint move = free;
     if (m_moveAxis == 1) {
         setCursor(Qt::SizeHorCursor);
