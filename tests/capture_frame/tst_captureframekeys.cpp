@@ -1,6 +1,7 @@
 // Keys, the global CTRL and the wheel on the capture window (offscreen).
 
 #include "../widgets/paintfixtures.h"
+#include "framefixture.h"
 
 #include "capture_frame/captureframe.h"
 #include "capture_frame/desktopfreezer.h"
@@ -25,12 +26,7 @@ const QRect kArea(100, 100, 300, 200);
 CaptureFrame *editingFrame()
 {
     Globals::instance().setLastSelectedArea(kArea, false);
-    auto *frame = new CaptureFrame;
-    frame->desktopFreezer()->setX11Grab([](const QRect &r) {
-        QPixmap p(r.size());
-        p.fill(Qt::darkCyan);
-        return p;
-    });
+    auto *frame = FrameFixture::newFrame<CaptureFrame>(Qt::darkCyan);
     frame->instantScreen();
     frame->changeModeAfterRegionSelection();
     return frame;

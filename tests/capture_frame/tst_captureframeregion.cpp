@@ -1,6 +1,7 @@
 // Choosing the region of the capture window with the mouse (offscreen).
 
 #include "../widgets/paintfixtures.h"
+#include "framefixture.h"
 #include "logcapture.h"
 
 #include "capture_frame/captureframe.h"
@@ -21,12 +22,7 @@ namespace {
 
 CaptureFrame *openFrame()
 {
-    auto *frame = new CaptureFrame;
-    frame->desktopFreezer()->setX11Grab([](const QRect &r) {
-        QPixmap p(r.size());
-        p.fill(QColor(0x30, 0x60, 0x90));
-        return p;
-    });
+    auto *frame = FrameFixture::newFrame<CaptureFrame>(QColor(0x30, 0x60, 0x90));
     frame->instantScreen();
     return frame;
 }
@@ -35,12 +31,7 @@ CaptureFrame *openVideoFrame(const QRect &area)
 {
     Globals::instance().settings()->setShowLastSelectedArea(true);
     Globals::instance().setLastSelectedArea(area, true);
-    auto *frame = new CaptureFrame;
-    frame->desktopFreezer()->setX11Grab([](const QRect &r) {
-        QPixmap p(r.size());
-        p.fill(Qt::black);
-        return p;
-    });
+    auto *frame = FrameFixture::newFrame<CaptureFrame>(Qt::black);
     frame->setLastVideoArea(area);
     frame->instantRecord();
     return frame;
@@ -82,12 +73,7 @@ HintFrame *openHintFrame()
     hub.settings()->setAutoSelectPainterToolEnabled(false);
     hub.setLastSelectedArea(kOffered, false);
     QCursor::setPos(700, 550);
-    auto *frame = new HintFrame;
-    frame->desktopFreezer()->setX11Grab([](const QRect &r) {
-        QPixmap p(r.size());
-        p.fill(Qt::gray);
-        return p;
-    });
+    auto *frame = FrameFixture::newFrame<HintFrame>(Qt::gray);
     frame->instantScreen();
     return frame;
 }
