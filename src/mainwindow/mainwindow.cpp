@@ -17,6 +17,7 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/windowplacement.h"
+#include "platform/media/mediaplayer.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/screenshotagreementform.h"
@@ -426,4 +427,11 @@ void MainWindow::onInstanceMessage(quint32, const QByteArray &message)
     } else if (message == "raise") {
         onRaiseMainWindow();
     }
+}
+
+MediaPlayer *MainWindow::player()
+{
+    if (!m_player)
+        m_player = new MediaPlayer(this);
+    return m_player;
 }

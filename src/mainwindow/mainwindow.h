@@ -18,6 +18,7 @@ class BaseAPI;
 class ClickableLabel;
 class LoginForm;
 class MainForm;
+class MediaPlayer;
 class MinimalBarWindow;
 class NewEventAPI;
 class QFrame;
@@ -51,6 +52,9 @@ public:
     // The main form of the current sign-in; null while signed out.
     QWidget *mainFormPage() const;
     SocketIO *socket() const { return m_socket.get(); }
+    // The media player that the gallery's viewers share, made on first use
+    // (the media back end is loaded only then).
+    MediaPlayer *player();
     // The floating mini timer window (the settings page reaches it here).
     MinimalBarWindow *minimalBarWindow() const { return m_minimalBar.get(); }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
@@ -219,6 +223,7 @@ private:
     QMenu *m_trayMenu = nullptr;
     Qt::WindowStates m_stateBeforeHide;
     std::unique_ptr<SocketIO> m_socket;
+    MediaPlayer *m_player = nullptr;
     // The main form of the current sign-in; becomes null when it goes.
     QPointer<QWidget> m_mainForm;
     QPointer<ScreenshotAgreementForm> m_consentPage;

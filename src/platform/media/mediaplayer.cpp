@@ -1,0 +1,362 @@
+#include "mediaplayer.h"
+
+#include "mediarenderer.h"
+
+#include <QAbstractVideoSurface>
+#include <QImage>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoFrame>
+
+namespace {
+
+QUrl urlOf(const QString &file)
+{
+    const QUrl url(file);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+        || scheme == QLatin1String("file"))
+        return url;
+    return QUrl::fromLocalFile(file);
+}
+
+} // namespace
+
+// The back end's one video output: it turns frames into images for the
+// renderer of the moment, so renderers change without touching the
+// pipeline. Without a renderer, frames are dropped unconverted.
+class MediaPlayer::FrameSink : public QAbstractVideoSurface
+{
+public:
+    explicit FrameSink(MediaPlayer *player)
+        : QAbstractVideoSurface(player)
+        , m_player(player)
+    { }
+
+    QList<QVideoFrame::PixelFormat>
+    supportedPixelFormats(QAbstractVideoBuffer::HandleType type) const override
+    {
+        if (type != QAbstractVideoBuffer::NoHandle)
+            return {};
+        return {QVideoFrame::Format_RGB32, QVideoFrame::Format_ARGB32,
+                QVideoFrame::Format_ARGB32_Premultiplied, QVideoFrame::Format_RGB24,
+                QVideoFrame::Format_RGB565};
+    }
+
+    bool present(const QVideoFrame &source) override
+    {
+        if (source.startTime() >= 0)
+            m_player->onFrameTime(source.startTime() / 1000);
+        if (!m_player->m_renderer)
+            return true;
+        QVideoFrame frame(source);
+        if (!frame.map(QAbstractVideoBuffer::ReadOnly))
+            return false;
+        const QImage::Format format = QVideoFrame::imageFormatFromPixelFormat(frame.pixelFormat());
+        QImage image;
+        if (format != QImage::Format_Invalid)
+            image = QImage(frame.bits(), frame.width(), frame.height(), frame.bytesPerLine(),
+                           format)
+                        .copy();
+        frame.unmap();
+        if (image.isNull())
+            return false;
+        m_player->onFrame(image);
+        return true;
+    }
+
+private:
+    MediaPlayer *m_player;
+};
+
+MediaPlayer::MediaPlayer(QObject *parent)
+    : QObject(parent)
+    , m_backend(new QMediaPlayer(this, QMediaPlayer::VideoSurface))
+    , m_startWatch(new QTimer(this))
+    , m_sink(new FrameSink(this))
+{
+    m_startWatch->setSingleShot(true);
+    m_startWatch->setInterval(15000);
+    connect(m_startWatch, &QTimer::timeout, this, [this] {
+        if (m_state != PlayerState::Stopped || m_errorReported)
+            return;
+        qWarning() << "MediaPlayer: no start after" << m_startWatch->interval() << "ms";
+        reportError(tr("The media did not start"));
+        m_backend->stop();
+    });
+    m_backend->setVideoOutput(m_sink);
+    connect(m_backend, &QMediaPlayer::stateChanged, this, &MediaPlayer::onBackendState);
+    connect(m_backend, &QMediaPlayer::positionChanged, this, &MediaPlayer::onBackendPosition);
+    connect(m_backend, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onBackendStatus);
+    connect(m_backend, &QMediaPlayer::durationChanged, this, &MediaPlayer::durationChanged);
+    connect(m_backend, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
+            &MediaPlayer::onBackendError);
+}
+
+MediaPlayer::~MediaPlayer()
+{
+    setRenderer(nullptr);
+    // The back end goes with this object; no reports after this point.
+    m_backend->disconnect(this);
+}
+
+void MediaPlayer::setFile(const QString &file)
+{
+    stop();
+    m_framePosition = -1;
+    m_errorReported = false;
+    m_file = file;
+    m_backend->setMedia(file.isEmpty() ? QMediaContent() : QMediaContent(urlOf(file)));
+}
+
+void MediaPlayer::play()
+{
+    if (m_state == PlayerState::Paused) {
+        pause(false);
+        return;
+    }
+    if (m_state == PlayerState::Playing)
+        return;
+    m_repeatsLeft = m_repeat;
+    // A seek before the pipeline runs is lost: it waits for the start.
+    m_seekToStart = m_start > 0;
+    m_startWatch->start();
+    m_backend->play();
+}
+
+void MediaPlayer::setStartTimeoutMs(int ms)
+{
+    m_startWatch->setInterval(ms);
+}
+
+void MediaPlayer::pause(bool on)
+{
+    if (on && m_state == PlayerState::Playing)
+        m_backend->pause();
+    else if (!on && m_state == PlayerState::Paused)
+        m_backend->play();
+}
+
+void MediaPlayer::togglePause()
+{
+    if (m_state != PlayerState::Stopped)
+        pause(m_state == PlayerState::Playing);
+}
+
+void MediaPlayer::stop()
+{
+    if (m_state == PlayerState::Stopped && m_backend->state() == QMediaPlayer::StoppedState)
+        return;
+    m_stopping = true;
+    m_backend->stop();
+}
+
+void MediaPlayer::setPosition(qint64 ms)
+{
+    ms = qMax<qint64>(0, ms);
+    if (m_framePosition >= 0)
+        m_framePosition = ms;
+    m_seekPending = true;
+    m_seekTarget = ms;
+    m_seekClock.start();
+    m_backend->setPosition(ms);
+}
+
+qint64 MediaPlayer::position() const
+{
+    return m_framePosition >= 0 ? m_framePosition : m_backend->position();
+}
+
+void MediaPlayer::setTimeRange(qint64 start, qint64 stop)
+{
+    m_start = qMax<qint64>(0, start);
+    m_stop = stop > m_start ? stop : WholeFile;
+    if (m_state == PlayerState::Stopped)
+        return;
+    const qint64 now = position();
+    if (now < m_start || (rangeLimited() && now >= m_stop))
+        setPosition(m_start);
+}
+
+void MediaPlayer::setRepeat(int count)
+{
+    m_repeat = count < 0 ? -1 : count;
+    m_repeatsLeft = m_repeat;
+}
+
+void MediaPlayer::setNotifyInterval(int ms)
+{
+    m_backend->setNotifyInterval(ms);
+}
+
+int MediaPlayer::notifyInterval() const
+{
+    return m_backend->notifyInterval();
+}
+
+void MediaPlayer::setRenderer(MediaRenderer *renderer)
+{
+    if (m_renderer == renderer)
+        return;
+    if (m_renderer)
+        m_renderer->attachTo(nullptr);
+    m_renderer = renderer;
+    if (renderer)
+        renderer->attachTo(this);
+}
+
+void MediaPlayer::onFrameTime(qint64 ms)
+{
+    if (m_stopping || m_state == PlayerState::Stopped)
+        return;
+    if (m_seekPending) {
+        // Frames decoded before a seek still arrive for a moment.
+        const bool landed = ms >= m_seekTarget - 150 && ms <= m_seekTarget + 1000;
+        if (!landed && m_seekClock.elapsed() < 1000)
+            return;
+        m_seekPending = false;
+    }
+    m_framePosition = ms;
+}
+
+void MediaPlayer::onFrame(const QImage &frame)
+{
+    if (m_renderer)
+        m_renderer->showFrame(frame);
+}
+
+qint64 MediaPlayer::duration() const
+{
+    return m_backend->duration();
+}
+
+bool MediaPlayer::rangeLimited() const
+{
+    return m_stop != WholeFile;
+}
+
+void MediaPlayer::setState(PlayerState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+void MediaPlayer::onBackendState(QMediaPlayer::State state)
+{
+    switch (state) {
+    case QMediaPlayer::PlayingState:
+        if (m_state == PlayerState::Stopped) {
+            m_awaitingStart = true;
+            beginIfLoaded();
+        } else if (m_state == PlayerState::Paused) {
+            setState(PlayerState::Playing);
+            emit paused(false);
+        }
+        break;
+    case QMediaPlayer::PausedState:
+        if (m_state == PlayerState::Playing) {
+            setState(PlayerState::Paused);
+            emit paused(true);
+        }
+        break;
+    case QMediaPlayer::StoppedState:
+        if (!m_stopping && m_backend->mediaStatus() == QMediaPlayer::EndOfMedia
+            && m_repeatsLeft != 0) {
+            // The end of the file inside the range: play the range again.
+            if (m_repeatsLeft > 0)
+                --m_repeatsLeft;
+            m_backend->play();
+            setPosition(m_start);
+            break;
+        }
+        m_stopping = false;
+        m_awaitingStart = false;
+        m_framePosition = -1;
+        if (m_state != PlayerState::Stopped) {
+            const qint64 at = m_lastPosition;
+            setState(PlayerState::Stopped);
+            emit stoppedAt(at);
+            emit stopped();
+        }
+        break;
+    }
+}
+
+// The back end says "playing" as soon as it is asked to; playback has begun
+// once the media is loaded too.
+void MediaPlayer::beginIfLoaded()
+{
+    const QMediaPlayer::MediaStatus status = m_backend->mediaStatus();
+    const bool loaded = status == QMediaPlayer::LoadedMedia
+        || status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::BufferedMedia;
+    if (!m_awaitingStart || !loaded || m_backend->state() != QMediaPlayer::PlayingState)
+        return;
+    m_awaitingStart = false;
+    m_startWatch->stop();
+    setState(PlayerState::Playing);
+    if (m_seekToStart) {
+        m_seekToStart = false;
+        setPosition(m_start);
+    }
+    emit started();
+}
+
+void MediaPlayer::onBackendPosition(qint64 reported)
+{
+    if (m_stopping)
+        return;
+    const qint64 position = m_state == PlayerState::Stopped ? reported : this->position();
+    m_lastPosition = position;
+    emit positionChanged(position);
+    if (m_state == PlayerState::Playing && rangeLimited() && position >= m_stop)
+        reachedEnd(position);
+}
+
+void MediaPlayer::reachedEnd(qint64 position)
+{
+    if (m_repeatsLeft != 0) {
+        if (m_repeatsLeft > 0)
+            --m_repeatsLeft;
+        setPosition(m_start);
+        return;
+    }
+    m_lastPosition = position;
+    stop();
+}
+
+void MediaPlayer::onBackendStatus(QMediaPlayer::MediaStatus status)
+{
+    if (status != QMediaPlayer::InvalidMedia) {
+        beginIfLoaded();
+        return;
+    }
+    qWarning() << "MediaPlayer: cannot play" << QUrl(m_file).adjusted(QUrl::RemoveQuery);
+    // The back end's error normally follows at once; a file it only marks
+    // invalid gets one of ours.
+    QTimer::singleShot(100, this, [this, file = m_file] {
+        if (!m_errorReported && file == m_file)
+            reportError(tr("The media cannot be played"));
+    });
+}
+
+void MediaPlayer::onBackendError(QMediaPlayer::Error code)
+{
+    if (code == QMediaPlayer::NoError)
+        return;
+    const QString text = m_backend->errorString();
+    qWarning() << "MediaPlayer: error" << code << text;
+    reportError(text.isEmpty() ? tr("The media cannot be played") : text);
+}
+
+void MediaPlayer::reportError(const QString &text)
+{
+    m_errorReported = true;
+    m_startWatch->stop();
+    emit error(text);
+    if (m_backend->state() != QMediaPlayer::StoppedState)
+        stop();
+    else if (m_state != PlayerState::Stopped)
+        onBackendState(QMediaPlayer::StoppedState);
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "mediarenderer.h"
+#include "playerstate.h"
+
+#include <QElapsedTimer>
+#include <QMediaPlayer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <limits>
+
+class QImage;
+class QTimer;
+
+// The program's media player: one file (a local path or an http(s) address)
+// played through Qt Multimedia, with a time range that can loop. Playing
+// counts from the first start to the stop: a paused player is still
+// playing. The range end, the repeats and stoppedAt() follow from the
+// position reports, so they are as exact as the notify interval. For a file
+// with a picture the position is that of the frame shown.
+//
+// A file that is missing or cannot be decoded, or a missing audio device,
+// ends in error() and a stopped player; so does a file that does not start
+// playing within the start timeout.
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum SeekType { AccurateSeek = 0, KeyFrameSeek = 1, AnyFrameSeek = 2 };
+    Q_ENUM(SeekType)
+
+    static constexpr qint64 WholeFile = std::numeric_limits<qint64>::max();
+
+    explicit MediaPlayer(QObject *parent = nullptr);
+    ~MediaPlayer() override;
+
+    QString file() const { return m_file; }
+    // Stops what plays and loads file; duration() follows in
+    // durationChanged().
+    void setFile(const QString &file);
+
+    // From a stop, starts at the range's start.
+    void play();
+    // Pauses (true) or resumes (false) a playing player.
+    void pause(bool on = true);
+    // Pauses a running player, resumes a paused one; a stopped one stays.
+    void togglePause();
+    void stop();
+    void setPosition(qint64 ms);
+    qint64 position() const;
+
+    // Plays start .. stop (ms); 0 .. WholeFile is the whole file.
+    void setTimeRange(qint64 start, qint64 stop);
+    qint64 startPosition() const { return m_start; }
+    qint64 stopPosition() const { return m_stop; }
+    // How often the range plays again: -1 without end, 0 once.
+    void setRepeat(int count);
+    int repeat() const { return m_repeat; }
+    void setNotifyInterval(int ms);
+    int notifyInterval() const;
+    // How long play() may wait for the picture or sound to start before it
+    // gives up with error(); 15 s unless set.
+    void setStartTimeoutMs(int ms);
+    // Kept for callers; seeks of the back end are exact.
+    void setSeekType(SeekType type) { m_seekType = type; }
+    SeekType seekType() const { return m_seekType; }
+    // Where the picture goes; null detaches it.
+    void setRenderer(MediaRenderer *renderer);
+    MediaRenderer *renderer() const { return m_renderer; }
+
+    qint64 duration() const;
+    bool isPlaying() const { return m_state != PlayerState::Stopped; }
+    bool isPaused() const { return m_state == PlayerState::Paused; }
+    PlayerState state() const { return m_state; }
+
+signals:
+    void positionChanged(qint64 position);
+    void durationChanged(qint64 duration);
+    void started();
+    void stopped();
+    void stoppedAt(qint64 position);
+    void paused(bool paused);
+    void stateChanged(PlayerState state);
+    void error(const QString &message);
+
+private:
+    class FrameSink;
+    friend class FrameSink;
+    void onFrame(const QImage &frame);
+    void onFrameTime(qint64 ms);
+    void onBackendState(QMediaPlayer::State state);
+    void onBackendPosition(qint64 position);
+    void onBackendStatus(QMediaPlayer::MediaStatus status);
+    void onBackendError(QMediaPlayer::Error error);
+    void reportError(const QString &text);
+    void setState(PlayerState state);
+    void beginIfLoaded();
+    bool rangeLimited() const;
+    // The end of the range (or of the file) was reached: loop or stop.
+    void reachedEnd(qint64 position);
+
+    QMediaPlayer *m_backend;
+    QTimer *m_startWatch;
+    FrameSink *m_sink;
+    QPointer<MediaRenderer> m_renderer;
+    QString m_file;
+    PlayerState m_state = PlayerState::Stopped;
+    qint64 m_start = 0;
+    qint64 m_stop = WholeFile;
+    int m_repeat = 0;
+    int m_repeatsLeft = 0;
+    bool m_looping = false;
+    bool m_stopping = false;
+    bool m_seekToStart = false;
+    bool m_awaitingStart = false;
+    qint64 m_lastPosition = 0;
+    // The time of the frame shown last (ms), -1 without one: the position of
+    // what the user sees, also where the sound runs ahead of the picture.
+    qint64 m_framePosition = -1;
+    bool m_seekPending = false;
+    qint64 m_seekTarget = 0;
+    QElapsedTimer m_seekClock;
+    bool m_errorReported = false;
+    SeekType m_seekType = AccurateSeek;
+};
