@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class CommentCreateAttachmentAPI;
+
+// The record of one attachment upload: made when the upload starts, filled
+// from the service's reply, turned into comment markup on sending.
+struct AttachInfo
+{
+    AttachInfo() = default;
+    // fileName is the last path component of name.
+    AttachInfo(const QString &name, CommentCreateAttachmentAPI *request);
+
+    QPointer<CommentCreateAttachmentAPI> request;
+    QString fileName;
+    QString caption;
+    QString fileUrl;
+    QString mediumUrl;
+    QString mimeType;
+    int id = -1;
+    int fileWidth = 0;
+    int fileHeight = 0;
+    int mediumWidth = 0;
+    int mediumHeight = 0;
+    bool isVideo = false;
+    bool isImage = false;
+};

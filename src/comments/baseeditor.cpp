@@ -1,0 +1,398 @@
+#include "baseeditor.h"
+
+#include "attachdocumentobjectline.h"
+#include "commenttextedit.h"
+#include "api/socketio.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "entities/ticket.h"
+#include "entities/user.h"
+#include "entities/userscache.h"
+#include "platform/html/safetextdocument.h"
+#include "recording/recordaudiobase.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/delayedpixmap.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/fontellobutton.h"
+#include "widgets/pixmaputils.h"
+#include "widgets/syncbutton.h"
+#include "widgets/uimetrics.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kButtonColor(0x59, 0x59, 0x59);
+const QColor kButtonHover(0xec, 0xec, 0xec);
+const QString kIndicatorPath = QStringLiteral(":/assets/images/indicator.svg");
+constexpr ushort kMicrophoneGlyph = 0xf130;
+constexpr ushort kHorizontalRuleGlyph = 0xe879;
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+// The side of the editor's icon buttons: the icon size of the glyph size.
+int iconButtonSide()
+{
+    return ((2 * scaledPx(33)) / 3) * 64 / 40;
+}
+
+QString writingStyleSheet()
+{
+    return QStringLiteral(" CommentEditor { background-color: %1; }\n"
+                          "CommentEditor QFrame#commentEditorFrame { background-color: #ffffff; "
+                          "border-radius: %2px; border: 1px solid transparent; }")
+        .arg(QStringLiteral("transparent"), QString::number(scaledPx(3)));
+}
+
+} // namespace
+
+BaseEditor::BaseEditor(QWidget *parent, VoiceRecorderDevice *microphone, Clock clock)
+    : QFrame(parent)
+    , textEdit(new CommentTextEdit(this))
+    , controlsWidget(new QWidget(this))
+    , attachButton(new FontelloButton(Fontello::UploadCloud, 24, this, true, kButtonColor,
+                                      kButtonHover, kButtonColor))
+    , m_sendButton(new QPushButton(this))
+    , micLabel(new ClickableLabel(this))
+    , lineButton(new ClickableLabel(this))
+    , syncButton(new SyncButton(this))
+    , attachmentArea(new QWidget(this))
+    , typingNow(clock ? std::move(clock) : Clock(monotonicMs))
+    , replyAuthorLabel(new QLabel(this))
+    , replyTextLabel(new ElidedLabel(this))
+    , replyThumbnailLabel(new QLabel(this))
+    , replyCloseButton(new FontelloButton(Fontello::Cross, scaledPx(56), this, true, kButtonColor,
+                                          kButtonHover, kButtonColor))
+    , replyIconButton(new FontelloButton(Fontello::Reply, scaledPx(56), this, true, kButtonColor,
+                                         kButtonHover, kButtonColor))
+    , recorder(new RecordAudioBase(this, microphone))
+{
+    new QVBoxLayout(attachmentArea);
+    attachmentArea->hide();
+    statusTimer.setSingleShot(true);
+    indicatorTimer.setInterval(IndicatorBlinkMs);
+    // Names and text of other users are never read as markup.
+    replyAuthorLabel->setTextFormat(Qt::PlainText);
+    replyTextLabel->hide();
+    replyThumbnailLabel->hide();
+
+    const int side = iconButtonSide();
+    lineButton->setTextColor(QColor(0x66, 0x65, 0x76));
+    lineButton->setHoverTextColor(QColor(0x66, 0x65, 0x76));
+    lineButton->setBackgroundColor(Qt::transparent);
+    lineButton->setFixedSize(side, side);
+    QFont lineFont = lineButton->font();
+    lineFont.setFamily(QStringLiteral("Fontello"));
+    lineFont.setPixelSize(side - scaledPx(4));
+    lineButton->setFont(lineFont);
+    lineButton->setText(QString(QChar(kHorizontalRuleGlyph)));
+    connect(lineButton, &ClickableLabel::clicked, textEdit, &CommentTextEdit::insertSeparatorLine);
+
+    // What both editors wire the same way.
+    connect(textEdit, &QTextEdit::textChanged, this, &BaseEditor::updateControlsState);
+    connect(textEdit, &CommentTextEdit::textEditedByUser, this, &BaseEditor::sendUserTyping);
+    connect(syncButton, &SyncButton::started, this, &BaseEditor::updateControlsState);
+    connect(syncButton, &SyncButton::finished, this, &BaseEditor::updateControlsState);
+    connect(micLabel, &ClickableLabel::pressed, this, &BaseEditor::micStart);
+    connect(micLabel, &ClickableLabel::clicked, this, &BaseEditor::micStop);
+    connect(micLabel, &ClickableLabel::cancelled, this, &BaseEditor::micCancel);
+    connect(&indicatorTimer, &QTimer::timeout, this, &BaseEditor::updateRecordingIndicator);
+    typingClockStart = typingNow();
+    micLabel->applyDefaultFont();
+    setMicLabel();
+    loadIndicatorPixmap();
+    setSendActionKeySequence(Globals::instance().settings()->sendCommentKeySequence());
+    updateControlsState();
+}
+
+BaseEditor::~BaseEditor() = default;
+
+void BaseEditor::enableStatusAndTypingLine()
+{
+    statusTimer.setInterval(StatusIntervalMs);
+    connect(&statusTimer, &QTimer::timeout, this, &BaseEditor::clearStatus, Qt::UniqueConnection);
+    if (SocketIO *socket = Globals::instance().socketIO())
+        connect(socket, &SocketIO::typingComment, this, &BaseEditor::onUserTyping,
+                Qt::QueuedConnection);
+    else
+        qWarning() << "BaseEditor: no realtime client, typing of others is not shown";
+}
+
+void BaseEditor::loadIndicatorPixmap()
+{
+    const qreal ratio = devicePixelRatioF();
+    const int width = micLabel->sizeHint().width() / 3;
+    indicatorPixmap = PixmapUtils::svgIcon(kIndicatorPath, QSize(width, -1), false, ratio);
+}
+
+// --- Task ----------------------------------------------------------------
+
+void BaseEditor::setTicketId(int id)
+{
+    if ((id == ticketId && !ticketSwitched) || id == -1)
+        return;
+    qDebug() << "BaseEditor::setTicketId: " << id << " old ID:" << ticketId;
+    m_typingText.clear();
+    ticketSwitched = true;
+    ticketId = id;
+    Ticket *ticket = Globals::instance().ticketById(id);
+    if (!ticket) {
+        qWarning() << "setTicketId == null " << id;
+        return;
+    }
+    if (ticket->idProject() == -1) {
+        qWarning() << "setTicketId idProcjet == -1 " << id;
+        return;
+    }
+    if (Globals::instance().usersCache()->requestUsersByProject(ticket->idProject()))
+        emit ticketChanged(id);
+}
+
+// --- Typing --------------------------------------------------------------
+
+void BaseEditor::sendUserTyping()
+{
+    const qint64 now = typingNow();
+    if (now - typingClockStart < TypingIntervalMs)
+        return;
+    typingClockStart = now;
+    if (ticketId == -1)
+        return;
+    SocketIO *socket = Globals::instance().socketIO();
+    User &user = Globals::instance().options()->currentUser();
+    if (!socket || user.id() == -1) {
+        if (!m_noTypingPeerLogged)
+            qWarning() << "BaseEditor: typing not sent:"
+                       << (socket ? "no signed-in user" : "no realtime client");
+        m_noTypingPeerLogged = true;
+        return;
+    }
+    socket->sendTyping(user.id(), user.name(), user.avatarUrl(), ticketId,
+                       QStringLiteral("comment"));
+}
+
+void BaseEditor::onUserTyping(int64_t ticketId, const QString &name)
+{
+    if (ticketId != this->ticketId)
+        return;
+    if (m_typingText.isEmpty())
+        QTimer::singleShot(TypingShownMs, this, [this] {
+            m_typingText.clear();
+            emit userTyped();
+        });
+    m_typingText = tr("%1 typing...").arg(name);
+    emit userTyped();
+}
+
+// --- Reply mode ----------------------------------------------------------
+
+void BaseEditor::replyComment(int ticketId, int commentId, const QString &dataUid,
+                              const QString &originalCommentAuthor, const QString &originalText,
+                              const DelayedPixmap *commentFileThumbnail)
+{
+    clearReplyComment();
+    replying = true;
+    atBottom = false;
+    replyTicketId = ticketId;
+    replyCommentId = commentId;
+    replyDataUid = dataUid;
+    replyAuthorLabel->setText(originalCommentAuthor);
+    if (originalText.isEmpty()) {
+        replyTextLabel->hide();
+    } else {
+        replyTextLabel->setText(html::SafeTextDocument::plainText(originalText));
+        replyTextLabel->show();
+    }
+    if (commentFileThumbnail) {
+        replyThumbnailLabel->setPixmap(commentFileThumbnail->pixmap());
+        replyThumbnailLabel->show();
+    }
+    if (replyFrame) {
+        replyFrame->setVisible(commentId != -1);
+        replyFrame->adjustSize();
+    }
+    if (commentId != -1)
+        textEdit->setFocus();
+    if (!shadow) {
+        shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setBlurRadius(scaledPx(15));
+        shadow->setOffset(0, 0);
+        shadow->setColor(QColor(63, 63, 63, 100));
+        setGraphicsEffect(shadow);
+    }
+    shadow->setEnabled(true);
+    setStyleSheet(QStringLiteral(" CommentEditor { background-color: transparent; }"));
+    textHeightPending = false;
+    emit replyMode(true);
+}
+
+void BaseEditor::clearReplyComment()
+{
+    if (replyFrame)
+        replyFrame->hide();
+    replyCommentId = -1;
+    replyAuthorLabel->clear();
+    replyTextLabel->clear();
+    replyTextLabel->hide();
+    replyDataUid.clear();
+    const QList<QWidget *> thumbnailChildren =
+        replyThumbnailLabel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *child : thumbnailChildren)
+        child->deleteLater();
+    replyThumbnailLabel->setPixmap(QPixmap());
+    replyThumbnailLabel->hide();
+    if (!replying)
+        return;
+    emit replyMode(false);
+    if (shadow)
+        shadow->setEnabled(false);
+    textHeightPending = false;
+    dropAttachments();
+    updateAttachmentArea();
+    textEdit->clearAll();
+    replying = false;
+    atBottom = true;
+    m_replyRow = -1;
+    setStyleSheet(writingStyleSheet());
+    emit replyModeFinished();
+}
+
+// --- Draft ---------------------------------------------------------------
+
+void BaseEditor::dropAttachments()
+{
+    QLayout *layout = attachmentArea->layout();
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    attachments.clear();
+}
+
+void BaseEditor::clear()
+{
+    dropAttachments();
+    updateAttachmentArea();
+    textEdit->clearAll();
+    clearReplyComment();
+}
+
+void BaseEditor::updateAttachmentArea()
+{
+    int radius = 0;
+    if (!attachments.isEmpty()) {
+        attachmentArea->show();
+        replyCloseButton->setBorder(0, 0);
+        replyIconButton->setBorder(0, 0);
+    } else {
+        attachmentArea->hide();
+        radius = scaledPx(3);
+        replyCloseButton->setBorder(2, radius);
+        replyIconButton->setBorder(1, radius);
+    }
+    if (replyFrame)
+        replyFrame->setStyleSheet(QStringLiteral("QFrame#commentEditorReplyFrame "
+                                                 "{border-top-right-radius: %1; "
+                                                 "border-top-left-radius: %1}")
+                                      .arg(radius));
+}
+
+void BaseEditor::updateControlsState()
+{
+    m_sendButton->setEnabled(uploadsRunning == 0);
+    syncButton->setVisible(syncButton->isAnimating());
+}
+
+void BaseEditor::setSendActionKeySequence(const QKeySequence &sendActionKeySequence)
+{
+    textEdit->setSendKeySequence(sendActionKeySequence);
+    Settings *settings = Globals::instance().settings();
+    if (settings->sendCommentKeySequence() != sendActionKeySequence)
+        settings->setSendCommentKeySequence(sendActionKeySequence);
+}
+
+// --- Status line ---------------------------------------------------------
+
+void BaseEditor::showStatus(const QString &status, int timeout)
+{
+    emit statusShowed(status);
+    if (timeout > 0)
+        statusTimer.start(timeout);
+}
+
+void BaseEditor::clearStatus()
+{
+    emit statusCleared();
+}
+
+// --- Voice messages ------------------------------------------------------
+
+void BaseEditor::micStart()
+{
+    recorder->micStart();
+    if (!recorder->isRecording())
+        return;
+    indicatorTimer.start();
+    indicatorLit = true;
+    updateRecordingIndicator();
+    showStatus(tr("Release outside of the flashing indicator to cancel"), 0);
+}
+
+void BaseEditor::updateRecordingIndicator()
+{
+    micLabel->setPixmap(indicatorLit ? indicatorPixmap : QPixmap());
+    indicatorLit = !indicatorLit;
+}
+
+void BaseEditor::setMicLabel()
+{
+    indicatorTimer.stop();
+    micLabel->setText(QString(QChar(kMicrophoneGlyph)));
+    clearStatus();
+}
+
+void BaseEditor::micStop()
+{
+    setMicLabel();
+    recorder->micStop();
+}
+
+void BaseEditor::micCancel()
+{
+    setMicLabel();
+    recorder->micCancel();
+}
+
+// --- Geometry ------------------------------------------------------------
+
+void BaseEditor::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    emit resized(geometry());
+    emit resizedwindow();
+    if (textHeightPending) {
+        textHeightPending = false;
+        emit heightTextChanged();
+    }
+}
+
+void BaseEditor::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    emit resized(geometry());
+}

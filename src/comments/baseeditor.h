@@ -1,0 +1,149 @@
+#pragma once
+
+#include "attachinfo.h"
+
+#include <QFrame>
+#include <QKeySequence>
+#include <QMap>
+#include <QPixmap>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+class ClickableLabel;
+class CommentTextEdit;
+class DelayedPixmap;
+class ElidedLabel;
+class FontelloButton;
+class QGraphicsDropShadowEffect;
+class QLabel;
+class QPushButton;
+class RecordAudioBase;
+class SyncButton;
+class VoiceRecorderDevice;
+
+// The frame in which a comment, a reply or a new task is written: the
+// input, the send, attach, separator and microphone controls, the busy
+// indicator, the attachment area, reply mode with its frame and shadow, the
+// status line, typing announced and shown, and the task written for. The
+// subclasses place the children in their layouts and give them texts.
+class BaseEditor : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // Milliseconds on a monotonic clock; the typing throttle reads it.
+    using Clock = std::function<qint64()>;
+    static constexpr int TypingIntervalMs = 2000;
+    static constexpr int TypingShownMs = 2000;
+    static constexpr int IndicatorBlinkMs = 500;
+    static constexpr int StatusIntervalMs = 2000;
+
+    // The voice messages are recorded through microphone, or through Qt's
+    // recorder when it is null. A clock replaces the system's monotonic one.
+    explicit BaseEditor(QWidget *parent = nullptr, VoiceRecorderDevice *microphone = nullptr,
+                        Clock clock = Clock());
+    ~BaseEditor() override;
+
+    void setTicketId(int id);
+    int currentTicketId() const { return ticketId; }
+    QPushButton *sendButton() const { return m_sendButton; }
+    CommentTextEdit *input() const { return textEdit; }
+    bool isReplyMode() const { return replying; }
+    void setReplyRow(int row) { m_replyRow = row; }
+    int replyRow() const { return m_replyRow; }
+    bool isAtBottom() const { return atBottom; }
+    void setAtBottom(bool bottom) { atBottom = bottom; }
+    QString typingText() const { return m_typingText; }
+
+signals:
+    void resized(const QRect &geometry);
+    void statusShowed(const QString &status);
+    void resizedwindow();
+    void statusCleared();
+    void heightTextChanged();
+    void replyModeFinished();
+    void replyMode(bool isRep);
+    void ticketChanged(int ticketId);
+    void userTyped();
+
+public slots:
+    void clear();
+    void clearId() { ticketId = -1; }
+    void setSendActionKeySequence(const QKeySequence &sendActionKeySequence);
+    void replyComment(int ticketId = -1, int commentId = -1, const QString &dataUid = QString(),
+                      const QString &originalCommentAuthor = QString(),
+                      const QString &originalText = QString(),
+                      const DelayedPixmap *commentFileThumbnail = nullptr);
+    void micStart();
+    void micStop();
+    void micCancel();
+    void updateControlsState();
+    void onUserTyping(int64_t ticketId, const QString &name);
+    void sendUserTyping();
+    void updateRecordingIndicator();
+    void setMicLabel();
+    void showStatus(const QString &status, int timeout);
+    void clearStatus();
+    void clearReplyComment();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+    // What the comment editor adds: the status line clears itself and the
+    // typing of other users in the task is shown.
+    void enableStatusAndTypingLine();
+    // Shows the attachment area when it holds records and rounds the reply
+    // frame's corners to match.
+    void updateAttachmentArea();
+
+    int ticketId = -1;
+    CommentTextEdit *textEdit;
+    QWidget *controlsWidget;
+    FontelloButton *attachButton;
+    QPushButton *m_sendButton;
+    ClickableLabel *micLabel;
+    ClickableLabel *lineButton;
+    SyncButton *syncButton;
+    QWidget *attachmentArea;
+    QTimer statusTimer;
+    Clock typingNow;
+    qint64 typingClockStart = 0;
+    bool indicatorLit = false;
+    QPixmap indicatorPixmap;
+    QTimer indicatorTimer;
+    QMap<int, AttachInfo> attachments;
+    int uploadsRunning = 0;
+    int lastAttachmentKey = 0;
+    int replyTicketId = -1;
+    int replyCommentId = -1;
+    QString replyDataUid;
+    QLabel *replyAuthorLabel;
+    ElidedLabel *replyTextLabel;
+    QLabel *replyThumbnailLabel;
+    QFrame *replyFrame = nullptr;
+    FontelloButton *replyCloseButton;
+    FontelloButton *replyIconButton;
+    RecordAudioBase *recorder;
+    bool textHeightPending = false;
+    int baseHeight = -1;
+    bool replying = false;
+    int m_replyRow = -1;
+    QGraphicsDropShadowEffect *shadow = nullptr;
+    bool atBottom = true;
+    bool ticketSwitched = false;
+    QString m_typingText;
+
+    // The recording indicator at a third of the microphone label's width;
+    // a subclass that restyles the label loads it again.
+    void loadIndicatorPixmap();
+
+private:
+    // Takes the tiles out of the attachment area, deletes them, and forgets
+    // the records.
+    void dropAttachments();
+    bool m_noTypingPeerLogged = false;
+};

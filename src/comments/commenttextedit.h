@@ -1,0 +1,103 @@
+#pragma once
+
+#include "attachinfo.h"
+
+#include <QColor>
+#include <QKeySequence>
+#include <QMap>
+#include <QString>
+#include <QTextEdit>
+
+class AttachDocumentObject;
+class AttachDocumentObjectLine;
+class QScreen;
+class QWindow;
+
+// The text input of the comment editor and the task creator. It grows with
+// its text between two height limits (the lower one wins when they cross),
+// sends on a configurable key sequence, reports Shift+Tab, paints a
+// placeholder of its own and carries attachment tiles and separator lines
+// as characters of its document.
+class CommentTextEdit : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    static constexpr int NoLimit = 16777215;
+
+    explicit CommentTextEdit(QWidget *parent = nullptr);
+
+    void setSendKeySequence(const QKeySequence &sequence) { sendKeySequence = sequence; }
+    QKeySequence sendKeys() const { return sendKeySequence; }
+    void setPlaceholder(const QString &text, bool italic, const QColor &color);
+    // The font the own placeholder is drawn in.
+    QFont placeholderFont() const;
+    // Applied by the next adjustSize().
+    void setMaxHeight(int height);
+    void setMinHeight(int height);
+    int maximumTextHeight() const { return maxHeight; }
+    int minimumTextHeight() const { return minHeight; }
+
+    AttachDocumentObject *attachHandler() const { return attachObject; }
+    AttachDocumentObjectLine *lineHandler() const { return lineObject; }
+    const QMap<int, AttachInfo> &inlineUploads() const { return inlineAttachments; }
+    int uploadCounter() const { return attachCounter; }
+
+    // Puts a separator line on a line of its own at the cursor, as one undo
+    // step.
+    void insertSeparatorLine();
+
+    // Edits made while one of these lives are the program's own: they do not
+    // count as the user's typing (textEditedByUser is not emitted).
+    class ProgramEdit
+    {
+    public:
+        explicit ProgramEdit(CommentTextEdit *edit) : m_edit(edit) { ++m_edit->programEdits; }
+        ~ProgramEdit() { --m_edit->programEdits; }
+        ProgramEdit(const ProgramEdit &) = delete;
+        ProgramEdit &operator=(const ProgramEdit &) = delete;
+
+    private:
+        CommentTextEdit *m_edit;
+    };
+
+signals:
+    void editFinished();
+    void heightChanged(int height);
+    void backTabPressed();
+    void videoDropped(const QString &filePath);
+    // The text changed through the user's own edit.
+    void textEditedByUser();
+
+public slots:
+    // Empties text, tiles and inline upload records; the upload counter
+    // keeps counting.
+    void clearAll();
+    void adjustSize();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+    QMap<int, AttachInfo> inlineAttachments;
+    int attachCounter = 0;
+
+private:
+    bool isSend(const QKeyEvent *event) const;
+    // Steps the caret onto a tile's position when the arrow key would land
+    // there; true when Delete removed a tile's line.
+    bool skipTile(QKeyEvent *event);
+    void watchWindow(QWindow *window);
+    void logScreen(QScreen *screen);
+
+    int maxHeight = NoLimit;
+    int minHeight = NoLimit;
+    QKeySequence sendKeySequence;
+    QString placeholder;
+    QColor placeholderColor;
+    bool placeholderItalic = false;
+    AttachDocumentObject *attachObject;
+    AttachDocumentObjectLine *lineObject;
+    int programEdits = 0;
+};
