@@ -3,20 +3,27 @@
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "capture_frame/inputframesizelocker.h"
+#include "capture_frame/screenshotsbuttonmenu.h"
+#include "capture_frame/videorecindicatorlabel.h"
 #include "capture_frame/selectiongeometry.h"
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
+#include "gallery/cachemanager.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
+#include "widgets/animatedlabel.h"
+#include "widgets/styledwidget.h"
+#include "widgets/styledwidget2.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
@@ -35,12 +42,17 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     : Drawer(parent)
     , m_freezer(new DesktopFreezer(this))
     , m_sizeInput(new InputFrameSizeLocker(this))
+    , m_screenshotsBar(new ScreenshotsButtonMenu(this))
+    , m_buttonsHints(new ButtonsHints(this))
 {
     m_sizeInput->hide();
+    m_screenshotsBar->hide();
+    m_buttonsHints->hide();
     connect(m_sizeInput, &InputFrameSizeLocker::sizeEdited, this, &CaptureFrame::onSizeEdited);
     m_escTimer.setSingleShot(true);
     m_escTimer.setInterval(kDoubleEscMs);
     setMouseTracking(true);
+    createControls();
 
     Settings *settings = Globals::instance().settings();
     connect(settings->captureFrameHotKey(), &GlobalHotKey::activated, this,
@@ -65,6 +77,15 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     connect(tracker, &KeyMouseEventsTracker::mouseReleased, this, &CaptureFrame::onMouseReleased);
     connect(tracker, &KeyMouseEventsTracker::mouseMoved, this, &CaptureFrame::onMouseMoved);
 
+    CacheManager *cache = Globals::instance().cacheManager();
+    connect(cache, &CacheManager::loadingFinished, this, &CaptureFrame::onSharedLinkReady);
+    connect(cache, &CacheManager::shareApiError, this, &CaptureFrame::onShareError);
+    connect(this, &Drawer::drawingModeChanged, this, &CaptureFrame::updateControls);
+    connect(this, &Drawer::selectedObjectChanged, this, &CaptureFrame::updateCopyShortcuts);
+    // A new screen layout has its own work area.
+    connect(qApp, &QGuiApplication::screenAdded, this, &CaptureFrame::refreshWorkArea);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &CaptureFrame::refreshWorkArea);
+
     connect(&m_undoStack, &QUndoStack::indexChanged, this,
             [](int index) { pixelatorRegistry::removeTag(index); });
 
@@ -76,6 +97,7 @@ CaptureFrame::CaptureFrame(QWidget *parent)
         = store.value(QStringLiteral("hoverPrevAreaNotificationCount"), 0).toInt();
     store.endGroup();
     m_lastGrabGeometry = virtualDesktopGeometry();
+    buildContextMenu();
 
     createShortcuts();
     connect(this, &Drawer::shiftKeyChanged, this, &CaptureFrame::onShiftKeyChanged);
@@ -119,6 +141,7 @@ void CaptureFrame::start()
     if (isVisible() || m_freezer->isBusy())
         return;
     pixelatorRegistry::clear();
+    refreshWorkArea();
     m_closeAllowed = false;
     m_buttonsShown = false;
     Globals::instance().settings()->setUploadEnabled(true);
@@ -201,11 +224,12 @@ void CaptureFrame::placeSizeInput()
             m_sizeInput->move(at);
         else
             m_sizeInput->hide();
-        return;
+    } else {
+        m_sizeInput->move(at);
+        if (m_sizeInput->isHidden())
+            m_sizeInput->show();
     }
-    m_sizeInput->move(at);
-    if (m_sizeInput->isHidden())
-        m_sizeInput->show();
+    placeToolBars();
 }
 
 void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
@@ -231,6 +255,9 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
     updateCursor();
     update();
     resetControls();
+    m_openGallery->hide();
+    m_controlsWidget->show();
+    m_screenshotsGallery->hide();
     setShortcutsEnabled(true);
 
     setFocus(Qt::OtherFocusReason);
@@ -283,7 +310,10 @@ void CaptureFrame::instantScreen()
         return;
     if (Globals::instance().hasFullScreenViewer() && m_captureKind == ScreenshotKind)
         return;
+    Globals::instance().cacheManager()->uploadUnsent();
     start();
+    updateControlsVisibility();
+    loadFromWebGallery();
     m_openedAs = OpenedForScreenshot;
 }
 
@@ -334,6 +364,8 @@ void CaptureFrame::setMode(int mode)
     if (m_mode == DragArea && mode != SelectArea)
         Globals::instance().setLastSelectedArea(m_selection, isVideo());
     m_mode = mode;
+    if (mode == Editing && m_screenshotsBar->isHidden())
+        placeToolBars();
     m_sizeInput->setEnabled(mode != PickObjects);
     updateCursor();
     update();
@@ -351,12 +383,18 @@ void CaptureFrame::closeFrame()
 {
     m_captureKind = ScreenshotKind;
     setMode(Closed);
-    hideHint();
+    m_hintLabel->stop();
+    m_toolHintLabel->stop();
     m_closeAllowed = true;
     reset();
     m_frozenScreen.fill(Qt::transparent);
     updateControls();
     setShortcutsEnabled(false);
+    m_recIndicator->stop();
+    m_controlsWidget->hide();
+    m_screenshotsGallery->hide();
+    m_cancelWidget->hide();
+    m_contextMenu->hide();
     releaseKeyboard();
     close();
 }
@@ -500,6 +538,7 @@ void CaptureFrame::lockForRecording()
     countClickDrag();
     setMode(Recording);
     setShortcutsEnabled(false);
+    m_recIndicator->start();
     updateControls();
 }
 
@@ -513,13 +552,6 @@ void CaptureFrame::clickRecordStart()
     onRecord();
 }
 
-void CaptureFrame::showHint(const QString &text, int, int, int, bool)
-{
-    qDebug() << "CaptureFrame::showHint" << text;
-}
-
-void CaptureFrame::hideHint()
-{ }
 
 void CaptureFrame::onMousePressed(const QPoint &, int, uint16_t)
 { }

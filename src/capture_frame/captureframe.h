@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture_frame/controlsplacement.h"
 #include "capture_frame/drawer/drawer.h"
 
 #include <QPixmap>
@@ -10,17 +11,30 @@
 #include <cstdint>
 #include <functional>
 
+class AnimatedLabel;
+class ButtonsHints;
 class DesktopFreezer;
 class InputFrameSizeLocker;
+class QHBoxLayout;
+class QMenu;
+class QPushButton;
 class QShortcut;
 class QScreen;
+class ScreenshotsButtonMenu;
+class ScreenshotsView;
+class StyledWidget;
+class StyledWidget2;
+class VideoRecIndicatorLabel;
 
 // The window of the screenshot tool. It covers the whole virtual desktop,
 // shows the frozen desktop (screenshots) or stays transparent (videos), lets
 // the user choose a region, annotate a screenshot with the canvas's tools
 // and record a region. At most one exists; it is hidden between uses.
 //
-// Painting and cursors are in captureframepaint.cpp.
+// Painting and cursors are in captureframepaint.cpp, region selection in
+// captureframeinput.cpp, keys in captureframekeys.cpp, the controls and
+// tool bars in captureframecontrols.cpp and the outputs (save, copy,
+// share) in captureframeoutputs.cpp.
 class CaptureFrame : public Drawer
 {
     Q_OBJECT
@@ -63,6 +77,17 @@ public:
     QScreen *startScreen() const { return m_screen; }
     DesktopFreezer *desktopFreezer() const { return m_freezer; }
     InputFrameSizeLocker *sizeInput() const { return m_sizeInput; }
+    ScreenshotsButtonMenu *screenshotsBar() const { return m_screenshotsBar; }
+    ButtonsHints *buttonsHints() const { return m_buttonsHints; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QWidget *controlsWidget() const;
+    QWidget *recordButton() const;
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    VideoRecIndicatorLabel *recIndicator() const { return m_recIndicator; }
+    AnimatedLabel *hintLabel() const { return m_hintLabel; }
+    ScreenshotsView *screenshotsView() const { return m_screenshotsView; }
+    QWidget *screenshotsGallery() const;
+    QWidget *openGallery() const;
 
     QRect handleRect(const QPoint &centre, double scale) override;
     QImage imageDisplay() override;
@@ -90,12 +115,28 @@ public slots:
     void onMousePressed(const QPoint &pos, int clicks, uint16_t button);
     void onMouseReleased(const QPoint &pos, uint16_t button);
     void onMouseMoved(const QPoint &pos);
+    void createControls();
+    void onScreenshotToBuffer();
+    void onScreenshotSave();
+    void onColor();
+    void onColorSelected(const QColor &color);
+    void updateButtonStates();
+    void toggleButtonsColorState(bool colorState);
     void toggleButtonsVisibility(bool visible);
     virtual void onRecord();
     void onCancel();
     void onEsc();
+    void onRectangle(bool checked = false);
+    void onArrow(bool checked = false);
+    void onText(bool checked = false);
+    void onLine(bool checked = false);
+    void onPixelator(bool checked = false);
+    void onPolyline(bool checked = false);
     void changeModeAfterRegionSelection();
+    void captureSelectionToCache();
     void updateSelectionRectangle();
+    void loadFromWebGallery();
+    void restoreImage(const QPixmap &pm);
 
 signals:
     void instantScreenRequested();
@@ -123,12 +164,47 @@ protected:
     virtual void showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
                           bool countdown = true);
     virtual void hideHint();
+    void showToolHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
+                      bool countdown = true);
+    void showNextToolHint(int tool);
     void placeSizeInput();
     void onSizeEdited(const QSize &size);
     bool sizeLocked() const;
     QSize lockedSize() const;
-    virtual void updateControls() { update(); }
     void setShortcutsEnabled(bool enabled);
+
+    // Controls (captureframecontrols.cpp).
+    void updateControls();
+    void updateControlsVisibility();
+    void updateControlsGeometry();
+    void placeToolBars();
+    void installControlFilters();
+    void setRecordButtonStyle(const QString &style);
+    void buildContextMenu();
+    void showContextMenu(const QPoint &globalPos);
+    void refreshWorkArea();
+    QRect controlsAvailableGeometry() const;
+    void showButtonHint(const QString &hint);
+    void hideButtonHint();
+    void onToolBarMode(int i);
+    void selectTool(int tool, bool checked);
+    void startCaption(AnimatedLabel *label, const QString &text, int rollInMs, int displayMs,
+                      int rollOutMs, bool countdown);
+
+    // The strip of recent screenshots (captureframestrip.cpp).
+    void createGalleryStrip();
+    void placeGalleryStrip(const QRect &w);
+    void onRecentClicked(int index);
+
+    // Outputs (captureframeoutputs.cpp).
+    // The region as shown, without selection marks, in device pixels.
+    QPixmap renderSelection(const QRect &selection);
+    QPixmap resultPixmap();
+    void shareScreenshot();
+    void onSharedLinkReady();
+    void onShareError(const QString &error);
+    static void showGalleryAfterScreenshot(int setting);
+    static void showSaveError(const QString &path, const QString &error);
 
     void onGlobalKeyPressed(const QString &keySequence);
     void onGlobalKeyReleased(const QString &key);
@@ -164,6 +240,7 @@ protected:
 
     // Keys (captureframekeys.cpp).
     void createShortcuts();
+    void updateCopyShortcuts();
     QPoint arrowStep(int key, Qt::KeyboardModifiers modifiers) const;
     void enterPickObjects();
     void leavePickObjects();
@@ -197,9 +274,29 @@ protected:
     int m_clickDragNotificationCount = 0;
     int m_hoverPrevAreaNotificationCount = 0;
     QTimer m_escTimer;
+    QShortcut *m_copyShortcut = nullptr;
+    QShortcut *m_cutShortcut = nullptr;
+    QShortcut *m_saveShortcut = nullptr;
     QShortcut *m_undoShortcut = nullptr;
     QShortcut *m_redoShortcut = nullptr;
     QRegion m_paintRegion;
     DesktopFreezer *m_freezer;
     InputFrameSizeLocker *m_sizeInput;
+    ScreenshotsButtonMenu *m_screenshotsBar;
+    ButtonsHints *m_buttonsHints;
+    StyledWidget *m_controlsWidget = nullptr;
+    QHBoxLayout *m_controlsLayout = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    StyledWidget *m_recordButton = nullptr;
+    VideoRecIndicatorLabel *m_recIndicator = nullptr;
+    StyledWidget *m_cancelWidget = nullptr;
+    AnimatedLabel *m_hintLabel = nullptr;
+    AnimatedLabel *m_toolHintLabel = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    StyledWidget *m_screenshotsGallery = nullptr;
+    StyledWidget2 *m_openGallery = nullptr;
+    ScreenshotsView *m_screenshotsView = nullptr;
+    double m_recordButtonOpacity = 0;
+    int m_toolBarPlacedForMode = Closed;
+    std::optional<ControlsPlacement::WorkArea> m_workArea;
 };

@@ -10,6 +10,7 @@
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace {
@@ -146,6 +147,8 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     } else if (event->button() == Qt::RightButton) {
         m_rightPressed = true;
     }
+    m_contextMenu->hide();
+    toggleButtonsColorState(false);
     setCursor(Qt::ArrowCursor);
 
     if (m_mode == Recording) {
@@ -385,6 +388,7 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             }
             event->accept();
             update();
+            showContextMenu(QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y())));
         }
     } else {
         Drawer::mouseReleaseEvent(event);

@@ -14,6 +14,12 @@
 
 void CaptureFrame::createShortcuts()
 {
+    m_copyShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
+    connect(m_copyShortcut, &QShortcut::activated, this, &CaptureFrame::onScreenshotToBuffer);
+    m_cutShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_X), this);
+    connect(m_cutShortcut, &QShortcut::activated, this, &CaptureFrame::onScreenshotToBuffer);
+    m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(m_saveShortcut, &QShortcut::activated, this, &CaptureFrame::onScreenshotSave);
     m_undoShortcut = new QShortcut(QKeySequence::Undo, this);
     connect(m_undoShortcut, &QShortcut::activated, this, [this] {
         m_undoStack.undo();
@@ -32,9 +38,20 @@ void CaptureFrame::createShortcuts()
 void CaptureFrame::setShortcutsEnabled(bool enabled)
 {
     m_shortcutsEnabled = enabled;
-    for (QShortcut *shortcut : {m_undoShortcut, m_redoShortcut})
+    for (QShortcut *shortcut :
+         {m_copyShortcut, m_cutShortcut, m_saveShortcut, m_undoShortcut, m_redoShortcut})
         if (shortcut)
             shortcut->setEnabled(enabled);
+}
+
+void CaptureFrame::updateCopyShortcuts()
+{
+    if (m_mode != Editing || !m_shortcutsEnabled)
+        return;
+    // While a text is edited Ctrl+C and Ctrl+X belong to it.
+    const bool editingText = selectedText() && m_drawingMode == TextTool;
+    m_copyShortcut->setEnabled(!editingText);
+    m_cutShortcut->setEnabled(!editingText);
 }
 
 QPoint CaptureFrame::arrowStep(int key, Qt::KeyboardModifiers modifiers) const

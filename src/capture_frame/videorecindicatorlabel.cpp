@@ -35,11 +35,10 @@ void VideoRecIndicatorLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Over its parent's background: the transparent fill leaves it showing.
     painter.fillRect(rect(), Qt::transparent);
     if (!m_dotVisible)
         return;
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     QPainterPath dot;
     dot.addEllipse(QRectF(0, 0, width(), height()));
     painter.fillPath(dot, Qt::red);

@@ -1,10 +1,15 @@
 // The capture controls on a real X server: the work area the window manager
 // publishes on the root window (set here with xprop), read without waiting
-// on any program.
+// on any program, and the STOP control placed inside it.
 
+#include "../widgets/paintfixtures.h"
+#include "artefacts.h"
 #include "testneeds.h"
 
+#include "capture_frame/captureframe.h"
 #include "capture_frame/controlsplacement.h"
+#include "core/globals.h"
+#include "core/settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,11 +49,15 @@ private slots:
     void initTestCase()
     {
         TAVO_NEED(!QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty(), "xprop");
+        PaintFixtures::useMetrics(15);
+        Globals::instance().settings()->setShowLastSelectedArea(true);
     }
     void cleanup() { removeWorkArea(); }
 
     void readsTheRootWorkArea_data();
     void readsTheRootWorkArea();
+    void stopStaysInTheWorkArea_data();
+    void stopStaysInTheWorkArea();
 };
 
 void TestCapturePlacementX11::readsTheRootWorkArea_data()
@@ -84,6 +93,53 @@ void TestCapturePlacementX11::readsTheRootWorkArea()
         QCOMPARE(area->y, y);
         QCOMPARE(area->height, height);
     }
+}
+
+void TestCapturePlacementX11::stopStaysInTheWorkArea_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("workArea");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("edge"); // the top for positions 0 and 1, else the bottom
+    QTest::newRow("a top panel, top right") << "32c" << "0,30,3200,1050" << 1 << 30;
+    QTest::newRow("a bottom panel, bottom right") << "32c" << "0,0,3200,1040" << 3 << 1039;
+    QTest::newRow("no work area, bottom right") << "" << "" << 3 << 1079;
+    QTest::newRow("a garbled work area, top left") << "8s" << "0,30,x" << 0 << 0;
+}
+
+void TestCapturePlacementX11::stopStaysInTheWorkArea()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, workArea);
+    QFETCH(int, position);
+    QFETCH(int, edge);
+    QVERIFY(format.isEmpty() ? removeWorkArea() : setWorkArea(format, workArea));
+    QTest::qWait(200); // Qt's own view of the work area follows the property
+    Globals::instance().settings()->setRecordingControlsPosition(position);
+    QCursor::setPos(300, 300);
+    QTRY_COMPARE(QCursor::pos(), QPoint(300, 300));
+    const QRect area(400, 300, 640, 360);
+    Globals::instance().setLastSelectedArea(area, true);
+    auto *frame = new CaptureFrame;
+    frame->setLastVideoArea(area);
+    QElapsedTimer clock;
+    clock.start();
+    frame->instantRecord();
+    frame->lockForRecording();
+    QVERIFY2(clock.elapsed() < 1000, "no wait on another program");
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    const QRect stop = frame->controlsWidget()->geometry();
+    QVERIFY(frame->recordButton()->isVisibleTo(frame));
+    frame->grab(QRect(0, 0, 1920, 1080)).save(artefactPath(
+        "tst_captureplacementx11", QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')
+                                       + ".png"));
+    if (position <= 1)
+        QCOMPARE(stop.top(), edge);
+    else
+        QCOMPARE(stop.bottom(), edge);
+    QCOMPARE(position == 0 ? stop.left() : stop.right(), position == 0 ? 0 : 1919);
+    frame->closeAndReset();
+    delete frame;
 }
 
 int main(int argc, char **argv)

@@ -1,0 +1,349 @@
+// The controls of the capture window offscreen: what shows in which mode,
+// the context menu, the colour cycle through the tool bar, the hints and
+// where the tool bar goes beside the region.
+
+#include "../widgets/paintfixtures.h"
+#include "artefacts.h"
+#include "framefixture.h"
+
+#include "capture_frame/drawer/coloredrectangle.h"
+#include "capture_frame/drawer/paintedtext.h"
+#include "capture_frame/screenshotsbuttonmenu.h"
+#include "capture_frame/videorecindicatorlabel.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "widgets/animatedlabel.h"
+#include "widgets/countdownwidget.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QtTest>
+
+using namespace PaintFixtures;
+
+namespace {
+
+CaptureFrame *screenshotFrame(const QRect &area)
+{
+    Globals::instance().settings()->setShowLastSelectedArea(true);
+    Globals::instance().setLastSelectedArea(area, false);
+    CaptureFrame *frame = FrameFixture::newFrame(QColor(0x40, 0x70, 0xa0));
+    frame->instantScreen();
+    return frame;
+}
+
+CaptureFrame *videoFrame(const QRect &area)
+{
+    Globals::instance().settings()->setShowLastSelectedArea(true);
+    Globals::instance().setLastSelectedArea(area, true);
+    CaptureFrame *frame = FrameFixture::newFrame(Qt::black);
+    frame->setLastVideoArea(area);
+    frame->instantRecord();
+    return frame;
+}
+
+void rightClick(CaptureFrame *frame, const QPoint &p)
+{
+    QTest::mousePress(frame, Qt::RightButton, {}, p);
+    QTest::mouseRelease(frame, Qt::RightButton, {}, p);
+}
+
+} // namespace
+
+class TestCaptureFrameControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        useMetrics(15);
+        registerFonts();
+        Globals::instance().settings()->setAutoSelectPainterToolEnabled(false);
+        Globals::instance().settings()->setRecordingControlsPosition(3);
+    }
+
+    void visibility_data();
+    void visibility();
+    void contextMenu();
+    void contextMenuOnlyWhenFree_data();
+    void contextMenuOnlyWhenFree();
+    void colourCycle();
+    void toolBarDispatch();
+    void doubleEscHint();
+    void toolBarBesideTheRegion_data();
+    void toolBarBesideTheRegion();
+    void copyShortcutsWhileEditingText();
+};
+
+void TestCaptureFrameControls::visibility_data()
+{
+    QTest::addColumn<bool>("video");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<bool>("toolBar");
+    QTest::newRow("screenshot, selecting") << false << int(CaptureFrame::SelectArea) << false
+                                           << false << false;
+    QTest::newRow("screenshot, editing") << false << int(CaptureFrame::Editing) << false << false
+                                         << true;
+    QTest::newRow("video, chosen") << true << int(CaptureFrame::AreaChosen) << false << true
+                                   << false;
+    QTest::newRow("video, recording") << true << int(CaptureFrame::Recording) << true << false
+                                      << false;
+}
+
+void TestCaptureFrameControls::visibility()
+{
+    QFETCH(bool, video);
+    QFETCH(int, mode);
+    QFETCH(bool, stop);
+    QFETCH(bool, cancel);
+    QFETCH(bool, toolBar);
+    const QRect area(100, 100, 300, 200);
+    CaptureFrame *frame = video ? videoFrame(area) : screenshotFrame(area);
+    if (mode == CaptureFrame::Editing)
+        frame->changeModeAfterRegionSelection();
+    else if (mode == CaptureFrame::Recording)
+        frame->lockForRecording();
+    QCOMPARE(frame->mode(), mode);
+    frame->grab(); // paints, which places the size input and the bars
+    QCOMPARE(frame->recordButton()->isVisibleTo(frame), stop);
+    QCOMPARE(frame->recIndicator()->isVisibleTo(frame), stop);
+    QCOMPARE(frame->recIndicator()->isBlinking(), stop);
+    QCOMPARE(frame->cancelButton()->isVisibleTo(frame), cancel);
+    QCOMPARE(frame->screenshotsBar()->isVisibleTo(frame), toolBar);
+    QVERIFY(frame->controlsWidget()->isVisibleTo(frame));
+    QString name = QString::fromLatin1(QTest::currentDataTag());
+    name.replace(", ", "-").replace(' ', '-');
+    frame->grab().save(artefactPath("tst_captureframecontrols", name + ".png"));
+    // Position 3 puts the controls in the bottom-right corner of the screen.
+    QCOMPARE(frame->controlsWidget()->geometry().bottomRight(), frame->rect().bottomRight());
+    frame->closeAndReset();
+    QVERIFY(!frame->recIndicator()->isBlinking());
+    QVERIFY(!frame->controlsWidget()->isVisibleTo(frame));
+    delete frame;
+}
+
+void TestCaptureFrameControls::contextMenu()
+{
+    CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
+    frame->changeModeAfterRegionSelection();
+    const QList<QAction *> actions = frame->contextMenu()->actions();
+    QStringList texts;
+    for (QAction *action : actions) {
+        texts << action->text();
+        QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
+    }
+    QCOMPARE(texts, (QStringList {"Save", "Copy to clipboard", "Share", "Rectangle", "Arrow", "Line",
+                                  "Text", "Draw", "Pixelator", "Cancel"}));
+    QVERIFY(frame->contextMenu()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(frame->contextMenu()->font().pixelSize(), px12);
+
+    rightClick(frame, QPoint(200, 200));
+    QVERIFY(frame->contextMenu()->isVisible());
+    QCOMPARE(frame->contextMenu()->pos(), frame->mapToGlobal(QPoint(200, 200)) - QPoint(px2, px2));
+    frame->contextMenu()->grab().save(artefactPath("tst_captureframecontrols", "menu.png"));
+    // A tool from the menu: mode 4 with that tool, the menu gone.
+    actions.at(4)->trigger();
+    QCOMPARE(frame->drawingMode(), Drawer::ArrowTool);
+    QVERIFY(!frame->contextMenu()->isVisible());
+    // Cancel closes the window.
+    QPointer<CaptureFrame> guard(frame);
+    frame->setDrawingMode(Drawer::NoTool);
+    rightClick(frame, QPoint(200, 200));
+    actions.last()->trigger();
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestCaptureFrameControls::contextMenuOnlyWhenFree_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("a tool") << "tool";
+    QTest::newRow("an object selected") << "object";
+    QTest::newRow("selecting") << "select";
+    QTest::newRow("a video") << "video";
+}
+
+void TestCaptureFrameControls::contextMenuOnlyWhenFree()
+{
+    QFETCH(QString, state);
+    const QRect area(100, 100, 300, 200);
+    CaptureFrame *frame = state == "video" ? videoFrame(area) : screenshotFrame(area);
+    if (state == "tool" || state == "object")
+        frame->changeModeAfterRegionSelection();
+    if (state == "tool")
+        frame->setDrawingMode(Drawer::LineTool);
+    if (state == "object") {
+        auto object = PainterObjectSharedPtr(new ColoredRectangle(QRect(150, 150, 50, 40),
+                                                                  Qt::red, 3));
+        frame->appendObject(object);
+        frame->selectPaintedObject(object);
+    }
+    // A right press drops the tool or the selection first, so only the
+    // release can come with them.
+    if (state == "tool" || state == "object") {
+        QTest::mouseRelease(frame, Qt::RightButton, {}, QPoint(160, 150));
+    } else {
+        rightClick(frame, QPoint(200, 200));
+    }
+    QVERIFY(!frame->contextMenu()->isVisible());
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureFrameControls::colourCycle()
+{
+    Settings *settings = Globals::instance().settings();
+    settings->setRectangleColor(QColor(0xda, 0, 0));
+    CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
+    frame->changeModeAfterRegionSelection();
+    ScreenshotsButtonMenu *bar = frame->screenshotsBar();
+    ScreenButton *rectangle = bar->buttons().at(ScreenshotsButtonMenu::RectangleIndex);
+    QTest::mouseClick(rectangle, Qt::LeftButton);
+    QCOMPARE(frame->drawingMode(), Drawer::RectangleTool);
+    QVERIFY(rectangle->isChecked());
+    // The active tool again: the colour look.
+    QTest::mouseClick(rectangle, Qt::LeftButton);
+    for (ScreenButton *button : bar->buttons())
+        QCOMPARE(button->isColorState(), button->isCheckable());
+    bar->grab().save(artefactPath("tst_captureframecontrols", "colour-look.png"));
+    // The yellow dot: the rectangle tool draws yellow, stored in the settings.
+    QTest::mouseClick(bar->buttons().at(ScreenshotsButtonMenu::LineIndex), Qt::LeftButton);
+    QCOMPARE(settings->rectangleColor(), QColor(0xff, 0xeb, 0x2c));
+    QCOMPARE(frame->rectangleColor(), QColor(0xff, 0xeb, 0x2c));
+    QCOMPARE(frame->drawingMode(), Drawer::RectangleTool);
+    for (ScreenButton *button : bar->buttons()) {
+        QVERIFY(!button->isColorState());
+        QCOMPARE(button->isChecked(), button == rectangle);
+    }
+    QVERIFY(rectangle->styleSheet().contains(QLatin1String("color: #ffeb2c;")));
+    const QImage look = bar->grab().toImage();
+    look.save(artefactPath("tst_captureframecontrols", "after-colour.png"));
+    QVERIFY(!inkBox(look.copy(rectangle->geometry()), [](const QColor &c) {
+                 return same(c, QColor(0xff, 0xeb, 0x2c), 40);
+             }).isNull());
+    // With no tool the colour look is not entered.
+    frame->setDrawingMode(Drawer::NoTool);
+    frame->onColor();
+    QVERIFY(!rectangle->isColorState());
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureFrameControls::toolBarDispatch()
+{
+    CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
+    frame->changeModeAfterRegionSelection();
+    ScreenshotsButtonMenu *bar = frame->screenshotsBar();
+    const QList<QPair<int, Drawer::DrawingMode>> tools {
+        {0, Drawer::RectangleTool}, {1, Drawer::ArrowTool},    {2, Drawer::LineTool},
+        {3, Drawer::TextTool},      {4, Drawer::PolylineTool}, {5, Drawer::PixelatorTool}};
+    for (const auto &tool : tools) {
+        emit bar->modeSelected(tool.first);
+        QCOMPARE(frame->drawingMode(), tool.second);
+        QCOMPARE(frame->mode(), int(CaptureFrame::Editing));
+    }
+    // Tool changes are undoable: Undo goes one back.
+    emit bar->modeSelected(9);
+    QCOMPARE(frame->drawingMode(), Drawer::PolylineTool);
+    emit bar->modeSelected(11);
+    emit bar->modeSelected(-1);
+    QCOMPARE(frame->drawingMode(), Drawer::PolylineTool);
+    QVERIFY(frame->isVisible());
+    QPointer<CaptureFrame> guard(frame);
+    emit bar->modeSelected(10);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void TestCaptureFrameControls::doubleEscHint()
+{
+    CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
+    frame->changeModeAfterRegionSelection();
+    frame->onEsc();
+    AnimatedLabel *hint = frame->hintLabel();
+    QVERIFY(hint->isVisibleTo(frame));
+    QCOMPARE(hint->textLabel()->text(), QStringLiteral("Double-ESC to exit"));
+    QCOMPARE(hint->displayInterval(), CaptureFrame::kDoubleEscMs);
+    QVERIFY(hint->countdown()->isVisibleTo(hint));
+    frame->grab().save(artefactPath("tst_captureframecontrols", "double-esc.png"));
+    // The selection hints stay without a countdown.
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureFrameControls::toolBarBesideTheRegion_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QString>("where");
+    // The offscreen screen is 800 x 600.
+    QTest::newRow("below") << QRect(100, 100, 300, 200) << "below";
+    QTest::newRow("at the bottom: inside") << QRect(100, 400, 300, 170) << "inside";
+    QTest::newRow("at the right edge: shifted left") << QRect(600, 100, 150, 100) << "left";
+}
+
+void TestCaptureFrameControls::toolBarBesideTheRegion()
+{
+    QFETCH(QRect, area);
+    QFETCH(QString, where);
+    CaptureFrame *frame = screenshotFrame(area);
+    frame->changeModeAfterRegionSelection();
+    frame->grab();
+    const QRect bar = frame->screenshotsBar()->geometry();
+    QVERIFY(frame->screenshotsBar()->isVisibleTo(frame));
+    if (where == "below") {
+        QCOMPARE(bar.topLeft(), QPoint(area.left(), area.bottom() + px10));
+    } else if (where == "inside") {
+        QCOMPARE(bar.topLeft(), QPoint(area.left(), area.bottom() - bar.height() - px10));
+    } else {
+        // Its right end meets the last column but one.
+        QCOMPARE(bar.right(), frame->width() - 2);
+        QCOMPARE(bar.top(), area.bottom() + px10);
+    }
+    // The hint of a button under the pointer goes next to the bar.
+    emit frame->screenshotsBar()->showHint(QStringLiteral("Save (Z)"));
+    QVERIFY(frame->buttonsHints()->isVisibleTo(frame));
+    QCOMPARE(frame->buttonsHints()->x(), bar.x());
+    frame->grab().save(artefactPath("tst_captureframecontrols",
+                                    QStringLiteral("bar-%1.png").arg(where)));
+    emit frame->screenshotsBar()->hideHint();
+    QVERIFY(!frame->buttonsHints()->isVisibleTo(frame));
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureFrameControls::copyShortcutsWhileEditingText()
+{
+    CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
+    frame->changeModeAfterRegionSelection();
+    const auto shortcut = [frame](const QKeySequence &keys) {
+        for (QShortcut *s : frame->findChildren<QShortcut *>())
+            if (s->key() == keys)
+                return s;
+        return static_cast<QShortcut *>(nullptr);
+    };
+    QShortcut *copy = shortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    QShortcut *cut = shortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    QShortcut *save = shortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(copy && cut && save);
+    QVERIFY(copy->isEnabled() && cut->isEnabled() && save->isEnabled());
+    // A text being edited with the text tool keeps Ctrl+C and Ctrl+X.
+    frame->setDrawingMode(Drawer::TextTool);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(150, 150));
+    QVERIFY(frame->selectedObject());
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(!cut->isEnabled());
+    QVERIFY(save->isEnabled());
+    frame->selectPaintedObject();
+    QVERIFY(copy->isEnabled() && cut->isEnabled());
+    frame->lockForRecording();
+    for (QShortcut *s : frame->findChildren<QShortcut *>())
+        QVERIFY(!s->isEnabled());
+    frame->closeAndReset();
+    delete frame;
+}
+
+QTEST_MAIN(TestCaptureFrameControls)
+#include "tst_captureframecontrols.moc"
