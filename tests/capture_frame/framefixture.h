@@ -5,6 +5,8 @@
 
 #include "capture_frame/captureframe.h"
 #include "capture_frame/desktopfreezer.h"
+#include "core/globals.h"
+#include "core/settings.h"
 
 #include <QColor>
 #include <QPixmap>
@@ -26,6 +28,32 @@ Frame *newFrame(const QColor &colour)
 {
     auto *frame = new Frame;
     freezeAs(frame, colour);
+    return frame;
+}
+
+// The window opened for a screenshot with area offered as the last one;
+// with accept the area is taken at once (mode 4).
+template<class Frame = CaptureFrame>
+Frame *openScreenshot(const QRect &area, const QColor &colour, bool accept)
+{
+    Globals::instance().settings()->setShowLastSelectedArea(true);
+    Globals::instance().setLastSelectedArea(area, false);
+    Frame *frame = newFrame<Frame>(colour);
+    frame->instantScreen();
+    if (accept)
+        frame->changeModeAfterRegionSelection();
+    return frame;
+}
+
+// The window opened for a video with area chosen (mode 2).
+template<class Frame = CaptureFrame>
+Frame *openVideo(const QRect &area, const QColor &colour = Qt::black)
+{
+    Globals::instance().settings()->setShowLastSelectedArea(true);
+    Globals::instance().setLastSelectedArea(area, true);
+    Frame *frame = newFrame<Frame>(colour);
+    frame->setLastVideoArea(area);
+    frame->instantRecord();
     return frame;
 }
 

@@ -27,21 +27,12 @@ namespace {
 
 CaptureFrame *screenshotFrame(const QRect &area)
 {
-    Globals::instance().settings()->setShowLastSelectedArea(true);
-    Globals::instance().setLastSelectedArea(area, false);
-    CaptureFrame *frame = FrameFixture::newFrame(QColor(0x40, 0x70, 0xa0));
-    frame->instantScreen();
-    return frame;
+    return FrameFixture::openScreenshot(area, QColor(0x40, 0x70, 0xa0), false);
 }
 
 CaptureFrame *videoFrame(const QRect &area)
 {
-    Globals::instance().settings()->setShowLastSelectedArea(true);
-    Globals::instance().setLastSelectedArea(area, true);
-    CaptureFrame *frame = FrameFixture::newFrame(Qt::black);
-    frame->setLastVideoArea(area);
-    frame->instantRecord();
-    return frame;
+    return FrameFixture::openVideo(area);
 }
 
 void rightClick(CaptureFrame *frame, const QPoint &p)

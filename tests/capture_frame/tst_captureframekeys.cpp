@@ -25,11 +25,7 @@ const QRect kArea(100, 100, 300, 200);
 
 CaptureFrame *editingFrame()
 {
-    Globals::instance().setLastSelectedArea(kArea, false);
-    auto *frame = FrameFixture::newFrame<CaptureFrame>(Qt::darkCyan);
-    frame->instantScreen();
-    frame->changeModeAfterRegionSelection();
-    return frame;
+    return FrameFixture::openScreenshot(kArea, Qt::darkCyan, true);
 }
 
 void pointerAt(CaptureFrame *frame, const QPoint &p)

@@ -29,12 +29,7 @@ CaptureFrame *openFrame()
 
 CaptureFrame *openVideoFrame(const QRect &area)
 {
-    Globals::instance().settings()->setShowLastSelectedArea(true);
-    Globals::instance().setLastSelectedArea(area, true);
-    auto *frame = FrameFixture::newFrame<CaptureFrame>(Qt::black);
-    frame->setLastVideoArea(area);
-    frame->instantRecord();
-    return frame;
+    return FrameFixture::openVideo(area);
 }
 
 // Walks the pointer from `from` to `to` in steps of two pixels, the way a
@@ -68,14 +63,9 @@ const QRect kOffered(100, 100, 300, 200);
 
 HintFrame *openHintFrame()
 {
-    Globals &hub = Globals::instance();
-    hub.settings()->setShowLastSelectedArea(true);
-    hub.settings()->setAutoSelectPainterToolEnabled(false);
-    hub.setLastSelectedArea(kOffered, false);
+    Globals::instance().settings()->setAutoSelectPainterToolEnabled(false);
     QCursor::setPos(700, 550);
-    auto *frame = FrameFixture::newFrame<HintFrame>(Qt::gray);
-    frame->instantScreen();
-    return frame;
+    return FrameFixture::openScreenshot<HintFrame>(kOffered, Qt::gray, false);
 }
 
 // A second process: one window, the pointer walks into the offered area;

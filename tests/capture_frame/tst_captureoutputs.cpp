@@ -38,12 +38,7 @@ const QColor kDesktop(0x30, 0x80, 0x50);
 
 CaptureFrame *editingFrame()
 {
-    Globals::instance().settings()->setShowLastSelectedArea(true);
-    Globals::instance().setLastSelectedArea(kArea, false);
-    CaptureFrame *frame = FrameFixture::newFrame(kDesktop);
-    frame->instantScreen();
-    frame->changeModeAfterRegionSelection();
-    return frame;
+    return FrameFixture::openScreenshot(kArea, kDesktop, true);
 }
 
 QList<InfoDialog *> dialogs()

@@ -36,19 +36,16 @@ public:
 
 struct Window
 {
-    CaptureFrame *frame = FrameFixture::newFrame(Qt::darkGray);
-    ScreenshotsButtonMenu *row = new ScreenshotsButtonMenu(frame);
+    CaptureFrame *frame;
+    ScreenshotsButtonMenu *row;
     QString key;
 
     explicit Window(bool shown)
+        : frame(shown ? FrameFixture::openScreenshot(QRect(100, 100, 300, 200), Qt::darkGray, true)
+                      : FrameFixture::newFrame(Qt::darkGray))
+        , row(new ScreenshotsButtonMenu(frame))
     {
-        Globals::instance().settings()->setShowLastSelectedArea(true);
-        Globals::instance().setLastSelectedArea(QRect(100, 100, 300, 200), false);
         row->setKeySource([this] { return key; });
-        if (shown) {
-            frame->instantScreen();
-            frame->changeModeAfterRegionSelection();
-        }
     }
     ~Window()
     {
