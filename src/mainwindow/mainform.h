@@ -252,7 +252,7 @@ private:
     NewEventAPI *newEventApi = nullptr;
     EntityCollection *comments = nullptr;
     CommentsAPI *commentsApi = nullptr;
-    QWidget *settingsPage = nullptr;
+    QPointer<QWidget> settingsPage;
     int priorityRow = 0;
     int commentsStarCount = 0;
     QStringList categoryNames;

@@ -195,7 +195,10 @@ void MainWindow::retranslateUi()
 void MainWindow::connectStartUpRequest()
 {
     m_appInitApi = new AppInitAPI(this);
-    connect(m_appInitApi, &AppInitAPI::beforeReturningFinished, this, &MainWindow::createMainForm);
+    connect(m_appInitApi, &AppInitAPI::beforeReturningFinished, this, [this] {
+        createSettingsForm();
+        createMainForm();
+    });
     connect(m_appInitApi, &BaseAPI::finished, this, &MainWindow::onAppInitFinished);
     connect(m_appInitApi, &BaseAPI::error, this, &MainWindow::onAppInitError);
 }
@@ -237,6 +240,8 @@ void MainWindow::onAppInitFinished()
     }
     if (!m_signedIn)
         onAuthorized(true);
+    else
+        restoreSettingsHotkeys();
 }
 
 void MainWindow::onAppInitError(BaseAPI *api)
@@ -246,6 +251,8 @@ void MainWindow::onAppInitError(BaseAPI *api)
         // Offline: on with the stored token and the cached data.
         if (!m_signedIn)
             onAuthorized(false);
+        else
+            restoreSettingsHotkeys();
         return;
     }
     qInfo().noquote() << "m_appInitApi error" << api->statusCode() << api->errorMessage();
@@ -262,6 +269,8 @@ void MainWindow::onAuthorized(bool isOnline)
     sizeForMainForm();
     setSessionActionsVisible(true);
     setSessionHotKeysRegistered(true);
+    createSettingsForm();
+    restoreSettingsHotkeys();
     createMainForm();
     startMainFormSession(isOnline);
     if (!m_socket->isConnected())
@@ -347,6 +356,7 @@ void MainWindow::onLogout()
         Globals::instance().setStartStopActionEnabled(false);
         m_unreadRetry.stop();
         m_activityTimer.stop();
+        destroySettingsForm();
         destroyMainForm();
     }
     if (hadToken) {

@@ -27,6 +27,7 @@ class QMenu;
 class QScreen;
 class QStackedWidget;
 class ScreenshotAgreementForm;
+class SettingsForm;
 class SocketIO;
 
 // The program's one top-level window. It holds the page stack (a checking
@@ -51,6 +52,8 @@ public:
     LoginForm *loginForm() const { return m_loginForm; }
     // The main form of the current sign-in; null while signed out.
     QWidget *mainFormPage() const;
+    // The settings page of the current sign-in; null while signed out.
+    QWidget *settingsPage() const;
     SocketIO *socket() const { return m_socket.get(); }
     // The media player that the gallery's viewers share, made on first use
     // (the media back end is loaded only then).
@@ -135,6 +138,10 @@ public slots:
     // The change log over the darkened screen.
     void showChangelog();
 
+    // The settings page (mainwindow_settings.cpp): shows it in place of the
+    // main form's lists, or asks it to go back when it is shown.
+    void goToSettings();
+
     // Process hooks.
     void restartApp();
     void onKeyMouseTrackerFailed(int status);
@@ -172,6 +179,11 @@ private:
     // sign-in, wired to the window, told that the session has started.
     void createMainForm();
     void destroyMainForm();
+    void createSettingsForm();
+    void destroySettingsForm();
+    void closeSettingsPage();
+    // Reloads the hot-key rows of the settings page when there is one.
+    void restoreSettingsHotkeys();
     void startMainFormSession(bool isOnline);
     // Today's and this month's tracked seconds of the main form.
     int todaySeconds() const;
@@ -227,6 +239,9 @@ private:
     // The main form of the current sign-in; becomes null when it goes.
     QPointer<QWidget> m_mainForm;
     QPointer<ScreenshotAgreementForm> m_consentPage;
+    // The settings page of the current sign-in; the main form's layout
+    // holds it once the form exists.
+    QPointer<SettingsForm> m_settingsPage;
     NewEventAPI *m_newEventApi = nullptr;
     std::unique_ptr<MinimalBarWindow> m_minimalBar;
     bool m_signedIn = false;

@@ -185,6 +185,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     qDebug() << "MainWindow closeEvent";
     m_inUse = false;
+    if (QWidget *page = settingsPage(); page && page->isVisible()) {
+        Settings *settings = Globals::instance().settings();
+        settings->save();
+        settings->uploadToServer();
+    }
     saveGeometry();
     if (Globals::instance().settings()->closeToTray()) {
         hideToTray();

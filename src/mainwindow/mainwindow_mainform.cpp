@@ -41,6 +41,10 @@ void MainWindow::createMainForm()
         return;
     auto *mainForm = new MainForm(m_appInitApi, m_newEventApi, sessionEmail());
     m_mainForm = mainForm;
+    if (QWidget *page = settingsPage()) {
+        mainForm->setSettingsPage(page);
+        page->hide();
+    }
     m_stack->addWidget(mainForm);
 
     connect(mainForm, &MainForm::logout, this, &MainWindow::onLogout);
@@ -49,9 +53,11 @@ void MainWindow::createMainForm()
             &MainWindow::showScreenshotAgreement);
     connect(mainForm, &MainForm::timerStarted, this, &MainWindow::showFloatingWindowOnTimerStart);
     connect(mainForm, &MainForm::updateUserName, this, &MainWindow::updateTitle);
+    connect(mainForm, &MainForm::goToSettings, this, &MainWindow::goToSettings);
     mainForm->bindMiniTimerWindow(m_minimalBar.get());
     connectMainFormUpdates(mainForm);
 
+    connect(mainForm, &MainForm::currentProjectChanged, this, &MainWindow::closeSettingsPage);
     connect(this, &MainWindow::requestProjectsUpdate, mainForm, &MainForm::updateProjects);
     Settings *settings = Globals::instance().settings();
     connect(settings, &Settings::hotkeysUpdated, this, &MainWindow::updateTrayIcon,

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "mainwindow/mainform.h"
+#include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
@@ -81,6 +82,8 @@ void MainWindow::onUpdateFound(const QVersionNumber &version)
         beginUpdate();
     else
         showUpdateNotice();
+    if (m_settingsPage)
+        m_settingsPage->setNewVersion(version);
 }
 
 void MainWindow::onUpdateNotFound()
