@@ -20,6 +20,7 @@
 
 class CacheManager;
 class CaptureFrame;
+class ContinuosRecorder;
 class Company;
 class EntityCollection;
 class GlobalActions;
@@ -196,6 +197,15 @@ public:
     // The plug-in's questions answered by this hub (GNOME session, timer running).
     static WaylandSession waylandSession();
 
+    // The continuous recorder, created without a parent on the first
+    // request and forgotten when it is destroyed (globals_helpers.cpp).
+    ContinuosRecorder *continuousRecorder();
+    void deleteContinuousRecorder();
+    // Follows the desktop widget's native window id, once per process (GUI
+    // thread); the id may be read on any thread.
+    void watchDesktopWindow();
+    quintptr desktopWinId() const { return m_desktopWinId.load(); }
+
     // Input helper on Wayland sessions (globals_helpers.cpp).
     void startInputHelper();
     void stopInputHelper();
@@ -284,6 +294,9 @@ private:
     QSize m_lockedFrameSize {0, 0};
     InputHelperBinding *m_inputHelper = nullptr;
     QPointer<WaylandCapture> m_waylandCapture;
+    QPointer<ContinuosRecorder> m_continuousRecorder;
+    std::atomic<quintptr> m_desktopWinId {0};
+    bool m_watchingDesktopWindow = false;
     QPointer<CaptureFrame> m_captureFrame;
     QPointer<QWidget> m_fullScreenViewer;
     HtmlLinkCache m_htmlLinkCache;

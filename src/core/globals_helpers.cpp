@@ -6,9 +6,13 @@
 #include "core/inputhelperbinding.h"
 #include "core/screenhelpers.h"
 #include "platform/pipewire/waylandcapture.h"
+#include "recording/continuosrecorder.h"
 #include "tracking/uiohookworker.h"
+#include "widgets/eventfilters.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopWidget>
 #include <QDebug>
 #include <QWidget>
 
@@ -28,6 +32,35 @@ WaylandCapture *Globals::waylandCapture(int fps)
         });
     }
     return m_waylandCapture;
+}
+
+ContinuosRecorder *Globals::continuousRecorder()
+{
+    if (!m_continuousRecorder)
+        m_continuousRecorder = new ContinuosRecorder;
+    return m_continuousRecorder;
+}
+
+void Globals::deleteContinuousRecorder()
+{
+    if (m_continuousRecorder)
+        m_continuousRecorder->deleteLater();
+}
+
+void Globals::watchDesktopWindow()
+{
+    if (m_watchingDesktopWindow)
+        return;
+    QWidget *desktop = QApplication::desktop();
+    if (!desktop)
+        return;
+    m_watchingDesktopWindow = true;
+    // 203: the window id changed.
+    desktop->installEventFilter(new EventFilter(this, QEvent::WinIdChange, [this, desktop](QEvent *) {
+        m_desktopWinId = quintptr(desktop->winId());
+        return false;
+    }));
+    m_desktopWinId = quintptr(desktop->winId());
 }
 
 void Globals::startInputHelper()

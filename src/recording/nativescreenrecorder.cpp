@@ -40,25 +40,6 @@ Q_DECLARE_METATYPE(AVFrame *)
 
 namespace {
 
-// A thread that runs one function; without an event loop of its own, so it
-// ends when the function returns. Events posted to its objects are delivered
-// while the function processes them.
-class FunctionThread : public QThread
-{
-public:
-    FunctionThread(std::function<void()> body, QObject *parent)
-        : QThread(parent)
-        , m_body(std::move(body))
-    {
-    }
-
-protected:
-    void run() override { m_body(); }
-
-private:
-    std::function<void()> m_body;
-};
-
 bool useX11Grab()
 {
     return Globals::instance().settings()->screenCaptureMethod() == 1 && !Globals::instance().isWayland();
@@ -80,8 +61,7 @@ NativeScreenRecorder::NativeScreenRecorder(QObject *parent)
 
     if (useX11Grab()) {
         m_source = Source::X11Grab;
-        avformat_network_init();
-        avdevice_register_all();
+        X11GrabInput::registerDevices();
     } else if (Globals::instance().isWayland()) {
         m_source = Source::Plugin;
     }
@@ -133,7 +113,7 @@ NativeScreenRecorder::~NativeScreenRecorder()
     delete m_captureInbox;
     delete m_encoderContext;
     delete m_encoder;
-    closeInput();
+    m_input.close();
 }
 
 QString NativeScreenRecorder::outputFileName() const
@@ -143,7 +123,7 @@ QString NativeScreenRecorder::outputFileName() const
 
 bool NativeScreenRecorder::capturing() const
 {
-    return m_captureThread->isRunning() && m_startTime >= 0;
+    return m_captureThread->isRunning() && m_track.startTime() >= 0;
 }
 
 bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &fileName, int *errorCode, double dpr)
@@ -154,26 +134,20 @@ bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &file
     }
     Settings *settings = Globals::instance().settings();
     m_fps = settings->videorecMaxFPS();
-    m_frameCounter = 0;
-    m_releaseFrameIndex = -1;
-    m_pressFrameIndex = -1;
-    m_mouseDown = false;
-    m_clicks.clear();
-    m_lastClicks.clear();
     m_dpr = dpr;
     m_stop = 0;
-    m_latestTs = 0;
-    m_startTime = -1;
-    m_inFlight = 0;
-    m_droppedInFlight = 0;
+    m_handOver.reset();
     m_discardFile = false;
-    m_rect = rect;
+    const QRect desktop = virtualDesktopGeometry();
+    m_track.begin(rect, desktop, m_fps, [this](qint64 start) {
+        m_composer.setStartTime(start);
+        m_encoder->setStartTime(start);
+    });
     m_wholeDesktop = Globals::instance().allowMovingVideorecFrame();
-    m_desktop = virtualDesktopGeometry();
 
     if (m_source == Source::X11Grab) {
-        const QRect area = m_wholeDesktop ? m_desktop : rect.translated(m_desktop.topLeft());
-        if (!openX11Grab(area))
+        const QRect area = m_wholeDesktop ? desktop : rect.translated(desktop.topLeft());
+        if (!m_input.open(area, m_fps, dpr))
             return false;
     } else {
         m_screen = QGuiApplication::primaryScreen();
@@ -184,13 +158,13 @@ bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &file
     recording.fps = m_fps;
     recording.dpr = dpr;
     recording.wholeDesktop = m_source == Source::X11Grab && m_wholeDesktop;
-    recording.desktop = m_desktop;
-    recording.scaler = m_scaler;
+    recording.desktop = desktop;
+    recording.scaler = m_input.scaler();
     m_composer.begin(recording);
 
     const QSize size(roundHalfAway(rect.width() * dpr), roundHalfAway(rect.height() * dpr));
     if (!m_encoder->start(size, fileName, m_fps, errorCode, false)) {
-        closeInput();
+        m_input.close();
         return false;
     }
 
@@ -217,63 +191,6 @@ bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &file
     return true;
 }
 
-bool NativeScreenRecorder::openX11Grab(const QRect &area)
-{
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "framerate", QByteArray::number(m_fps).constData(), 0);
-    av_dict_set(&options, "video_size", QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toUtf8(), 0);
-    av_dict_set(&options, "grab_x", QByteArray::number(area.left()).constData(), 0);
-    av_dict_set(&options, "grab_y", QByteArray::number(area.top()).constData(), 0);
-    av_dict_set(&options, "draw_mouse", "0", 0);
-    const AVInputFormat *format = av_find_input_format("x11grab");
-    m_input = avformat_alloc_context();
-    int result = m_input ? avformat_open_input(&m_input, nullptr, const_cast<AVInputFormat *>(format), &options)
-                         : AVERROR(ENOMEM);
-    av_dict_free(&options);
-    if (result != 0) {
-        printf("Couldn't open input stream. %s\n", qPrintable(avErrorText(result)));
-        fflush(stdout);
-        m_input = nullptr; // freed by the failed open
-        return false;
-    }
-    auto fail = [this](const char *line) {
-        printf("%s\n", line);
-        fflush(stdout);
-        closeInput();
-        return false;
-    };
-    if (avformat_find_stream_info(m_input, nullptr) < 0)
-        return fail("Couldn't find stream information.");
-    m_videoStream = -1;
-    for (unsigned i = 0; i < m_input->nb_streams; ++i) {
-        if (m_input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-            m_videoStream = int(i);
-            break;
-        }
-    }
-    if (m_videoStream < 0)
-        return fail("Didn't find a video stream.");
-    const AVCodecParameters *parameters = m_input->streams[m_videoStream]->codecpar;
-    const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
-    if (!codec)
-        return fail("Codec not found.");
-    m_decoder = avcodec_alloc_context3(codec);
-    if (!m_decoder || avcodec_parameters_to_context(m_decoder, parameters) < 0
-        || avcodec_open2(m_decoder, codec, nullptr) < 0)
-        return fail("Could not open codec.");
-    if (m_decoder->pix_fmt != AV_PIX_FMT_BGR0) {
-        const int width = roundHalfAway(area.width() * m_dpr);
-        const int height = roundHalfAway(area.height() * m_dpr);
-        qInfo() << "setting up sws rescaler" << QSize(width, height) << ", dpr" << m_dpr << ","
-                << av_get_pix_fmt_name(m_decoder->pix_fmt) << "->" << "bgr0";
-        m_scaler = sws_getContext(width, height, m_decoder->pix_fmt, width, height, AV_PIX_FMT_BGR0,
-                                  SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_scaler)
-            return fail("Could not open codec.");
-    }
-    return true;
-}
-
 void NativeScreenRecorder::startCapture()
 {
     KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
@@ -288,11 +205,7 @@ void NativeScreenRecorder::startCapture()
 
 void NativeScreenRecorder::closeInput()
 {
-    if (m_input)
-        avformat_close_input(&m_input);
-    avcodec_free_context(&m_decoder);
-    sws_freeContext(m_scaler);
-    m_scaler = nullptr;
+    m_input.close();
 }
 
 void NativeScreenRecorder::stopRecording()
@@ -326,15 +239,6 @@ void NativeScreenRecorder::onEncoderFinished(bool complete, const QString &reaso
     emit recordingFinished(complete, reason);
 }
 
-void NativeScreenRecorder::noteStartTime(qint64 now)
-{
-    if (m_startTime >= 0)
-        return;
-    m_startTime = now;
-    m_composer.setStartTime(now);
-    m_encoder->setStartTime(now);
-}
-
 void NativeScreenRecorder::inputLoop()
 {
     if (m_source == Source::X11Grab)
@@ -345,131 +249,61 @@ void NativeScreenRecorder::inputLoop()
 
 void NativeScreenRecorder::x11GrabLoop()
 {
-    AVPacket *packet = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
     emit recordingStarted();
-    bool accessActionSent = false;
-    while (!m_stop && m_input && packet && frame) {
-        QCoreApplication::processEvents();
-        const int result = av_read_frame(m_input, packet);
-        if (result == AVERROR(EAGAIN)) {
-            QThread::msleep(1);
-            continue;
-        }
-        if (result < 0) {
-            qWarning() << "NativeScreenRecorder:: av_read_frame error" << result << avErrorText(result);
-            if (result == AVERROR(EACCES) && !accessActionSent) {
-                // The display refuses the grab: let the capture action tell
-                // the user once; reading on would only fail again.
-                accessActionSent = true;
-                qInfo() << "videoRecordAction->triggered true";
-                if (GlobalActions *actions = Globals::instance().actions()) {
-                    QMetaObject::invokeMethod(actions->captureVideoAction(), "triggered", Qt::QueuedConnection,
-                                              Q_ARG(bool, true));
-                }
-            }
-            break;
-        }
-        if (packet->stream_index != m_videoStream) {
-            av_packet_unref(packet);
-            continue;
-        }
-        if (avcodec_send_packet(m_decoder, packet) < 0) {
-            av_packet_unref(packet);
-            break;
-        }
-        for (;;) {
-            const int decoded = avcodec_receive_frame(m_decoder, frame);
-            if (decoded == AVERROR(EAGAIN) || decoded == AVERROR_EOF)
-                break;
-            if (decoded < 0) {
-                printf("Decode Error. %i: %s\n", decoded, qPrintable(avErrorText(decoded)));
-                fflush(stdout);
-                break;
-            }
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            noteStartTime(now);
-            FrameData data;
-            data.ts = now - m_startTime;
-            fillFrameData(data);
+    const int ended = m_input.readUntil(
+        m_stop, [] { QCoreApplication::processEvents(); },
+        [this](AVFrame *frame) {
+            FrameData data = m_track.capturedNow();
             data.avFrame = frame;
             sendFrame(data);
-            frame = av_frame_alloc();
-            if (!frame)
-                break;
+        });
+    if (ended < 0) {
+        qWarning() << "NativeScreenRecorder:: av_read_frame error" << ended << avErrorText(ended);
+        if (ended == AVERROR(EACCES)) {
+            // The display refuses the grab: let the capture action tell the
+            // user once; reading on would only fail again.
+            qInfo() << "videoRecordAction->triggered true";
+            if (GlobalActions *actions = Globals::instance().actions()) {
+                QMetaObject::invokeMethod(actions->captureVideoAction(), "triggered", Qt::QueuedConnection,
+                                          Q_ARG(bool, true));
+            }
         }
-        av_packet_unref(packet);
     }
     sendEndMarker();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
 }
 
 void NativeScreenRecorder::pollingLoop()
 {
-    const int period = 1000 / qMax(1, m_fps);
-    QElapsedTimer timer;
-    while (!m_stop) {
-        QCoreApplication::processEvents();
-        timer.restart();
-        const QPixmap pixmap = videorecImpl(m_rect);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        noteStartTime(now);
-        FrameData data;
-        data.ts = now - m_startTime;
-        fillFrameData(data);
+    CaptureTrack::pollEveryPeriod(m_stop, m_fps, [this] {
+        const QRect rect = m_track.rect();
+        const QPixmap pixmap = videorecImpl(rect);
+        FrameData data = m_track.capturedNow();
         data.image = pixmap.toImage();
         if (data.image.isNull()) {
             // A grab that gave nothing must not end the recording.
-            data.image = QImage(QSize(roundHalfAway(m_rect.width() * m_dpr), roundHalfAway(m_rect.height() * m_dpr)),
+            data.image = QImage(QSize(roundHalfAway(rect.width() * m_dpr), roundHalfAway(rect.height() * m_dpr)),
                                 QImage::Format_RGB32);
             data.image.fill(Qt::black);
         }
         sendFrame(data);
-        const qint64 rest = period - timer.elapsed();
-        if (rest > 0)
-            QThread::msleep(quint64(rest));
-    }
+    });
     m_grabber.reset();
     sendEndMarker();
 }
 
 void NativeScreenRecorder::sendFrame(FrameData &frame)
 {
-    if (m_inFlight.load() >= maxFramesInFlight) {
-        // The encoder is behind: keep memory bounded.
-        ++m_droppedInFlight;
+    // The encoder is behind: keep memory bounded.
+    if (m_handOver.admit())
+        emit newCapturedImage(frame);
+    else
         av_frame_free(&frame.avFrame);
-        return;
-    }
-    ++m_inFlight;
-    emit newCapturedImage(frame);
 }
 
 void NativeScreenRecorder::sendEndMarker()
 {
-    ++m_inFlight;
+    m_handOver.admitAlways();
     emit newCapturedImage(FrameData());
-}
-
-void NativeScreenRecorder::fillFrameData(FrameData &frame)
-{
-    m_latestTs = frame.ts;
-    frame.frameIndex = m_frameCounter++;
-    frame.pressFrameIndex = m_pressFrameIndex;
-    frame.releaseFrameIndex = m_releaseFrameIndex;
-    frame.rect = m_rect;
-    if (!m_clicks.isEmpty())
-        m_lastClicks = m_clicks;
-    frame.clicks = m_lastClicks;
-    frame.mouseDown = m_mouseDown;
-    for (auto it = m_clicks.begin(); it != m_clicks.end();) {
-        if (isRippleFinished(m_fps, m_latestTs - it->first))
-            it = m_clicks.erase(it);
-        else
-            ++it;
-    }
-    frame.cursorPos = cursorPosition() - m_desktop.topLeft() - m_rect.topLeft() - QPoint(2, 2);
 }
 
 QPixmap NativeScreenRecorder::videorecImpl(const QRect &rect)
@@ -495,20 +329,14 @@ void NativeScreenRecorder::onMousePressed()
 {
     if (!capturing())
         return;
-    const QPoint p = cursorPosition() - m_desktop.topLeft();
-    if (!m_rect.contains(p))
-        return;
-    m_mouseDown = true;
-    m_pressFrameIndex = m_frameCounter;
-    m_clicks.append({m_latestTs, p});
+    m_track.press();
 }
 
 void NativeScreenRecorder::onMouseReleased()
 {
     if (!capturing())
         return;
-    m_mouseDown = false;
-    m_releaseFrameIndex = m_frameCounter;
+    m_track.release();
 }
 
 void NativeScreenRecorder::onFramePainted(const QRect &framePainted)
@@ -517,13 +345,13 @@ void NativeScreenRecorder::onFramePainted(const QRect &framePainted)
     // through its inbox.
     QMetaObject::invokeMethod(m_captureInbox, [this, framePainted] {
         if (capturing())
-            m_rect = framePainted;
+            m_track.setRect(framePainted);
     });
 }
 
 void NativeScreenRecorder::processFrame(FrameData frameData)
 {
-    --m_inFlight;
+    m_handOver.received();
     if (frameData.isEndMarker()) {
         emit inputEOF();
         return;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/pipewire/waylandcapture.h"
+#include "recording/capturetrack.h"
 #include "recording/framecomposer.h"
+#include "recording/x11grabinput.h"
 
 #include <QList>
 #include <QObject>
@@ -16,9 +18,6 @@
 class QScreen;
 class QThread;
 class ScreenshotEncoder;
-struct AVCodecContext;
-struct AVFormatContext;
-struct SwsContext;
 
 // Records a rectangle of the desktop into an MP4 file while the capture
 // window shows the recording frame. A capture thread per recording collects
@@ -36,7 +35,7 @@ public:
 
     // How many captured frames may wait for the encoder at a time; further
     // ones are dropped and counted.
-    static constexpr int maxFramesInFlight = 3;
+    static constexpr int maxFramesInFlight = FrameHandOver::limit;
 
     explicit NativeScreenRecorder(QObject *parent = nullptr);
     ~NativeScreenRecorder() override;
@@ -50,7 +49,7 @@ public:
 
     Source source() const { return m_source; }
     // Frames dropped because the encoder fell behind, this recording.
-    qint64 droppedInFlight() const { return m_droppedInFlight.load(); }
+    qint64 droppedInFlight() const { return m_handOver.dropped(); }
     ScreenshotEncoder *encoder() const { return m_encoder; }
 
 signals:
@@ -69,16 +68,13 @@ public slots:
     void processFrame(NativeScreenRecorder::FrameData frameData);
 
 private:
-    bool openX11Grab(const QRect &area);
     void startCapture();
     void closeInput();
     void x11GrabLoop();
     void pollingLoop();
-    void fillFrameData(FrameData &frame);
     void sendFrame(FrameData &frame);
     void sendEndMarker();
     QPixmap videorecImpl(const QRect &rect);
-    void noteStartTime(qint64 now);
     void onEncoderFinished(bool complete, const QString &reason);
     bool capturing() const;
 
@@ -93,31 +89,18 @@ private:
     FrameComposer m_composer;
 
     std::atomic<int> m_stop {0};
-    std::atomic<int> m_inFlight {0};
-    std::atomic<qint64> m_droppedInFlight {0};
+    FrameHandOver m_handOver;
     bool m_discardFile = false;
 
     // Capture thread only (set by startRecording before the thread starts).
-    QRect m_rect;
-    QRect m_desktop;
+    CaptureTrack m_track;
     bool m_wholeDesktop = false;
     int m_fps = 30;
     double m_dpr = 1.0;
-    qint64 m_frameCounter = 0;
-    qint64 m_pressFrameIndex = -1;
-    qint64 m_releaseFrameIndex = -1;
-    bool m_mouseDown = false;
-    RecorderClicks m_clicks;
-    RecorderClicks m_lastClicks;
-    qint64 m_startTime = -1;
-    qint64 m_latestTs = 0;
 
-    // x11grab input; opened on the GUI thread, read on the capture thread,
-    // closed on the encoder thread after the end marker.
-    AVFormatContext *m_input = nullptr;
-    AVCodecContext *m_decoder = nullptr;
-    int m_videoStream = -1;
-    SwsContext *m_scaler = nullptr;
+    // Opened on the GUI thread, read on the capture thread, closed on the
+    // encoder thread after the end marker.
+    X11GrabInput m_input;
 
     // The binding is touched on the GUI thread only; the capture thread
     // grabs through its grabber, set before the thread starts and dropped

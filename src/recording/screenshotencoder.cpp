@@ -422,7 +422,11 @@ bool ScreenshotEncoder::writeBufferedPackets()
 void ScreenshotEncoder::requestWriteBufferedPackets()
 {
     QMetaObject::invokeMethod(
-        this, [this] { emit bufferedPacketsWritten(writeBufferedPacketsInternal()); },
+        this,
+        [this] {
+            const bool written = writeBufferedPacketsInternal();
+            emit bufferedPacketsWritten(written, !written && !m_failure.isEmpty());
+        },
         Qt::QueuedConnection);
 }
 

@@ -80,7 +80,8 @@ signals:
     void finished(bool complete, const QString &reason);
     void restart();
     void error(QString error);
-    void bufferedPacketsWritten(bool written);
+    // failed: a write went wrong (else there was not enough to write yet).
+    void bufferedPacketsWritten(bool written, bool failed);
 
 private:
     bool startVideo(const QSize &size, int *code);

@@ -3,6 +3,7 @@
 #include "recording/nativescreenrecorder.h"
 
 #include <QDebug>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -35,4 +36,23 @@ bool near(const QColor &a, const QColor &b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
         && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+const QColor quadrantColors[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
+                                  QColor(220, 220, 30)};
+
+QuadrantWindow::QuadrantWindow()
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void QuadrantWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const int w = width() / 2, h = height() / 2;
+    painter.fillRect(0, 0, w, h, quadrantColors[0]);
+    painter.fillRect(w, 0, width() - w, h, quadrantColors[1]);
+    painter.fillRect(0, h, w, height() - h, quadrantColors[2]);
+    painter.fillRect(w, h, width() - w, height() - h, quadrantColors[3]);
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QRect>
+#include <QWidget>
 #include <QString>
 
 #include <functional>
@@ -35,3 +36,17 @@ RecordingRun recordFor(const QRect &rect, const QString &file, int beforeMs, con
 
 // Colours equal within an encoder's rounding.
 bool near(const QColor &a, const QColor &b, int tolerance = 24);
+
+// The colours of QuadrantWindow: red, green (top), blue, yellow (bottom).
+extern const QColor quadrantColors[4];
+
+// A frameless window of four coloured quadrants, for probes of recorded
+// frames.
+class QuadrantWindow : public QWidget
+{
+public:
+    QuadrantWindow();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};

@@ -105,38 +105,45 @@ private slots:
     // the first four of a recording are always dropped.
     void keepOrDrop_data()
     {
-        QTest::addColumn<QList<double>>("lateness");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<QList<double>>("latenessMs");
         QTest::addColumn<QList<int>>("keptFrames");
-        QTest::newRow("five timely frames") << QList<double> {0, 0, 0, 0, 0} << QList<int> {4};
-        QTest::newRow("four frames") << QList<double> {0, 0, 0, 0} << QList<int> {};
-        QTest::newRow("two periods late") << QList<double> {0, 0, 0, 0, 2} << QList<int> {};
-        QTest::newRow("1.5 periods late") << QList<double> {0, 0, 0, 0, 1.5} << QList<int> {4};
-        QTest::newRow("late first, then timely") << QList<double> {0, 0, 0, 0, 1.7, 0, 0} << QList<int> {5, 6};
-        QTest::newRow("one period late kept") << QList<double> {0, 0, 0, 0, 0, 1, 0} << QList<int> {4, 5, 6};
+        QTest::newRow("five timely frames") << 30 << QList<double> {0, 0, 0, 0, 0} << QList<int> {4};
+        QTest::newRow("four frames") << 30 << QList<double> {0, 0, 0, 0} << QList<int> {};
+        QTest::newRow("two periods late") << 30 << QList<double> {0, 0, 0, 0, 66.7} << QList<int> {};
+        QTest::newRow("1.5 periods late") << 30 << QList<double> {0, 0, 0, 0, 50} << QList<int> {4};
+        QTest::newRow("54 ms late at 30 fps") << 30 << QList<double> {0, 0, 0, 0, 54} << QList<int> {};
+        QTest::newRow("27 ms late at 60 fps") << 60 << QList<double> {0, 0, 0, 0, 27} << QList<int> {};
+        QTest::newRow("26 ms late at 60 fps") << 60 << QList<double> {0, 0, 0, 0, 26} << QList<int> {4};
+        QTest::newRow("late first, then timely") << 30 << QList<double> {0, 0, 0, 0, 56.7, 0, 0} << QList<int> {5, 6};
+        QTest::newRow("one period late kept") << 30 << QList<double> {0, 0, 0, 0, 0, 33.3, 0} << QList<int> {4, 5, 6};
     }
 
     void keepOrDrop()
     {
-        QFETCH(QList<double>, lateness);
+        QFETCH(int, fps);
+        QFETCH(QList<double>, latenessMs);
         QFETCH(QList<int>, keptFrames);
         FakeClock clock;
         FrameComposer composer(clock.clock());
         composer.setCursor(solidCursor());
-        composer.begin({30, 1.0, false, QRect(0, 0, 800, 600), nullptr});
+        composer.begin({fps, 1.0, false, QRect(0, 0, 800, 600), nullptr});
         const qint64 start = clock.now;
         composer.setStartTime(start);
         const QImage picture = quadrants(rect.size());
+        FrameComposer::Effects effects = plain;
+        effects.fps = fps;
         QList<qint64> kept;
         QList<qint64> expected;
-        for (int i = 0; i < lateness.size(); ++i) {
-            const qint64 ts = qint64(i * 1000.0 / 30);
+        for (int i = 0; i < latenessMs.size(); ++i) {
+            const qint64 ts = qint64(i * 1000.0 / fps);
             if (keptFrames.contains(i))
-                expected << ts - qint64(keptFrames.first() * 1000.0 / 30);
-            clock.now = start + ts + qint64(lateness[i] * 1000.0 / 30);
+                expected << ts - qint64(keptFrames.first() * 1000.0 / fps);
+            clock.now = start + ts + qint64(latenessMs[i]);
             RecorderFrameData frame = frameAt(ts, picture, rect);
             qint64 out = -1;
             QImage image;
-            if (composer.compose(frame, plain, &out, &image)) {
+            if (composer.compose(frame, effects, &out, &image)) {
                 QCOMPARE(image.size(), rect.size());
                 kept << out;
             }

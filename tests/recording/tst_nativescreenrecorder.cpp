@@ -23,31 +23,6 @@
 
 namespace {
 
-const QColor quadrantColors[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
-                                  QColor(220, 220, 30)};
-
-// A frameless window of four coloured quadrants.
-class QuadrantWindow : public QWidget
-{
-public:
-    QuadrantWindow()
-    {
-        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const int w = width() / 2, h = height() / 2;
-        painter.fillRect(0, 0, w, h, quadrantColors[0]);
-        painter.fillRect(w, 0, width() - w, h, quadrantColors[1]);
-        painter.fillRect(0, h, w, height() - h, quadrantColors[2]);
-        painter.fillRect(w, h, width() - w, height() - h, quadrantColors[3]);
-    }
-};
-
 bool xdotool(const QStringList &arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;

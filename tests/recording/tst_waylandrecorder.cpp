@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "platform/pipewire/waylandcapture.h"
+#include "recording/continuosrecorder.h"
 #include "recording/nativescreenrecorder.h"
 
 #include "artefacts.h"
@@ -123,6 +124,57 @@ private slots:
         const QString next = m_dir.filePath(QStringLiteral("after-failgrab.mp4"));
         QVERIFY(recordFor(m_rect, next, 500, {}, 0).complete);
         QVERIFY(near(frames(next, QStringLiteral("after-failgrab.png")).last().pixelColor(48, 32), pluginColour));
+    }
+
+    // The continuous recorder encodes nothing while the plug-in has no
+    // picture yet, and keeps the shared binding when it ends.
+    void continuousSkipsNullPictures()
+    {
+        Globals &hub = Globals::instance();
+        hub.settings()->setAllowContinuousRecord(true);
+        qputenv("TAVO_TEST_CAPTURE", "nullgrab");
+        const QString file = m_dir.filePath(QStringLiteral("continuous.mp4"));
+        QPointer<ContinuosRecorder> recorder = new ContinuosRecorder;
+        int code = 0;
+        QVERIFY(recorder->startRecording(file, &code, m_rect, 1.0));
+        QSignalSpy saved(recorder.data(), &ContinuosRecorder::saveFinished);
+        QTest::qWait(500);
+        recorder->save();
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(saved.takeFirst().first().value<ContinuosRecorder::SaveResult>(),
+                 ContinuosRecorder::NothingToSave);
+        qputenv("TAVO_TEST_CAPTURE", "image");
+        QTest::qWait(1200);
+        recorder->save();
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(saved.takeFirst().first().value<ContinuosRecorder::SaveResult>(), ContinuosRecorder::Saved);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
+        QPointer<WaylandCapture> binding = hub.waylandCapture(fps);
+        QTest::qWait(100);
+        QVERIFY(binding); // the next recorder grabs from the same device
+        const QList<QImage> recorded = frames(file, QStringLiteral("continuous.png"));
+        QVERIFY(recorded.size() >= 10);
+        QVERIFY(near(recorded.first().pixelColor(48, 32), pluginColour));
+        QVERIFY(near(recorded.last().pixelColor(48, 32), pluginColour));
+    }
+
+    // A device that fails under the continuous recorder releases the
+    // binding; the recorder goes on without it and stops cleanly.
+    void continuousFailedGrab()
+    {
+        Globals &hub = Globals::instance();
+        hub.settings()->setAllowContinuousRecord(true);
+        QSignalSpy closed(&hub, &Globals::pipewireClosed);
+        QPointer<ContinuosRecorder> recorder = new ContinuosRecorder;
+        int code = 0;
+        QVERIFY(recorder->startRecording(m_dir.filePath(QStringLiteral("continuous-failgrab.mp4")), &code, m_rect, 1.0));
+        QTest::qWait(400);
+        qputenv("TAVO_TEST_CAPTURE", "failgrab");
+        QTRY_COMPARE(closed.count(), 1);
+        QTest::qWait(300);
+        recorder->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
+        hub.settings()->setAllowContinuousRecord(false);
     }
 };
 

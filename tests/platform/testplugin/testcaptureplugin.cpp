@@ -1,6 +1,7 @@
 // A stand-in for the screen-capture plug-in: implements the interface with
 // behaviour chosen by TAVO_TEST_CAPTURE ("image", "null", "slow", "failgrab",
-// "slowgrab": a grab that takes 300 ms and reads its device at the end).
+// "slowgrab": a grab that takes 300 ms and reads its device at the end,
+// "nullgrab": a device that has no picture yet).
 #include "tavopipewireinterface.h"
 
 #include <QColor>
@@ -53,6 +54,8 @@ public:
         auto *capture = dynamic_cast<TestCaptureDevice *>(device);
         if (!capture || mode == "failgrab")
             return false;
+        if (mode == "nullgrab")
+            return true;
         if (mode == "slowgrab")
             QThread::msleep(300);
         // The device's rate in the blue channel: a device deleted meanwhile
