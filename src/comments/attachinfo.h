@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 
@@ -12,6 +13,10 @@ struct AttachInfo
     AttachInfo() = default;
     // fileName is the last path component of name.
     AttachInfo(const QString &name, CommentCreateAttachmentAPI *request);
+
+    // Fills the record from the upload reply's first "comment_files"
+    // object and forgets the request; missing sizes read -1.
+    void fromJson(const QJsonObject &reply);
 
     QPointer<CommentCreateAttachmentAPI> request;
     QString fileName;

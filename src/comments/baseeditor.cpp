@@ -1,11 +1,15 @@
 #include "baseeditor.h"
 
 #include "attachdocumentobjectline.h"
+#include "attachwidget.h"
+#include "commentfragments.h"
 #include "commenttextedit.h"
+#include "api/enqueueapirequest.h"
 #include "api/socketio.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "entities/requests/commentcreateattachmentapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
@@ -14,6 +18,7 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/delayedpixmap.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/eventfilters.h"
 #include "widgets/fontellobutton.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/syncbutton.h"
@@ -21,10 +26,16 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QMessageBox>
+#include <QMetaEnum>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,6 +123,11 @@ BaseEditor::BaseEditor(QWidget *parent, VoiceRecorderDevice *microphone, Clock c
     connect(micLabel, &ClickableLabel::clicked, this, &BaseEditor::micStop);
     connect(micLabel, &ClickableLabel::cancelled, this, &BaseEditor::micCancel);
     connect(&indicatorTimer, &QTimer::timeout, this, &BaseEditor::updateRecordingIndicator);
+    connect(attachButton, &QPushButton::clicked, this, &BaseEditor::onAttach);
+    connect(recorder, &RecordAudioBase::micAudioConvertFinished, this,
+            &BaseEditor::micAudioConvertFinished);
+    connect(textEdit, &CommentTextEdit::videoDropped, this,
+            [this](const QString &filePath) { attachFiles({filePath}, false); });
     typingClockStart = typingNow();
     micLabel->applyDefaultFont();
     setMicLabel();
@@ -276,12 +292,14 @@ void BaseEditor::clearReplyComment()
 
 void BaseEditor::dropAttachments()
 {
+    // The records go first: a tile deleted while its upload runs aborts it,
+    // and the failure of that upload then finds nothing left to remove.
+    attachments.clear();
     QLayout *layout = attachmentArea->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    attachments.clear();
 }
 
 void BaseEditor::clear()
@@ -395,4 +413,198 @@ void BaseEditor::moveEvent(QMoveEvent *event)
 {
     QFrame::moveEvent(event);
     emit resized(geometry());
+}
+
+// --- Comment HTML --------------------------------------------------------
+
+QString BaseEditor::videoFragment(const AttachInfo &record) const
+{
+    return commentfragments::video(record, record.caption);
+}
+
+QString BaseEditor::imageFragment(const AttachInfo &record) const
+{
+    return commentfragments::image(record, record.caption, true);
+}
+
+QString BaseEditor::fileFragment(const AttachInfo &record) const
+{
+    return commentfragments::file(record);
+}
+
+BaseEditor::Draft BaseEditor::composeCommentHtml(QString *html)
+{
+    bool uploading = uploadsRunning > 0;
+    for (const AttachInfo &record : qAsConst(attachments))
+        uploading = uploading || record.id == -1 || record.fileUrl.isEmpty();
+    if (uploading) {
+        showStatus(tr("Wait for the uploads to finish."), WaitStatusMs);
+        return Draft::Uploading;
+    }
+    QString fragments;
+    for (const AttachInfo &record : qAsConst(attachments))
+        fragments += record.isVideo   ? videoFragment(record)
+                   : record.isImage ? imageFragment(record)
+                                    : fileFragment(record);
+    if (textEdit->toPlainText().isEmpty() && fragments.isEmpty())
+        return Draft::Empty;
+    QString text = textEdit->toCommentHtml();
+    text.replace(QStringLiteral("</body>"), fragments + QStringLiteral("</body>"));
+    text.replace(commentfragments::editorSeparator(), commentfragments::storedSeparator());
+    *html = text;
+    return Draft::Ready;
+}
+
+// --- Attachments ---------------------------------------------------------
+
+bool BaseEditor::fitsAsAttachment(const QString &path)
+{
+    return QFileInfo(path).size() <= MaxAttachmentBytes;
+}
+
+void BaseEditor::setFileChooser(FileChooser chooser)
+{
+    m_fileChooser = std::move(chooser);
+}
+
+void BaseEditor::onAttach()
+{
+    const QString start = Globals::instance().lastFolder().toLocalFile();
+    const QStringList files = m_fileChooser
+        ? m_fileChooser(start)
+        : QFileDialog::getOpenFileNames(nullptr, tr("Select file(s)"), start, QString(), nullptr,
+                                        QFileDialog::ReadOnly);
+    if (files.isEmpty())
+        return;
+    attachFiles(files, false);
+    Globals::instance().setLastFolder(
+        QUrl::fromLocalFile(QFileInfo(files.first()).absolutePath()));
+}
+
+void BaseEditor::micAudioConvertFinished(const QString &filename)
+{
+    qDebug() << "micAudioConvertFinished" << filename;
+    attachFiles({filename}, true);
+}
+
+void BaseEditor::attachFiles(const QStringList &files, bool deleteAfterUpload)
+{
+    for (const QString &path : files) {
+        if (!fitsAsAttachment(path)) {
+            qWarning() << "Skipping attachment file, it's too big:" << path;
+            continue;
+        }
+        startAttachment(path, deleteAfterUpload);
+    }
+}
+
+void BaseEditor::startAttachment(const QString &path, bool deleteAfterUpload)
+{
+    const int key = ++lastAttachmentKey;
+    auto *request = new CommentCreateAttachmentAPI();
+    const QPointer<CommentCreateAttachmentAPI> upload(request);
+    attachments.insert(key, AttachInfo(path, request));
+    updateAttachmentArea();
+    auto *tile = new AttachWidget(attachments.value(key).fileName, upload, nullptr, true);
+    attachmentArea->layout()->addWidget(tile);
+    textEdit->adjustSize();
+    tile->installEventFilter(new ResizeEventFilter(textEdit, [this](QResizeEvent *) {
+        textEdit->adjustSize();
+        return true;
+    }));
+    attachmentArea->installEventFilter(new ResizeEventFilter(textEdit, [this](QResizeEvent *) {
+        attachmentArea->layout()->setSizeConstraint(QLayout::SetMinimumSize);
+        textEdit->adjustSize();
+        return true;
+    }));
+    const QPointer<AttachWidget> shown(tile);
+    connect(tile, &AttachWidget::cancelled, this, [this, key, upload] { removeAttachment(key, upload); });
+    connect(tile, &AttachWidget::lostFocus, this, [this] { textEdit->setFocus(); });
+    connect(tile, &AttachWidget::textChanged, this, [this, key](const QString &text) {
+        if (attachments.contains(key))
+            attachments[key].caption = text;
+    });
+    connect(request, &BaseAPI::finished, this, [this, key, upload, shown, path, deleteAfterUpload] {
+        onAttachmentUploaded(key, upload, shown, path, deleteAfterUpload);
+    });
+    connect(request, &BaseAPI::error, this, [this, key, upload, shown, path] {
+        onAttachmentFailed(key, upload, shown, path);
+    });
+    syncButton->connectApi(request);
+    attachmentUploadingStarted();
+    qInfo() << "Sending file:" << path;
+    enqueueApiRequest(request, path);
+}
+
+void BaseEditor::removeAttachment(int key, const QPointer<CommentCreateAttachmentAPI> &upload)
+{
+    // The record goes first, so the failure of an aborted upload finds
+    // nothing left to remove.
+    attachments.remove(key);
+    if (upload && upload->isBusy())
+        upload->abort();
+    updateAttachmentArea();
+    updateControlsState();
+    if (upload)
+        upload->deleteLater();
+    attachmentArea->adjustSize();
+    textEdit->adjustSize();
+}
+
+void BaseEditor::onAttachmentUploaded(int key, const QPointer<CommentCreateAttachmentAPI> &upload,
+                                      const QPointer<AttachWidget> &tile, const QString &path,
+                                      bool deleteAfterUpload)
+{
+    qInfo() << "File successfully attached" << path;
+    if (deleteAfterUpload && !QFile::remove(path))
+        qWarning() << "BaseEditor: cannot delete the uploaded file" << path;
+    attachmentUploadingFinished();
+    if (attachments.contains(key) && upload) {
+        AttachInfo &record = attachments[key];
+        record.fromJson(upload->replyObject());
+        if (tile)
+            tile->setUploadFinished(record.mimeType);
+    }
+    if (upload)
+        upload->deleteLater();
+}
+
+void BaseEditor::onAttachmentFailed(int key, const QPointer<CommentCreateAttachmentAPI> &upload,
+                                    const QPointer<AttachWidget> &tile, const QString &path)
+{
+    if (!upload)
+        return;
+    const QNetworkReply::NetworkError error = upload->networkError();
+    const QString message = upload->errorMessage();
+    qInfo() << "File attaching failed" << path << "error code:"
+            << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)
+            << "status code:" << upload->statusCode() << message;
+    attachmentUploadingFinished();
+    if (attachments.contains(key) && tile)
+        tile->cancel();
+    if (error != QNetworkReply::OperationCanceledError) {
+        if (!message.isEmpty()) {
+            auto *box = new QMessageBox(QMessageBox::Warning, tr("Server error"), message,
+                                        QMessageBox::Close, Globals::instance().mainWindow());
+            box->setTextFormat(Qt::PlainText);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        }
+        textEdit->adjustSize();
+    }
+    upload->deleteLater();
+}
+
+void BaseEditor::attachmentUploadingStarted()
+{
+    ++uploadsRunning;
+    qDebug() << "BaseEditor::attachmentUploadingStarted" << uploadsRunning;
+    updateControlsState();
+}
+
+void BaseEditor::attachmentUploadingFinished()
+{
+    --uploadsRunning;
+    qDebug() << "BaseEditor::attachmentUploadingFinished" << uploadsRunning;
+    updateControlsState();
 }

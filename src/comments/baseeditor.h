@@ -6,13 +6,17 @@
 #include <QKeySequence>
 #include <QMap>
 #include <QPixmap>
+#include <QPointer>
+#include <QStringList>
 #include <QString>
 #include <QTimer>
 
 #include <cstdint>
 #include <functional>
 
+class AttachWidget;
 class ClickableLabel;
+class CommentCreateAttachmentAPI;
 class CommentTextEdit;
 class DelayedPixmap;
 class ElidedLabel;
@@ -40,6 +44,10 @@ public:
     static constexpr int TypingShownMs = 2000;
     static constexpr int IndicatorBlinkMs = 500;
     static constexpr int StatusIntervalMs = 2000;
+    // Larger files are not attached.
+    static constexpr qint64 MaxAttachmentBytes = 314572800;
+    // Lists the files the user picks, starting in a folder.
+    using FileChooser = std::function<QStringList(const QString &startFolder)>;
 
     // The voice messages are recorded through microphone, or through Qt's
     // recorder when it is null. A clock replaces the system's monotonic one.
@@ -57,6 +65,31 @@ public:
     bool isAtBottom() const { return atBottom; }
     void setAtBottom(bool bottom) { atBottom = bottom; }
     QString typingText() const { return m_typingText; }
+
+    // What a send finds in the draft.
+    enum class Draft { Ready, Empty, Uploading };
+    static constexpr int WaitStatusMs = 4000;
+
+    // The fragments of separately attached files (the record's caption is
+    // written for pictures and videos).
+    QString videoFragment(const AttachInfo &record) const;
+    QString imageFragment(const AttachInfo &record) const;
+    QString fileFragment(const AttachInfo &record) const;
+    // The draft as one comment HTML text: the cleaned input, then the
+    // attachments in key order before the end of the body, separators in
+    // their stored form. While an upload runs nothing is made and the status
+    // line asks to wait; an empty draft makes nothing.
+    Draft composeCommentHtml(QString *html);
+
+    // Attaches local files, each uploaded at once with a tile of its own;
+    // files over MaxAttachmentBytes are skipped with a warning. With
+    // deleteAfterUpload each file is deleted once its upload succeeded.
+    void attachFiles(const QStringList &files, bool deleteAfterUpload);
+    void attachmentUploadingStarted();
+    void attachmentUploadingFinished();
+    static bool fitsAsAttachment(const QString &path);
+    // Replaces the file dialog (tests).
+    void setFileChooser(FileChooser chooser);
 
 signals:
     void resized(const QRect &geometry);
@@ -88,6 +121,8 @@ public slots:
     void showStatus(const QString &status, int timeout);
     void clearStatus();
     void clearReplyComment();
+    void onAttach();
+    void micAudioConvertFinished(const QString &filename);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -142,8 +177,17 @@ protected:
     void loadIndicatorPixmap();
 
 private:
+    void startAttachment(const QString &path, bool deleteAfterUpload);
+    void removeAttachment(int key, const QPointer<CommentCreateAttachmentAPI> &upload);
+    void onAttachmentUploaded(int key, const QPointer<CommentCreateAttachmentAPI> &upload,
+                              const QPointer<AttachWidget> &tile, const QString &path,
+                              bool deleteAfterUpload);
+    void onAttachmentFailed(int key, const QPointer<CommentCreateAttachmentAPI> &upload,
+                            const QPointer<AttachWidget> &tile, const QString &path);
+
     // Takes the tiles out of the attachment area, deletes them, and forgets
     // the records.
     void dropAttachments();
     bool m_noTypingPeerLogged = false;
+    FileChooser m_fileChooser;
 };

@@ -9,6 +9,7 @@
 #include <QTextEdit>
 
 class AttachDocumentObject;
+class QTextCharFormat;
 class AttachDocumentObjectLine;
 class QScreen;
 class QWindow;
@@ -46,6 +47,12 @@ public:
     // Puts a separator line on a line of its own at the cursor, as one undo
     // step.
     void insertSeparatorLine();
+
+    // The content as comment HTML: a whole document whose body holds one
+    // div element per line, separator lines as "<div><hr /></div>" and each
+    // embedded upload that has its reply as its fragment, as a block of its
+    // own. The input is left as it was, with the caret at the end.
+    QString toCommentHtml();
 
     // Edits made while one of these lives are the program's own: they do not
     // count as the user's typing (textEditedByUser is not emitted).
@@ -85,6 +92,9 @@ protected:
 
 private:
     bool isSend(const QKeyEvent *event) const;
+    // The fragment of an embedded tile, when the character's tile has an
+    // upload record; false leaves the character as it is.
+    bool tileFragment(const QTextCharFormat &format, QString &fragment) const;
     // Steps the caret onto a tile's position when the arrow key would land
     // there; true when Delete removed a tile's line.
     bool skipTile(QKeyEvent *event);
@@ -101,3 +111,8 @@ private:
     AttachDocumentObjectLine *lineObject;
     int programEdits = 0;
 };
+
+// One line of body HTML as div elements: a line holding a div stays as it
+// is, an empty one gives nothing, line breaks split it with an empty line
+// between the parts.
+QString wrapHtmlLine(const QString &line);
