@@ -7,6 +7,7 @@
 #include "platform/exif/jpegexifwriter.h"
 #include "platform/widgets/busyspinner.h"
 #include "selector.h"
+#include "viewerfiles.h"
 #include "widgets/eventfilters.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
@@ -45,48 +46,6 @@ int costOf(const QByteArray &bytes)
     return int(qMax<qint64>(1, (qint64(bytes.size()) + 1023) / 1024));
 }
 
-bool writeWithSaveFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "DisplayImage: cannot open" << path << file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning() << "DisplayImage: cannot write" << path << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-DisplayImage::Hooks defaultHooks()
-{
-    DisplayImage::Hooks hooks;
-    hooks.saveFileName = [](QWidget *parent, const QString &title, const QString &path,
-                            const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, title, path, filter);
-    };
-    hooks.information = [](QWidget *parent, const QString &title, const QString &text) {
-        QMessageBox::information(parent, title, text, QMessageBox::Ok);
-    };
-    hooks.copyToClipboard = [](const QPixmap &pixmap) {
-        QApplication::clipboard()->setPixmap(pixmap, QClipboard::Clipboard);
-    };
-    hooks.writeFile = writeWithSaveFile;
-    return hooks;
-}
-
-void rememberFolderOf(const QString &path)
-{
-    Globals::instance().setLastFolder(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-}
-
-QString startPath(const QString &name)
-{
-    return Globals::instance().lastFolder().toLocalFile() + QLatin1Char('/') + name;
-}
-
 QString unableToSave()
 {
     return DisplayImage::tr("Unable to save image");
@@ -98,17 +57,6 @@ QString errorSaving()
 }
 
 } // namespace
-
-DisplayImage::Hooks &DisplayImage::hooks()
-{
-    static Hooks hooks = defaultHooks();
-    return hooks;
-}
-
-void DisplayImage::resetHooks()
-{
-    hooks() = defaultHooks();
-}
 
 DisplayImage::DisplayImage(const QString &url, qint64 userId, const QDateTime &date,
                            QWidget *parent)
@@ -126,7 +74,7 @@ DisplayImage::DisplayImage(const QString &url, qint64 userId, const QDateTime &d
     QPixmap pixmap;
     const QByteArray cached = cachedBytes(url);
     if (!cached.isEmpty()) {
-        qDebug() << "DisplayImage::DisplayImage url" << urlForLog(url)
+        qDebug() << "DisplayImage::DisplayImage url" << ViewerFiles::urlForLog(url)
                  << "is cached, loading from cached data...";
         pixmap.loadFromData(cached);
         if (pixmap.isNull()) {
@@ -153,7 +101,7 @@ DisplayImage::DisplayImage(const QString &url, qint64 userId, const QDateTime &d
                 // The network's message names the address; its query may hold
                 // a token.
                 QString message = error;
-                message.replace(url, urlForLog(url));
+                message.replace(url, ViewerFiles::urlForLog(url));
                 if (!self) {
                     qDebug().noquote()
                         << QStringLiteral("DisplayImage::DisplayImage downloading url failed with "
@@ -274,72 +222,40 @@ bool DisplayImage::isKeyBusy()
     return s_keyBusy;
 }
 
-// Names and logs.
-
-QString DisplayImage::cleanFileName(const QString &name)
-{
-    static const QRegularExpression pattern(QStringLiteral("[/:*?\"<>|]"));
-    QString cleaned = name;
-    return cleaned.replace(pattern, QStringLiteral("_"));
-}
-
-QString DisplayImage::cleanServiceFileName(const QString &name)
-{
-    QString cleaned = name.left(name.indexOf(QLatin1Char('?')));
-    cleaned.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f]")));
-    cleaned.replace(QStringLiteral(".."), QStringLiteral("_"));
-    while (cleaned.startsWith(QLatin1Char('.')))
-        cleaned.remove(0, 1);
-    if (cleaned.size() > MaxNameLength) {
-        const QString suffix = QFileInfo(cleaned).suffix();
-        const QString tail
-            = suffix.isEmpty() || suffix.size() > 16 ? QString() : QLatin1Char('.') + suffix;
-        cleaned = cleaned.left(MaxNameLength - tail.size()) + tail;
-    }
-    return cleanFileName(cleaned);
-}
-
-QString DisplayImage::urlForLog(const QString &url)
-{
-    return QUrl(url)
-        .adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
-        .toDisplayString();
-}
-
 // Saving the downloaded file.
 
 void DisplayImage::saveDownloaded()
 {
     close();
-    const QString name = cleanServiceFileName(m_fileName);
-    const QString path = hooks().saveFileName(
-        this, tr("Save Image"), startPath(name),
+    const QString name = ViewerFiles::cleanServiceFileName(m_fileName);
+    const QString path = viewerHooks().saveFileName(
+        this, tr("Save Image"), ViewerFiles::startPath(name),
         tr("Image Files (*.png *.jpg *.bmp);;All Files (*)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = cachedBytes(m_imageId);
     if (!bytes.isEmpty()) {
-        if (!hooks().writeFile(path, bytes)) {
-            hooks().information(this, unableToSave(), errorSaving());
+        if (!viewerHooks().writeFile(path, bytes).isEmpty()) {
+            viewerHooks().information(this, unableToSave(), errorSaving());
             return;
         }
-        rememberFolderOf(path);
+        ViewerFiles::rememberFolderOf(path);
         return;
     }
     // The picture came from the downloader's own cache: the file's bytes are
     // fetched again, and nothing is written unless they arrive.
-    qDebug() << "DisplayImage::saveDownloaded no bytes kept for" << urlForLog(m_imageId)
+    qDebug() << "DisplayImage::saveDownloaded no bytes kept for" << ViewerFiles::urlForLog(m_imageId)
              << ", downloading them again";
     auto *downloader = new Downloader;
     auto target = std::make_shared<QByteArray>();
     connect(downloader, &Downloader::finished, downloader, [downloader, target, path] {
         downloader->deleteLater();
         if (downloader->errorCode() != QNetworkReply::NoError || target->isEmpty()
-            || !hooks().writeFile(path, *target)) {
-            hooks().information(nullptr, unableToSave(), errorSaving());
+            || !viewerHooks().writeFile(path, *target).isEmpty()) {
+            viewerHooks().information(nullptr, unableToSave(), errorSaving());
             return;
         }
-        rememberFolderOf(path);
+        ViewerFiles::rememberFolderOf(path);
     });
     downloader->download(QUrl(m_imageId), target.get());
 }
@@ -400,7 +316,7 @@ void DisplayImage::copyKey()
     if (m_fullPixmap.isNull())
         return;
     s_keyBusy = true;
-    hooks().copyToClipboard(pictureToKeep());
+    viewerHooks().copyToClipboard(pictureToKeep());
     close();
     s_keyBusy = false;
 }
@@ -419,8 +335,8 @@ void DisplayImage::saveKey()
 
     setBlockClose(true);
     const QString path
-        = hooks().saveFileName(parentWidget(), tr("Save Image"),
-                               startPath(cleanFileName(info.fileName)),
+        = viewerHooks().saveFileName(parentWidget(), tr("Save Image"),
+                               ViewerFiles::startPath(ViewerFiles::cleanFileName(info.fileName)),
                                tr("Image Files (*.jpg);;All Files (*)"));
     setBlockClose(false);
     s_keyBusy = false;
@@ -432,7 +348,7 @@ void DisplayImage::saveKey()
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     if (!buffer.open(QIODevice::WriteOnly) || !pictureToKeep().save(&buffer, "JPG", 80)) {
-        hooks().information(this, tr("Unable to save image to memory"),
+        viewerHooks().information(this, tr("Unable to save image to memory"),
                             tr("Error saving to buffer"));
         close();
         return;
@@ -441,12 +357,12 @@ void DisplayImage::saveKey()
     if (buffer.open(QIODevice::ReadWrite) && buffer.seek(0))
         rewriteJpegExifTags(&buffer, info.dateTime, info.software, info.description);
     buffer.close();
-    if (!hooks().writeFile(path, jpeg)) {
-        hooks().information(this, unableToSave(), errorSaving());
+    if (!viewerHooks().writeFile(path, jpeg).isEmpty()) {
+        viewerHooks().information(this, unableToSave(), errorSaving());
         close();
         return;
     }
-    rememberFolderOf(path);
+    ViewerFiles::rememberFolderOf(path);
     close();
 }
 

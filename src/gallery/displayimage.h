@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QString>
 
-#include <functional>
 #include <optional>
 
 class BusySpinner;
@@ -27,22 +26,6 @@ class DisplayImage : public FullScreenDisplayBase
     Q_OBJECT
 
 public:
-    // What the viewer asks of the desktop; tests replace them.
-    struct Hooks
-    {
-        // The save dialog: the chosen path, empty when cancelled.
-        std::function<QString(QWidget *parent, const QString &title, const QString &path,
-                              const QString &filter)>
-            saveFileName;
-        std::function<void(QWidget *parent, const QString &title, const QString &text)> information;
-        std::function<void(const QPixmap &pixmap)> copyToClipboard;
-        // Replaces the file at path with bytes as a whole, or leaves it as it
-        // was and returns false.
-        std::function<bool(const QString &path, const QByteArray &bytes)> writeFile;
-    };
-    static Hooks &hooks();
-    static void resetHooks();
-
     // What a save of the picture on a pixmap writes.
     struct SaveInfo
     {
@@ -75,16 +58,6 @@ public:
     // first.
     static constexpr int ByteCacheBudgetKiB = 64 * 1024;
 
-    // Every slash, colon, asterisk, question mark, double quote, angle
-    // bracket and vertical bar becomes "_"; anything else stays.
-    static QString cleanFileName(const QString &name);
-    // A name proposed by the service as a file name of its own folder: no
-    // query, no control characters, no leading dots or "..", at most
-    // MaxNameLength characters (the extension kept), then cleanFileName.
-    static QString cleanServiceFileName(const QString &name);
-    static constexpr int MaxNameLength = 180;
-    // The URL without its query and user part, for the logs.
-    static QString urlForLog(const QString &url);
     // Whether the selection marks a part of a label of labelSize.
     static bool isCropping(bool editing, const QRect &selection, const QSize &labelSize);
     static SaveInfo saveInfo(const QString &imageId, bool cropping, const QDateTime &now,

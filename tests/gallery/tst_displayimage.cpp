@@ -4,6 +4,7 @@
 #include "entities/imagedownloader.h"
 #include "entities/jpgexif.h"
 #include "gallery/selector.h"
+#include "gallery/viewerfiles.h"
 #include "widgets/clickablelabel.h"
 #include "platform/widgets/busyspinner.h"
 
@@ -119,13 +120,13 @@ void TestDisplayImage::initTestCase()
 
 void TestDisplayImage::init()
 {
-    DisplayImage::resetHooks();
+    resetViewerHooks();
     DisplayImage::clearByteCache();
     m_dialog = Dialog();
     m_answer.clear();
     m_messages.clear();
     m_duringDialog = nullptr;
-    DisplayImage::hooks().saveFileName = [this](QWidget *parent, const QString &title,
+    viewerHooks().saveFileName = [this](QWidget *parent, const QString &title,
                                                 const QString &path, const QString &filter) {
         ++m_dialog.asked;
         m_dialog = {m_dialog.asked, parent, title, path, filter};
@@ -133,7 +134,7 @@ void TestDisplayImage::init()
             m_duringDialog();
         return m_answer;
     };
-    DisplayImage::hooks().information = [this](QWidget *, const QString &title,
+    viewerHooks().information = [this](QWidget *, const QString &title,
                                                const QString &text) {
         m_messages.append({title, text});
     };
@@ -146,7 +147,7 @@ void TestDisplayImage::cleanup()
         if (qobject_cast<DisplayImage *>(widget))
             delete widget;
     }
-    DisplayImage::resetHooks();
+    resetViewerHooks();
 }
 
 QString TestDisplayImage::serve(const QString &name, const QByteArray &bytes, int delayMs,
@@ -362,7 +363,7 @@ void TestDisplayImage::fileNames_data()
                                         << "abc.png";
     QTest::newRow("capped, extension kept")
         << QString(300, 'x') + ".jpeg" << QString(300, 'x') + ".jpeg"
-        << QString(DisplayImage::MaxNameLength - 5, 'x') + ".jpeg";
+        << QString(ViewerFiles::MaxNameLength - 5, 'x') + ".jpeg";
 }
 
 void TestDisplayImage::fileNames()
@@ -370,8 +371,8 @@ void TestDisplayImage::fileNames()
     QFETCH(QString, name);
     QFETCH(QString, plain);
     QFETCH(QString, fromService);
-    QCOMPARE(DisplayImage::cleanFileName(name), plain);
-    QCOMPARE(DisplayImage::cleanServiceFileName(name), fromService);
+    QCOMPARE(ViewerFiles::cleanFileName(name), plain);
+    QCOMPARE(ViewerFiles::cleanServiceFileName(name), fromService);
 }
 
 void TestDisplayImage::byteCacheBudget()
@@ -531,9 +532,9 @@ void TestDisplayImage::failedWriteKeepsTarget()
     old.close();
     m_answer = target;
     int writes = 0;
-    DisplayImage::hooks().writeFile = [&writes](const QString &, const QByteArray &) {
+    viewerHooks().writeFile = [&writes](const QString &, const QByteArray &) {
         ++writes;
-        return false;
+        return QStringLiteral("disk full");
     };
     QPointer<DisplayImage> viewer = openOnPixmap(halves(QSize(300, 200)), QStringLiteral("s9"));
     QVERIFY(viewer);
@@ -554,7 +555,7 @@ void TestDisplayImage::escapeAndKeysDuringDialog()
     viewer->activateWindow();
     bool busy = false, openAfterEscape = false;
     int copies = 0;
-    DisplayImage::hooks().copyToClipboard = [&copies](const QPixmap &) { ++copies; };
+    viewerHooks().copyToClipboard = [&copies](const QPixmap &) { ++copies; };
     m_duringDialog = [&] {
         busy = DisplayImage::isKeyBusy();
         QTest::keyClick(viewer, Qt::Key_Escape);
@@ -576,7 +577,7 @@ void TestDisplayImage::escapeAndKeysDuringDialog()
 void TestDisplayImage::nullPictureIgnoresKeys()
 {
     int copies = 0;
-    DisplayImage::hooks().copyToClipboard = [&copies](const QPixmap &) { ++copies; };
+    viewerHooks().copyToClipboard = [&copies](const QPixmap &) { ++copies; };
     QPointer<DisplayImage> viewer = openOnPixmap(QPixmap(), QStringLiteral("s11"));
     QVERIFY(viewer);
     QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier);
@@ -589,17 +590,13 @@ void TestDisplayImage::nullPictureIgnoresKeys()
 
 void TestDisplayImage::writerKeepsTargetOnFailure()
 {
-    const auto write = DisplayImage::hooks().writeFile;
-    DisplayImage::resetHooks();
-    const auto real = DisplayImage::hooks().writeFile;
-    DisplayImage::hooks().writeFile = write;
     const QString target = m_dir.filePath("real.bin");
-    QVERIFY(real(target, "first"));
-    QVERIFY(real(target, "second"));
+    QVERIFY(ViewerFiles::writeWithSaveFile(target, "first").isEmpty());
+    QVERIFY(ViewerFiles::writeWithSaveFile(target, "second").isEmpty());
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("second"));
-    QVERIFY(!real(m_dir.filePath("no-such-folder/x.jpg"), "bytes"));
+    QVERIFY(!ViewerFiles::writeWithSaveFile(m_dir.filePath("no-such-folder/x.jpg"), "bytes").isEmpty());
 }
 
 QTEST_MAIN(TestDisplayImage)
