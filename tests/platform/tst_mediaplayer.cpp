@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Wait = 20000;
+constexpr int Wait = 30000;
 
 bool isRed(const QColor &c)
 {
@@ -79,6 +79,7 @@ void TestMediaPlayer::initTestCase()
 void TestMediaPlayer::init()
 {
     m_player = std::make_unique<MediaPlayer>();
+    m_player->setStartTimeoutMs(6000);
     m_renderer = std::make_unique<MediaRenderer>();
     m_renderer->resize(64, 64);
     m_player->setRenderer(m_renderer.get());
@@ -238,7 +239,6 @@ void TestMediaPlayer::unplayableFiles()
     }
     QSignalSpy errors(m_player.get(), &MediaPlayer::error);
     QSignalSpy started(m_player.get(), &MediaPlayer::started);
-    m_player->setStartTimeoutMs(4000);
     m_player->setFile(path);
     m_player->play();
     QVERIFY(errors.count() > 0 || errors.wait(Wait));

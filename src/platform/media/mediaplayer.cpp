@@ -80,6 +80,19 @@ MediaPlayer::MediaPlayer(QObject *parent)
     connect(m_startWatch, &QTimer::timeout, this, [this] {
         if (m_state != PlayerState::Stopped || m_errorReported)
             return;
+        if (!m_startRetried) {
+            // The back end now and then never finishes loading a good file;
+            // loading it afresh starts it.
+            qWarning() << "MediaPlayer: no start after" << m_startWatch->interval()
+                       << "ms, loading the file again";
+            m_startRetried = true;
+            m_backend->stop();
+            m_backend->setMedia(QMediaContent());
+            m_backend->setMedia(QMediaContent(urlOf(m_file)));
+            m_startWatch->start();
+            m_backend->play();
+            return;
+        }
         qWarning() << "MediaPlayer: no start after" << m_startWatch->interval() << "ms";
         reportError(tr("The media did not start"));
         m_backend->stop();
@@ -120,6 +133,7 @@ void MediaPlayer::play()
     m_repeatsLeft = m_repeat;
     // A seek before the pipeline runs is lost: it waits for the start.
     m_seekToStart = m_start > 0;
+    m_startRetried = false;
     m_startWatch->start();
     m_backend->play();
 }

@@ -62,7 +62,8 @@ public:
     void setNotifyInterval(int ms);
     int notifyInterval() const;
     // How long play() may wait for the picture or sound to start before it
-    // gives up with error(); 15 s unless set.
+    // loads the file once more, and then gives up with error(); 15 s unless
+    // set.
     void setStartTimeoutMs(int ms);
     // Kept for callers; seeks of the back end are exact.
     void setSeekType(SeekType type) { m_seekType = type; }
@@ -124,5 +125,6 @@ private:
     qint64 m_seekTarget = 0;
     QElapsedTimer m_seekClock;
     bool m_errorReported = false;
+    bool m_startRetried = false;
     SeekType m_seekType = AccurateSeek;
 };
