@@ -112,8 +112,6 @@ void MainForm::connectLists()
         companyProjectsStored = false;
         ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
     });
-    connect(ticketsModel, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft) { ticketsDelegate->invalidateRow(topLeft.row()); });
     connect(ticketsModel, &TicketsModel::moveToEnd, ui->ticketsListView,
             &QAbstractItemView::scrollToBottom);
     connect(ticketsModel, &QAbstractItemModel::modelReset, this,

@@ -61,6 +61,25 @@ bool HoveringListView::isScrolling() const
     return m_scrolling;
 }
 
+void HoveringListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                   const QVector<int> &roles)
+{
+    if (m_rowRefresh && topLeft.isValid() && topLeft == bottomRight) {
+        const QRect row = visualRect(topLeft);
+        if (row.isValid()) {
+            // Less than the whole row changed: only that part is repainted
+            // (the rows of a refreshing painter have no editors to update).
+            const QRect changed = m_rowRefresh(topLeft, row);
+            if (changed != row) {
+                if (!changed.isNull() && isVisible())
+                    viewport()->update(changed);
+                return;
+            }
+        }
+    }
+    QListView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void HoveringListView::keyPressEvent(QKeyEvent *event)
 {
     // The keys scroll; the current item and the selection never move.

@@ -21,6 +21,10 @@ public:
     static constexpr int ScrollingMs = 200;
     // Milliseconds of a monotonic clock.
     using Clock = std::function<qint64()>;
+    // A row painter's answer to a data change of one row: the part of the
+    // row's rectangle that looks different now (null: nothing; the whole
+    // rectangle: the row is repainted as any changed row is).
+    using RowRefresh = std::function<QRect(const QModelIndex &index, const QRect &row)>;
 
     explicit HoveringListView(QWidget *parent = nullptr);
 
@@ -33,6 +37,9 @@ public:
     SmoothScrollBar *smoothScrollBar() const { return m_scrollBar; }
     // Tests put in a clock of their own; an empty one restores the system's.
     void setClock(Clock clock);
+    // A change of one row repaints only what refresh answers; empty: the
+    // whole row.
+    void setRowRefresh(RowRefresh refresh) { m_rowRefresh = std::move(refresh); }
 
 signals:
     void verticalScrollBarShown(bool on, int width);
@@ -43,6 +50,8 @@ public slots:
     void onButtonHoverChanged(int hover) { m_buttonHover = hover; }
 
 protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles = QVector<int>()) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -55,6 +64,7 @@ private:
 
     SmoothScrollBar *m_scrollBar = nullptr;
     Clock m_clock;
+    RowRefresh m_rowRefresh;
     int m_hoveredRow = 0;
     int m_cursorRole = -1;
     bool m_scrollBarVisible = false;

@@ -11,8 +11,11 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QRegularExpression>
+
+#include <tuple>
 
 namespace {
 
@@ -82,6 +85,8 @@ TicketCard::TicketCard()
     m_timeTextWidth = time.sizeHint().width();
 }
 
+TicketCard::~TicketCard() = default;
+
 int TicketCard::imageWidth()
 {
     return columnWidth() + scaledPx(100);
@@ -147,7 +152,7 @@ int TicketCard::rowHeight(const Ticket &ticket, const QString &search) const
 }
 
 QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHeight, qreal dpr,
-                          Fill fill, const QColor &highlight)
+                          Fill fill, const QColor &highlight, TimeArea *time)
 {
     const int width = imageWidth();
     const int column = columnWidth();
@@ -186,7 +191,12 @@ QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHe
                                 stripe / 2, stripe / 2);
     }
 
-    widgets.render(&painter, QPoint(card.left() + scaledPx(20), card.top()));
+    const QPoint widgetsAt(card.left() + scaledPx(20), card.top());
+    widgets.render(&painter, widgetsAt);
+    if (time) {
+        const QRect spent = widgets.spentTimeRect();
+        *time = {spent.isNull() ? QRect() : spent.translated(widgetsAt), color};
+    }
 
     if (ticket.unreadEvents() > 0) {
         const QRect badge(card.left(), card.top(), scaledPx(24), scaledPx(18));
@@ -208,4 +218,56 @@ QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHe
                                   QPoint(card.right() + scaledPx(10), card.top() + scaledPx(3)));
     painter.end();
     return image;
+}
+
+bool TicketCard::redrawTime(QPixmap *image, const TimeArea &area, int seconds)
+{
+    if (area.rect.isNull() || seconds <= 0)
+        return false;
+    if (!m_timeLabel)
+        m_timeLabel.reset(TicketCardWidgets::spentTimeLabel(QString(), m_timeTextWidth));
+    m_timeLabel->setText(formatSeconds(seconds));
+    if (m_timeLabel->sizeHint().width() > area.rect.width())
+        return false;
+    m_timeLabel->resize(area.rect.size());
+    QPainter painter(image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area.rect, area.background);
+    m_timeLabel->render(&painter, area.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    return true;
+}
+
+TicketCardContent TicketCardContent::of(const Ticket &ticket, const QString &search,
+                                        TicketCard::Fill fill)
+{
+    TicketCardContent content;
+    content.tag1 = ticket.tag1();
+    content.name = ticket.name();
+    content.description = ticket.description();
+    content.thumbUrl = ticket.thumbUrl();
+    content.authorName = ticket.authorName();
+    content.assigneeName = ticket.assigneeName();
+    content.search = search;
+    content.created = ticket.dtaCreate();
+    content.thumbSize = ticket.thumbSize();
+    content.thumbKey = ticket.thumbPixmap().cacheKey();
+    content.number = ticket.number();
+    content.priority = ticket.priorityIndex();
+    content.assignedUser = ticket.idAssignedUser();
+    content.unreadEvents = ticket.unreadEvents();
+    content.bug = ticket.isBug();
+    content.starred = ticket.isStarred();
+    content.timeShown = ticket.spentTime() > 0;
+    content.fill = fill;
+    return content;
+}
+
+bool TicketCardContent::operator==(const TicketCardContent &other) const
+{
+    auto fields = [](const TicketCardContent &c) {
+        return std::tie(c.tag1, c.name, c.description, c.thumbUrl, c.authorName, c.assigneeName,
+                        c.search, c.created, c.thumbSize, c.thumbKey, c.number, c.priority,
+                        c.assignedUser, c.unreadEvents, c.bug, c.starred, c.timeShown, c.fill);
+    };
+    return fields(*this) == fields(other);
 }

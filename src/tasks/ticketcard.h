@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QPalette>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+#include <memory>
+
+class QLabel;
+class QPixmap;
 class Ticket;
 
 // The parts of a task card inside its column rectangle.
@@ -32,6 +38,7 @@ public:
 
     // Measures the one-line and four-line text heights.
     TicketCard();
+    ~TicketCard();
 
     // The description as the card shows it: at most four lines without a
     // word search (or with a number as search), else one highlighted run cut
@@ -40,6 +47,14 @@ public:
     // The text escaped, with the search words marked when there is a search.
     static QString withSearchHighlight(const QString &text, const QString &search, int budget);
     static QString lineHeightHtml(const QString &text);
+
+    // Where a rendered card shows its spent time, so that a running timer
+    // redraws only that text.
+    struct TimeArea
+    {
+        QRect rect;        // in the image, logical pixels; null: no time shown
+        QColor background; // the card's fill behind the text
+    };
 
     int fourLineHeight() const { return m_fourLineHeight; }
     int oneLineHeight() const { return m_oneLineHeight; }
@@ -54,9 +69,14 @@ public:
     int rowHeight(const Ticket &ticket, const QString &search) const;
 
     // The card of ticket in a row of rowHeight pixels: the column with the
-    // star margin, at device pixel ratio dpr.
+    // star margin, at device pixel ratio dpr. *time (when given) receives
+    // where the spent time is shown.
     QImage render(const Ticket &ticket, const QString &search, int rowHeight, qreal dpr, Fill fill,
-                  const QColor &highlight);
+                  const QColor &highlight, TimeArea *time = nullptr);
+    // Draws seconds as the spent time into a card image rendered with area;
+    // false (and image untouched) when the card shows no time or the text
+    // needs more room than the rendered one had.
+    bool redrawTime(QPixmap *image, const TimeArea &area, int seconds);
 
     // The width of a card image in logical pixels (column + star margin).
     static int imageWidth();
@@ -66,4 +86,24 @@ private:
     int m_oneLineHeight = 0;
     int m_timeTextWidth = 0;
     int m_footerHeight = 0;
+    // The label redrawTime draws with; made at its first use.
+    std::unique_ptr<QLabel> m_timeLabel;
+};
+
+// What a card shows of its task apart from the spent seconds: two cards of
+// equal content differ in their time text at most.
+struct TicketCardContent
+{
+    static TicketCardContent of(const Ticket &ticket, const QString &search,
+                                TicketCard::Fill fill);
+    bool operator==(const TicketCardContent &other) const;
+    bool operator!=(const TicketCardContent &other) const { return !(*this == other); }
+
+    QString tag1, name, description, thumbUrl, authorName, assigneeName, search;
+    QDateTime created;
+    QSize thumbSize;
+    qint64 thumbKey = 0;
+    int number = 0, priority = 0, assignedUser = 0, unreadEvents = 0;
+    bool bug = false, starred = false, timeShown = false;
+    TicketCard::Fill fill = TicketCard::Fill::Plain;
 };

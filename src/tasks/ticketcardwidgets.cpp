@@ -83,6 +83,20 @@ int TicketCardWidgets::footerHeight() const
     return m_footer->sizeHint().height();
 }
 
+QRect TicketCardWidgets::spentTimeRect() const
+{
+    return m_spent ? m_spent->geometry() : QRect();
+}
+
+QLabel *TicketCardWidgets::spentTimeLabel(const QString &text, int minimumWidth)
+{
+    QLabel *spent = label(text, QSizePolicy::Minimum, QSizePolicy::Fixed, Qt::AlignLeft);
+    spent->setTextFormat(Qt::PlainText);
+    spent->setMinimumWidth(minimumWidth);
+    setLabelColor(spent, kBlue);
+    return spent;
+}
+
 void TicketCardWidgets::render(QPainter *painter, const QPoint &at)
 {
     m_container.render(painter, at, QRegion(), QWidget::DrawChildren);
@@ -256,11 +270,8 @@ QHBoxLayout *TicketCardWidgets::footerLine()
         clock->setPixmap(PixmapUtils::svgIcon(
             QStringLiteral(":/assets/images/clock-circular-outline.svg"), iconSize, false, m_dpr));
         line->addWidget(clock);
-        QLabel *spent = label(formatSeconds(m_ticket.spentTime()), minimum, fixed, Qt::AlignLeft);
-        spent->setTextFormat(Qt::PlainText);
-        spent->setMinimumWidth(m_card.timeTextWidth());
-        setLabelColor(spent, kBlue);
-        line->addWidget(spent);
+        m_spent = spentTimeLabel(formatSeconds(m_ticket.spentTime()), m_card.timeTextWidth());
+        line->addWidget(m_spent);
     }
     return line;
 }

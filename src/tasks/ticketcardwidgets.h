@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,11 @@ public:
 
     // The size hint height of the footer line.
     int footerHeight() const;
+    // The spent time label's rectangle in the tree; null when the task has
+    // no spent time.
+    QRect spentTimeRect() const;
+    // The spent time label as the footer shows it (parentless).
+    static QLabel *spentTimeLabel(const QString &text, int minimumWidth);
     // Draws the tree (children only, no background) with its top left at at.
     void render(QPainter *painter, const QPoint &at);
     // The star of the card's right margin.
@@ -33,7 +39,7 @@ private:
     QHBoxLayout *middleLine();
     QHBoxLayout *footerLine();
     QLabel *thumbnailLabel();
-    QLabel *label(const QString &text, QSizePolicy::Policy horizontal,
+    static QLabel *label(const QString &text, QSizePolicy::Policy horizontal,
                   QSizePolicy::Policy vertical, Qt::Alignment alignment);
 
     const Ticket &m_ticket;
@@ -42,4 +48,5 @@ private:
     const qreal m_dpr;
     QWidget m_container;
     QHBoxLayout *m_footer = nullptr;
+    QLabel *m_spent = nullptr;
 };

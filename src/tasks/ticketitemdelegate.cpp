@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 const QColor kPagerText(0x80, 0x80, 0x80);
@@ -37,6 +39,11 @@ TicketItemDelegate::TicketItemDelegate(HoveringListView *parent)
 {
     m_imageCache.setMaxCost(CacheBudgetBytes);
     m_hoverImageCache.setMaxCost(CacheBudgetBytes);
+    if (parent) {
+        parent->setRowRefresh([this](const QModelIndex &index, const QRect &row) {
+            return refreshRow(index, row);
+        });
+    }
 }
 
 TicketItemDelegate::RowKind TicketItemDelegate::rowKind(const QModelIndex &index)
@@ -93,11 +100,14 @@ void TicketItemDelegate::watchModel(const QAbstractItemModel *model) const
                        << connect(model, &QAbstractItemModel::rowsInserted, self, clear)
                        << connect(model, &QAbstractItemModel::rowsRemoved, self, clear)
                        << connect(model, &QAbstractItemModel::rowsMoved, self, clear);
-    m_modelConnections.append(connect(model, &QAbstractItemModel::dataChanged, self,
-                                      [self](const QModelIndex &first, const QModelIndex &last) {
-                                          for (int row = first.row(); row <= last.row(); ++row)
-                                              self->invalidateRow(row);
-                                      }));
+    // The list asks refreshRow itself before it repaints; asking again finds
+    // the row up to date.
+    m_modelConnections.append(connect(
+        model, &QAbstractItemModel::dataChanged, self,
+        [self](const QModelIndex &first, const QModelIndex &last) {
+            for (int row = first.row(); row <= last.row(); ++row)
+                self->refreshRow(first.sibling(row, 0), QRect());
+        }));
 }
 
 void TicketItemDelegate::clearCaches()
@@ -112,6 +122,41 @@ void TicketItemDelegate::invalidateRow(int row)
     m_imageCache.remove(row);
     m_hoverImageCache.remove(row);
     m_heightCache.remove(row);
+}
+
+QRect TicketItemDelegate::refreshRow(const QModelIndex &index, const QRect &rowRect)
+{
+    const int row = index.row();
+    const Ticket *ticket = index.isValid() && rowKind(index) == RowKind::Task ? ticketOf(index)
+                                                                              : nullptr;
+    CachedCard *plain = m_imageCache.object(row);
+    CachedCard *hovered = m_hoverImageCache.object(row);
+    if (!ticket || (!plain && !hovered)) {
+        invalidateRow(row);
+        return rowRect;
+    }
+    const QString search = index.data(TicketsModel::SearchTextRole).toString();
+    const int seconds = ticket->spentTime();
+    QRect changed;
+    for (const auto &[entry, hover] : {std::make_pair(plain, false), std::make_pair(hovered, true)}) {
+        if (!entry)
+            continue;
+        if (entry->content != TicketCardContent::of(*ticket, search, fillOf(*ticket, hover))) {
+            invalidateRow(row);
+            return rowRect;
+        }
+        if (entry->seconds == seconds)
+            continue;
+        if (!m_card.redrawTime(&entry->pixmap, entry->time, seconds)) {
+            invalidateRow(row);
+            return rowRect;
+        }
+        entry->seconds = seconds;
+        changed = entry->time.rect;
+    }
+    if (changed.isNull())
+        return QRect();
+    return changed.translated(imageTarget(rowRect).topLeft());
 }
 
 int TicketItemDelegate::cachedImageCount() const
@@ -182,16 +227,36 @@ int TicketItemDelegate::getThumbAndDescriptionRowHeight(const QStyleOptionViewIt
     return m_card.middleLineHeight(*ticket, index.data(TicketsModel::SearchTextRole).toString());
 }
 
-QImage TicketItemDelegate::renderRow(const Ticket &ticket, const QModelIndex &index,
-                                     int rowHeight, qreal dpr, bool hovered,
-                                     const QPalette &palette) const
+TicketCard::Fill TicketItemDelegate::fillOf(const Ticket &ticket, bool hovered)
 {
     const bool current = ticket.id() == Globals::instance().tickets()->currentId();
-    const TicketCard::Fill fill = current ? TicketCard::Fill::Current
-        : hovered                         ? TicketCard::Fill::Hovered
-                                          : TicketCard::Fill::Plain;
-    return m_card.render(ticket, index.data(TicketsModel::SearchTextRole).toString(), rowHeight,
-                         dpr, fill, palette.color(QPalette::Highlight));
+    return current ? TicketCard::Fill::Current
+        : hovered  ? TicketCard::Fill::Hovered
+                   : TicketCard::Fill::Plain;
+}
+
+TicketItemDelegate::CachedCard *TicketItemDelegate::renderRow(const Ticket &ticket,
+                                                              const QModelIndex &index,
+                                                              int rowHeight, qreal dpr,
+                                                              bool hovered,
+                                                              const QPalette &palette) const
+{
+    const QString search = index.data(TicketsModel::SearchTextRole).toString();
+    const TicketCard::Fill fill = fillOf(ticket, hovered);
+    auto *card = new CachedCard;
+    card->pixmap = QPixmap::fromImage(m_card.render(ticket, search, rowHeight, dpr, fill,
+                                                    palette.color(QPalette::Highlight),
+                                                    &card->time));
+    card->content = TicketCardContent::of(ticket, search, fill);
+    card->seconds = ticket.spentTime();
+    return card;
+}
+
+QRect TicketItemDelegate::imageTarget(const QRect &row)
+{
+    const int width = TicketCard::imageWidth();
+    return QRect((row.left() + row.right()) / 2 - (width - 1) / 2, row.top(), width,
+                 row.height());
 }
 
 void TicketItemDelegate::prerenderRow(const QStyleOptionViewItem &option,
@@ -204,9 +269,8 @@ void TicketItemDelegate::prerenderRow(const QStyleOptionViewItem &option,
     }
     const int height = m_heightCache.value(index.row(), option.rect.height());
     const QPalette palette = m_listView ? m_listView->palette() : option.palette;
-    auto *image = new QPixmap(
-        QPixmap::fromImage(renderRow(*ticket, index, height, listRatio(), false, palette)));
-    m_imageCache.insert(index.row(), image, costOf(*image));
+    CachedCard *card = renderRow(*ticket, index, height, listRatio(), false, palette);
+    m_imageCache.insert(index.row(), card, costOf(card->pixmap));
 }
 
 void TicketItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -277,20 +341,16 @@ void TicketItemDelegate::paintTask(QPainter *painter, const QStyleOptionViewItem
     }
     const int row = index.row();
     const bool hovered = row == m_hoverRow && (m_upperHovered || m_footerHovered);
-    const int width = TicketCard::imageWidth();
-    const QRect target((option.rect.left() + option.rect.right()) / 2 - (width - 1) / 2,
-                       option.rect.top(), width, option.rect.height());
-    QCache<int, QPixmap> &cache = hovered ? m_hoverImageCache : m_imageCache;
-    if (const QPixmap *image = cache.object(row)) {
-        painter->drawPixmap(target, *image);
+    const QRect target = imageTarget(option.rect);
+    QCache<int, CachedCard> &cache = hovered ? m_hoverImageCache : m_imageCache;
+    if (const CachedCard *card = cache.object(row)) {
+        painter->drawPixmap(target, card->pixmap);
         return;
     }
-    const QImage image = renderRow(*ticket, index, option.rect.height(),
-                                   painter->device()->devicePixelRatioF(), hovered,
-                                   option.palette);
+    CachedCard *card = renderRow(*ticket, index, option.rect.height(),
+                                 painter->device()->devicePixelRatioF(), hovered, option.palette);
     painter->save();
-    painter->drawImage(target, image);
+    painter->drawPixmap(target, card->pixmap);
     painter->restore();
-    auto *pixmap = new QPixmap(QPixmap::fromImage(image));
-    cache.insert(row, pixmap, costOf(*pixmap));
+    cache.insert(row, card, costOf(card->pixmap));
 }

@@ -19,9 +19,11 @@ class Ticket;
 // star, pager arrows, entering a task).
 //
 // The caches are keyed by row. They are dropped whenever the rows of the
-// model change (reset, insertion, removal, move, layout change) and per row
-// on a data change, so a new page is never painted from the old one's
-// images; each image cache is bounded in bytes.
+// model change (reset, insertion, removal, move, layout change), so a new
+// page is never painted from the old one's images; a data change of a row
+// drops it unless only its spent time changed, which is redrawn into the
+// cached images (a running timer changes it every second). Each image
+// cache is bounded in bytes.
 class TicketItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -43,6 +45,12 @@ public:
     void prerenderRow(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void clearCaches();
     void invalidateRow(int row);
+    // Brings the cached images of a row in line with its task after a data
+    // change and answers the part of rowRect (the row's rectangle in the
+    // view) that looks different now: null when nothing does, the time
+    // text's rectangle when only the spent time changed, else rowRect (the
+    // row is dropped then).
+    QRect refreshRow(const QModelIndex &index, const QRect &rowRect);
 
     // What the caches hold, for the budget and the tests.
     int cachedImageCount() const;
@@ -77,8 +85,18 @@ private:
                     const QModelIndex &index) const;
     void paintTask(QPainter *painter, const QStyleOptionViewItem &option,
                    const QModelIndex &index) const;
-    QImage renderRow(const Ticket &ticket, const QModelIndex &index, int rowHeight, qreal dpr,
-                     bool hovered, const QPalette &palette) const;
+    struct CachedCard
+    {
+        QPixmap pixmap;
+        TicketCardContent content;
+        TicketCard::TimeArea time;
+        int seconds = 0;
+    };
+    static TicketCard::Fill fillOf(const Ticket &ticket, bool hovered);
+    CachedCard *renderRow(const Ticket &ticket, const QModelIndex &index, int rowHeight,
+                          qreal dpr, bool hovered, const QPalette &palette) const;
+    // Where paintTask puts a card image in a row.
+    static QRect imageTarget(const QRect &row);
     qreal listRatio() const;
 
     // Pointer handling (ticketitemdelegate_pointer.cpp).
@@ -91,8 +109,8 @@ private:
 
     HoveringListView *m_listView;
     mutable TicketCard m_card;
-    mutable QCache<int, QPixmap> m_imageCache;
-    mutable QCache<int, QPixmap> m_hoverImageCache;
+    mutable QCache<int, CachedCard> m_imageCache;
+    mutable QCache<int, CachedCard> m_hoverImageCache;
     mutable QHash<int, int> m_heightCache;
     mutable QPointer<const QAbstractItemModel> m_model;
     mutable QList<QMetaObject::Connection> m_modelConnections;

@@ -48,6 +48,12 @@ public:
 
     Ticket *ticket(int i) const { return m_tickets.at(size_t(i)).get(); }
     int taskRow(int i) const { return TicketsModel::LeadingRows + i; }
+    // Announces a change of task i's ticket, as the task model does.
+    void ticketChanged(int i)
+    {
+        const QModelIndex changed = index(taskRow(i), 0);
+        emit dataChanged(changed, changed);
+    }
 
 private:
     std::vector<std::unique_ptr<Ticket>> m_tickets;

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +70,8 @@ private slots:
     void zeroWidthDescription();
     void missingTicket();
     void cachesFollowTheModel();
+    void runningTime_data();
+    void runningTime();
     void cachesBounded();
 
 private:
@@ -397,8 +400,13 @@ void TestTicketItemDelegate::cachesFollowTheModel()
     m_model->load(tasks);
     grab();
     QCOMPARE(m_delegate->cachedImageCount(), 6);
-    // A changed task drops its row only.
-    m_model->item(m_model->taskRow(2))->setData(QStringLiteral("x"), Qt::ToolTipRole);
+    // A change the card does not show keeps the row; one it shows drops
+    // that row only.
+    QStandardItem *third = m_model->item(m_model->taskRow(2));
+    third->setData(QStringLiteral("x"), Qt::ToolTipRole);
+    QCOMPARE(m_delegate->cachedImageCount(), 6);
+    m_model->ticket(2)->setUnreadEvents(2);
+    m_model->ticketChanged(2);
     QCOMPARE(m_delegate->cachedImageCount(), 5);
     // Another page in the same rows: nothing of the old one stays.
     QJsonArray next;
@@ -412,6 +420,78 @@ void TestTicketItemDelegate::cachesFollowTheModel()
                                     QSize(scaledPx(20), scaledPx(25))),
                        kAccent, 8)
             > 20);
+}
+
+void TestTicketItemDelegate::runningTime_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("unread");
+    QTest::addColumn<QString>("repainted");
+
+    QTest::newRow("a second more") << 3725 << 3726 << 0 << "time";
+    QTest::newRow("the same seconds again") << 3725 << 3725 << 0 << "nothing";
+    QTest::newRow("the first second") << 0 << 1 << 0 << "row";
+    QTest::newRow("a hundred hours: wider text") << 359999 << 360000 << 0 << "row";
+    QTest::newRow("seconds and unread count") << 3725 << 3726 << 2 << "row";
+}
+
+// A running timer writes the task's seconds every second: the cached card
+// gets the new time drawn in, and only the time's rectangle is repainted,
+// unless more than the time text changed. Either way the list then looks
+// as if the card had been rendered anew.
+void TestTicketItemDelegate::runningTime()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, unread);
+    QFETCH(QString, repainted);
+
+    auto fields = [](int seconds, int unreadEvents) {
+        return QJsonObject {{"spent_time", seconds}, {"unread_events", unreadEvents},
+                            {"id_assigned_user", 101}, {"assignee_name", "Ada"}};
+    };
+    m_model->load(QJsonArray {task(301), task(302, fields(before, 0)), task(303)});
+    grab();
+    QApplication::processEvents();
+    WidgetFixtures::PaintSpy spy {m_view->viewport()};
+    Ticket *ticket = m_model->ticket(1);
+    ticket->setSpentTime(after);
+    ticket->setUnreadEvents(unread);
+    m_model->ticketChanged(1);
+    QTest::qWait(50);
+    const QRegion painted = spy.painted();
+    const QRect card = cardRect(1);
+    if (repainted == QLatin1String("nothing")) {
+        QVERIFY(painted.isEmpty());
+    } else if (repainted == QLatin1String("time")) {
+        const QRect area = painted.boundingRect();
+        QVERIFY2(card.contains(area) && area.top() > card.center().y()
+                     && area.width() <= m_delegate->card().timeTextWidth() + 4,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y())
+                                .arg(area.width()).arg(area.height())));
+        QCOMPARE(m_delegate->cachedImageCount(), 3);
+    } else {
+        QVERIFY(painted.boundingRect().contains(card));
+    }
+
+    const QImage patched = grab();
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")),
+                                     QStringLiteral("-"));
+    WidgetFixtures::keepArtefact(patched, QStringLiteral("running-time-") + tag);
+    HoveringListView fresh;
+    fresh.setStyleSheet(m_view->styleSheet());
+    fresh.setItemDelegate(new TicketItemDelegate(&fresh));
+    TaskFixture model;
+    model.load(QJsonArray {task(301), task(302, fields(after, unread)), task(303)});
+    fresh.setModel(&model);
+    fresh.resize(m_view->size());
+    fresh.show();
+    fresh.doItemsLayout();
+    const QImage rendered
+        = fresh.viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(patched, rendered);
 }
 
 void TestTicketItemDelegate::cachesBounded()

@@ -15,16 +15,48 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QPair>
 #include <QScreen>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
+#include <initializer_list>
+
 namespace WidgetFixtures {
 
 using PaintFixtures::same;
+
+// Counts the paint events that widgets receive and collects their regions
+// (each in its widget's own coordinates).
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(std::initializer_list<QWidget *> widgets)
+    {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+    QRegion painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++m_count;
+            m_painted += static_cast<QPaintEvent *>(event)->region();
+        }
+        return false;
+    }
+
+private:
+    int m_count = 0;
+    QRegion m_painted;
+};
 
 // Metrics for a base font of `base` pixels, the application font at that
 // size and the program's fonts registered, as start-up leaves them.
