@@ -211,7 +211,7 @@ void CurrentTaskBar::connectParts()
     connect(globals.projects(), &EntityCollection::entityUpdated, this,
             &CurrentTaskBar::updateTitle);
     connect(globals.tickets(), &EntityCollection::entityUpdated, this,
-            &CurrentTaskBar::updateTitle);
+            &CurrentTaskBar::onTicketUpdated);
     connect(ui.taskNumLabel, &ClickableLabel::clicked, this,
             &CurrentTaskBar::onTicketNumberClicked);
     connect(ui.bugLabel, &ClickableLabel::clicked, this, &CurrentTaskBar::onBugChange);
@@ -314,6 +314,34 @@ void CurrentTaskBar::updateTitle()
         setTaskPageEnabled(false);
     }
     updateTimeTrackingElements();
+    m_titleShown = titleShown();
+}
+
+bool CurrentTaskBar::TitleShown::operator==(const TitleShown &other) const
+{
+    return ticket == other.ticket && title == other.title && bug == other.bug
+        && bugTime == other.bugTime;
+}
+
+CurrentTaskBar::TitleShown CurrentTaskBar::titleShown() const
+{
+    TitleShown shown;
+    if (m_currentTask) {
+        shown.ticket = m_currentTask->ticket();
+        shown.title = m_currentTask->titleWithUserNote();
+    }
+    shown.bug = shown.ticket && shown.ticket->isBug();
+    shown.bugTime = m_timeSpent && m_timeSpent->taskBugTime() > 0;
+    return shown;
+}
+
+void CurrentTaskBar::onTicketUpdated(int row)
+{
+    // Only the current task's ticket is shown here, and only some of it.
+    if (!m_currentTask || Globals::instance().tickets()->entityAt(row) != m_currentTask->ticket()
+        || titleShown() == m_titleShown)
+        return;
+    updateTitle();
 }
 
 void CurrentTaskBar::updateTaskLabel()

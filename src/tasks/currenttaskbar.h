@@ -96,7 +96,22 @@ private:
     void commitNote();
     void setStartStopText();
 
+    // What a change of the current task's ticket can alter in the title
+    // row: a running timer writes the ticket's seconds every second, which
+    // leaves it as it is.
+    struct TitleShown
+    {
+        const Ticket *ticket = nullptr;
+        QString title;
+        bool bug = false;
+        bool bugTime = false;
+        bool operator==(const TitleShown &other) const;
+    };
+    TitleShown titleShown() const;
+    void onTicketUpdated(int row);
+
     std::unique_ptr<CurrentTaskBarForm> m_ui;
+    TitleShown m_titleShown;
     bool m_timerRunning = false;
     bool m_noteEditing = false;
     bool m_projectChangePending = false;

@@ -1,3 +1,4 @@
+#include "../widgets/widgetfixtures.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/entitycollection.h"
@@ -61,6 +62,8 @@ private slots:
     void bugIconUnderTheNumber();
     void projectChangeHeldWhileRunning();
     void runningTaskLink();
+    void ticketChanges_data();
+    void ticketChanges();
     void notePreviewAndCommit();
     void rendered();
 
@@ -288,6 +291,50 @@ void TestCurrentTaskBar::runningTaskLink()
     m_bar->setOpenedTicketId(7); // the running task itself
     QVERIFY(!ui.taskNumLabel->font().underline());
     QVERIFY(!ui.taskNumLabel->isEnabled());
+}
+
+void TestCurrentTaskBar::ticketChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("seconds of the current task") << "seconds" << "Design review";
+    QTest::newRow("seconds of another task") << "other" << "Design review";
+    QTest::newRow("the current task renamed") << "rename" << "Final review";
+}
+
+// The running timer writes the current ticket's seconds every second: the
+// title row stays as it is (not even repainted); a refill of the ticket
+// shows its new title.
+void TestCurrentTaskBar::ticketChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, title);
+    const CurrentTaskBarForm &ui = m_bar->form();
+    m_bar->onCurrentProjectChanged(201);
+    m_bar->setTaskForTicket(m_review);
+    m_bar->updateTitle();
+    // Until the window has had its last expose: a while without any paint.
+    const std::initializer_list<QWidget *> titleRow {ui.taskLabel, ui.projectLogoLabel,
+                                                     ui.taskNumLabel, ui.bugLabel};
+    for (int round = 0; round < 20; ++round) {
+        WidgetFixtures::PaintSpy settled(titleRow);
+        QTest::qWait(100);
+        if (settled.count() == 0)
+            break;
+    }
+    WidgetFixtures::PaintSpy spy(titleRow);
+    if (change == QLatin1String("seconds"))
+        m_review->setSpentTime(61);
+    else if (change == QLatin1String("other"))
+        m_other->setSpentTime(61);
+    else
+        m_review->fromJson(QJsonObject {{"id", 7}, {"id_project", 201}, {"number", 42},
+                                        {"name", "Final review"}});
+    QTest::qWait(20);
+    QCOMPARE(ui.taskLabel->text(), title);
+    if (change != QLatin1String("rename"))
+        QCOMPARE(spy.count(), 0);
 }
 
 void TestCurrentTaskBar::notePreviewAndCommit()
