@@ -1,8 +1,12 @@
 // Pixel-format conversion of 1920 x 1080 frames: our kernels against
-// libswscale (one thread) on the same pixels in the same run. Every pair of
-// benchmarks converts one layout into another; the names say which, ours
-// first. Compare the two times of a pair for the ratio.
+// libswscale (one thread) on the same pixels in the same run. Every group of
+// benchmarks converts one layout into another; the names say which: ours into
+// frames from a pool (as the capture streams do) and into a new frame each
+// time, libswscale into one reused buffer and into a new one each time.
+// Compare the times of a group for the ratios, and the 32-bit ones with the
+// copy floors.
 
+#include "video/videoframepool.h"
 #include "video/videopacket.h"
 
 #include <QRandomGenerator>
@@ -40,6 +44,7 @@ const Case cases[] = {
     {"xRGB_to_RGB32", V::Format_bgr0, V::Format_0rgb, AV_PIX_FMT_0RGB, AV_PIX_FMT_BGR0},
     {"RGBx_to_RGB32", V::Format_0bgr, V::Format_0rgb, AV_PIX_FMT_RGB0, AV_PIX_FMT_BGR0},
     {"RGBA_to_RGB32", V::Format_abgr, V::Format_0rgb, AV_PIX_FMT_RGBA, AV_PIX_FMT_BGR0},
+    {"BGRA_to_RGB32", V::Format_argb, V::Format_0rgb, AV_PIX_FMT_BGRA, AV_PIX_FMT_BGR0},
     {"RGB_to_RGB32", V::Format_bgr24, V::Format_0rgb, AV_PIX_FMT_RGB24, AV_PIX_FMT_BGR0},
     {"BGR_to_RGB32", V::Format_rgb24, V::Format_0rgb, AV_PIX_FMT_BGR24, AV_PIX_FMT_BGR0},
     {"BGRx_to_yuv420p", V::Format_0rgb, V::Format_yuv420p, AV_PIX_FMT_BGR0, AV_PIX_FMT_YUV420P},
@@ -55,14 +60,19 @@ VideoPacket sourceFrame(V::PixelFormat format)
     return frame;
 }
 
-void ours(benchmark::State &state, const Case &c)
+// Ours into a frame from a pool (pooled = true; the frame before is released
+// as a consumer would) or into a new frame per conversion.
+void ours(benchmark::State &state, const Case &c, bool pooled)
 {
     const VideoPacket src = sourceFrame(c.from);
+    VideoFramePool pool;
     for (auto _ : state) {
-        VideoPacket dst = src.convert(c.to, 1);
+        VideoPacket dst = pooled ? src.convert(c.to, 1, pool) : src.convert(c.to, 1);
         benchmark::DoNotOptimize(dst.buffer().constData());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * src.buffer().size());
+    if (pooled)
+        state.counters["allocations"] = pool.allocations();
 }
 
 void planes(const VideoCaps &caps, const char *data, uint8_t *pointers[4], int strides[4])
@@ -114,12 +124,14 @@ void swscale(benchmark::State &state, const Case &c, bool fresh)
 }
 
 // The floor for any 32-bit to 32-bit conversion: copying the frame into a
-// fresh buffer.
-void copyFloor(benchmark::State &state)
+// reused buffer (fresh = false) or a new one each time (fresh = true).
+void copyFloor(benchmark::State &state, bool fresh)
 {
     const VideoPacket src = sourceFrame(V::Format_0rgb);
+    QByteArray dst(src.buffer().size(), '\0');
     for (auto _ : state) {
-        QByteArray dst(src.buffer().size(), Qt::Uninitialized);
+        if (fresh)
+            dst = QByteArray(src.buffer().size(), Qt::Uninitialized);
         std::memcpy(dst.data(), src.buffer().constData(), size_t(dst.size()));
         benchmark::DoNotOptimize(dst.data());
     }
@@ -128,9 +140,14 @@ void copyFloor(benchmark::State &state)
 
 int registerAll()
 {
-    benchmark::RegisterBenchmark("RGB32_copy/memcpy", copyFloor)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RGB32_copy/memcpy", copyFloor, false)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("RGB32_copy/memcpy_fresh", copyFloor, true)
+        ->Unit(benchmark::kMillisecond);
     for (const Case &c : cases) {
-        benchmark::RegisterBenchmark((std::string(c.name) + "/ours").c_str(), ours, c)
+        benchmark::RegisterBenchmark((std::string(c.name) + "/ours").c_str(), ours, c, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string(c.name) + "/ours_fresh").c_str(), ours, c, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string(c.name) + "/swscale").c_str(), swscale, c, false)
             ->Unit(benchmark::kMillisecond);

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     buffer.n_datas = 1;
     buffer.datas = &block;
 
-    const QImage image = d.intake(&buffer, d.formats[0], d.convert[0]);
+    const QImage image = d.intake(&buffer, d.formats[0], d.convert[0], slot.pools);
     if (!image.isNull()
         && (image.width() != d.formats[0].width() || image.height() != d.formats[0].height()
             || image.format() != QImage::Format_RGB32)) {

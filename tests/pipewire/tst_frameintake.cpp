@@ -102,6 +102,31 @@ void negotiate(PipewireScreenDevPrivate &d, PipewireScreenDevPrivate::StreamSlot
     PipewireScreenDevPrivate::streamParamChangedEvent(&slot, SPA_PARAM_Format, param);
 }
 
+// One stream buffer over bytes: its block and the block's chunk.
+struct StreamBuffer
+{
+    std::vector<quint8> bytes;
+    spa_chunk chunk {};
+    spa_data block {};
+    spa_buffer buffer {};
+
+    StreamBuffer(std::vector<quint8> data, uint offset, uint size, int stride, uint flags)
+        : bytes(std::move(data))
+    {
+        chunk.offset = offset;
+        chunk.size = size;
+        chunk.stride = stride;
+        chunk.flags = std::int32_t(flags);
+        block.type = SPA_DATA_MemPtr;
+        block.maxsize = std::uint32_t(bytes.size());
+        block.data = bytes.data();
+        block.chunk = &chunk;
+        buffer.n_datas = 1;
+        buffer.datas = &block;
+    }
+    StreamBuffer(const StreamBuffer &) = delete;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(spa_video_format)
@@ -113,6 +138,8 @@ class TestFrameIntake : public QObject
 private slots:
     void intake_data();
     void intake();
+    void heldPicturesStay_data();
+    void heldPicturesStay();
 };
 
 void TestFrameIntake::intake_data()
@@ -182,23 +209,9 @@ void TestFrameIntake::intake()
     QCOMPARE(d.formats[0].height(), frameHeight);
 
     const size_t lineBytes = size_t(layoutOf(format).bytes * frameWidth);
-    std::vector<quint8> bytes
-        = blockBytes(format, maxSize, offset, stride > 0 ? size_t(stride) : lineBytes);
-    spa_chunk chunk {};
-    chunk.offset = offset;
-    chunk.size = size;
-    chunk.stride = stride;
-    chunk.flags = std::int32_t(flags);
-    spa_data block {};
-    block.type = SPA_DATA_MemPtr;
-    block.maxsize = maxSize;
-    block.data = bytes.data();
-    block.chunk = &chunk;
-    spa_buffer buffer {};
-    buffer.n_datas = 1;
-    buffer.datas = &block;
-
-    const QImage image = d.intake(&buffer, d.formats[0], d.convert[0]);
+    StreamBuffer buffer(blockBytes(format, maxSize, offset, stride > 0 ? size_t(stride) : lineBytes),
+                        offset, size, stride, flags);
+    const QImage image = d.intake(&buffer.buffer, d.formats[0], d.convert[0], slot.pools);
     QCOMPARE(!image.isNull(), taken);
     if (!taken)
         return;
@@ -215,6 +228,42 @@ void TestFrameIntake::intake()
                                     .arg(colourAt(x, y), 8, 16, QLatin1Char('0'))));
         }
     }
+}
+
+void TestFrameIntake::heldPicturesStay_data()
+{
+    QTest::addColumn<spa_video_format>("format");
+    QTest::addColumn<int>("stride");
+    QTest::newRow("BGRx, copied") << SPA_VIDEO_FORMAT_BGRx << 20;
+    QTest::newRow("RGBx, converted in place") << SPA_VIDEO_FORMAT_RGBx << 20;
+    QTest::newRow("RGB padded, copied and converted") << SPA_VIDEO_FORMAT_RGB << 16;
+}
+
+// Pictures come from the stream's pools: one that is still held keeps its
+// pixels while later frames arrive, and released ones are used again.
+void TestFrameIntake::heldPicturesStay()
+{
+    QFETCH(spa_video_format, format);
+    QFETCH(int, stride);
+    PipewireScreenDevPrivate d(nullptr);
+    PipewireScreenDevPrivate::StreamSlot slot;
+    negotiate(d, slot, format);
+    const uint size = uint(stride * frameHeight);
+    StreamBuffer first(blockBytes(format, size, 0, size_t(stride)), 0, size, stride, 0);
+    StreamBuffer later(std::vector<quint8>(size, 0x33), 0, size, stride, 0);
+
+    const QImage held = d.intake(&first.buffer, d.formats[0], d.convert[0], slot.pools);
+    QVERIFY(!held.isNull());
+    for (int frame = 0; frame < 4; ++frame) {
+        const QImage next = d.intake(&later.buffer, d.formats[0], d.convert[0], slot.pools);
+        QCOMPARE(next.pixel(2, 1) & 0xffffff, 0x333333u);
+        QVERIFY(next.constBits() != held.constBits());
+    }
+    for (int y = 0; y < frameHeight; ++y) {
+        for (int x = 0; x < frameWidth; ++x)
+            QCOMPARE(held.pixel(x, y), colourAt(x, y));
+    }
+    QCOMPARE(slot.pools.frames.allocations(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestFrameIntake)

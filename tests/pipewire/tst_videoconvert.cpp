@@ -1,4 +1,5 @@
 #include "video/videoconvert.h"
+#include "video/videoframepool.h"
 #include "video/videopacket.h"
 
 #include <QRandomGenerator>
@@ -215,6 +216,8 @@ private slots:
     void roundTrips_data();
     void roundTrips();
     void chromaSampling();
+    void pooledFrames_data();
+    void pooledFrames();
 };
 
 void TestVideoConvert::initTestCase()
@@ -280,7 +283,7 @@ void TestVideoConvert::everyKernelKeepsBounds_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("align");
     const QVector<VideoConvert> rows = initVideoConvertFuncs();
-    QCOMPARE(rows.size(), 39);
+    QCOMPARE(rows.size(), 40);
     for (const VideoConvert &row : rows) {
         for (const QSize size : {QSize(1, 1), QSize(2, 1), QSize(3, 3), QSize(7, 5), QSize(6, 4),
                                  QSize(35, 3), QSize(18, 3)}) {
@@ -526,6 +529,55 @@ void TestVideoConvert::chromaSampling()
     const VideoPacket nv16
         = frameOf(V::Format_nv16, 2, 2, bytesOf({100, 100, 100, 100, 60, 240, 200, 40}));
     QCOMPARE(nv16.convert(V::Format_rgb24).buffer(), rgb);
+}
+
+void TestVideoConvert::pooledFrames_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("align");
+    QTest::newRow("RGBx to RGB32") << int(V::Format_0bgr) << int(V::Format_0rgb) << 1;
+    QTest::newRow("BGRA to RGB32") << int(V::Format_argb) << int(V::Format_0rgb) << 1;
+    QTest::newRow("RGB to RGB32") << int(V::Format_bgr24) << int(V::Format_0rgb) << 1;
+    QTest::newRow("RGB32 to yuv420p, padded") << int(V::Format_0rgb) << int(V::Format_yuv420p)
+                                              << 16;
+}
+
+// Pooled conversions give the bytes of fresh ones. A frame somebody holds is
+// never written again; once released its buffer serves the next frame, and
+// a frame of another size gets a buffer of its own.
+void TestVideoConvert::pooledFrames()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, align);
+    const auto target = V::PixelFormat(to);
+    VideoFramePool pool;
+    const VideoPacket first = randomFrame(V::PixelFormat(from), 7, 5);
+    VideoPacket second = randomFrame(V::PixelFormat(from), 7, 5);
+    second.buffer().fill('\x5a');
+
+    VideoPacket held = first.convert(target, align, pool);
+    const QByteArray heldBytes = first.convert(target, align).buffer();
+    QCOMPARE(held.buffer(), heldBytes);
+    QCOMPARE(held.pts(), first.pts());
+    QCOMPARE(held.caps().align(), align);
+    for (int frame = 0; frame < 4; ++frame) {
+        const VideoPacket next = second.convert(target, align, pool);
+        QCOMPARE(next.buffer(), second.convert(target, align).buffer());
+        QVERIFY(next.buffer().constData() != held.buffer().constData());
+        QCOMPARE(held.buffer(), heldBytes);
+    }
+    QCOMPARE(pool.allocations(), 2);
+
+    // The holder writing to its frame gets a copy; the pool's buffer stays.
+    const char *pooled = held.buffer().constData();
+    held.buffer()[0] = '\x01';
+    QVERIFY(held.buffer().constData() != pooled);
+
+    const VideoPacket larger = randomFrame(V::PixelFormat(from), 40, 5).convert(target, align, pool);
+    QCOMPARE(larger.caps().width(), 40);
+    QCOMPARE(pool.allocations(), 3);
 }
 
 QTEST_GUILESS_MAIN(TestVideoConvert)

@@ -4,6 +4,7 @@
 #include "capture/pipewirescreendev.h"
 #include "session/screencastsession.h"
 #include "session/uniqueid.h"
+#include "video/videoframepool.h"
 #include "video/videopacket.h"
 
 #include <QDebug>
@@ -14,10 +15,48 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// The lines of a picture stride bytes apart at source, in a frame of format
+// whose buffer comes from pool; empty when no buffer can hold it.
+VideoPacket copyFrame(const quint8 *source, size_t stride, const VideoCaps &format,
+                      VideoFramePool &pool)
+{
+    VideoPacket frame;
+    const size_t size = format.pictureSize();
+    if (size > size_t(std::numeric_limits<int>::max() - 64))
+        return frame;
+    frame.caps() = format;
+    frame.buffer() = pool.take(int(size));
+    const size_t lineBytes = format.bytesPerLine(0);
+    for (int y = 0; y < format.height(); ++y)
+        std::memcpy(frame.line(0, y), source + size_t(y) * stride, lineBytes);
+    pool.keep(frame.buffer());
+    return frame;
+}
+
+void releaseBuffer(void *buffer)
+{
+    delete static_cast<QByteArray *>(buffer);
+}
+
+// A 32-bit RGB frame as an image over the frame's own bytes: the image holds
+// a reference to them, so its buffer goes back to its pool only when the
+// last copy of the image is gone, and whoever writes to it writes to a copy.
+QImage imageOf(const VideoPacket &frame)
+{
+    const VideoCaps caps = frame.caps();
+    if (!frame || caps.format() != VideoCaps::Format_0rgb
+        || size_t(frame.buffer().size()) < caps.pictureSize())
+        return {};
+    auto *bytes = new QByteArray(frame.buffer());
+    return QImage(reinterpret_cast<const uchar *>(bytes->constData()), caps.width(), caps.height(),
+                  int(caps.bytesPerLine(0)), QImage::Format_RGB32, releaseBuffer, bytes);
+}
 
 // What each format a stream may settle on becomes, by SPA format id.
 const QMap<std::uint32_t, VideoCaps::PixelFormat> &spaFmtToAk()
@@ -340,7 +379,7 @@ bool PipewireScreenDevPrivate::takeFrame(StreamSlot *slot)
     }
     QImage image;
     if (wantedFrame && buffer->buffer->n_datas > 0)
-        image = intake(buffer->buffer, format, convertFrame);
+        image = intake(buffer->buffer, format, convertFrame, slot->pools);
     pw_stream_queue_buffer(slot->stream, buffer);
     if (image.isNull())
         return false;
@@ -352,9 +391,11 @@ bool PipewireScreenDevPrivate::takeFrame(StreamSlot *slot)
 
 // The picture of a buffer's first block as 32-bit RGB. Honours the chunk's
 // offset, size and stride, clamped to the block; a frame that does not fit
-// or is marked corrupted gives a null image. Copies go line by line.
+// or is marked corrupted gives a null image. The picture lives in a buffer
+// from pools; a source that needs converting is read in place when its lines
+// lie back to back, else copied line by line first.
 QImage PipewireScreenDevPrivate::intake(const spa_buffer *buffer, const VideoCaps &format,
-                                        bool convertFrame) const
+                                        bool convertFrame, FramePools &pools) const
 {
     const spa_data &block = buffer->datas[0];
     if (!block.data || !block.chunk || !format)
@@ -367,25 +408,24 @@ QImage PipewireScreenDevPrivate::intake(const spa_buffer *buffer, const VideoCap
     const size_t size = std::min<size_t>(chunk.size, maxSize - offset);
     const size_t lineBytes = format.bytesPerLine(0);
     const size_t stride = chunk.stride > 0 ? size_t(chunk.stride) : lineBytes;
-    const int width = format.width(), height = format.height();
+    const int height = format.height();
     if (stride < lineBytes || height <= 0 || stride * size_t(height - 1) + lineBytes > size)
         return {};
     const auto *source = static_cast<const quint8 *>(block.data) + offset;
 
-    if (!convertFrame) {
-        QImage image(width, height, QImage::Format_RGB32);
-        if (image.isNull() || size_t(image.bytesPerLine()) < lineBytes)
-            return {};
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.scanLine(y), source + size_t(y) * stride, lineBytes);
-        return image;
+    if (!convertFrame || format.format() == VideoCaps::Format_0rgb)
+        return imageOf(copyFrame(source, stride, format, pools.frames));
+    VideoPacket frame;
+    if (stride == lineBytes && format.pictureSize() == lineBytes * size_t(height)) {
+        frame.caps() = format;
+        frame.buffer() = QByteArray::fromRawData(reinterpret_cast<const char *>(source),
+                                                 int(lineBytes * size_t(height)));
+    } else {
+        frame = copyFrame(source, stride, format, pools.sources);
     }
-    VideoPacket frame(format);
     if (!frame)
         return {};
-    for (int y = 0; y < height; ++y)
-        std::memcpy(frame.line(0, y), source + size_t(y) * stride, lineBytes);
     frame.setIndex(0);
     frame.setId(deviceId);
-    return frame.convert(VideoCaps::Format_0rgb).toImage();
+    return imageOf(frame.convert(VideoCaps::Format_0rgb, 1, pools.frames));
 }

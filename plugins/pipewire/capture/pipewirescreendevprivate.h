@@ -3,6 +3,7 @@
 #include "media/fracfps.h"
 #include "media/videocaps.h"
 #include "session/streaminfo.h"
+#include "video/videoframepool.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -26,7 +27,17 @@ public:
     explicit PipewireScreenDevPrivate(PipewireScreenDev *owner);
     ~PipewireScreenDevPrivate();
 
-    // The listener data of one stream: the device and the stream's place.
+    // Where a stream's pictures live: frames copied before a conversion and
+    // the 32-bit RGB frames the images are made of. Used on the stream's
+    // thread only.
+    struct FramePools
+    {
+        VideoFramePool sources;
+        VideoFramePool frames;
+    };
+
+    // The listener data of one stream: the device, the stream's place and
+    // its frame pools.
     struct StreamSlot
     {
         PipewireScreenDevPrivate *d = nullptr;
@@ -34,6 +45,7 @@ public:
         pw_stream *stream = nullptr;
         spa_hook listener {};
         bool connected = false;
+        FramePools pools;
     };
 
     PipewireScreenDev *owner;
@@ -94,9 +106,11 @@ public:
     static void streamProcessEvent(void *data);
     static void streamProcessEventScreen(void *data);
 
-    // The picture of a stream buffer in format, converted or only copied;
-    // null when the buffer does not hold one. Public for the fuzz target.
-    QImage intake(const spa_buffer *buffer, const VideoCaps &format, bool convert) const;
+    // The picture of a stream buffer in format, converted or only copied,
+    // in a buffer from pools; null when the buffer does not hold one. Public
+    // for the fuzz target.
+    QImage intake(const spa_buffer *buffer, const VideoCaps &format, bool convert,
+                  FramePools &pools) const;
 
 private:
     bool connectStream(int index);

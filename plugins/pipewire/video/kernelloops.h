@@ -89,21 +89,18 @@ inline void yuvToRgb24(int y, int cb, int cr, quint8 *t)
 }
 
 // Runs line(source line, target line, width) for every line of a
-// single-plane source and a single-plane target in format.
+// single-plane source and the single-plane target dst.
 template<typename LineFn>
-VideoPacket packedToPacked(const VideoPacket &src, VideoCaps::PixelFormat format, int align,
-                           LineFn line)
+void packedToPacked(const VideoPacket &src, VideoPacket &dst, LineFn line)
 {
-    VideoPacket dst = VideoPacketPrivate::makeTarget(src, format, align);
     const PlaneView from = VideoPacketPrivate::plane(src, 0);
     const PlaneView into = VideoPacketPrivate::plane(dst, 0);
     if (!from.data || !into.data)
-        return dst;
+        return;
     const VideoCaps &caps = VideoPacketPrivate::capsOf(src);
     const int width = caps.width();
     for (int y = 0; y < caps.height(); ++y)
         line(from.line(y), into.line(y), width);
-    return dst;
 }
 
 } // namespace KernelLoops

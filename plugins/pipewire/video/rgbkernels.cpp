@@ -48,9 +48,9 @@ void reorderLine(const quint8 *__restrict s, quint8 *__restrict t, int width)
 }
 
 template<typename Src, typename Dst>
-VideoPacket reorder(const VideoPacket &src, V::PixelFormat format, int align)
+void reorder(const VideoPacket &src, VideoPacket &dst)
 {
-    return packedToPacked(src, format, align, reorderLine<Src, Dst>);
+    packedToPacked(src, dst, reorderLine<Src, Dst>);
 }
 
 enum class Packing { Rgb565, Bgr565, Rgb555, Bgr555 };
@@ -80,9 +80,9 @@ void packLine(const quint8 *__restrict s, quint8 *__restrict t, int width)
 }
 
 template<typename Src, Packing packing>
-VideoPacket pack(const VideoPacket &src, V::PixelFormat format, int align)
+void pack(const VideoPacket &src, VideoPacket &dst)
 {
-    return packedToPacked(src, format, align, packLine<Src, packing>);
+    packedToPacked(src, dst, packLine<Src, packing>);
 }
 
 // Bytes 0 to 2 are multiplied by byte 3, the alpha, and keep their places.
@@ -98,121 +98,125 @@ void premultiplyLine(const quint8 *__restrict s, quint8 *__restrict t, int width
 
 } // namespace
 
-VideoPacket P::bgr24_to_rgb24(const VideoPacket &src, int align)
+void P::bgr24_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutBgr24, LayoutRgb24>(src, V::Format_rgb24, align);
+    reorder<LayoutBgr24, LayoutRgb24>(src, dst);
 }
 
-VideoPacket P::rgb24_to_bgr24(const VideoPacket &src, int align)
+void P::rgb24_to_bgr24(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutRgb24, LayoutBgr24>(src, V::Format_bgr24, align);
+    reorder<LayoutRgb24, LayoutBgr24>(src, dst);
 }
 
-VideoPacket P::bgr24_to_0bgr(const VideoPacket &src, int align)
+void P::bgr24_to_0bgr(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutBgr24, Layout0bgr>(src, V::Format_0bgr, align);
+    reorder<LayoutBgr24, Layout0bgr>(src, dst);
 }
 
-VideoPacket P::rgb24_to_0bgr(const VideoPacket &src, int align)
+void P::rgb24_to_0bgr(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutRgb24, Layout0bgr>(src, V::Format_0bgr, align);
+    reorder<LayoutRgb24, Layout0bgr>(src, dst);
 }
 
-VideoPacket P::bgr24_to_0rgb(const VideoPacket &src, int align)
+void P::bgr24_to_0rgb(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutBgr24, Layout0rgb>(src, V::Format_0rgb, align);
+    reorder<LayoutBgr24, Layout0rgb>(src, dst);
 }
 
-VideoPacket P::rgb24_to_0rgb(const VideoPacket &src, int align)
+void P::rgb24_to_0rgb(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutRgb24, Layout0rgb>(src, V::Format_0rgb, align);
+    reorder<LayoutRgb24, Layout0rgb>(src, dst);
 }
 
-VideoPacket P::bgr0_to_0rgb(const VideoPacket &src, int align)
+void P::bgr0_to_0rgb(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutBgr0, Layout0rgb>(src, V::Format_0rgb, align);
+    reorder<LayoutBgr0, Layout0rgb>(src, dst);
 }
 
 // Alpha is dropped, as QImage does from ARGB32 to RGB32.
-VideoPacket P::abgr_to_0rgb(const VideoPacket &src, int align)
+void P::argb_to_0rgb(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<Layout0bgr, Layout0rgb>(src, V::Format_0rgb, align);
+    reorder<Layout0rgb, Layout0rgb>(src, dst);
 }
 
-VideoPacket P::_0bgr_to_0rgb(const VideoPacket &src, int align)
+void P::abgr_to_0rgb(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<Layout0bgr, Layout0rgb>(src, V::Format_0rgb, align);
+    reorder<Layout0bgr, Layout0rgb>(src, dst);
 }
 
-VideoPacket P::bgr24_to_rgb565le(const VideoPacket &src, int align)
+void P::_0bgr_to_0rgb(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutBgr24, Packing::Rgb565>(src, V::Format_rgb565le, align);
+    reorder<Layout0bgr, Layout0rgb>(src, dst);
 }
 
-VideoPacket P::bgr24_to_rgb555le(const VideoPacket &src, int align)
+void P::bgr24_to_rgb565le(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutBgr24, Packing::Rgb555>(src, V::Format_rgb555le, align);
+    pack<LayoutBgr24, Packing::Rgb565>(src, dst);
 }
 
-VideoPacket P::bgr24_to_bgr565le(const VideoPacket &src, int align)
+void P::bgr24_to_rgb555le(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutBgr24, Packing::Bgr565>(src, V::Format_bgr565le, align);
+    pack<LayoutBgr24, Packing::Rgb555>(src, dst);
 }
 
-VideoPacket P::bgr24_to_bgr555le(const VideoPacket &src, int align)
+void P::bgr24_to_bgr565le(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutBgr24, Packing::Bgr555>(src, V::Format_bgr555le, align);
+    pack<LayoutBgr24, Packing::Bgr565>(src, dst);
 }
 
-VideoPacket P::rgb24_to_rgb565le(const VideoPacket &src, int align)
+void P::bgr24_to_bgr555le(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutRgb24, Packing::Rgb565>(src, V::Format_rgb565le, align);
+    pack<LayoutBgr24, Packing::Bgr555>(src, dst);
 }
 
-VideoPacket P::rgb24_to_rgb555le(const VideoPacket &src, int align)
+void P::rgb24_to_rgb565le(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutRgb24, Packing::Rgb555>(src, V::Format_rgb555le, align);
+    pack<LayoutRgb24, Packing::Rgb565>(src, dst);
 }
 
-VideoPacket P::rgb24_to_bgr565le(const VideoPacket &src, int align)
+void P::rgb24_to_rgb555le(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutRgb24, Packing::Bgr565>(src, V::Format_bgr565le, align);
+    pack<LayoutRgb24, Packing::Rgb555>(src, dst);
 }
 
-VideoPacket P::rgb24_to_bgr555le(const VideoPacket &src, int align)
+void P::rgb24_to_bgr565le(const VideoPacket &src, VideoPacket &dst)
 {
-    return pack<LayoutRgb24, Packing::Bgr555>(src, V::Format_bgr555le, align);
+    pack<LayoutRgb24, Packing::Bgr565>(src, dst);
 }
 
-VideoPacket P::rgba_to_rgb24(const VideoPacket &src, int align)
+void P::rgb24_to_bgr555le(const VideoPacket &src, VideoPacket &dst)
 {
-    return packedToPacked(src, V::Format_rgb24, align, premultiplyLine);
+    pack<LayoutRgb24, Packing::Bgr555>(src, dst);
 }
 
-VideoPacket P::rgb0_to_rgb24(const VideoPacket &src, int align)
+void P::rgba_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutRgb0, LayoutRgb24>(src, V::Format_rgb24, align);
+    packedToPacked(src, dst, premultiplyLine);
 }
 
-VideoPacket P::_0bgr_to_rgb24(const VideoPacket &src, int align)
+void P::rgb0_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<Layout0bgr, LayoutRgb24>(src, V::Format_rgb24, align);
+    reorder<LayoutRgb0, LayoutRgb24>(src, dst);
 }
 
-VideoPacket P::bgr0_to_rgb24(const VideoPacket &src, int align)
+void P::_0bgr_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return reorder<LayoutBgr0, LayoutRgb24>(src, V::Format_rgb24, align);
+    reorder<Layout0bgr, LayoutRgb24>(src, dst);
+}
+
+void P::bgr0_to_rgb24(const VideoPacket &src, VideoPacket &dst)
+{
+    reorder<LayoutBgr0, LayoutRgb24>(src, dst);
 }
 
 // Planes 0 to 3 hold red, green, blue and alpha; the colours are multiplied
 // by alpha.
-VideoPacket P::rgbap_to_rgb24(const VideoPacket &src, int align)
+void P::rgbap_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    VideoPacket dst = makeTarget(src, V::Format_rgb24, align);
     const PlaneView r = plane(src, 0), g = plane(src, 1), b = plane(src, 2), a = plane(src, 3);
     const PlaneView into = plane(dst, 0);
     if (!r.data || !g.data || !b.data || !a.data || !into.data)
-        return dst;
+        return;
     const VideoCaps &caps = capsOf(src);
     for (int y = 0; y < caps.height(); ++y) {
         const quint8 *rl = r.line(y), *gl = g.line(y), *bl = b.line(y), *al = a.line(y);
@@ -223,5 +227,4 @@ VideoPacket P::rgbap_to_rgb24(const VideoPacket &src, int align)
             t[3 * x + 2] = quint8(rl[x] * al[x] / 255);
         }
     }
-    return dst;
 }

@@ -52,6 +52,7 @@ QVector<VideoConvert> initVideoConvertFuncs()
         {V::Format_bgr0, V::Format_0rgb, P::bgr0_to_0rgb},
         // Every format a capture stream may settle on reaches 32-bit RGB, and
         // captured frames reach the encoders' planar YUV.
+        {V::Format_argb, V::Format_0rgb, P::argb_to_0rgb},
         {V::Format_abgr, V::Format_0rgb, P::abgr_to_0rgb},
         {V::Format_0bgr, V::Format_0rgb, P::_0bgr_to_0rgb},
         {V::Format_0rgb, V::Format_yuv420p, P::_0rgb_to_yuv420p},

@@ -6,9 +6,9 @@
 
 class VideoPacket;
 
-// A direct conversion kernel: the source frame and the line alignment of the
-// result in, the converted frame out.
-using VideoConvertFunc = VideoPacket (*)(const VideoPacket &src, int align);
+// A direct conversion kernel: writes the pixels of src into dst, a frame of
+// the source's size in the kernel's target format (any line alignment).
+using VideoConvertFunc = void (*)(const VideoPacket &src, VideoPacket &dst);
 
 struct VideoConvert
 {

@@ -1,6 +1,7 @@
 #include "video/videopacket.h"
 
 #include "video/videoconvert.h"
+#include "video/videoframepool.h"
 #include "video/videopacketprivate.h"
 
 #include <QDebug>
@@ -286,10 +287,31 @@ bool VideoPacket::canConvert(VideoCaps::PixelFormat to) const
 
 VideoPacket VideoPacket::convert(VideoCaps::PixelFormat format, int align) const
 {
+    return convertWith(format, align, nullptr);
+}
+
+VideoPacket VideoPacket::convert(VideoCaps::PixelFormat format, int align,
+                                 VideoFramePool &pool) const
+{
+    return convertWith(format, align, &pool);
+}
+
+VideoPacket VideoPacket::convertWith(VideoCaps::PixelFormat format, int align,
+                                     VideoFramePool *pool) const
+{
     if (format == d->caps.format())
         return align == d->caps.align() ? *this : realign(align);
-    if (const VideoConvertFunc kernel = VideoConvert::find(d->caps.format(), format))
-        return isComplete() ? kernel(*this, align) : VideoPacket();
+    if (const VideoConvertFunc kernel = VideoConvert::find(d->caps.format(), format)) {
+        if (!isComplete())
+            return VideoPacket();
+        VideoPacket target = VideoPacketPrivate::makeTarget(*this, format, align, pool);
+        if (!target)
+            return VideoPacket();
+        kernel(*this, target);
+        if (pool)
+            pool->keep(target.d->buffer);
+        return target;
+    }
     const QImage::Format imageFormat = imageFormatOf(format);
     if (imageFormat == QImage::Format_Invalid)
         return VideoPacket();

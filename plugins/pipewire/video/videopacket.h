@@ -9,6 +9,7 @@
 #include <QObject>
 
 class QDebug;
+class VideoFramePool;
 class VideoPacketPrivate;
 
 // One raw video frame: the bytes of a picture laid out as its caps say, and
@@ -66,6 +67,8 @@ public:
     static bool canConvert(VideoCaps::PixelFormat from, VideoCaps::PixelFormat to);
     bool canConvert(VideoCaps::PixelFormat to) const;
     VideoPacket convert(VideoCaps::PixelFormat format, int align) const;
+    // The same with a direct kernel writing into a buffer from pool.
+    VideoPacket convert(VideoCaps::PixelFormat format, int align, VideoFramePool &pool) const;
     VideoPacket convert(VideoCaps::PixelFormat format) const;
 
 signals:
@@ -94,6 +97,7 @@ private:
     VideoPacketPrivate *d;
 
     bool isComplete() const;
+    VideoPacket convertWith(VideoCaps::PixelFormat format, int align, VideoFramePool *pool) const;
     friend class VideoPacketPrivate;
 };
 

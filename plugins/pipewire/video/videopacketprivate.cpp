@@ -1,14 +1,22 @@
 #include "video/videopacketprivate.h"
 
 #include "media/videoformat.h"
+#include "video/videoframepool.h"
+
+#include <limits>
 
 VideoPacket VideoPacketPrivate::makeTarget(const VideoPacket &src, VideoCaps::PixelFormat format,
-                                           int align)
+                                           int align, VideoFramePool *pool)
 {
     VideoCaps caps(src.d->caps);
     caps.setFormat(format);
     caps.setAlign(align);
-    VideoPacket target(caps);
+    VideoPacket target;
+    const size_t size = caps.pictureSize();
+    if (size > size_t(std::numeric_limits<int>::max() - 64))
+        return target;
+    target.d->caps = caps;
+    target.d->buffer = pool ? pool->take(int(size)) : QByteArray(int(size), Qt::Uninitialized);
     target.copyMetadata(src);
 
     // Kernels write every pixel byte; only alignment padding needs clearing.

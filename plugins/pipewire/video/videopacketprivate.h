@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+class VideoFramePool;
+
 // A plane of a frame's buffer: its first byte, its bytes per line and its
 // size. The last line of a plane whose height divisor does not divide the
 // picture height is cut short; avail() tells how much of a line exists.
@@ -33,57 +35,59 @@ public:
     PacketMetadata meta;
 
     // The frame a kernel writes: the source's caps in format and align, a
-    // buffer of their picture size (padding bytes zeroed) and the source's
-    // timing.
-    static VideoPacket makeTarget(const VideoPacket &src, VideoCaps::PixelFormat format, int align);
+    // buffer of their picture size (padding bytes zeroed), new or from pool,
+    // and the source's timing. Empty when no buffer can hold the picture.
+    static VideoPacket makeTarget(const VideoPacket &src, VideoCaps::PixelFormat format, int align,
+                                  VideoFramePool *pool);
     static const VideoCaps &capsOf(const VideoPacket &frame);
     static PlaneView plane(const VideoPacket &frame, int plane);
     static PlaneView plane(VideoPacket &frame, int plane);
 
     // Byte reordering into 24- and 32-bit RGB.
-    static VideoPacket bgr24_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_bgr24(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_0bgr(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_0bgr(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_0rgb(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_0rgb(const VideoPacket &src, int align);
-    static VideoPacket bgr0_to_0rgb(const VideoPacket &src, int align);
-    static VideoPacket abgr_to_0rgb(const VideoPacket &src, int align);
-    static VideoPacket _0bgr_to_0rgb(const VideoPacket &src, int align);
+    static void bgr24_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_bgr24(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_0bgr(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_0bgr(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_0rgb(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_0rgb(const VideoPacket &src, VideoPacket &dst);
+    static void bgr0_to_0rgb(const VideoPacket &src, VideoPacket &dst);
+    static void argb_to_0rgb(const VideoPacket &src, VideoPacket &dst);
+    static void abgr_to_0rgb(const VideoPacket &src, VideoPacket &dst);
+    static void _0bgr_to_0rgb(const VideoPacket &src, VideoPacket &dst);
 
     // 16-bit packing.
-    static VideoPacket bgr24_to_rgb565le(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_rgb555le(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_bgr565le(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_bgr555le(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_rgb565le(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_rgb555le(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_bgr565le(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_bgr555le(const VideoPacket &src, int align);
+    static void bgr24_to_rgb565le(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_rgb555le(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_bgr565le(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_bgr555le(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_rgb565le(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_rgb555le(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_bgr565le(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_bgr555le(const VideoPacket &src, VideoPacket &dst);
 
     // Alpha and filler bytes into 24-bit RGB.
-    static VideoPacket rgba_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket rgbap_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket rgb0_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket _0bgr_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket bgr0_to_rgb24(const VideoPacket &src, int align);
+    static void rgba_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void rgbap_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void rgb0_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void _0bgr_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void bgr0_to_rgb24(const VideoPacket &src, VideoPacket &dst);
 
     // RGB into YUV.
-    static VideoPacket bgr24_to_uyvy422(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_yuyv422(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_uyvy422(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_yuyv422(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_nv12(const VideoPacket &src, int align);
-    static VideoPacket bgr24_to_nv21(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_nv12(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_nv21(const VideoPacket &src, int align);
-    static VideoPacket rgb24_to_yuv420p(const VideoPacket &src, int align);
-    static VideoPacket _0rgb_to_yuv420p(const VideoPacket &src, int align);
+    static void bgr24_to_uyvy422(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_yuyv422(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_uyvy422(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_yuyv422(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_nv12(const VideoPacket &src, VideoPacket &dst);
+    static void bgr24_to_nv21(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_nv12(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_nv21(const VideoPacket &src, VideoPacket &dst);
+    static void rgb24_to_yuv420p(const VideoPacket &src, VideoPacket &dst);
+    static void _0rgb_to_yuv420p(const VideoPacket &src, VideoPacket &dst);
 
     // YUV into RGB.
-    static VideoPacket yuyv422_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket yuv420p_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket yvu420p_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket nv12_to_rgb24(const VideoPacket &src, int align);
-    static VideoPacket nv21_to_rgb24(const VideoPacket &src, int align);
+    static void yuyv422_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void yuv420p_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void yvu420p_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void nv12_to_rgb24(const VideoPacket &src, VideoPacket &dst);
+    static void nv21_to_rgb24(const VideoPacket &src, VideoPacket &dst);
 };

@@ -49,9 +49,9 @@ void packed422Line(const quint8 *__restrict s, quint8 *__restrict t, int width)
 }
 
 template<typename Src, bool uyvy>
-VideoPacket toPacked422(const VideoPacket &src, V::PixelFormat format, int align)
+void toPacked422(const VideoPacket &src, VideoPacket &dst)
 {
-    return packedToPacked(src, format, align, packed422Line<Src, uyvy>);
+    packedToPacked(src, dst, packed422Line<Src, uyvy>);
 }
 
 // Chroma of one line of 2 x 2 blocks from the lower source line `s`: every
@@ -88,16 +88,15 @@ void chromaLine(const quint8 *s, int width, quint8 *c1, quint8 *c2, size_t avail
 // from its lower line. planar: chroma in planes 1 and 2 (first and second by
 // order), else interleaved in plane 1.
 template<typename Src>
-VideoPacket to420(const VideoPacket &src, V::PixelFormat format, int align, Order order)
+void to420(const VideoPacket &src, VideoPacket &dst, Order order)
 {
-    VideoPacket dst = P::makeTarget(src, format, align);
     const PlaneView from = P::plane(src, 0);
     const PlaneView luma = P::plane(dst, 0);
     const PlaneView c1 = P::plane(dst, 1);
     const PlaneView c2 = P::plane(dst, 2);
     const bool planar = P::capsOf(dst).planes() == 3;
     if (!from.data || !luma.data)
-        return dst;
+        return;
     const VideoCaps &caps = P::capsOf(src);
     const int width = caps.width(), height = caps.height();
     const bool crFirst = order == Order::CrCb;
@@ -118,7 +117,6 @@ VideoPacket to420(const VideoPacket &src, V::PixelFormat format, int align, Orde
         if (avail)
             chromaLine<Src>(s, width, first, second, avail, order, done / 2);
     }
-    return dst;
 }
 
 // The chroma line that picture line y reads: its own, or the line above when
@@ -136,15 +134,14 @@ const quint8 *chromaSource(const PlaneView &plane, int divisor, int y, int sampl
 
 // 4:2:0 and 4:2:2 sources into Format_rgb24. Pixels beyond the last chroma
 // sample of a line reuse it; a line without chroma is grey.
-VideoPacket from420(const VideoPacket &src, int align, bool planar, Order order)
+void from420(const VideoPacket &src, VideoPacket &dst, bool planar, Order order)
 {
-    VideoPacket dst = P::makeTarget(src, V::Format_rgb24, align);
     const PlaneView luma = P::plane(src, 0);
     const PlaneView c1 = P::plane(src, 1);
     const PlaneView c2 = planar ? P::plane(src, 2) : PlaneView();
     const PlaneView into = P::plane(dst, 0);
     if (!luma.data || !into.data)
-        return dst;
+        return;
     const VideoCaps &caps = P::capsOf(src);
     const VideoFormat &row = VideoFormat::byFormat(caps.format());
     const int divisor = row.planeHeightDivisors.value(1, 1);
@@ -167,7 +164,6 @@ VideoPacket from420(const VideoPacket &src, int align, bool planar, Order order)
             yuvToRgb24(yl[x], cbFirst ? first : second, cbFirst ? second : first, t + 3 * x);
         }
     }
-    return dst;
 }
 
 // (Y0, Cb, Y1, Cr) groups; an odd last pixel takes Cr from the group before.
@@ -187,77 +183,77 @@ void yuyvLine(const quint8 *__restrict s, quint8 *__restrict t, int width)
 
 } // namespace
 
-VideoPacket P::bgr24_to_uyvy422(const VideoPacket &src, int align)
+void P::bgr24_to_uyvy422(const VideoPacket &src, VideoPacket &dst)
 {
-    return toPacked422<LayoutBgr24, true>(src, V::Format_uyvy422, align);
+    toPacked422<LayoutBgr24, true>(src, dst);
 }
 
-VideoPacket P::bgr24_to_yuyv422(const VideoPacket &src, int align)
+void P::bgr24_to_yuyv422(const VideoPacket &src, VideoPacket &dst)
 {
-    return toPacked422<LayoutBgr24, false>(src, V::Format_yuyv422, align);
+    toPacked422<LayoutBgr24, false>(src, dst);
 }
 
-VideoPacket P::rgb24_to_uyvy422(const VideoPacket &src, int align)
+void P::rgb24_to_uyvy422(const VideoPacket &src, VideoPacket &dst)
 {
-    return toPacked422<LayoutRgb24, true>(src, V::Format_uyvy422, align);
+    toPacked422<LayoutRgb24, true>(src, dst);
 }
 
-VideoPacket P::rgb24_to_yuyv422(const VideoPacket &src, int align)
+void P::rgb24_to_yuyv422(const VideoPacket &src, VideoPacket &dst)
 {
-    return toPacked422<LayoutRgb24, false>(src, V::Format_yuyv422, align);
+    toPacked422<LayoutRgb24, false>(src, dst);
 }
 
-VideoPacket P::bgr24_to_nv12(const VideoPacket &src, int align)
+void P::bgr24_to_nv12(const VideoPacket &src, VideoPacket &dst)
 {
-    return to420<LayoutBgr24>(src, V::Format_nv12, align, Order::CbCr);
+    to420<LayoutBgr24>(src, dst, Order::CbCr);
 }
 
-VideoPacket P::bgr24_to_nv21(const VideoPacket &src, int align)
+void P::bgr24_to_nv21(const VideoPacket &src, VideoPacket &dst)
 {
-    return to420<LayoutBgr24>(src, V::Format_nv21, align, Order::CrCb);
+    to420<LayoutBgr24>(src, dst, Order::CrCb);
 }
 
-VideoPacket P::rgb24_to_nv12(const VideoPacket &src, int align)
+void P::rgb24_to_nv12(const VideoPacket &src, VideoPacket &dst)
 {
-    return to420<LayoutRgb24>(src, V::Format_nv12, align, Order::CbCr);
+    to420<LayoutRgb24>(src, dst, Order::CbCr);
 }
 
-VideoPacket P::rgb24_to_nv21(const VideoPacket &src, int align)
+void P::rgb24_to_nv21(const VideoPacket &src, VideoPacket &dst)
 {
-    return to420<LayoutRgb24>(src, V::Format_nv21, align, Order::CrCb);
+    to420<LayoutRgb24>(src, dst, Order::CrCb);
 }
 
-VideoPacket P::rgb24_to_yuv420p(const VideoPacket &src, int align)
+void P::rgb24_to_yuv420p(const VideoPacket &src, VideoPacket &dst)
 {
-    return to420<LayoutRgb24>(src, V::Format_yuv420p, align, Order::CbCr);
+    to420<LayoutRgb24>(src, dst, Order::CbCr);
 }
 
-VideoPacket P::_0rgb_to_yuv420p(const VideoPacket &src, int align)
+void P::_0rgb_to_yuv420p(const VideoPacket &src, VideoPacket &dst)
 {
-    return to420<Layout0rgb>(src, V::Format_yuv420p, align, Order::CbCr);
+    to420<Layout0rgb>(src, dst, Order::CbCr);
 }
 
-VideoPacket P::yuyv422_to_rgb24(const VideoPacket &src, int align)
+void P::yuyv422_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return packedToPacked(src, V::Format_rgb24, align, yuyvLine);
+    packedToPacked(src, dst, yuyvLine);
 }
 
-VideoPacket P::yuv420p_to_rgb24(const VideoPacket &src, int align)
+void P::yuv420p_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return from420(src, align, true, Order::CbCr);
+    from420(src, dst, true, Order::CbCr);
 }
 
-VideoPacket P::yvu420p_to_rgb24(const VideoPacket &src, int align)
+void P::yvu420p_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return from420(src, align, true, Order::CrCb);
+    from420(src, dst, true, Order::CrCb);
 }
 
-VideoPacket P::nv12_to_rgb24(const VideoPacket &src, int align)
+void P::nv12_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return from420(src, align, false, Order::CbCr);
+    from420(src, dst, false, Order::CbCr);
 }
 
-VideoPacket P::nv21_to_rgb24(const VideoPacket &src, int align)
+void P::nv21_to_rgb24(const VideoPacket &src, VideoPacket &dst)
 {
-    return from420(src, align, false, Order::CrCb);
+    from420(src, dst, false, Order::CrCb);
 }
