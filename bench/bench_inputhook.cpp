@@ -10,11 +10,20 @@
 //
 // cpuAtRate/*: the process's CPU time (without the thread that generates the
 // events) while the server sends 1000 motion events per second, and with
-// none at all; the reference for the idle case is a keyboard-layout watch
-// that polls its display and sleeps 1 ms between polls.
+// none at all, for the running hook and for the bare RECORD client; both
+// run the same Qt event loop meanwhile. idleSleepPollReference is what a
+// watch that polls its display and sleeps 1 ms between polls would cost.
+//
+// hotKeyLatency/*: XTEST presses a registered hot key, with the mouse still
+// or moving at 1000 events per second; the time from the press leaving for
+// the server to the hot key's activated() signal, and for the bare RECORD
+// client to the press's arrival (median and worst of the run). The server
+// holds recorded data until its buffer fills or it flushes its clients; a
+// round trip after the press makes it flush, as a desktop's busy clients do.
 //
 // The recorded cases need a display with RECORD and XTEST (DISPLAY).
 
+#include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "platform/inputhook/xeventtranslator.h"
 #include "platform/inputhook/xkeylookup.h"
@@ -28,14 +37,17 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -134,15 +146,21 @@ public:
         XCloseDisplay(m_control);
     }
     int count() const { return m_count.load(); }
+    // Presses of one key code.
+    void watchKey(int keycode) { m_watchedKey.store(keycode); }
+    int keyPresses() const { return m_keys.load(); }
 
 private:
     static void intercept(XPointer closure, XRecordInterceptData *data)
     {
         auto *self = reinterpret_cast<BareRecorder *>(closure);
-        if (data->category == XRecordStartOfData)
+        if (data->category == XRecordStartOfData) {
             self->m_started.store(true);
-        else if (data->category == XRecordFromServer)
+        } else if (data->category == XRecordFromServer) {
             self->m_count.fetch_add(1);
+            if ((data->data[0] & 0x7f) == KeyPress && data->data[1] == self->m_watchedKey.load())
+                self->m_keys.fetch_add(1);
+        }
         XRecordFreeData(data);
     }
 
@@ -152,6 +170,8 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_started {false};
     std::atomic<int> m_count {0};
+    std::atomic<int> m_keys {0};
+    std::atomic<int> m_watchedKey {-1};
 };
 
 bool startHook()
@@ -233,20 +253,22 @@ void recordedBurst(benchmark::State &state, bool hook)
     spin(100);
 }
 
-void cpuAtRate(benchmark::State &state, int perSecond)
+void cpuAtRate(benchmark::State &state, int perSecond, bool hook)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         state.SkipWithError("no display");
         return;
     }
-    if (!startHook()) {
-        state.SkipWithError("the hook did not start");
+    BareRecorder bare;
+    if (hook ? !startHook() : !bare.start()) {
+        state.SkipWithError("recording did not start");
         return;
     }
     spin(200);
     for (auto _ : state) {
         double generatorCpu = 0;
         const double cpuStart = processCpuSeconds();
+        const double mainStart = threadCpuSeconds();
         QElapsedTimer timer;
         timer.start();
         std::thread generator([&] {
@@ -263,8 +285,81 @@ void cpuAtRate(benchmark::State &state, int perSecond)
         const double cpu = processCpuSeconds() - cpuStart - generatorCpu;
         state.SetIterationTime(seconds);
         state.counters["cpu_percent"] = 100 * cpu / seconds;
+        state.counters["gui_thread_percent"] = 100 * (threadCpuSeconds() - mainStart) / seconds;
     }
-    stopHook();
+    if (hook)
+        stopHook();
+    else
+        bare.stop();
+    spin(100);
+}
+
+// From a key press leaving for the server to the hot key's activated()
+// (hook) or to the press reaching the bare RECORD client.
+void hotKeyLatency(benchmark::State &state, bool hook, int motionPerSecond)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    GlobalHotKey hotKey;
+    BareRecorder bare;
+    Display *display = XOpenDisplay(nullptr);
+    if (!display || !hotKey.setShortcut(QStringLiteral("CTRL+SHIFT+K"))
+        || (hook ? !startHook() : !bare.start())) {
+        state.SkipWithError("no hot key or recording");
+        if (display)
+            XCloseDisplay(display);
+        return;
+    }
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode k = XKeysymToKeycode(display, XK_k);
+    bare.watchKey(k);
+    std::vector<double> latencies;
+    int activations = 0;
+    QObject::connect(&hotKey, &GlobalHotKey::activated, [&] { ++activations; });
+    const auto key = [display](KeyCode code, bool down) {
+        XTestFakeKeyEvent(display, code, down, CurrentTime);
+        XFlush(display);
+    };
+    for (auto _ : state) {
+        constexpr int presses = 20;
+        std::thread motion(generateMotion, motionPerSecond * presses / 20, motionPerSecond);
+        for (int press = 0; press < presses; ++press) {
+            spin(40 + press % 7); // lands anywhere among the moves
+            key(control, true);
+            key(shift, true);
+            XSync(display, False);
+            const int before = hook ? activations : bare.keyPresses();
+            const auto pressed = std::chrono::steady_clock::now();
+            key(k, true);
+            // The reply makes the server flush its clients, the recorded
+            // data with them, as the busy clients of a desktop keep doing.
+            XSync(display, False);
+            QElapsedTimer waited;
+            waited.start();
+            while ((hook ? activations : bare.keyPresses()) == before && waited.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            latencies.push_back(std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - pressed)
+                                    .count());
+            key(k, false);
+            key(shift, false);
+            key(control, false);
+        }
+        motion.join();
+    }
+    if (hook)
+        stopHook();
+    else
+        bare.stop();
+    XCloseDisplay(display);
+    std::sort(latencies.begin(), latencies.end());
+    if (hook)
+        state.counters["fired"] = activations;
+    state.counters["median_ms"] = latencies[latencies.size() / 2];
+    state.counters["worst_ms"] = latencies.back();
     spin(100);
 }
 
@@ -296,8 +391,16 @@ void idleSleepPollReference(benchmark::State &state)
 BENCHMARK(dispatchPath);
 BENCHMARK_CAPTURE(recordedBurst, hook, true)->UseManualTime()->Iterations(3);
 BENCHMARK_CAPTURE(recordedBurst, bareRecord, false)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(cpuAtRate, hook_1000_per_second, 1000)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(cpuAtRate, hook_idle, 0)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(cpuAtRate, hook_1000_per_second, 1000, true)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(cpuAtRate, bareRecord_1000_per_second, 1000, false)
+    ->UseManualTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(cpuAtRate, hook_idle, 0, true)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(cpuAtRate, bareRecord_idle, 0, false)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(hotKeyLatency, hook_idle, true, 0)->Iterations(1);
+BENCHMARK_CAPTURE(hotKeyLatency, bareRecord_idle, false, 0)->Iterations(1);
+BENCHMARK_CAPTURE(hotKeyLatency, hook_1000_per_second, true, 1000)->Iterations(1);
+BENCHMARK_CAPTURE(hotKeyLatency, bareRecord_1000_per_second, false, 1000)->Iterations(1);
 BENCHMARK(idleSleepPollReference)->UseManualTime()->Iterations(1);
 
 int main(int argc, char **argv)
