@@ -93,6 +93,13 @@ double timeToWindow(const QByteArray &program, const QByteArray &home, const cha
     return ms;
 }
 
+// A window may go between listing and asking about it; Xlib's default
+// handler would end the benchmark and leave the program under test running.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -104,6 +111,7 @@ double median(QVector<double> values)
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    XSetErrorHandler(ignoreXError);
     QVector<double> tavo, reference;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
