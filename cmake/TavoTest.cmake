@@ -15,7 +15,7 @@ function(tavo_add_test)
   add_executable(${T_NAME} ${T_SOURCES})
   # Tests may call FFmpeg themselves (probes, references); the program
   # loads it on first use.
-  target_link_libraries(${T_NAME} PRIVATE tavo_core Qt5::Test PkgConfig::FFMPEG ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE tavo_core Qt5::Test ${T_LIBS} PkgConfig::FFMPEG)
   target_compile_definitions(${T_NAME} PRIVATE
     TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${T_NAME}

@@ -1,0 +1,61 @@
+// FFmpeg's libraries are mapped only once the program calls into them, each
+// library on its own, and a missing function is a logged null, not a crash.
+#include "platform/libav/libavloader.h"
+#include "logcapture.h"
+
+#include <QFile>
+#include <QTest>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace {
+
+bool mapped(const char *library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
+} // namespace
+
+class TestLibavLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadsOnFirstCall();
+    void missingFunction();
+};
+
+void TestLibavLoader::loadsOnFirstCall()
+{
+    // This program calls FFmpeg only through the loader.
+    QVERIFY(!mapped("/libavformat.so"));
+    QVERIFY(!mapped("/libavutil.so"));
+    QVERIFY(!LibavLoader::isLoaded(LibavLoader::Util));
+
+    QCOMPARE(QByteArray(av_get_pix_fmt_name(AV_PIX_FMT_YUV420P)), QByteArray("yuv420p"));
+    QVERIFY(LibavLoader::isLoaded(LibavLoader::Util));
+    QVERIFY(mapped("/libavutil.so"));
+    QVERIFY(!mapped("/libavformat.so"));
+
+    AVFormatContext *context = avformat_alloc_context();
+    QVERIFY(context);
+    avformat_free_context(context);
+    QVERIFY(LibavLoader::isLoaded(LibavLoader::Format));
+    QVERIFY(mapped("/libavformat.so"));
+    QVERIFY(!mapped("/libavdevice.so"));
+}
+
+void TestLibavLoader::missingFunction()
+{
+    LogCapture log;
+    QVERIFY(!LibavLoader::symbol(LibavLoader::Util, "av_no_such_function"));
+    QVERIFY(log.contains(QStringLiteral("has no function av_no_such_function")));
+}
+
+QTEST_GUILESS_MAIN(TestLibavLoader)
+#include "tst_libavloader.moc"
