@@ -1,7 +1,9 @@
 // Time from process start to the shown sign-in page of the built tavo,
 // against the time a minimal Qt Widgets program needs to show one window,
-// both on the same display in the same run, alternating. Prints the medians
-// and their ratio.
+// both on the same display in the same run, alternating. Then, once the
+// window has been up for a while, the memory of each: resident, proportional
+// (shared pages split among their users) and anonymous, of tavo's main
+// process and of its launcher. Prints the medians and their ratios.
 //
 //   bench_startup [runs]        (DISPLAY must be set; default 11 runs)
 //
@@ -11,6 +13,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -53,12 +56,71 @@ bool hasViewableWindow(Display *display, Window window, const char *prefix, int 
     return found;
 }
 
-// Milliseconds until the window shows; -1 after 30 s.
-double timeToWindow(const QByteArray &program, const QByteArray &home, const char *title)
+// Resident, proportional and anonymous memory of one process, in MB.
+struct Memory
 {
+    double rss = 0;
+    double pss = 0;
+    double anonymous = 0;
+};
+
+Memory memoryOf(pid_t pid)
+{
+    Memory memory;
+    QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return memory;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        const double mb = fields.at(1).toDouble() / 1024;
+        if (fields.at(0) == "Rss:")
+            memory.rss = mb;
+        else if (fields.at(0) == "Pss:")
+            memory.pss = mb;
+        else if (fields.at(0) == "Anonymous:")
+            memory.anonymous = mb;
+    }
+    return memory;
+}
+
+// The first child process of parent, 0 for none.
+pid_t childOf(pid_t parent)
+{
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toInt() == parent)
+            return pid;
+    }
+    return 0;
+}
+
+struct Run
+{
+    double ms = -1;
+    Memory main;     // the process that shows the window
+    Memory launcher; // tavo's launcher; zero for the reference
+};
+
+// Milliseconds until the window shows, -1 after 30 s; then the memory
+// after settleMs more.
+Run timeToWindow(const QByteArray &program, const QByteArray &home, const char *title,
+                 bool launched, int settleMs)
+{
+    Run run;
     Display *display = XOpenDisplay(nullptr);
     if (!display)
-        return -1;
+        return run;
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();
@@ -76,13 +138,19 @@ double timeToWindow(const QByteArray &program, const QByteArray &home, const cha
         execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
-    double ms = -1;
     while (clock.elapsed() < 30000) {
         if (hasViewableWindow(display, DefaultRootWindow(display), title, 2)) {
-            ms = clock.nsecsElapsed() / 1e6;
+            run.ms = clock.nsecsElapsed() / 1e6;
             break;
         }
         usleep(2000);
+    }
+    if (run.ms >= 0) {
+        usleep(useconds_t(settleMs) * 1000);
+        const pid_t main = launched ? childOf(pid) : pid;
+        run.main = memoryOf(main);
+        if (launched)
+            run.launcher = memoryOf(pid);
     }
     kill(-pid, SIGTERM);
     int status = 0;
@@ -90,7 +158,7 @@ double timeToWindow(const QByteArray &program, const QByteArray &home, const cha
     usleep(100000); // let the launcher's child go too
     kill(-pid, SIGKILL);
     XCloseDisplay(display);
-    return ms;
+    return run;
 }
 
 // A window may go between listing and asking about it; Xlib's default
@@ -111,21 +179,41 @@ double median(QVector<double> values)
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const int settleMs = 2000;
     XSetErrorHandler(ignoreXError);
-    QVector<double> tavo, reference;
+    QVector<double> tavo, reference, rss, pss, anonymous, refRss, refPss, refAnonymous,
+        launcherRss, launcherPss;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
-        const double t = timeToWindow(TAVO_PROGRAM, home.path().toLocal8Bit(), "Tavo ");
-        const double r = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference");
-        if (t < 0 || r < 0) {
+        const Run t = timeToWindow(TAVO_PROGRAM, home.path().toLocal8Bit(), "Tavo ", true,
+                                   settleMs);
+        const Run r
+            = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
+        if (t.ms < 0 || r.ms < 0) {
             std::fprintf(stderr, "run %d: a window did not show\n", i);
             return 1;
         }
-        tavo << t;
-        reference << r;
-        std::printf("run %2d: tavo %7.1f ms, reference %7.1f ms\n", i, t, r);
+        tavo << t.ms;
+        reference << r.ms;
+        rss << t.main.rss;
+        pss << t.main.pss;
+        anonymous << t.main.anonymous;
+        launcherRss << t.launcher.rss;
+        launcherPss << t.launcher.pss;
+        refRss << r.main.rss;
+        refPss << r.main.pss;
+        refAnonymous << r.main.anonymous;
+        std::printf("run %2d: tavo %7.1f ms, reference %7.1f ms\n", i, t.ms, r.ms);
     }
     const double mt = median(tavo), mr = median(reference);
     std::printf("median: tavo %.1f ms, reference %.1f ms, ratio %.2f\n", mt, mr, mt / mr);
+    std::printf("memory after %d ms (MB, medians): tavo main process RSS %.1f, PSS %.1f, "
+                "anonymous %.1f; launcher RSS %.1f, PSS %.1f; reference RSS %.1f, PSS %.1f, "
+                "anonymous %.1f\n",
+                settleMs, median(rss), median(pss), median(anonymous), median(launcherRss),
+                median(launcherPss), median(refRss), median(refPss), median(refAnonymous));
+    std::printf("ratios (main process): RSS %.2f, PSS %.2f, anonymous %.2f\n",
+                median(rss) / median(refRss), median(pss) / median(refPss),
+                median(anonymous) / median(refAnonymous));
     return 0;
 }
