@@ -6,6 +6,9 @@
 
 class CommentCreateAttachmentAPI;
 
+// Larger files are not uploaded as attachments.
+constexpr qint64 MaxAttachmentBytes = 314572800;
+
 // The record of one attachment upload: made when the upload starts, filled
 // from the service's reply, turned into comment markup on sending.
 struct AttachInfo

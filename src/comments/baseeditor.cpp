@@ -33,8 +33,10 @@
 #include <QLabel>
 #include <QLayoutItem>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMetaEnum>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -126,6 +128,10 @@ BaseEditor::BaseEditor(QWidget *parent, VoiceRecorderDevice *microphone, Clock c
     connect(attachButton, &QPushButton::clicked, this, &BaseEditor::onAttach);
     connect(recorder, &RecordAudioBase::micAudioConvertFinished, this,
             &BaseEditor::micAudioConvertFinished);
+    connect(textEdit, &CommentTextEdit::inlineUploadStarted, this,
+            &BaseEditor::attachmentUploadingStarted);
+    connect(textEdit, &CommentTextEdit::inlineUploadFinished, this,
+            &BaseEditor::attachmentUploadingFinished);
     connect(textEdit, &CommentTextEdit::videoDropped, this,
             [this](const QString &filePath) { attachFiles({filePath}, false); });
     typingClockStart = typingNow();
@@ -492,6 +498,16 @@ void BaseEditor::attachFiles(const QStringList &files, bool deleteAfterUpload)
     for (const QString &path : files) {
         if (!fitsAsAttachment(path)) {
             qWarning() << "Skipping attachment file, it's too big:" << path;
+            continue;
+        }
+        static const QRegularExpression media(QStringLiteral("jpg|jpeg|mp4|png"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (QFileInfo(path).suffix().contains(media)) {
+            // Pictures and videos go into the text.
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            textEdit->setFocus();
+            textEdit->insertFromMimeData(&data);
             continue;
         }
         startAttachment(path, deleteAfterUpload);

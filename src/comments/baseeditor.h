@@ -44,8 +44,6 @@ public:
     static constexpr int TypingShownMs = 2000;
     static constexpr int IndicatorBlinkMs = 500;
     static constexpr int StatusIntervalMs = 2000;
-    // Larger files are not attached.
-    static constexpr qint64 MaxAttachmentBytes = 314572800;
     // Lists the files the user picks, starting in a folder.
     using FileChooser = std::function<QStringList(const QString &startFolder)>;
 

@@ -6,9 +6,13 @@
 #include <QKeySequence>
 #include <QMap>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 
 class AttachDocumentObject;
+class AttachWidget;
+class QMimeData;
+template<typename T> class QFutureWatcher;
 class QTextCharFormat;
 class AttachDocumentObjectLine;
 class QScreen;
@@ -54,6 +58,11 @@ public:
     // own. The input is left as it was, with the caret at the end.
     QString toCommentHtml();
 
+    // Pasting and dropping: URLs (local pictures and videos are uploaded
+    // and embedded, other files go in as their paths), else text as plain
+    // text, else an image, uploaded as "screenshot_<n>".
+    void insertFromMimeData(const QMimeData *source) override;
+
     // Edits made while one of these lives are the program's own: they do not
     // count as the user's typing (textEditedByUser is not emitted).
     class ProgramEdit
@@ -75,6 +84,9 @@ signals:
     void videoDropped(const QString &filePath);
     // The text changed through the user's own edit.
     void textEditedByUser();
+    // An upload of a pasted or dropped picture or video began or ended.
+    void inlineUploadStarted();
+    void inlineUploadFinished();
 
 public slots:
     // Empties text, tiles and inline upload records; the upload counter
@@ -100,6 +112,14 @@ private:
     bool skipTile(QKeyEvent *event);
     void watchWindow(QWindow *window);
     void logScreen(QScreen *screen);
+    void embedUpload(const QString &name, const QString &path,
+                     QFutureWatcher<QByteArray> *encoding);
+    // The position of a tile's character, -1 when it is not in the text.
+    int tileCharacter(QWidget *tile) const;
+    QTextCursor removeTileLine(int position);
+    void removeTile(AttachWidget *tile, int n);
+    void hideTile(AttachWidget *tile, const QString &text);
+    void followTileSize(AttachWidget *tile);
 
     int maxHeight = NoLimit;
     int minHeight = NoLimit;
