@@ -3,6 +3,7 @@
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "capture_frame/inputframesizelocker.h"
+#include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "capture_frame/selectiongeometry.h"
@@ -52,7 +53,9 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     m_escTimer.setSingleShot(true);
     m_escTimer.setInterval(kDoubleEscMs);
     setMouseTracking(true);
+    m_wayland = Globals::instance().isWayland();
     createControls();
+    createRecordingControls();
 
     Settings *settings = Globals::instance().settings();
     connect(settings->captureFrameHotKey(), &GlobalHotKey::activated, this,
@@ -83,8 +86,8 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     connect(this, &Drawer::drawingModeChanged, this, &CaptureFrame::updateControls);
     connect(this, &Drawer::selectedObjectChanged, this, &CaptureFrame::updateCopyShortcuts);
     // A new screen layout has its own work area.
-    connect(qApp, &QGuiApplication::screenAdded, this, &CaptureFrame::refreshWorkArea);
-    connect(qApp, &QGuiApplication::screenRemoved, this, &CaptureFrame::refreshWorkArea);
+    connect(qApp, &QGuiApplication::screenAdded, this, &CaptureFrame::onScreensChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &CaptureFrame::onScreensChanged);
 
     connect(&m_undoStack, &QUndoStack::indexChanged, this,
             [](int index) { pixelatorRegistry::removeTag(index); });
@@ -109,7 +112,11 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     toggleButtonsVisibility(true);
 }
 
-CaptureFrame::~CaptureFrame() = default;
+CaptureFrame::~CaptureFrame()
+{
+    // A top-level label of its own.
+    m_keyboardLabel->deleteLater();
+}
 
 bool CaptureFrame::eventFilter(QObject *watched, QEvent *event)
 {
@@ -329,11 +336,16 @@ void CaptureFrame::instantRecord()
         return;
     m_openedAs = OpenedForVideo;
     if (m_captureKind == ScreenshotKind) {
+        emit m_recordsBar->enableSelect(true);
+        emit m_recordsBar->updateInput();
         Globals::instance().startInputHelper();
         m_captureKind = VideoKind;
         if (Globals::instance().settings()->showLastSelectedArea())
             m_selection = m_lastVideoArea;
+        m_toolBarPlacedForMode = Closed;
         start();
+        m_recordArmed = false;
+        emit m_recordsBar->changeButtons(true);
         if (m_selection.isValid())
             setMode(AreaChosen);
     } else if (m_mode == Recording) {
@@ -392,6 +404,7 @@ void CaptureFrame::closeFrame()
     setShortcutsEnabled(false);
     m_recIndicator->stop();
     m_controlsWidget->hide();
+    m_keyboardLabel->hide();
     m_screenshotsGallery->hide();
     m_cancelWidget->hide();
     m_contextMenu->hide();
@@ -458,6 +471,8 @@ void CaptureFrame::onEsc()
 
 void CaptureFrame::onKeyPressed(const QString &keySequence)
 {
+    if (m_mode == Recording)
+        showTypedKey(keySequence);
     if (!isVisible() || keySequence != QLatin1String("ESC"))
         return;
     if (m_mode == SelectArea)
@@ -532,26 +547,6 @@ void CaptureFrame::countClickDrag()
     ++m_clickDragNotificationCount;
     saveHintCounter(QStringLiteral("clickDragNotificationCount"), m_clickDragNotificationCount);
 }
-
-void CaptureFrame::lockForRecording()
-{
-    countClickDrag();
-    setMode(Recording);
-    setShortcutsEnabled(false);
-    m_recIndicator->start();
-    updateControls();
-}
-
-void CaptureFrame::onRecord()
-{
-    qDebug() << "CaptureFrame::onRecord";
-}
-
-void CaptureFrame::clickRecordStart()
-{
-    onRecord();
-}
-
 
 void CaptureFrame::onMousePressed(const QPoint &, int, uint16_t)
 { }

@@ -2,6 +2,7 @@
 
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/drawer/drawer.h"
+#include "widgets/animationclock.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -12,7 +13,11 @@
 #include <functional>
 
 class AnimatedLabel;
+class AnimationClock;
 class ButtonsHints;
+class NativeScreenRecorder;
+class QLabel;
+class RecordsButtonMenu;
 class DesktopFreezer;
 class InputFrameSizeLocker;
 class QHBoxLayout;
@@ -85,6 +90,13 @@ public:
     QPushButton *cancelButton() const { return m_cancelButton; }
     VideoRecIndicatorLabel *recIndicator() const { return m_recIndicator; }
     AnimatedLabel *hintLabel() const { return m_hintLabel; }
+    QWidget *recordsBarWidget() const;
+    NativeScreenRecorder *recorder() const { return m_recorder; }
+    QLabel *keyboardLabel() const { return m_keyboardLabel; }
+    // The clock of the STOP dimming, the typed-keys label and the countdown.
+    void setAnimationClock(AnimationClock *clock);
+    // On Wayland a click during a recording re-shows the window.
+    void setWaylandSession(bool wayland);
     ScreenshotsView *screenshotsView() const { return m_screenshotsView; }
     QWidget *screenshotsGallery() const;
     QWidget *openGallery() const;
@@ -157,6 +169,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
     // Pieces that the tool bars, the size input, the hints and the recorder
     // bring; the window calls them at the points where they act.
@@ -183,6 +196,7 @@ protected:
     void buildContextMenu();
     void showContextMenu(const QPoint &globalPos);
     void refreshWorkArea();
+    void onScreensChanged();
     QRect controlsAvailableGeometry() const;
     void showButtonHint(const QString &hint);
     void hideButtonHint();
@@ -195,6 +209,22 @@ protected:
     void createGalleryStrip();
     void placeGalleryStrip(const QRect &w);
     void onRecentClicked(int index);
+
+    // Recording (captureframerecording.cpp).
+    void createRecordingControls();
+    void dropRecordAreaCache();
+    ControlsPlacement::RecordArea recordControlsArea(bool *cached);
+    void placeRecordingBar();
+    void applyRecordingMask();
+    void setOverlayFlags();
+    void onCountdownStarted();
+    void onCountdownStopped();
+    void onRecordsBarMode(int i);
+    void showRecordError(const QString &path, const QString &error);
+    void onRecordingInterrupted();
+    void onRecordingFinished(bool complete, const QString &reason);
+    void showTypedKey(const QString &key);
+    void onWaylandMousePressed();
 
     // Outputs (captureframeoutputs.cpp).
     // The region as shown, without selection marks, in device pixels.
@@ -299,4 +329,13 @@ protected:
     double m_recordButtonOpacity = 0;
     int m_toolBarPlacedForMode = Closed;
     std::optional<ControlsPlacement::WorkArea> m_workArea;
+    RecordsButtonMenu *m_recordsBar = nullptr;
+    NativeScreenRecorder *m_recorder = nullptr;
+    bool m_recordArmed = false;
+    bool m_hideReshow = false;
+    bool m_wayland = false;
+    ClockTimer m_recordButtonTimer;
+    QLabel *m_keyboardLabel = nullptr;
+    ClockTimer m_keyboardLabelTimer;
+    QPoint m_recordsBarPos;
 };

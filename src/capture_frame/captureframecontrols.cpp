@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cmath>
+
 namespace {
 
 const QString kControlsStyle
@@ -193,8 +195,9 @@ void CaptureFrame::installControlFilters()
 
 void CaptureFrame::setRecordButtonStyle(const QString &style)
 {
-    const QString alpha = QString::number(1 - m_recordButtonOpacity, 'g',
-                                          QLocale::FloatingPointShortest);
+    // Rounded first, so that 1 - 0.7 reads "0.3".
+    const double transparency = std::round((1 - m_recordButtonOpacity) * 1e6) / 1e6;
+    const QString alpha = QString::number(transparency, 'g', QLocale::FloatingPointShortest);
     m_recordButton->setStyleSheet(style.arg(px3).arg(alpha));
 }
 
@@ -319,6 +322,12 @@ void CaptureFrame::refreshWorkArea()
     m_workArea = ControlsPlacement::readRootWorkArea();
 }
 
+void CaptureFrame::onScreensChanged()
+{
+    refreshWorkArea();
+    dropRecordAreaCache();
+}
+
 QRect CaptureFrame::controlsAvailableGeometry() const
 {
     const QRect s = screenGeometry(m_screen);
@@ -378,6 +387,7 @@ void CaptureFrame::placeToolBars()
 {
     if (isVideo()) {
         m_screenshotsBar->hide();
+        placeRecordingBar();
         return;
     }
     QWidget *bar = m_screenshotsBar;

@@ -5,6 +5,7 @@
 
 #include "capture_frame/drawer/annotationgeometry.h"
 #include "capture_frame/inputframesizelocker.h"
+#include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/selectiongeometry.h"
 #include "core/globals.h"
 #include "widgets/uimetrics.h"
@@ -136,8 +137,12 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_leftPressed = true;
         const int s = px9;
+        const QWidget *bar = recordsBarWidget();
+        const bool onBar = bar->isVisible() && bar->geometry().adjusted(-s, -s, s, s).contains(p);
         if (isVideo() && m_mode == AreaChosen && (!m_pressedInside || m_handle != 0)
-            && !m_selection.adjusted(-s, -s, s, s).contains(p)) {
+            && !m_selection.adjusted(-s, -s, s, s).contains(p) && !onBar) {
+            m_recordsBar->hide();
+            m_sizeInput->hide();
             m_selectionAtPress = m_selection;
             m_previousVideoSelection = m_selection;
             m_selection = QRect(p.x(), p.y(), 0, 0);
@@ -238,6 +243,8 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
             update();
         else if (!m_leftPressed && !m_rightPressed)
             updateHandleUnderCursor(p);
+        if (m_countdownRunning)
+            applyRecordingMask();
         break;
     case Recording:
         if (Globals::instance().allowMovingVideorecFrame()) {
@@ -252,6 +259,8 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
                 const QRect moved = m_selectionAtPress.translated(m_moveDelta);
                 if (!isOutsideScreens(moved)) {
                     m_selection = moved;
+                    placeToolBars();
+                    applyRecordingMask();
                     update();
                 }
             }

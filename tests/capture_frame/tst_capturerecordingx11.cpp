@@ -1,0 +1,331 @@
+// Recording from the capture window on the test display: the click-through
+// overlay, the STOP control, the typed-keys label, and real recordings of a
+// region read back with ffprobe.
+
+#include "../recording/mediatools.h"
+#include "../widgets/manualclock.h"
+#include "../widgets/paintfixtures.h"
+#include "artefacts.h"
+#include "framefixture.h"
+#include "logcapture.h"
+#include "testneeds.h"
+
+#include "capture_frame/recordsbuttonmenu.h"
+#include "capture_frame/startrecordbutton.h"
+#include "capture_frame/videorecindicatorlabel.h"
+#include "core/globalhotkey.h"
+#include "recording/nativescreenrecorder.h"
+#include "tracking/keymouseeventstracker.h"
+#include "widgets/infodialog.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace PaintFixtures;
+
+namespace {
+
+const QRect kRegion(300, 200, 401, 301);
+
+// Counts the hide events of a widget.
+class HideCounter : public QObject
+{
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+QList<InfoDialog *> dialogs()
+{
+    QList<InfoDialog *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<InfoDialog *>(w); dialog && dialog->isVisible())
+            found << dialog;
+    return found;
+}
+
+} // namespace
+
+class TestCaptureRecordingX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        TAVO_NEED(QGuiApplication::platformName() == QLatin1String("xcb"), "the X11 display");
+        useMetrics(15);
+        registerFonts();
+        RecordsButtonMenu::setDeviceSource([] {
+            return QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> {{}, {}};
+        });
+        Settings *settings = Globals::instance().settings();
+        settings->setUseAudioDevice(false);
+        settings->setRecordingControlsPosition(3);
+        settings->setSkipVideoTimer(0);
+    }
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        Globals::instance().settings()->setRecordingDir(m_folder.path() + "/videos");
+    }
+    void cleanup()
+    {
+        for (InfoDialog *dialog : dialogs())
+            dialog->close();
+    }
+
+    void overlay();
+    void stopControl();
+    void typedKeys_data();
+    void typedKeys();
+    void waylandClickReshows();
+    void recordsEvenSizesAndCounts();
+    void startErrors();
+    void galleryAfterRecording_data();
+    void galleryAfterRecording();
+    void interruptionOutsideRecordingOnlyLogs();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void TestCaptureRecordingX11::overlay()
+{
+    CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QCOMPARE(frame->mode(), int(CaptureFrame::AreaChosen));
+    QVERIFY(frame->recordsBarWidget()->isVisibleTo(frame));
+    frame->lockForRecording();
+    QCOMPARE(frame->mode(), int(CaptureFrame::Recording));
+    for (QShortcut *shortcut : frame->findChildren<QShortcut *>())
+        QVERIFY(!shortcut->isEnabled());
+    QVERIFY(QWidget::keyboardGrabber() != frame);
+    const Qt::WindowFlags flags = frame->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QVERIFY(flags.testFlag(Qt::X11BypassWindowManagerHint));
+    // The pointer goes through the region; the frame and STOP take it.
+    const QRegion mask = frame->mask();
+    QVERIFY(!mask.contains(kRegion.center()));
+    QVERIFY(mask.contains(kRegion.topLeft() - QPoint(2, 2)));
+    QVERIFY(mask.contains(frame->controlsWidget()->geometry().center()));
+    QVERIFY(frame->recIndicator()->isBlinking());
+    frame->grab().save(artefactPath("tst_capturerecordingx11", "overlay.png"));
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureRecordingX11::stopControl()
+{
+    ManualClock clock;
+    CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+    frame->setAnimationClock(&clock);
+    frame->lockForRecording();
+    QWidget *stop = frame->recordButton();
+    QVERIFY(stop->styleSheet().contains(QLatin1String("rgba(0,0,0,0.7)")));
+    clock.advance(4999);
+    QVERIFY(stop->styleSheet().contains(QLatin1String("rgba(0,0,0,0.7)")));
+    clock.advance(1);
+    QVERIFY(stop->styleSheet().contains(QLatin1String("rgba(0,0,0,0.3)")));
+    // A right press does not stop, a left one does.
+    QTest::mousePress(stop, Qt::RightButton, {}, QPoint(5, 5));
+    QCOMPARE(frame->mode(), int(CaptureFrame::Recording));
+    QTest::mousePress(stop, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(frame->mode(), int(CaptureFrame::Closed));
+    delete frame;
+}
+
+void TestCaptureRecordingX11::typedKeys_data()
+{
+    QTest::addColumn<bool>("recording");
+    QTest::addColumn<bool>("setting");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("recording") << true << true << true;
+    QTest::newRow("the setting off") << true << false << false;
+    QTest::newRow("not recording") << false << true << false;
+}
+
+void TestCaptureRecordingX11::typedKeys()
+{
+    QFETCH(bool, recording);
+    QFETCH(bool, setting);
+    QFETCH(bool, shown);
+    Globals::instance().settings()->setShowWhatItypeOnVideo(setting);
+    ManualClock clock;
+    LogCapture log;
+    CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+    frame->setAnimationClock(&clock);
+    if (recording)
+        frame->lockForRecording();
+    emit KeyMouseEventsTracker::instance()->keyPressed(QStringLiteral("CTRL+K"));
+    QLabel *label = frame->keyboardLabel();
+    QCOMPARE(label->isVisible(), shown);
+    if (shown) {
+        const QRect g = label->geometry();
+        const QPoint bottom = frame->mapToGlobal(QPoint(kRegion.center().x(), kRegion.bottom()));
+        QVERIFY(qAbs(g.center().x() - bottom.x()) <= 1);
+        QCOMPARE(g.bottom(), bottom.y());
+        label->grab().save(artefactPath("tst_capturerecordingx11", "typed-keys.png"));
+        clock.advance(1500);
+        emit KeyMouseEventsTracker::instance()->keyPressed(QStringLiteral("A"));
+        clock.advance(1999);
+        QVERIFY(label->isVisible()); // 2 s after the last key
+        clock.advance(1);
+        QVERIFY(!label->isVisible());
+    }
+    // What was typed is never logged.
+    QVERIFY(!log.contains(QStringLiteral("CTRL+K")));
+    Globals::instance().settings()->setShowWhatItypeOnVideo(true);
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureRecordingX11::waylandClickReshows()
+{
+    CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+    frame->setWaylandSession(true);
+    frame->lockForRecording();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    HideCounter counter;
+    frame->installEventFilter(&counter);
+    // Inside the region: hidden and shown again at once.
+    QCursor::setPos(frame->mapToGlobal(kRegion.center()));
+    QTRY_COMPARE(QCursor::pos(), frame->mapToGlobal(kRegion.center()));
+    emit Globals::instance().mousePressed();
+    QCOMPARE(counter.hides, 1);
+    QVERIFY(frame->isVisible());
+    // On the left edge handle: nothing.
+    const QPoint edge = frame->mapToGlobal(QPoint(kRegion.left() - 2, kRegion.center().y()));
+    QCursor::setPos(edge);
+    QTRY_COMPARE(QCursor::pos(), edge);
+    emit Globals::instance().mousePressed();
+    QCOMPARE(counter.hides, 1);
+    frame->removeEventFilter(&counter);
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
+{
+    TAVO_NEED(!mediatools::ffprobePath().isEmpty(), "ffprobe");
+    const QString folder = Globals::instance().settings()->recordingDir();
+    QDir().mkpath(folder);
+    QFile png(folder + "/" + QDateTime::currentDateTime().toString("'Tavo_'ddMM'_'HHmm'.png'"));
+    QVERIFY(png.open(QIODevice::WriteOnly));
+    png.close();
+    QStringList files;
+    for (int i = 0; i < 2; ++i) {
+        CaptureFrame *frame = FrameFixture::openVideo(QRect(300, 200, 101, 75));
+        QPointer<CaptureFrame> guard(frame);
+        QSignalSpy started(frame, &CaptureFrame::recordingStarted);
+        QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
+        emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+        QCOMPARE(started.count(), 1);
+        QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
+        QCOMPARE(frame->selection().size(), QSize(102, 76));
+        QTest::qWait(1200);
+        frame->onRecord();
+        QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 20000);
+        QTRY_VERIFY(guard.isNull());
+    }
+    files = QDir(folder).entryList({"*.mp4"}, QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    if (files.first().left(14) == files.last().left(14))
+        QCOMPARE(files.last(), files.first().left(14) + "_2.mp4");
+    for (const QString &name : files) {
+        const QJsonObject probe = mediatools::probe(folder + "/" + name);
+        const QJsonObject video = probe.value("streams").toArray().first().toObject();
+        QCOMPARE(video.value("codec_name").toString(), QStringLiteral("h264"));
+        QCOMPARE(video.value("width").toInt(), 102);
+        QCOMPARE(video.value("height").toInt(), 76);
+    }
+    QFile::copy(folder + "/" + files.first(),
+                artefactPath("tst_capturerecordingx11", "recording.mp4"));
+}
+
+void TestCaptureRecordingX11::startErrors()
+{
+    Globals::instance().settings()->setRecordingDir(m_folder.path() + "/missing/videos");
+    for (int i = 0; i < 2; ++i) {
+        LogCapture log;
+        CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+        QPointer<CaptureFrame> guard(frame);
+        QSignalSpy started(frame, &CaptureFrame::recordingStarted);
+        emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+        QCOMPARE(started.count(), 0);
+        QCOMPARE(frame->mode(), int(CaptureFrame::Closed));
+        QCOMPARE(dialogs().size(), 1); // the second error is only logged
+        QVERIFY(dialogs().first()->text().startsWith("Error recording video to "));
+        QVERIFY(dialogs().first()->text().endsWith(
+            "Output directory doesn't exist and it cannot be created."));
+        QVERIFY(log.contains("Error recording video to"));
+        delete frame;
+    }
+}
+
+void TestCaptureRecordingX11::galleryAfterRecording_data()
+{
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("never") << 1 << false;
+    QTest::newRow("always") << 2 << true;
+    QTest::newRow("after screenshot") << 3 << false;
+    QTest::newRow("after video") << 4 << true;
+}
+
+void TestCaptureRecordingX11::galleryAfterRecording()
+{
+    QFETCH(int, setting);
+    QFETCH(bool, opens);
+    Globals::instance().settings()->setGalleryVisibleAfterScreenshot(setting);
+    QSignalSpy gallery(Globals::instance().settings()->screenshotsManagerHotKey(),
+                       &GlobalHotKey::activated);
+    QSignalSpy update(&Globals::instance(), &Globals::screenGalleryUpdate);
+    // The hub keeps one window and makes the next one when it goes.
+    CaptureFrame *frame = Globals::instance().captureFrame();
+    FrameFixture::freezeAs(frame, Qt::black);
+    frame->setLastVideoArea(kRegion);
+    Globals::instance().setLastSelectedArea(kRegion, true);
+    Globals::instance().settings()->setShowLastSelectedArea(true);
+    frame->instantRecord();
+    QPointer<CaptureFrame> guard(frame);
+    emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+    QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
+    QTest::qWait(500);
+    frame->onRecord();
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
+    QCOMPARE(gallery.count(), opens ? 1 : 0);
+    QCOMPARE(update.count(), opens ? 0 : 1);
+    if (!opens)
+        QCOMPARE(update.first().first().toBool(), false);
+    CaptureFrame *next = Globals::instance().captureFrame();
+    QVERIFY(next && next != frame);
+    QVERIFY(next->isHidden());
+}
+
+void TestCaptureRecordingX11::interruptionOutsideRecordingOnlyLogs()
+{
+    LogCapture log;
+    CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+    emit frame->recorder()->recordingInterrupted();
+    QVERIFY(log.contains("ScreenshotEncoder::recordingInterrupted"));
+    QCOMPARE(frame->mode(), int(CaptureFrame::AreaChosen));
+    QVERIFY(frame->isVisible());
+    frame->closeAndReset();
+    delete frame;
+}
+
+QTEST_MAIN(TestCaptureRecordingX11)
+#include "tst_capturerecordingx11.moc"
