@@ -74,25 +74,16 @@ RecordButton::RecordButton(ushort glyph, const QString &hint, bool checkable, QW
     , m_hint(hint)
 {
     setCheckable(checkable);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::PointingHandCursor);
-    setFixedSize(px50, px50);
-    setContentsMargins(0, 0, 0, 0);
+    applyRecordBarLook(
+        this, QStringLiteral("QPushButton {background-color: %1; color: %2; border-radius: %5px; "
+                             "border-width: 0px; border-color: transparent; padding-top: 0px; "
+                             "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } "
+                             ":hover {background-color: %3; color: %4; border-radius: %5px;}"));
     QFont glyphFont = font();
     glyphFont.setFamily(QStringLiteral("Fontello"));
     glyphFont.setPixelSize(std::max(1, int(px50 * 0.5) - px2));
     setFont(glyphFont);
     setText(QString(QChar(glyph)));
-    setStyleSheet(
-        QStringLiteral("QPushButton {background-color: %1; color: %2; border-radius: %5px; "
-                       "border-width: 0px; border-color: transparent; padding-top: 0px; "
-                       "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } :hover "
-                       "{background-color: %3; color: %4; border-radius: %5px;}")
-            .arg(QColor(0, 0, 0, 0xbf).name(QColor::HexArgb),
-                 QColor(0xdd, 0xdd, 0xdd).name(QColor::HexArgb),
-                 QColor(0x64, 0x64, 0x64, 0xc8).name(QColor::HexArgb),
-                 QColor(Qt::white).name(QColor::HexArgb), QString::number(px4)));
 }
 
 void RecordButton::setGlyph(ushort glyph)

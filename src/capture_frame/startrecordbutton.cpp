@@ -13,30 +13,34 @@ const QColor kPie(255, 4, 64);
 
 void styleButton(QPushButton *button)
 {
-    button->setCheckable(false);
-    button->setMouseTracking(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFixedSize(px50, px50);
-    button->setContentsMargins(0, 0, 0, 0);
+    applyRecordBarLook(
+        button, QStringLiteral(" QPushButton {background-color: %1; color: %2; border-radius: %5px; "
+                               "border-width: 0px; border-color: transparent; padding-top: 0px; "
+                               "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } "
+                               ":hover {background-color: %3; color: %4; border-radius: %5px;} "
+                               ":checked { background-color: %3; color: %4; border-radius: %5px;} "));
     QFont font = button->font();
     font.setFamily(QStringLiteral("Arial"));
     font.setPixelSize(std::max(1, int(px50 * 0.265)));
     font.setWeight(75);
     button->setFont(font);
-    button->setStyleSheet(
-        QStringLiteral(" QPushButton {background-color: %1; color: %2; border-radius: %5px; "
-                       "border-width: 0px; border-color: transparent; padding-top: 0px; "
-                       "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } :hover "
-                       "{background-color: %3; color: %4; border-radius: %5px;} :checked { "
-                       "background-color: %3; color: %4; border-radius: %5px;} ")
-            .arg(QColor(0, 0, 0, 0xbf).name(QColor::HexArgb),
-                 QColor(0xdd, 0xdd, 0xdd).name(QColor::HexArgb),
-                 QColor(0x64, 0x64, 0x64, 0xc8).name(QColor::HexArgb),
-                 QColor(Qt::white).name(QColor::HexArgb), QString::number(px4)));
 }
 
 } // namespace
+
+void applyRecordBarLook(QPushButton *button, const QString &style)
+{
+    button->setMouseTracking(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFixedSize(px50, px50);
+    button->setContentsMargins(0, 0, 0, 0);
+    button->setStyleSheet(style.arg(QColor(0, 0, 0, 0xbf).name(QColor::HexArgb),
+                                    QColor(0xdd, 0xdd, 0xdd).name(QColor::HexArgb),
+                                    QColor(0x64, 0x64, 0x64, 0xc8).name(QColor::HexArgb),
+                                    QColor(Qt::white).name(QColor::HexArgb),
+                                    QString::number(px4)));
+}
 
 QRect recordButtonSquare(const QSize &size)
 {

@@ -78,5 +78,10 @@ private:
     QMap<int, QString> m_choices;
 };
 
+// The look every button of the recording tool bar shares: pointer and
+// focus behaviour, the M(50) square and the style (%1 background, %2 text,
+// %3 hover background, %4 hover text, %5 corner radius).
+void applyRecordBarLook(QPushButton *button, const QString &style);
+
 // The square within a tool-bar button where its drawing goes.
 QRect recordButtonSquare(const QSize &size);

@@ -8,7 +8,9 @@
 #include "core/globals.h"
 #include "core/settings.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QList>
 #include <QPixmap>
 
 namespace FrameFixture {
@@ -55,6 +57,17 @@ Frame *openVideo(const QRect &area, const QColor &colour = Qt::black)
     frame->setLastVideoArea(area);
     frame->instantRecord();
     return frame;
+}
+
+// The shown top-level windows of a type (error dialogs, link pop-ups).
+template<class Window>
+QList<Window *> shownWindows()
+{
+    QList<Window *> found;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<Window *>(w); window && window->isVisible())
+            found << window;
+    return found;
 }
 
 } // namespace FrameFixture

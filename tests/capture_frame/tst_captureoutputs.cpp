@@ -43,20 +43,12 @@ CaptureFrame *editingFrame()
 
 QList<InfoDialog *> dialogs()
 {
-    QList<InfoDialog *> found;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<InfoDialog *>(w); dialog && dialog->isVisible())
-            found << dialog;
-    return found;
+    return FrameFixture::shownWindows<InfoDialog>();
 }
 
 QList<LinkPreview *> previews()
 {
-    QList<LinkPreview *> found;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *preview = qobject_cast<LinkPreview *>(w); preview && preview->isVisible())
-            found << preview;
-    return found;
+    return FrameFixture::shownWindows<LinkPreview>();
 }
 
 QStringList pngs(const QString &folder)

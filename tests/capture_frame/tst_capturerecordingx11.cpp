@@ -48,11 +48,7 @@ protected:
 
 QList<InfoDialog *> dialogs()
 {
-    QList<InfoDialog *> found;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *dialog = qobject_cast<InfoDialog *>(w); dialog && dialog->isVisible())
-            found << dialog;
-    return found;
+    return FrameFixture::shownWindows<InfoDialog>();
 }
 
 } // namespace

@@ -33,6 +33,20 @@ QStringList displayNames()
     return names;
 }
 
+// A shown start button on a clock the test moves.
+struct Countdown
+{
+    ManualClock clock;
+    QWidget frame;
+    StartRecordButton button {&frame};
+
+    Countdown()
+    {
+        button.setClock(&clock);
+        frame.show();
+    }
+};
+
 } // namespace
 
 class TestRecordsButtonMenu : public QObject
@@ -211,11 +225,9 @@ void TestRecordsButtonMenu::countdownLasts_data()
 void TestRecordsButtonMenu::countdownLasts()
 {
     QFETCH(double, seconds);
-    ManualClock clock;
-    QWidget frame;
-    StartRecordButton button(&frame);
-    button.setClock(&clock);
-    frame.show();
+    Countdown countdown;
+    ManualClock &clock = countdown.clock;
+    StartRecordButton &button = countdown.button;
     button.changeInterval(seconds);
     QSignalSpy started(&button, &StartRecordButton::timerStarted);
     QSignalSpy record(&button, &StartRecordButton::startRecord);
@@ -244,11 +256,9 @@ void TestRecordsButtonMenu::countdownLasts()
 
 void TestRecordsButtonMenu::clickDuringCountdown()
 {
-    ManualClock clock;
-    QWidget frame;
-    StartRecordButton button(&frame);
-    button.setClock(&clock);
-    frame.show();
+    Countdown countdown;
+    ManualClock &clock = countdown.clock;
+    StartRecordButton &button = countdown.button;
     QSignalSpy record(&button, &StartRecordButton::startRecord);
     QSignalSpy stopped(&button, &StartRecordButton::timerStopped);
     QTest::mouseClick(&button, Qt::LeftButton);
@@ -263,11 +273,9 @@ void TestRecordsButtonMenu::clickDuringCountdown()
 
 void TestRecordsButtonMenu::changeDuringCountdown()
 {
-    ManualClock clock;
-    QWidget frame;
-    StartRecordButton button(&frame);
-    button.setClock(&clock);
-    frame.show();
+    Countdown countdown;
+    ManualClock &clock = countdown.clock;
+    StartRecordButton &button = countdown.button;
     QSignalSpy record(&button, &StartRecordButton::startRecord);
     QSignalSpy stopped(&button, &StartRecordButton::timerStopped);
     QTest::mouseClick(&button, Qt::LeftButton);
