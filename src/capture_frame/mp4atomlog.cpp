@@ -47,8 +47,13 @@ void walkAtoms(QFile &file)
         }
         qInfo().noquote()
             << QStringLiteral("MP4: found %1 atom, %2B").arg(QString::fromLatin1(type)).arg(size);
-        if (isContainer(type) || size < quint64(headerSize))
+        if (isContainer(type) || size < quint64(headerSize)) {
             pos += headerSize;
+            // An ISO "meta" is a full box: version and flags come before the
+            // boxes inside (a QuickTime one starts with its "hdlr" at once).
+            if (type == "meta" && file.seek(pos) && file.read(8).mid(4) != "hdlr")
+                pos += 4;
+        }
         else if (size <= quint64(fileSize - pos))
             pos += qint64(size);
         else

@@ -1,5 +1,6 @@
 #include "recording/continuosrecorder.h"
 
+#include "capture_frame/mp4atomlog.h"
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
@@ -11,13 +12,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSet>
 #include <QThread>
 
 extern "C" {
@@ -315,28 +314,7 @@ void ContinuosRecorder::processFrame(FrameData frameData)
 bool logMp4Atoms(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    static const QSet<QByteArray> containers = {"moov", "moof", "mfra", "skip", "meta", "trak", "mvex", "traf",
-                                                "udta", "dinf", "ipro", "edts", "mdia", "sinf", "minf", "stbl"};
-    QDataStream stream(&file);
-    stream.setByteOrder(QDataStream::BigEndian);
-    while (!stream.atEnd()) {
-        quint32 size = 0;
-        char type[5] = {0};
-        stream >> size;
-        if (size == 0 || stream.readRawData(type, 4) != 4)
-            break;
-        qInfo().noquote() << QStringLiteral("MP4: found %2 atom, %3B").arg(QString::fromLatin1(type, 4)).arg(size);
-        if (containers.contains(QByteArray(type, 4))) {
-            // "meta" is a full box: its version and flags come before the
-            // boxes inside.
-            if (qstrncmp(type, "meta", 4) == 0 && stream.skipRawData(4) != 4)
-                break;
-            continue;
-        }
-        if (size < 8 || stream.skipRawData(int(size - 8)) < 0)
-            break;
-    }
+    if (file.open(QIODevice::ReadOnly))
+        logMp4Atoms(file);
     return true;
 }
