@@ -21,26 +21,21 @@
 #include "recording/packetbuffer.h"
 #include "recording/screenshotencoder.h"
 
+#include "recordingbench.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-const char *ffmpegProgram = "/usr/bin/ffmpeg";
 constexpr int sampleSeconds = 10;
 constexpr int ringFullSeconds = 150;
 
@@ -82,23 +77,12 @@ private:
     int m_frame = 0;
 };
 
-int changing(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ChangingWindow window;
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    window.show();
-    return app.exec();
-}
-
 // The recorder's process: prints "buffer <bytes>" every 10 s and, at the
 // end, "stall <ms>" and "saved <result>".
 int record(int argc, char **argv, const QString &file, int seconds)
 {
     QApplication app(argc, argv);
-    Settings *settings = Globals::instance().settings();
-    settings->setScreenCaptureMethod(1);
-    settings->setVideorecMaxFPS(30);
+    RecordingBench::useX11GrabAt30();
     auto *recorder = new ContinuosRecorder;
     int code = 0;
     if (!recorder->startRecording(file, &code, QRect(), 1.0))
@@ -145,174 +129,33 @@ int record(int argc, char **argv, const QString &file, int seconds)
     return app.exec();
 }
 
-struct Sample
-{
-    double seconds;
-    double rssMiB;
-};
-
-double rssMiB(pid_t pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return -1;
-}
-
-// MiB per minute, least squares over the samples from `from` seconds on.
-double slope(const QVector<Sample> &samples, double from)
-{
-    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (const Sample &s : samples) {
-        if (s.seconds < from)
-            continue;
-        const double x = s.seconds / 60;
-        n += 1;
-        sx += x;
-        sy += s.rssMiB;
-        sxx += x * x;
-        sxy += x * s.rssMiB;
-    }
-    const double d = n * sxx - sx * sx;
-    return n >= 2 && d != 0 ? (n * sxy - sx * sy) / d : 0;
-}
-
-struct Run
-{
-    bool ok = false;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-    QVector<Sample> samples;
-    QList<QByteArray> output;
-};
-
-// Runs the program, sampling its resident set every 10 s; its standard
-// output is collected line by line.
-Run measure(const QByteArray &program, const QList<QByteArray> &arguments)
-{
-    QVector<char *> argv;
-    QList<QByteArray> all = QList<QByteArray>() << program << arguments;
-    for (QByteArray &argument : all)
-        argv << argument.data();
-    argv << nullptr;
-    int pipeFds[2];
-    Run run;
-    if (pipe(pipeFds) != 0)
-        return run;
-    QElapsedTimer wall;
-    wall.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    ::close(pipeFds[1]);
-    if (pid < 0)
-        return run;
-    QFile out;
-    out.open(pipeFds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    QThread *reader = QThread::create([&] {
-        for (QByteArray line = out.readLine(); !line.isEmpty(); line = out.readLine())
-            run.output << line.trimmed();
-    });
-    reader->start();
-    int status = 0;
-    rusage usage {};
-    qint64 nextSample = sampleSeconds * 1000;
-    for (;;) {
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid)
-            break;
-        if (done < 0)
-            return run;
-        if (wall.elapsed() >= nextSample) {
-            run.samples << Sample {wall.elapsed() / 1000.0, rssMiB(pid)};
-            nextSample += sampleSeconds * 1000;
-        }
-        usleep(100000);
-    }
-    reader->wait();
-    delete reader;
-    run.wallSeconds = wall.elapsed() / 1000.0;
-    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-                     + usage.ru_stime.tv_usec / 1e6;
-    run.peakMiB = usage.ru_maxrss / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--changing") == 0)
-        return changing(argc, argv);
+        return RecordingBench::showWindow<ChangingWindow>(argc, argv);
     if (argc > 3 && qstrcmp(argv[1], "--record") == 0)
         return record(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
 
     const int seconds = argc > 1 ? qMax(20, std::atoi(argv[1])) : 600;
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty())
-        return fail(QStringLiteral("DISPLAY is not set"));
-    if (!QFile::exists(QString::fromLatin1(ffmpegProgram)))
-        return fail(QStringLiteral("no ffmpeg program"));
     QTemporaryDir dir;
-    if (!dir.isValid())
-        return fail(QStringLiteral("no temporary folder"));
-    qputenv("HOME", dir.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-
-    QByteArray self(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", self.data(), size_t(self.size() - 1));
-    if (length <= 0)
-        return fail(QStringLiteral("cannot find this program"));
-    self.truncate(int(length));
-
-    const pid_t window = fork();
-    if (window == 0) {
-        char changingArgument[] = "--changing";
-        char *changingArgv[] = {self.data(), changingArgument, nullptr};
-        execv(changingArgv[0], changingArgv);
-        _exit(127);
-    }
-    if (window < 0)
-        return fail(QStringLiteral("cannot start the changing window"));
-    sleep(2);
-
-    QByteArray size = "1920x1080";
-    {
-        QProcess xdpy;
-        xdpy.start(QStringLiteral("/usr/bin/xdpyinfo"), {});
-        if (xdpy.waitForFinished(10000)) {
-            for (const QByteArray &line : xdpy.readAllStandardOutput().split('\n')) {
-                if (line.trimmed().startsWith("dimensions:")) {
-                    size = line.simplified().split(' ').value(1, size);
-                    break;
-                }
-            }
-        }
-    }
+    RecordingBench::Scene scene;
+    QString error;
+    if (!RecordingBench::prepare(dir, "--changing", &scene, &error))
+        return fail(error);
+    const QByteArray &display = scene.display;
+    const QByteArray &size = scene.size;
 
     const QString ownFile = dir.filePath(QStringLiteral("continuous.mp4"));
     const QString ffmpegFile = dir.filePath(QStringLiteral("ffmpeg.mp4"));
-    const Run own = measure(self, {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)});
-    const Run ffmpeg = measure(ffmpegProgram,
-                               {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate", "30",
-                                "-video_size", size, "-draw_mouse", "0", "-i", display, "-t",
-                                QByteArray::number(seconds), "-c:v", "libx264", "-preset", "ultrafast",
-                                "-pix_fmt", "yuv420p", ffmpegFile.toLocal8Bit()});
-    kill(window, SIGTERM);
-    waitpid(window, nullptr, 0);
+    const RecordingBench::ChildRun own = RecordingBench::run(
+        RecordingBench::selfPath(), {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)},
+        sampleSeconds);
+    const RecordingBench::ChildRun ffmpeg = RecordingBench::run(
+        RecordingBench::ffmpegProgram,
+        RecordingBench::ffmpegArguments(size, display, seconds, ffmpegFile.toLocal8Bit()), sampleSeconds);
+    RecordingBench::stop(scene.windowPid);
     if (!own.ok)
         return fail(QStringLiteral("the recorder failed"));
     if (!ffmpeg.ok)
@@ -339,7 +182,8 @@ int main(int argc, char **argv)
     const double ownCores = own.cpuSeconds / own.wallSeconds;
     const double ffmpegCores = ffmpeg.cpuSeconds / ffmpeg.wallSeconds;
     std::printf("slope after %d s (MiB/min): recorder %.2f, ffmpeg %.2f\n", ringFullSeconds,
-                slope(own.samples, ringFullSeconds), slope(ffmpeg.samples, ringFullSeconds));
+                RecordingBench::slope(own.samples, ringFullSeconds),
+                RecordingBench::slope(ffmpeg.samples, ringFullSeconds));
     std::printf("peak MiB: recorder %.1f, ffmpeg %.1f, ratio %.2f\n", own.peakMiB, ffmpeg.peakMiB,
                 own.peakMiB / ffmpeg.peakMiB);
     std::printf("cores: recorder %.2f, ffmpeg %.2f, ratio %.2f\n", ownCores, ffmpegCores, ownCores / ffmpegCores);

@@ -15,6 +15,8 @@
 #include "core/settings.h"
 #include "recording/nativescreenrecorder.h"
 
+#include "recordingbench.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,15 +27,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <csignal>
 #include <cstdio>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-const char *ffmpegProgram = "/usr/bin/ffmpeg";
 const char *ffprobeProgram = "/usr/bin/ffprobe";
 
 int fail(const QString &what)
@@ -78,23 +75,12 @@ private:
     int m_offset = 0;
 };
 
-int scroll(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    ScrollWindow window;
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    window.show();
-    return app.exec();
-}
-
 // Records the primary screen for the given seconds; 0 when the file is
 // complete.
 int record(int argc, char **argv, const QString &file, int seconds)
 {
     QApplication app(argc, argv);
-    Settings *settings = Globals::instance().settings();
-    settings->setScreenCaptureMethod(1);
-    settings->setVideorecMaxFPS(30);
+    RecordingBench::useX11GrabAt30();
     Globals::instance().setAllowMovingVideorecFrame(false);
     QObject window; // no frame to follow: the recorder captures at once
     NativeScreenRecorder recorder(&window);
@@ -110,43 +96,6 @@ int record(int argc, char **argv, const QString &file, int seconds)
     app.exec();
     std::printf("recorder: %lld frames dropped in hand-over\n", qlonglong(recorder.droppedInFlight()));
     return complete ? 0 : 3;
-}
-
-struct Run
-{
-    bool ok = false;
-    double wallSeconds = 0;
-    double cpuSeconds = 0;
-    double peakMiB = 0;
-};
-
-Run measure(const QByteArray &program, const QList<QByteArray> &arguments)
-{
-    QVector<char *> argv;
-    QList<QByteArray> all = QList<QByteArray>() << program << arguments;
-    for (QByteArray &argument : all)
-        argv << argument.data();
-    argv << nullptr;
-    Run run;
-    QElapsedTimer wall;
-    wall.start();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pid < 0)
-        return run;
-    int status = 0;
-    rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.wallSeconds = wall.elapsed() / 1000.0;
-    run.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-                     + usage.ru_stime.tv_usec / 1e6;
-    run.peakMiB = usage.ru_maxrss / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
 }
 
 int frames(const QString &file)
@@ -165,71 +114,33 @@ int frames(const QString &file)
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--scroll") == 0)
-        return scroll(argc, argv);
+        return RecordingBench::showWindow<ScrollWindow>(argc, argv);
     if (argc > 3 && qstrcmp(argv[1], "--record") == 0)
         return record(argc, argv, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
 
     const int seconds = argc > 1 ? qMax(5, std::atoi(argv[1])) : 20;
-    const QByteArray display = qgetenv("DISPLAY");
-    if (display.isEmpty())
-        return fail(QStringLiteral("DISPLAY is not set"));
-    if (!QFile::exists(QString::fromLatin1(ffmpegProgram)))
-        return fail(QStringLiteral("no ffmpeg program"));
     QTemporaryDir dir;
-    if (!dir.isValid())
-        return fail(QStringLiteral("no temporary folder"));
-    // The children keep their settings and logs in the temporary folder.
-    qputenv("HOME", dir.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-
-    QByteArray self(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", self.data(), size_t(self.size() - 1));
-    if (length <= 0)
-        return fail(QStringLiteral("cannot find this program"));
-    self.truncate(int(length));
-
-    const pid_t scroller = fork();
-    if (scroller == 0) {
-        char scrollArgument[] = "--scroll";
-        char *scrollArgv[] = {self.data(), scrollArgument, nullptr};
-        execv(scrollArgv[0], scrollArgv);
-        _exit(127);
-    }
-    if (scroller < 0)
-        return fail(QStringLiteral("cannot start the scrolling window"));
-    sleep(2);
-
-    // The size of the recorded area: the first screen, as the recorder takes it.
-    QByteArray size = "1920x1080";
-    {
-        QProcess xdpy;
-        xdpy.start(QStringLiteral("/usr/bin/xdpyinfo"), {});
-        if (xdpy.waitForFinished(10000)) {
-            for (const QByteArray &line : xdpy.readAllStandardOutput().split('\n')) {
-                if (line.trimmed().startsWith("dimensions:")) {
-                    size = line.simplified().split(' ').value(1, size);
-                    break;
-                }
-            }
-        }
-    }
+    RecordingBench::Scene scene;
+    QString error;
+    if (!RecordingBench::prepare(dir, "--scroll", &scene, &error))
+        return fail(error);
+    const QByteArray &display = scene.display;
+    const QByteArray &size = scene.size;
 
     const QString ownFile = dir.filePath(QStringLiteral("recorder.mp4"));
     const QString ffmpegFile = dir.filePath(QStringLiteral("ffmpeg.mp4"));
-    const Run own = measure(self, {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)});
-    const Run ffmpeg = measure(ffmpegProgram,
-                               {"-hide_banner", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate", "30",
-                                "-video_size", size, "-draw_mouse", "0", "-i", display, "-t",
-                                QByteArray::number(seconds), "-c:v", "libx264", "-preset", "ultrafast",
-                                "-pix_fmt", "yuv420p", ffmpegFile.toLocal8Bit()});
-    kill(scroller, SIGTERM);
-    waitpid(scroller, nullptr, 0);
+    const RecordingBench::ChildRun own = RecordingBench::run(
+        RecordingBench::selfPath(), {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)});
+    const RecordingBench::ChildRun ffmpeg = RecordingBench::run(
+        RecordingBench::ffmpegProgram,
+        RecordingBench::ffmpegArguments(size, display, seconds, ffmpegFile.toLocal8Bit()));
+    RecordingBench::stop(scene.windowPid);
     if (!own.ok)
         return fail(QStringLiteral("the recorder failed"));
     if (!ffmpeg.ok)
         return fail(QStringLiteral("ffmpeg failed"));
+    for (const QByteArray &line : own.output)
+        std::printf("%s\n", line.constData());
 
     const double ownCores = own.cpuSeconds / own.wallSeconds;
     const double ffmpegCores = ffmpeg.cpuSeconds / ffmpeg.wallSeconds;
