@@ -3,6 +3,7 @@
 // the annotations, the pointer label; and its cursors.
 
 #include "capture_frame/captureframe.h"
+#include "capture_frame/selectionlook.h"
 
 #include "capture_frame/drawer/commands/addcommand.h"
 #include "capture_frame/drawer/pixelatorrectangle.h"
@@ -19,9 +20,7 @@ namespace {
 
 const QColor kShade(0, 0, 0, 100);
 const QColor kOfferedInside(0, 0, 0, 66);
-const QColor kLabelBox(0, 0, 0, 155);
 const QColor kRecordingFrame(0x1d, 0x9d, 0x22);
-const QString kLabelFont = QStringLiteral("Arial");
 
 QString selectHint()
 {
@@ -42,26 +41,16 @@ bool CaptureFrame::cursorInsideSelection() const
 
 QVector<QRect> CaptureFrame::shadeRects(const QSize &size, const QRect &o)
 {
-    const int w = size.width();
-    const int h = size.height();
-    return {QRect(QPoint(0, 0), QPoint(w - 1, o.top() - 1)),
-            QRect(QPoint(0, o.bottom() + 1), QPoint(w - 1, h - 1)),
-            QRect(QPoint(0, o.top()), QPoint(o.left() - 1, o.bottom())),
-            QRect(QPoint(o.right() + 1, o.top()), QPoint(w - 1, o.bottom()))};
+    return SelectionLook::shadeRects(size, o);
 }
 
 void CaptureFrame::shadeOutside(QPainter *painter)
 {
     if (m_mode == AreaChosen && m_countdownRunning)
         return;
-    painter->save();
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kShade);
     // Without a region the whole window is shaded.
-    const QRect o = m_selection.isNull() ? QRect(0, 0, 0, 0) : outline();
-    for (const QRect &r : shadeRects(size(), o))
-        if (r.isValid())
-            painter->drawRect(r);
+    SelectionLook::paintShade(painter, size(), m_selection.isNull() ? QRect() : outline());
+    painter->save();
     if (m_mode == AreaChosen)
         // Almost invisible, so that the window still gets the pointer there.
         painter->fillRect(outline(), QColor(0, 0, 0, 1));
@@ -70,35 +59,12 @@ void CaptureFrame::shadeOutside(QPainter *painter)
 
 void CaptureFrame::paintSelectionBorder(QPainter *painter)
 {
-    const QRect o = outline();
-    painter->save();
-    painter->setBrush(Qt::NoBrush);
-    QPen pen(Qt::white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    painter->setPen(pen);
-    painter->drawRect(QRectF(o.left() - 0.5, o.top() - 0.5, o.width() + 1, o.height() + 1));
-    pen.setColor(Qt::black);
-    painter->setPen(pen);
-    painter->drawRect(QRectF(o.left() - 1.5, o.top() - 1.5, o.width() + 3, o.height() + 3));
-    painter->restore();
+    SelectionLook::paintBorder(painter, outline());
 }
 
 void CaptureFrame::paintSelectionHandles(QPainter *painter)
 {
-    paintSelectionBorder(painter);
-    const QRect o = outline();
-    const int s = px9;
-    const int h = (s - 1) / 2;
-    const int midX = qRound((o.left() + o.right()) / 2.0);
-    const int midY = qRound((o.top() + o.bottom()) / 2.0);
-    const QPoint centres[]
-        = {o.topLeft(),      o.topRight(),      o.bottomLeft(),  o.bottomRight(),
-           {o.left(), midY}, {o.right(), midY}, {midX, o.top()}, {midX, o.bottom()}};
-    painter->save();
-    painter->setPen(QPen(Qt::white, 0.87, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(Qt::black);
-    for (const QPoint &c : centres)
-        painter->drawRect(QRect(c.x() - h, c.y() - h, s, s));
-    painter->restore();
+    SelectionLook::paintHandles(painter, outline());
 }
 
 void CaptureFrame::paintRecordingFrame(QPainter *painter)
@@ -120,28 +86,13 @@ void CaptureFrame::paintRecordingFrame(QPainter *painter)
 
 QRect CaptureFrame::labelTextRect(const QPoint &point, const QString &text, double scale) const
 {
-    QFont font(kLabelFont);
-    font.setPixelSize(std::max(1, int(px15 * scale)));
-    QRect r = QFontMetrics(font).boundingRect(text);
-    r.moveTopLeft(point);
-    return r;
+    return SelectionLook::labelTextRect(point, text, scale);
 }
 
 void CaptureFrame::drawLabel(QPainter *painter, const QPoint &point, const QString &text,
                              double scale)
 {
-    const QRect t = labelTextRect(point, text, scale);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kLabelBox);
-    painter->drawRoundedRect(t.adjusted(0, 0, 10, 2), px3, px3);
-    QFont font(kLabelFont);
-    font.setPixelSize(std::max(1, int(px15 * scale)));
-    painter->setFont(font);
-    painter->setPen(Qt::white);
-    painter->drawText(t.translated(5, 1), Qt::AlignCenter, text);
-    painter->restore();
+    SelectionLook::drawLabel(painter, point, text, scale);
 }
 
 QRect CaptureFrame::handleRect(const QPoint &centre, double scale)
@@ -149,8 +100,7 @@ QRect CaptureFrame::handleRect(const QPoint &centre, double scale)
     const QRect own = Drawer::handleRect(centre, scale);
     if (m_mode != SelectArea)
         return own;
-    const QPoint labelAt = centre + QPoint(qRound(25 * scale), qRound(-25 * scale));
-    return own.united(labelTextRect(labelAt, selectHint(), scale).adjusted(0, 0, 10, 2));
+    return own.united(SelectionLook::hintArea(centre, selectHint(), scale));
 }
 
 void CaptureFrame::paintFrame(QPainter *painter)
@@ -216,12 +166,7 @@ void CaptureFrame::paintEvent(QPaintEvent *event)
 QImage CaptureFrame::imageDisplay()
 {
     qDebug() << "CaptureFrame::imageDisplay()" << size();
-    QPixmap pixmap(size());
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    paintFrame(&painter);
-    painter.end();
-    return pixmap.toImage();
+    return SelectionLook::frameImage(size(), [this](QPainter *painter) { paintFrame(painter); });
 }
 
 QImage CaptureFrame::invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift)
@@ -259,19 +204,10 @@ QImage CaptureFrame::invertedCrosshair(const QPixmap &frozen, const QRect &r, co
 void CaptureFrame::updateCrosshairCursor()
 {
     const QRect r = Drawer::handleRect(m_cursorPos, 1);
-    QPoint shift;
-    if (m_mode == DragArea && m_selection.isValid()) {
-        // Away from the region, toward the outside of its nearest corner.
-        const QPoint corners[] = {m_selection.topLeft(), m_selection.topRight(),
-                                  m_selection.bottomRight(), m_selection.bottomLeft()};
-        const QPoint shifts[] = {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}};
-        int best = 0;
-        for (int i = 1; i < 4; ++i)
-            if ((corners[i] - m_cursorPos).manhattanLength()
-                < (corners[best] - m_cursorPos).manhattanLength())
-                best = i;
-        shift = shifts[best];
-    }
+    // Away from the region, toward the outside of its nearest corner.
+    const QPoint shift = m_mode == DragArea && m_selection.isValid()
+                             ? SelectionLook::crosshairShift(m_selection, m_cursorPos)
+                             : QPoint();
     const QImage image = invertedCrosshair(m_frozenScreen, r, shift);
     setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
 }
