@@ -78,6 +78,7 @@ private slots:
     void selectionBecomesTheCaption();
     void failedUploadRemovesTheTile();
     void cancelDuringUpload();
+    void lateReplyFillsAHiddenTile();
     void previewSizes_data();
     void previewSizes();
     void captionEditor();
@@ -278,6 +279,38 @@ void TestCommentPaste::cancelDuringUpload()
     QTRY_VERIFY(!tile);
     QVERIFY(input.inlineAttachments.isEmpty());
     QVERIFY(!input.document()->isUndoAvailable());
+}
+
+void TestCommentPaste::lateReplyFillsAHiddenTile()
+{
+    QVERIFY(service.script(QJsonObject {
+        {"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 1500}}));
+    Input input;
+    input.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&input));
+    QSignalSpy finished(&input, &CommentTextEdit::inlineUploadFinished);
+    input.setPlainText(QStringLiteral("above"));
+    input.moveCursor(QTextCursor::End);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath("shot.PNG"))});
+    input.insertFromMimeData(&data);
+    input.grab();
+    QPointer<AttachWidget> tile = input.tiles().value(0);
+    QVERIFY(tile && tile->isVisible());
+    // The user deletes the tile's line while the upload runs.
+    QTextCursor line = input.textCursor();
+    line.setPosition(5);
+    line.setPosition(7, QTextCursor::KeepAnchor);
+    input.setTextCursor(line);
+    QTest::keyClick(&input, Qt::Key_Delete);
+    QVERIFY(tile->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    // The reply still fills the record, and undo brings the tile back.
+    QVERIFY(tile);
+    QVERIFY(input.inlineAttachments.value(1).id > 0);
+    input.undo();
+    input.grab();
+    QVERIFY(tile->isVisible());
 }
 
 void TestCommentPaste::previewSizes_data()
