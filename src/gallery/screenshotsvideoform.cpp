@@ -1,0 +1,937 @@
+#include "screenshotsvideoform.h"
+
+#include "api/deleteimageapi.h"
+#include "api/enqueueapirequest.h"
+#include "api/getdrawimageapi.h"
+#include "api/serviceconstants.h"
+#include "cachethumbnails.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "core/screenhelpers.h"
+#include "core/settings.h"
+#include "displayimage.h"
+#include "displayvideo.h"
+#include "entities/company.h"
+#include "gallerybuttons.h"
+#include "mainwindow/mainwindow.h"
+#include "platform/media/mediaplayer.h"
+#include "recording/videothumbnailer.h"
+#include "tracking/keymouseeventstracker.h"
+#include "widgets/categorydialogconfirm.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/comboboxwithnamemodel.h"
+#include "widgets/customqcombobox.h"
+#include "widgets/eventfilters.h"
+#include "widgets/uimetrics.h"
+
+#include <QBoxLayout>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QtConcurrent>
+
+namespace {
+
+ScreenshotsVideoForm::UrlOpener &urlOpener()
+{
+    static ScreenshotsVideoForm::UrlOpener opener = [](const QUrl &url) {
+        return QDesktopServices::openUrl(url);
+    };
+    return opener;
+}
+
+QString buttonStyle(const QString &background, const QString &text, const QString &border,
+                    const QString &hover, const QString &disabled)
+{
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; border-radius: %3px; "
+                          "border: %4; padding-top: %5px; padding-bottom: %5px; "
+                          "padding-left: 1px; padding-right: 1px; }\n"
+                          "QPushButton:hover { background-color: %6; }\n"
+                          "QPushButton:disabled { %7 }")
+        .arg(background, text)
+        .arg(scaledPx(3))
+        .arg(border)
+        .arg(scaledPx(8))
+        .arg(hover, disabled);
+}
+
+bool isCtrlText(const QString &text)
+{
+    return text.compare(QLatin1String("CTRL"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void ScreenshotsVideoForm::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent)
+    : QWidget(parent)
+    , m_thumbSize(Globals::instance().settings()->screenshotThumbsSize())
+    , m_step(roundUpToEven(scaledPx(2)))
+{
+    m_thumbnails = new CacheThumbnails;
+    connect(this, &ScreenshotsVideoForm::updateThumbsCache, m_thumbnails,
+            &CacheThumbnails::updateThumbsCache);
+    connect(m_thumbnails, &CacheThumbnails::updatedById, this, &ScreenshotsVideoForm::repaintById);
+    m_busyTimer.setSingleShot(true);
+    m_busyTimer.setInterval(500);
+    connect(&m_busyTimer, &QTimer::timeout, this, &ScreenshotsVideoForm::unbusy);
+    m_resizeTimer.setSingleShot(true);
+    m_resizeTimer.setInterval(400);
+    connect(&m_resizeTimer, &QTimer::timeout, this, &ScreenshotsVideoForm::updateAfterResize);
+
+    buildLayout();
+    Settings *settings = Globals::instance().settings();
+    m_storedGeometry = settings->screenGalleryGeometry();
+    if (m_storedGeometry.isValid())
+        setGeometry(m_storedGeometry);
+    setStyleSheet(QStringLiteral(".ScreenshotsVideoForm{background: white; background-color: white;} "));
+
+    const int autoShow = settings->galleryVisibleAfterScreenshot();
+    m_autoShowBox->setCurrentIndex(autoShow >= 1 && autoShow <= 4 ? autoShow : 1);
+    m_filterBox->setCurrentIndex(1);
+    connect(m_filterBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &ScreenshotsVideoForm::onFilterRow);
+    connect(m_autoShowBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int row) {
+                if (row < 1 || row > 4) {
+                    m_autoShowBox->setCurrentIndex(1);
+                    return;
+                }
+                Settings *s = Globals::instance().settings();
+                s->setGalleryVisibleAfterScreenshot(row);
+                s->save();
+            });
+    setSelectionMode(false);
+    connect(this, &ScreenshotsVideoForm::changeSize, this, &ScreenshotsVideoForm::stepTileSize);
+    if (KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance()) {
+        connect(tracker, &KeyMouseEventsTracker::keyPressed, this, [this](const QString &key) {
+            if (isCtrlText(key))
+                ctrlDown(false);
+        });
+        connect(tracker, &KeyMouseEventsTracker::keyReleased, this, [this](const QString &key) {
+            if (isCtrlText(key))
+                ctrlUp();
+        });
+    }
+    m_tileSize = QSize(m_thumbSize, m_thumbSize);
+    m_tileSizeAtCtrl = m_tileSize;
+    m_gridSize = m_tileSize + QSize(m_step, m_step);
+    m_list->setGridSize(m_gridSize);
+    m_list->setSpacing(0);
+    connect(&Globals::instance(), &Globals::screenGalleryUpdate, this,
+            &ScreenshotsVideoForm::updateGallery);
+
+    const int h = scaledPx(42);
+    setMinimumHeight(m_gridSize.height() + m_sideMargins + h + 6);
+    m_buttonRowWidth = 5 * scaledPx(135) + 5 * 25 + m_sideMargins;
+    setMinimumWidth(m_sideMargins + m_buttonRowWidth);
+    m_buttonRow->setMaximumWidth(m_buttonRowWidth);
+
+    m_slotCount = MaxEntries;
+    createButton();
+    m_slotCount = 0;
+}
+
+ScreenshotsVideoForm::~ScreenshotsVideoForm()
+{
+    // A thumbnailer's destructor stops its thread and waits for it.
+    const auto running = m_thumbnailers;
+    for (const QPointer<VideoThumbnailer> &thumbnailer : running) {
+        if (thumbnailer) {
+            thumbnailer->disconnect(this);
+            delete thumbnailer;
+        }
+    }
+    delete m_thumbnails;
+}
+
+void ScreenshotsVideoForm::buildLayout()
+{
+    setObjectName(QStringLiteral("ScreenshotsVideoForm"));
+    resize(763, 387);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(9, 9, 9, 9);
+    column->setSpacing(6);
+    m_sideMargins = 2 * column->contentsMargins().left();
+
+    m_listArea = new QWidget(this);
+    auto *listLayout = new QVBoxLayout(m_listArea);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    m_list = new QListWidget(m_listArea);
+    m_list->setObjectName(QStringLiteral("listWidget"));
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setLineWidth(0);
+    m_list->setAutoScroll(false);
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setFlow(QListView::LeftToRight);
+    m_list->setWrapping(true);
+    m_list->setProperty("isWrapping", true);
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setStyleSheet(QStringLiteral(
+        "background: transparent;  color: transparent;  selection-color: transparent;  "
+        "selection-background-color: transparent;  background-color: transparent;  border: 0px "
+        "solid transparent;  show-decoration-selected: 0;"));
+    listLayout->addWidget(m_list);
+    column->addWidget(m_listArea, 0, Qt::AlignLeft);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { m_visibleRows.clear(); });
+    // With Ctrl held the wheel over the list resizes the tiles instead of
+    // scrolling.
+    for (QObject *watched : {static_cast<QObject *>(m_list->verticalScrollBar()),
+                             static_cast<QObject *>(m_list->viewport())}) {
+        watched->installEventFilter(new EventFilter(this, QEvent::Wheel, [this](QEvent *event) {
+            if (!m_ctrlHeld)
+                return false;
+            const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+            if (delta != 0)
+                emit changeSize(delta > 0);
+            event->accept();
+            return true;
+        }));
+    }
+
+    m_buttonRow = new QWidget(this);
+    auto *rowColumn = new QVBoxLayout(m_buttonRow);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(25);
+    row->setContentsMargins(0, 0, 0, 0);
+    rowColumn->addLayout(row);
+    column->addWidget(m_buttonRow, 0, Qt::AlignTop);
+
+    const int w = scaledPx(135);
+    const int h = scaledPx(42);
+    auto makeBox = [this, h](const QString &name, const QString &title, const QStringList &rows) {
+        auto *box = new CustomQComboBoxUp(m_buttonRow);
+        box->setObjectName(name);
+        auto *model = new ComboBoxWithNameModel(box);
+        model->setStringListWithName(rows, title);
+        box->setModel(model);
+        box->setFixedHeight(h);
+        return box;
+    };
+    m_autoShowBox = makeBox(QStringLiteral("openAfterCombobox"),
+                            tr("When to show this\nscreen automatically"),
+                            {tr("Never"), tr("Always"), tr("After screenshot"), tr("After video")});
+    m_filterBox = makeBox(QStringLiteral("viewCategory"), tr("Filter contents\nof this screen"),
+                          {tr("All"), tr("Only images"), tr("Only videos")});
+    auto makeButton = [this](const QString &name, const QString &text, const QString &style,
+                             const QSize &size) {
+        auto *button = new QPushButton(text, m_buttonRow);
+        button->setObjectName(name);
+        button->setStyleSheet(style);
+        button->setFixedSize(size);
+        return button;
+    };
+    const QString white = buttonStyle(QStringLiteral("#ffffff"), QStringLiteral("black"),
+                                      QStringLiteral("1px solid #d3d3d3"), QStringLiteral("#d4d4d4"),
+                                      QStringLiteral("background-color: #d4d4d4;"));
+    const QString red = buttonStyle(
+        QStringLiteral("#c44512"), QStringLiteral("white"), QStringLiteral("none"),
+        QStringLiteral("#d57b57"),
+        QStringLiteral("background-color: transparent; border: none; color: transparent;"));
+    const QString accent = QColor(0x74, 0x94, 0xc3).name(QColor::HexArgb);
+    const QString blue = buttonStyle(QStringLiteral("#2467C0"), QStringLiteral("white"),
+                                     QStringLiteral("solid transparent"), accent,
+                                     QStringLiteral("background-color: %1;").arg(accent));
+    m_selectButton = makeButton(QStringLiteral("buttonSelect"), tr("Select all"), white, {w, h});
+    m_deselectButton
+        = makeButton(QStringLiteral("buttonDeselect"), tr("Deselect All"), white, {w, h});
+    m_deleteButton = makeButton(QStringLiteral("buttonDelete"), tr("Delete selected"), red, {w, h});
+    m_browserButton = makeButton(QStringLiteral("buttonOpenBrowser"), tr("Open in browser"), blue,
+                                 {w + scaledPx(15), h});
+    for (QWidget *widget : {static_cast<QWidget *>(m_autoShowBox),
+                            static_cast<QWidget *>(m_filterBox),
+                            static_cast<QWidget *>(m_selectButton),
+                            static_cast<QWidget *>(m_deselectButton),
+                            static_cast<QWidget *>(m_deleteButton)})
+        row->addWidget(widget);
+    row->addSpacerItem(new QSpacerItem(25, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    row->addWidget(m_browserButton);
+    m_deleteButton->setEnabled(false);
+    connect(m_browserButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::openInBrowser);
+    connect(m_deleteButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::confirmDelete);
+    connect(m_selectButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::selectAll);
+    connect(m_deselectButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::deselectAll);
+    Company *company = Globals::instance().currentCompany();
+    m_browserButton->setEnabled(
+        browserUrl(Service::webBaseUrl(), company ? company->uid() : QString()).isValid());
+}
+
+// Tiles.
+
+QList<ImageButtonBig *> ScreenshotsVideoForm::tiles() const
+{
+    QList<ImageButtonBig *> all;
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (auto *tile = qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row))))
+            all.append(tile);
+    }
+    return all;
+}
+
+int ScreenshotsVideoForm::visibleTileCount() const
+{
+    int count = 0;
+    for (ImageButtonBig *tile : tiles())
+        count += tile->isVisibleTo(this) ? 1 : 0;
+    return count;
+}
+
+void ScreenshotsVideoForm::setTileHidden(ImageButtonBig *tile, bool hidden)
+{
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (m_list->itemWidget(item) == tile) {
+            item->setHidden(hidden);
+            break;
+        }
+    }
+    tile->setHidden(hidden);
+    if (!hidden)
+        tile->update();
+}
+
+void ScreenshotsVideoForm::createButton()
+{
+    while (m_list->count() < m_slotCount) {
+        auto *tile = new ImageButtonBig(this);
+        tile->setFixedSize(m_tileSize);
+        tile->setCursor(Qt::PointingHandCursor);
+        tile->setFocusPolicy(Qt::NoFocus);
+        tile->setScaledContents(true);
+        tile->setType(3);
+        ClickableLabel *check = tile->checkLabel();
+        check->move(m_tileSize.width() - scaledPx(7) - check->width(), scaledPx(7));
+        tile->installEventFilter(new MouseEventFilter(tile, QEvent::MouseButtonPress,
+                                                      [this, tile](QMouseEvent *event) {
+                                                          if (!event || !m_deleteButton->isEnabled())
+                                                              return false;
+                                                          tile->setSelected(!tile->isSelected());
+                                                          onTileSelected(tile->isSelected());
+                                                          return true;
+                                                      }));
+        connect(tile, &ImageButtonBig::selected, this, &ScreenshotsVideoForm::onTileSelected);
+        connect(tile, &ImageButtonBig::clicked, this, [this, tile] { openItem(tile); });
+        connect(tile, &ImageButtonBig::hideButton, this,
+                [this, tile](bool hidden) { setTileHidden(tile, hidden); });
+        auto *item = new QListWidgetItem(m_list);
+        item->setSizeHint(m_gridSize);
+        m_list->setItemWidget(item, tile);
+        tile->show();
+    }
+}
+
+void ScreenshotsVideoForm::resetFrom(int position)
+{
+    const QList<ImageButtonBig *> all = tiles();
+    for (int i = all.size() - 1; i >= position; --i) {
+        if (!all[i]->isHidden())
+            all[i]->reset();
+        setTileHidden(all[i], true);
+    }
+}
+
+// Selection.
+
+void ScreenshotsVideoForm::setSelectionMode(bool on)
+{
+    m_autoShowBox->setVisible(!on);
+    m_filterBox->setVisible(!on);
+    m_selectButton->setVisible(on);
+    m_deselectButton->setVisible(on);
+    m_deleteButton->setEnabled(on);
+}
+
+void ScreenshotsVideoForm::onTileSelected(bool selected)
+{
+    m_selectedCount = qMax(0, m_selectedCount + (selected ? 1 : -1));
+    setSelectionMode(m_selectedCount > 0);
+}
+
+void ScreenshotsVideoForm::selectAll()
+{
+    for (ImageButtonBig *tile : tiles()) {
+        if (tile->isVisibleTo(this))
+            tile->setSelected(true);
+    }
+    m_selectedCount = visibleTileCount();
+    if (m_selectedCount > 0)
+        setSelectionMode(true);
+}
+
+void ScreenshotsVideoForm::deselectAll()
+{
+    setSelectionMode(false);
+    for (ImageButtonBig *tile : tiles()) {
+        if (tile->isVisibleTo(this))
+            tile->setSelected(false);
+    }
+    m_selectedCount = 0;
+}
+
+// Deleting.
+
+void ScreenshotsVideoForm::confirmDelete()
+{
+    if (m_selectedCount == 0)
+        return;
+    if (m_confirmation) {
+        m_confirmation->close();
+        return;
+    }
+    m_confirmation = new CategoryDialogConfirm(
+        1, this, GalleryItems::deleteQuestion(m_selectedCount, m_category));
+    connect(m_confirmation, &CategoryDialogConfirm::accepted, this,
+            &ScreenshotsVideoForm::deleteSelected);
+    m_confirmation->show();
+}
+
+void ScreenshotsVideoForm::deleteSelected()
+{
+    QStringList ids;
+    const QList<ImageButtonBig *> all = tiles();
+    for (int i = 0; i < all.size() && i < m_items.size(); ++i) {
+        ImageButtonBig *tile = all[i];
+        if (!tile->isVisibleTo(this) || !tile->isSelected())
+            continue;
+        const GalleryItems::Item &item = m_items[i];
+        if (item.recording && tile->type() == 1) {
+            // Only paths of the folder scan are removed.
+            if (!QFile::remove(item.path))
+                qWarning() << "gallery: cannot remove the recording" << item.path;
+        } else if (!item.recording && tile->type() == 0 && !tile->id().isEmpty()) {
+            ids.append(tile->id());
+        }
+    }
+    if (m_confirmation)
+        m_confirmation->deleteLater();
+    if (ids.isEmpty()) {
+        deselectAll();
+        updateFromServer();
+        return;
+    }
+    sendDelete(ids);
+}
+
+void ScreenshotsVideoForm::sendDelete(const QStringList &ids)
+{
+    auto *api = new DeleteImageAPI(this);
+    connect(api, &BaseAPI::finished, this, [this, api] {
+        api->deleteLater();
+        deselectAll();
+        updateFromServer();
+    });
+    connect(api, &BaseAPI::error, this, [api] {
+        qWarning() << "gallery: the screenshots could not be deleted";
+        api->deleteLater();
+    });
+    enqueueApiRequest(api, ids);
+}
+
+// Open in browser.
+
+QUrl ScreenshotsVideoForm::browserUrl(const QString &webBase, const QString &companyUid)
+{
+    QUrl url(webBase);
+    if (companyUid.isEmpty() || url.scheme() != QLatin1String("https") || url.host().isEmpty())
+        return QUrl();
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(companyUid));
+    url.setPath(QStringLiteral("/c/%1/screenshots").arg(segment), QUrl::StrictMode);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+void ScreenshotsVideoForm::openInBrowser()
+{
+    Company *company = Globals::instance().currentCompany();
+    const QUrl url = browserUrl(Service::webBaseUrl(), company ? company->uid() : QString());
+    const bool opened = url.isValid() && urlOpener()(url);
+    qDebug().nospace() << "openBrowser " << url.toString() << " isUrlCorrect?"
+                       << (url.isValid() ? "true" : "false") << " isOpen? "
+                       << (opened ? "true" : "false");
+}
+
+// Tile size.
+
+void ScreenshotsVideoForm::ctrlDown(bool fromWindow)
+{
+    if (m_ctrlHeld)
+        return;
+    m_ctrlHeld = true;
+    if (fromWindow)
+        m_tileSizeAtCtrl = m_tileSize;
+}
+
+void ScreenshotsVideoForm::ctrlUp()
+{
+    if (!m_ctrlHeld)
+        return;
+    m_ctrlHeld = false;
+    if (!m_sizeChanged)
+        return;
+    m_sizeChanged = false;
+    m_slotCount = 0;
+    if (m_tileSize != m_tileSizeAtCtrl && m_tileSize.width() <= 180)
+        CacheThumbnails::clearPixmaps();
+    updateFromServer();
+}
+
+void ScreenshotsVideoForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier)
+        ctrlDown(true);
+    QWidget::keyPressEvent(event);
+}
+
+void ScreenshotsVideoForm::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier))
+        ctrlUp();
+    QWidget::keyReleaseEvent(event);
+}
+
+void ScreenshotsVideoForm::wheelEvent(QWheelEvent *event)
+{
+    if (m_ctrlHeld && event->angleDelta().y() != 0)
+        emit changeSize(event->angleDelta().y() > 0);
+    QWidget::wheelEvent(event);
+}
+
+void ScreenshotsVideoForm::stepTileSize(bool upSize)
+{
+    if ((!upSize && m_thumbSize <= scaledPx(80)) || visibleTileCount() == 0)
+        return;
+    int step = m_step;
+    if (m_thumbSize > scaledPx(300))
+        step = 4 * m_step;
+    else if (m_thumbSize > scaledPx(100))
+        step = 2 * m_step;
+    m_thumbSize += upSize ? step : -step;
+    m_list->setUpdatesEnabled(false);
+    Settings *settings = Globals::instance().settings();
+    settings->setScreenshotThumbsSize(m_thumbSize);
+    settings->save();
+    m_tileSize = QSize(m_thumbSize, m_thumbSize);
+    deselectAll();
+    m_gridSize = m_tileSize + QSize(m_step, m_step);
+    m_list->setGridSize(m_gridSize);
+    m_list->setSpacing(0);
+    m_list->setUniformItemSizes(false);
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (auto *tile = qobject_cast<ImageButtonBig *>(m_list->itemWidget(item))) {
+            tile->setFixedSize(m_tileSize);
+            ClickableLabel *check = tile->checkLabel();
+            check->move(m_tileSize.width() - scaledPx(7) - check->width(), scaledPx(7));
+            tile->update();
+        }
+        item->setSizeHint(m_gridSize);
+    }
+    m_list->setUniformItemSizes(true);
+    setMinimumHeight(m_sideMargins + m_gridSize.height() + scaledPx(42) + 6);
+    m_list->updateGeometry();
+    m_sizeChanged = true;
+    m_list->setUpdatesEnabled(true);
+}
+
+// Window size and slots.
+
+void ScreenshotsVideoForm::resizeEvent(QResizeEvent *event)
+{
+    m_resizeTimer.start();
+    QWidget::resizeEvent(event);
+    m_visibleRows.clear();
+    const int available = width() - m_sideMargins;
+    if (qMax(m_buttonRowWidth, available) / m_gridSize.width() > 0)
+        m_listArea->setFixedWidth(available);
+    m_buttonRow->setFixedWidth(qMax(m_listArea->width(), m_buttonRowWidth));
+    m_list->doItemsLayout();
+}
+
+void ScreenshotsVideoForm::updateAfterResize()
+{
+    if (m_slotCount > 0)
+        recalculateSlots();
+    if (m_reloadAfterResize)
+        updateFromServer();
+}
+
+void ScreenshotsVideoForm::recalculateSlots()
+{
+    const int available = width() - m_sideMargins;
+    const int columns = qMax(m_buttonRowWidth, available) / m_gridSize.width();
+    const int rows = m_listArea->height() / m_gridSize.height();
+    const int visible = visibleTileCount();
+    if (columns > 0)
+        m_listArea->setFixedWidth(available);
+    m_buttonRow->setFixedWidth(qMax(m_listArea->width(), m_buttonRowWidth));
+    m_list->doItemsLayout();
+    if (columns == 0 && rows == 0)
+        m_slotCount = 0;
+    else
+        m_slotCount = qMax(m_slotCount, qMax(columns, 1) * qMax(rows, 1));
+    m_reloadAfterResize = visible != m_slotCount;
+    if (m_reloadAfterResize)
+        deselectAll();
+}
+
+// Showing and hiding.
+
+void ScreenshotsVideoForm::showEvent(QShowEvent *event)
+{
+    m_ctrlHeld = false;
+    QRect target = m_storedGeometry;
+    if (!target.isValid()) {
+        if (QWidget *main = Globals::instance().mainWindow())
+            target = main->geometry();
+    } else {
+        const QRect desktop = usableDesktopGeometry();
+        if (!desktop.isNull() && !target.intersects(desktop))
+            target.moveTopLeft(QPoint((desktop.left() + desktop.right()) / 2 - (target.width() - 1) / 2,
+                                      (desktop.top() + desktop.bottom()) / 2 - (target.height() - 1) / 2));
+    }
+    if (target.isValid())
+        setGeometry(target);
+    QWidget::showEvent(event);
+    activateWindow();
+    raise();
+}
+
+void ScreenshotsVideoForm::hideEvent(QHideEvent *event)
+{
+    if (geometry().isValid() && geometry() != m_storedGeometry) {
+        Settings *settings = Globals::instance().settings();
+        settings->setScreenGalleryGeometry(geometry());
+        settings->save();
+    }
+    m_storedGeometry = geometry();
+    QWidget::hideEvent(event);
+    m_busy = false;
+    deselectAll();
+    m_ctrlHeld = false;
+}
+
+void ScreenshotsVideoForm::hideAndClear()
+{
+    hide();
+    deselectAll();
+    m_busy = false;
+    m_items.clear();
+    m_list->clear();
+}
+
+// Busy state and refresh requests.
+
+void ScreenshotsVideoForm::unbusy()
+{
+    m_busy = false;
+}
+
+void ScreenshotsVideoForm::blockButtons()
+{
+    m_busyTimer.start();
+    m_busy = true;
+}
+
+void ScreenshotsVideoForm::updateGallery(bool image)
+{
+    if (!isVisible())
+        return;
+    if (m_category == 3)
+        updateMixed();
+    else if (image)
+        updateImage();
+    else
+        updateVideo();
+}
+
+void ScreenshotsVideoForm::updateImage()
+{
+    refresh(1, &ScreenshotsVideoForm::updateImage);
+}
+
+void ScreenshotsVideoForm::updateVideo()
+{
+    refresh(2, &ScreenshotsVideoForm::updateVideo);
+}
+
+void ScreenshotsVideoForm::updateMixed()
+{
+    refresh(3, &ScreenshotsVideoForm::updateMixed);
+}
+
+void ScreenshotsVideoForm::refresh(int category, void (ScreenshotsVideoForm::*again)())
+{
+    if (!isVisible() || m_category != category)
+        return;
+    if (m_busy) {
+        QTimer::singleShot(1000, this, again);
+        return;
+    }
+    deselectAll();
+    m_list->updateGeometry();
+    updateFromServer();
+}
+
+int ScreenshotsVideoForm::categoryOfRow(int row) const
+{
+    return row == 1 ? 3 : row == 2 ? 1 : 2;
+}
+
+void ScreenshotsVideoForm::onFilterRow(int row)
+{
+    if (row < 1 || row > 4) {
+        m_filterBox->setCurrentIndex(1);
+        return;
+    }
+    if (m_busy) {
+        m_pendingCategory = row;
+        deQueueChangeCategory();
+        return;
+    }
+    m_pendingCategory = -1;
+    deselectAll();
+    m_category = categoryOfRow(row);
+    updateFromServer();
+}
+
+void ScreenshotsVideoForm::deQueueChangeCategory()
+{
+    if (m_busy) {
+        QTimer::singleShot(100, this, &ScreenshotsVideoForm::deQueueChangeCategory);
+        return;
+    }
+    if (m_pendingCategory == -1)
+        return;
+    const int row = m_pendingCategory;
+    m_pendingCategory = -1;
+    if (!isVisible())
+        return;
+    deselectAll();
+    m_category = categoryOfRow(row);
+    updateFromServer();
+}
+
+// Loads.
+
+void ScreenshotsVideoForm::updateFromServer()
+{
+    if (m_slotCount < 1)
+        recalculateSlots();
+    if (m_slotCount == 0)
+        return;
+    createButton();
+    m_busy = true;
+    const int serial = ++m_loadSerial;
+    const int view = m_category;
+    const QString folder = Globals::instance().settings()->recordingDir();
+    if (view == 2) {
+        // The folder is listed off the interface thread.
+        auto *watcher = new QFutureWatcher<QMap<QDateTime, QString>>(this);
+        connect(watcher, &QFutureWatcher<QMap<QDateTime, QString>>::finished, this,
+                [this, watcher, serial] {
+                    watcher->deleteLater();
+                    if (serial != m_loadSerial)
+                        return;
+                    fill(GalleryItems::merge({}, watcher->result()));
+                });
+        watcher->setFuture(QtConcurrent::run(GalleryItems::scanLocalVideos, folder));
+        return;
+    }
+    auto *api = new GetDrawImageAPI(this);
+    api->setSmallPage(true);
+    api->setPerPage(MaxEntries);
+    connect(api, &BaseAPI::finished, this, [this, api, view, serial] {
+        api->deleteLater();
+        if (serial == m_loadSerial)
+            onList(api, view);
+    });
+    connect(api, &BaseAPI::error, this, [this, api] {
+        qWarning() << "gallery: the screenshot list could not be loaded; the grid stays";
+        api->deleteLater();
+        blockButtons();
+    });
+    enqueueApiRequest(api, MaxEntries);
+}
+
+void ScreenshotsVideoForm::onList(GetDrawImageAPI *api, int view)
+{
+    blockButtons();
+    QList<DrawImg> entries = GalleryItems::usableEntries(api->drawImages());
+    if (entries.size() > MaxEntries)
+        entries = entries.mid(0, MaxEntries);
+    if (view == 1) {
+        QList<GalleryItems::Item> items;
+        for (const DrawImg &entry : qAsConst(entries))
+            items.append({false, entry.id, entry.url, QString(), entry.created});
+        fill(items);
+        return;
+    }
+    const QString folder = Globals::instance().settings()->recordingDir();
+    const int serial = m_loadSerial;
+    auto *watcher = new QFutureWatcher<QList<GalleryItems::Item>>(this);
+    connect(watcher, &QFutureWatcher<QList<GalleryItems::Item>>::finished, this,
+            [this, watcher, serial] {
+                watcher->deleteLater();
+                if (serial == m_loadSerial)
+                    fill(watcher->result());
+            });
+    watcher->setFuture(QtConcurrent::run([entries, folder] {
+        return GalleryItems::merge(entries, GalleryItems::scanLocalVideos(folder));
+    }));
+}
+
+void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items)
+{
+    blockButtons();
+    m_items = items;
+    m_slotCount = m_items.size();
+    createButton();
+    m_videoQueue.clear();
+    const QString token = Globals::instance().options()->accessToken();
+    const QList<ImageButtonBig *> all = tiles();
+    for (int i = 0; i < m_items.size() && i < all.size(); ++i) {
+        const GalleryItems::Item &item = m_items[i];
+        ImageButtonBig *tile = all[i];
+        tile->setIndex(i);
+        if (item.recording) {
+            tile->setType(1);
+            tile->setPath(item.path);
+            tile->markShown();
+            if (!CacheThumbnails::contains(item.path))
+                requestVideoThumb(item.path, i);
+        } else {
+            const QString address = CacheThumbnails::withToken(item.url, token);
+            tile->setType(0);
+            tile->setPath(address);
+            tile->clearHover();
+            tile->setId(item.id);
+            tile->markShown();
+            if (m_thumbnails && !m_thumbnails->isCachedOrQueued(item.id, address))
+                m_thumbnails->requestDownload(item.id, address, item.created);
+        }
+        setTileHidden(tile, false);
+    }
+    resetFrom(m_items.size());
+    if (m_thumbnails)
+        QMetaObject::invokeMethod(m_thumbnails, "start", Qt::QueuedConnection);
+    emit loaded();
+}
+
+// Thumbnails of recordings.
+
+void ScreenshotsVideoForm::requestVideoThumb(const QString &path, int index)
+{
+    if (m_runningThumbnailers >= MaxThumbnailers) {
+        m_videoQueue.insert(path, index);
+        return;
+    }
+    startThumbnailer(path, index);
+}
+
+void ScreenshotsVideoForm::startThumbnailer(const QString &path, int index)
+{
+    auto *thumbnailer = new VideoThumbnailer;
+    m_thumbnailers.insert(path, thumbnailer);
+    ++m_runningThumbnailers;
+    QPointer<CacheThumbnails> cache = m_thumbnails;
+    // The frame is stored on the thumbnailer's thread; the tile is told on
+    // this one.
+    connect(
+        thumbnailer, &VideoThumbnailer::thumbnailReady, thumbnailer,
+        [path, cache](const QImage &image, const QString &name, bool isGray) {
+            if (!isGray && cache)
+                cache->writeVideoThumbs(path, name, image);
+        },
+        Qt::DirectConnection);
+    connect(thumbnailer, &VideoThumbnailer::thumbnailReady, this, [this, path, index, thumbnailer] {
+        const QList<ImageButtonBig *> all = tiles();
+        if (index < all.size() && all[index]->type() == 1 && all[index]->path() == path
+            && all[index]->index() == index)
+            all[index]->markShown();
+        thumbnailer->deleteLater();
+    });
+    connect(thumbnailer, &QObject::destroyed, this, [this, path] {
+        m_thumbnailers.remove(path);
+        --m_runningThumbnailers;
+        startNextVideoThumb();
+    });
+    thumbnailer->requestThumbnail(path);
+}
+
+void ScreenshotsVideoForm::startNextVideoThumb()
+{
+    if (m_videoQueue.isEmpty() || m_runningThumbnailers >= MaxThumbnailers)
+        return;
+    const QString path = m_videoQueue.firstKey();
+    const int index = m_videoQueue.take(path);
+    startThumbnailer(path, index);
+}
+
+void ScreenshotsVideoForm::repaintById(const QString &id)
+{
+    if (m_visibleRows.isEmpty()) {
+        const QRect area = m_list->viewport()->contentsRect();
+        for (int row = 0; row < m_list->count(); ++row) {
+            QListWidgetItem *item = m_list->item(row);
+            if (!item->isHidden() && m_list->visualItemRect(item).intersects(area))
+                m_visibleRows.append(row);
+        }
+    }
+    for (int row : qAsConst(m_visibleRows)) {
+        auto *tile = qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row)));
+        if (tile && tile->isVisible() && tile->id() == id)
+            tile->update();
+    }
+}
+
+// Opening an item.
+
+void ScreenshotsVideoForm::openItem(ImageButtonBig *tile)
+{
+    const int index = tile->index();
+    if (index < 0 || index >= m_items.size())
+        return;
+    const GalleryItems::Item &item = m_items[index];
+    if (item.recording) {
+        if (tile->type() != 1 || !QFileInfo(item.path).isFile())
+            return;
+        auto *main = qobject_cast<MainWindow *>(Globals::instance().mainWindow());
+        if (!main)
+            return;
+        MediaPlayer *player = main->player();
+        player->setFile(item.path);
+        auto *viewer = new DisplayVideo(player, -1, QDateTime(), nullptr, false, true);
+        connect(viewer, &DisplayVideo::aboutToClose, player, [player] {
+            player->setRenderer(nullptr);
+            player->stop();
+        });
+        viewer->show();
+        return;
+    }
+    const QPixmap picture = CacheThumbnails::loadScreenshotSource(item.id);
+    if (picture.isNull()) {
+        qWarning() << "gallery: the picture of screenshot" << item.id << "is not downloaded yet";
+        return;
+    }
+    auto *viewer = new DisplayImage(picture, item.id, this);
+    viewer->show();
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "api/drawimg.h"
+#include "cachethumbnails.h"
+#include "galleryitems.h"
+
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class CategoryDialogConfirm;
+class GetDrawImageAPI;
+class ImageButtonBig;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class VideoThumbnailer;
+
+// The gallery window: the user's screenshots on the service and the local
+// recordings as a grid of square tiles, newest first, with a filter, the
+// auto-show choice, selection and confirmed deletion, Ctrl+wheel tile
+// sizes and "Open in browser". A click opens the full-screen viewer.
+class ScreenshotsVideoForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What the window asks of the desktop; tests replace them.
+    using UrlOpener = std::function<bool(const QUrl &url)>;
+    static void setUrlOpener(UrlOpener opener);
+
+    static constexpr int MaxEntries = 500;
+    static constexpr int MaxThumbnailers = 5;
+
+    explicit ScreenshotsVideoForm(QWidget *parent = nullptr);
+    ~ScreenshotsVideoForm() override;
+
+    void updateFromServer();
+    void hideAndClear();
+
+    int category() const { return m_category; }
+    bool isBusy() const { return m_busy; }
+    int selectedCount() const { return m_selectedCount; }
+    int thumbSize() const { return m_thumbSize; }
+    int slotCount() const { return m_slotCount; }
+    int visibleTileCount() const;
+    QList<ImageButtonBig *> tiles() const;
+    // The items of the last load, in grid order.
+    QList<GalleryItems::Item> items() const { return m_items; }
+    QListWidget *listWidget() const { return m_list; }
+    QComboBox *filterBox() const { return m_filterBox; }
+    QComboBox *autoShowBox() const { return m_autoShowBox; }
+    QPushButton *selectButton() const { return m_selectButton; }
+    QPushButton *deselectButton() const { return m_deselectButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *browserButton() const { return m_browserButton; }
+    CategoryDialogConfirm *confirmation() const { return m_confirmation; }
+    int runningThumbnailers() const { return m_runningThumbnailers; }
+    QStringList queuedThumbnails() const { return m_videoQueue.keys(); }
+    CacheThumbnails *thumbnails() const { return m_thumbnails; }
+    // The company screenshots page; invalid without host or company.
+    static QUrl browserUrl(const QString &webBase, const QString &companyUid);
+
+signals:
+    void changeSize(bool upSize);
+    void updateThumbsCache();
+    // A load has put its items into the tiles.
+    void loaded();
+
+public slots:
+    void selectAll();
+    void deselectAll();
+    void unbusy();
+    void blockButtons();
+    void updateGallery(bool image);
+    void updateImage();
+    void updateVideo();
+    void updateMixed();
+    void deQueueChangeCategory();
+    void updateAfterResize();
+    void createButton();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void buildLayout();
+    void refresh(int category, void (ScreenshotsVideoForm::*again)());
+    void recalculateSlots();
+    void setSelectionMode(bool on);
+    void onTileSelected(bool selected);
+    void confirmDelete();
+    void deleteSelected();
+    void sendDelete(const QStringList &ids);
+    void openInBrowser();
+    void stepTileSize(bool upSize);
+    void ctrlDown(bool fromWindow);
+    void ctrlUp();
+    void onFilterRow(int row);
+    int categoryOfRow(int row) const;
+    void onList(GetDrawImageAPI *api, int view);
+    void fill(const QList<GalleryItems::Item> &items);
+    void requestVideoThumb(const QString &path, int index);
+    void startThumbnailer(const QString &path, int index);
+    void startNextVideoThumb();
+    void repaintById(const QString &id);
+    void openItem(ImageButtonBig *tile);
+    void setTileHidden(ImageButtonBig *tile, bool hidden);
+    void resetFrom(int position);
+
+    int m_category = 3;
+    int m_pendingCategory = -1;
+    bool m_busy = false;
+    QTimer m_busyTimer;
+    QTimer m_resizeTimer;
+    int m_selectedCount = 0;
+    int m_thumbSize;
+    QSize m_tileSize;
+    QSize m_gridSize;
+    int m_step;
+    int m_slotCount = 0;
+    QRect m_storedGeometry;
+    bool m_ctrlHeld = false;
+    bool m_sizeChanged = false;
+    QSize m_tileSizeAtCtrl;
+    int m_sideMargins = 18;
+    int m_buttonRowWidth = 0;
+    bool m_reloadAfterResize = false;
+    QPointer<CacheThumbnails> m_thumbnails;
+    int m_loadSerial = 0;
+
+    QList<GalleryItems::Item> m_items;
+    QMap<QString, int> m_videoQueue;
+    int m_runningThumbnailers = 0;
+    QHash<QString, QPointer<VideoThumbnailer>> m_thumbnailers;
+    QList<int> m_visibleRows;
+
+    QListWidget *m_list = nullptr;
+    QWidget *m_listArea = nullptr;
+    QWidget *m_buttonRow = nullptr;
+    QComboBox *m_autoShowBox = nullptr;
+    QComboBox *m_filterBox = nullptr;
+    QPushButton *m_selectButton = nullptr;
+    QPushButton *m_deselectButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_browserButton = nullptr;
+    QPointer<CategoryDialogConfirm> m_confirmation;
+};

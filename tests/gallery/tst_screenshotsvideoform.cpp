@@ -1,0 +1,492 @@
+#include "gallery/screenshotsvideoform.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "gallery/gallerybuttons.h"
+#include "gallery/galleryitems.h"
+#include "widgets/categorydialogconfirm.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/uimetrics.h"
+
+#include "artefacts.h"
+#include "picturefixture.h"
+#include "servicecall.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int Wait = 20000;
+
+QString serviceTime(const QDateTime &local)
+{
+    return local.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QJsonObject screen(int id, const QDateTime &created, const QString &url)
+{
+    return QJsonObject {{"id", id}, {"type", "image"}, {"dta_create", serviceTime(created)},
+                        {"url", url}, {"is_shared", false}, {"hash", QString("h%1").arg(id)},
+                        {"shared_url", QJsonValue()}, {"activated", false}};
+}
+
+void wheel(QWidget *widget, int delta)
+{
+    const QPoint at(widget->width() / 2, widget->height() / 2);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestScreenshotsVideoForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void serviceIds_data();
+    void serviceIds();
+    void mergeOrder();
+    void deleteQuestions_data();
+    void deleteQuestions();
+    void browserUrls_data();
+    void browserUrls();
+    void views_data();
+    void views();
+    void moreThanOnePage();
+    void serviceDataNeverBecomesAPath();
+    void selectionAndDeletion();
+    void deletingRecordingsSendsNoRequest();
+    void thumbnailersAtMostFive();
+    void tileSizeSteps();
+    void filterWhileBusyWaits();
+    void offDesktopGeometryIsCentred();
+
+private:
+    bool showForm(ScreenshotsVideoForm &form);
+    bool load(ScreenshotsVideoForm &form, int filterRow);
+    QList<QDateTime> makeRecordings(int count, int gapMs = 5);
+
+    FakeService m_service;
+    QTemporaryDir m_dir;
+    QString m_clip;
+    QString m_recordings;
+    QDateTime m_base;
+};
+
+void TestScreenshotsVideoForm::initTestCase()
+{
+    QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
+    QVERIFY(m_dir.isValid());
+    m_clip = m_dir.filePath("clip.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=green:s=64x64:r=5:d=1",
+                  "-c:v", "libx264", "-pix_fmt", "yuv420p", m_clip});
+    QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    m_base = QDateTime(QDate::currentDate().addDays(-1), QTime(12, 0));
+    QCursor::setPos(300, 300);
+}
+
+void TestScreenshotsVideoForm::init()
+{
+    m_recordings = m_dir.filePath(QString("rec-%1-%2")
+                                      .arg(QTest::currentTestFunction())
+                                      .arg(QString(QTest::currentDataTag()).replace(' ', '_')));
+    QDir().mkpath(m_recordings);
+    Settings *settings = Globals::instance().settings();
+    settings->setRecordingDir(m_recordings);
+    settings->setScreenGalleryGeometry(QRect());
+    settings->setScreenshotThumbsSize(scaledPx(80));
+    ScreenshotsVideoForm::setUrlOpener([](const QUrl &) { return true; });
+}
+
+void TestScreenshotsVideoForm::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ScreenshotsVideoForm *>(widget))
+            delete widget;
+    }
+}
+
+// Recordings newest last, written gapMs apart (their dates are their birth
+// times), and a file that is no recording; the dates, oldest first.
+QList<QDateTime> TestScreenshotsVideoForm::makeRecordings(int count, int gapMs)
+{
+    QList<QDateTime> dates;
+    for (int i = 0; i < count; ++i) {
+        const QString path
+            = m_recordings + QStringLiteral("/Tavo_0312_14%1_00.mp4").arg(i, 2, 10, QChar('0'));
+        if (!QFile::copy(m_clip, path))
+            return {};
+        QFileInfo info(path);
+        dates << (info.birthTime().isValid() ? info.birthTime() : info.lastModified());
+        QTest::qWait(gapMs);
+    }
+    QFile::copy(m_clip, m_recordings + "/notes.mp4");
+    return dates;
+}
+
+bool TestScreenshotsVideoForm::showForm(ScreenshotsVideoForm &form)
+{
+    form.resize(900, 500);
+    form.show();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
+bool TestScreenshotsVideoForm::load(ScreenshotsVideoForm &form, int filterRow)
+{
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    if (form.filterBox()->currentIndex() == filterRow) {
+        form.updateFromServer();
+    } else {
+        QTest::qWait(600); // no load runs: the filter applies at once
+        form.filterBox()->setCurrentIndex(filterRow);
+    }
+    return loaded.count() > 0 || loaded.wait(Wait);
+}
+
+void TestScreenshotsVideoForm::serviceIds_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("number") << "12" << true;
+    QTest::newRow("minus one") << "-1" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("plus sign") << "+5" << false;
+    QTest::newRow("leading zero") << "007" << false;
+    QTest::newRow("letters") << "abc" << false;
+    QTest::newRow("path") << "/home/u/x.mp4" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestScreenshotsVideoForm::serviceIds()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, usable);
+    QCOMPARE(GalleryItems::isServiceId(id), usable);
+    QCOMPARE(GalleryItems::usableEntries({DrawImg {id, "u", m_base}}).size(), usable ? 1 : 0);
+}
+
+void TestScreenshotsVideoForm::mergeOrder()
+{
+    const QDateTime t = m_base;
+    const QList<DrawImg> entries {{"3", "u3", t}, {"1", "u1", t.addMSecs(1)}, {"2", "u2", t}};
+    QMap<QDateTime, QString> videos {{t, "/r/a.mp4"}, {t.addMSecs(2), "/r/b.mp4"}};
+    const QList<GalleryItems::Item> items = GalleryItems::merge(entries, videos);
+    QStringList order;
+    for (const auto &item : items)
+        order << (item.recording ? item.path : item.id);
+    // Newest first; at equal times the screenshots in the reply's order, then recordings.
+    QCOMPARE(order, QStringList({"/r/b.mp4", "1", "3", "2", "/r/a.mp4"}));
+}
+
+void TestScreenshotsVideoForm::deleteQuestions_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one screenshot") << 1 << 1 << "Delete a screenshot?";
+    QTest::newRow("three videos") << 3 << 2 << "Delete 3 videos?";
+    QTest::newRow("two elements") << 2 << 3 << "Delete 2 elements?";
+}
+
+void TestScreenshotsVideoForm::deleteQuestions()
+{
+    QFETCH(int, count);
+    QFETCH(int, category);
+    QFETCH(QString, text);
+    QCOMPARE(GalleryItems::deleteQuestion(count, category), text);
+}
+
+void TestScreenshotsVideoForm::browserUrls_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain") << "https://app.tavo.test" << "acme-uid"
+                           << "https://app.tavo.test/c/acme-uid/screenshots";
+    QTest::newRow("uid stays one segment") << "https://app.tavo.test/x?y=1" << "a/../b?c"
+                                           << "https://app.tavo.test/c/a%2F..%2Fb%3Fc/screenshots";
+    QTest::newRow("no company") << "https://app.tavo.test" << "" << "";
+    QTest::newRow("not https") << "http://app.tavo.test" << "acme" << "";
+    QTest::newRow("no host") << "" << "acme" << "";
+}
+
+void TestScreenshotsVideoForm::browserUrls()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, uid);
+    QFETCH(QString, url);
+    const QUrl made = ScreenshotsVideoForm::browserUrl(base, uid);
+    QCOMPARE(made.isValid(), !url.isEmpty());
+    if (made.isValid())
+        QCOMPARE(made.toString(QUrl::FullyEncoded), url);
+}
+
+void TestScreenshotsVideoForm::views_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("All") << 1
+                         << QStringList {"Tavo_0312_1402_00.mp4", "905", "Tavo_0312_1401_00.mp4",
+                                         "904", "903", "Tavo_0312_1400_00.mp4", "902", "901"};
+    QTest::newRow("Only images") << 2 << QStringList {"905", "904", "903", "902", "901"};
+    QTest::newRow("Only videos") << 3
+                                 << QStringList {"Tavo_0312_1402_00.mp4", "Tavo_0312_1401_00.mp4",
+                                                 "Tavo_0312_1400_00.mp4"};
+}
+
+void TestScreenshotsVideoForm::views()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, order);
+    const QList<QDateTime> r = makeRecordings(3, 1200);
+    QCOMPARE(r.size(), 3);
+    // Whole seconds (the service's resolution) between the recordings: 905
+    // between the last two, 904 and 903 at one time between the first two,
+    // 902 and 901 before the first.
+    const auto after = [](const QDateTime &t) {
+        QDateTime whole = t.addMSecs(-t.time().msec());
+        return whole < t ? whole.addSecs(1) : whole.addSecs(1);
+    };
+    const QDateTime times[] = {after(r[1]), after(r[0]), after(r[0]),
+                               r[0].addMSecs(-r[0].time().msec()).addSecs(-1),
+                               r[0].addMSecs(-r[0].time().msec()).addSecs(-2)};
+    QJsonArray screens;
+    for (int i = 0; i < 5; ++i) {
+        const QString url = picturefixture::serve(
+            m_service, QStringLiteral("/files/%1.jpg").arg(905 - i),
+            picturefixture::imageBytes(QColor::fromHsv(60 * i, 200, 220), "JPG", QSize(64, 64)));
+        screens.append(screen(905 - i, times[i], url));
+    }
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    ScreenshotsVideoForm form;
+    CacheThumbnails::Session session = CacheThumbnails::currentSession();
+    session.email = QStringLiteral("gallery@tavo.test");
+    session.token = servicecall::kSeedToken;
+    form.thumbnails()->setSession(session);
+    QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, row));
+    QStringList shown;
+    for (const GalleryItems::Item &item : form.items())
+        shown << (item.recording ? QFileInfo(item.path).fileName() : item.id);
+    QCOMPARE(shown, order);
+    QCOMPARE(form.visibleTileCount(), order.size());
+    const QList<ImageButtonBig *> tiles = form.tiles();
+    for (int i = 0; i < order.size(); ++i)
+        QCOMPARE(tiles[i]->type(), order[i].endsWith(".mp4") ? 1 : 0);
+    // The thumbnails come in: downloads for the screenshots, frames for the recordings.
+    QVERIFY(QTest::qWaitFor([&] { return form.runningThumbnailers() == 0; }, Wait));
+    QTest::qWait(1500);
+    form.grab().save(artefactPath("tst_screenshotsvideoform", QStringLiteral("%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+}
+
+void TestScreenshotsVideoForm::moreThanOnePage()
+{
+    QJsonArray screens;
+    for (int i = 0; i < 520; ++i)
+        screens.append(screen(2000 - i, m_base.addSecs(-i), "https://files.tavo.test/x.jpg"));
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 2));
+    QCOMPARE(form.items().size(), 500);
+    QCOMPARE(form.visibleTileCount(), 500);
+    QCOMPARE(form.items().first().id, QStringLiteral("2000"));
+}
+
+void TestScreenshotsVideoForm::serviceDataNeverBecomesAPath()
+{
+    makeRecordings(1);
+    const QString victim = m_dir.filePath("keep-me.mp4");
+    QVERIFY(QFile::copy(m_clip, victim));
+    QJsonArray screens {screen(-1, m_base.addSecs(300), victim),
+                        screen(77, m_base.addSecs(200), "https://files.tavo.test/77.jpg")};
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 1));
+    QCOMPARE(form.items().size(), 2);
+    for (const GalleryItems::Item &item : form.items())
+        QVERIFY(item.path != victim && item.url != victim);
+    // Deleting everything removes the scanned recording only.
+    m_service.script(servicecall::reply("/draw-screens/delete", 200, QJsonObject()));
+    form.selectAll();
+    form.deleteButton()->click();
+    QVERIFY(form.confirmation());
+    emit form.confirmation()->accepted();
+    QVERIFY(QFile::exists(victim));
+}
+
+void TestScreenshotsVideoForm::selectionAndDeletion()
+{
+    QJsonArray screens;
+    for (int i = 0; i < 4; ++i)
+        screens.append(screen(800 + i, m_base.addSecs(-60 * i), "https://files.tavo.test/x.jpg"));
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 2));
+    QVERIFY(form.filterBox()->isVisible());
+    QVERIFY(!form.selectButton()->isVisible());
+    QVERIFY(!form.deleteButton()->isEnabled());
+    const QList<ImageButtonBig *> tiles = form.tiles();
+    QTest::mouseClick(tiles[2]->checkLabel(), Qt::LeftButton);
+    QCOMPARE(form.selectedCount(), 1);
+    QVERIFY(!form.filterBox()->isVisible());
+    QVERIFY(form.selectButton()->isVisible());
+    QVERIFY(form.deleteButton()->isEnabled());
+    // In the selection mode a press on a tile marks it and opens nothing.
+    QTest::mousePress(tiles[0], Qt::LeftButton, {}, QPoint(10, 30));
+    QCOMPARE(form.selectedCount(), 2);
+    QVERIFY(tiles[0]->isSelected());
+
+    form.deleteButton()->click();
+    QVERIFY(form.confirmation());
+    QCOMPARE(form.confirmation()->messageLabel()->text(), QStringLiteral("Delete 2 screenshots?"));
+    QPointer<CategoryDialogConfirm> first = form.confirmation();
+    form.deleteButton()->click();
+    QVERIFY(QTest::qWaitFor([&] { return first.isNull(); }, 3000));
+    QVERIFY(m_service.clearRequests());
+    form.deleteButton()->click();
+    QVERIFY(form.confirmation());
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    emit form.confirmation()->accepted();
+    QVERIFY(loaded.wait(Wait));
+    QJsonObject deletion;
+    for (const QJsonValue &r : m_service.requests()) {
+        if (r.toObject().value("path").toString() == "/draw-screens/delete")
+            deletion = r.toObject();
+    }
+    QCOMPARE(servicecall::jsonBody(deletion).value("ids").toArray(),
+             QJsonArray({"800", "802"}));
+    QCOMPARE(form.items().size(), 2);
+    QCOMPARE(form.selectedCount(), 0);
+}
+
+void TestScreenshotsVideoForm::deletingRecordingsSendsNoRequest()
+{
+    makeRecordings(3);
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 3));
+    QCOMPARE(form.items().size(), 3);
+    QVERIFY(m_service.clearRequests());
+    QTest::mouseClick(form.tiles()[0]->checkLabel(), Qt::LeftButton);
+    form.deleteButton()->click();
+    QCOMPARE(form.confirmation()->messageLabel()->text(), QStringLiteral("Delete a video?"));
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    emit form.confirmation()->accepted();
+    QVERIFY(loaded.count() > 0 || loaded.wait(Wait));
+    QVERIFY(!QFile::exists(m_recordings + "/Tavo_0312_1402_00.mp4"));
+    QVERIFY(QFile::exists(m_recordings + "/notes.mp4"));
+    QCOMPARE(form.items().size(), 2);
+    for (const QJsonValue &r : m_service.requests())
+        QVERIFY(r.toObject().value("path").toString() != "/draw-screens/delete");
+}
+
+void TestScreenshotsVideoForm::thumbnailersAtMostFive()
+{
+    makeRecordings(8);
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    int running = -1;
+    QStringList queued;
+    connect(&form, &ScreenshotsVideoForm::loaded, this, [&] {
+        running = form.runningThumbnailers();
+        queued = form.queuedThumbnails();
+    });
+    QVERIFY(load(form, 3));
+    QCOMPARE(running, 5);
+    // The three oldest wait, in path order.
+    QCOMPARE(queued, QStringList({m_recordings + "/Tavo_0312_1400_00.mp4",
+                                  m_recordings + "/Tavo_0312_1401_00.mp4",
+                                  m_recordings + "/Tavo_0312_1402_00.mp4"}));
+    QVERIFY(QTest::qWaitFor([&] { return form.runningThumbnailers() == 0; }, Wait));
+    QVERIFY(form.queuedThumbnails().isEmpty());
+}
+
+void TestScreenshotsVideoForm::tileSizeSteps()
+{
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", QJsonArray {screen(
+        5, m_base, "https://files.tavo.test/x.jpg")}}}));
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 2));
+    const int start = form.thumbSize();
+    QCOMPARE(start, scaledPx(80));
+    // As X11 reports them: the Ctrl key's own events carry the state before it.
+    QTest::keyPress(&form, Qt::Key_Control, Qt::NoModifier);
+    wheel(&form, -120);
+    QCOMPARE(form.thumbSize(), start);
+    const int step = roundUpToEven(scaledPx(2));
+    wheel(&form, 120);
+    QCOMPARE(form.thumbSize(), start + step);
+    // Over the list the wheel resizes and does not scroll.
+    wheel(form.listWidget()->viewport(), 120);
+    QCOMPARE(form.thumbSize(), start + 2 * step);
+    QCOMPARE(form.tiles()[0]->size(), QSize(form.thumbSize(), form.thumbSize()));
+    QCOMPARE(Globals::instance().settings()->screenshotThumbsSize(), form.thumbSize());
+    while (form.thumbSize() <= scaledPx(100))
+        wheel(&form, 120);
+    int before = form.thumbSize();
+    wheel(&form, 120);
+    QCOMPARE(form.thumbSize(), before + 2 * step);
+    while (form.thumbSize() <= scaledPx(300))
+        wheel(&form, 120);
+    before = form.thumbSize();
+    wheel(&form, 120);
+    QCOMPARE(form.thumbSize(), before + 4 * step);
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    QTest::keyRelease(&form, Qt::Key_Control, Qt::ControlModifier);
+    QVERIFY(loaded.wait(Wait));
+    // Without Ctrl the wheel changes nothing.
+    before = form.thumbSize();
+    wheel(&form, 120);
+    QCOMPARE(form.thumbSize(), before);
+}
+
+void TestScreenshotsVideoForm::filterWhileBusyWaits()
+{
+    makeRecordings(2);
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 1));
+    QVERIFY(form.isBusy());
+    form.filterBox()->setCurrentIndex(3);
+    QCOMPARE(form.category(), 3);
+    QVERIFY(QTest::qWaitFor([&] { return form.category() == 2; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return form.items().size() == 2; }, Wait));
+}
+
+void TestScreenshotsVideoForm::offDesktopGeometryIsCentred()
+{
+    Globals::instance().settings()->setScreenGalleryGeometry(QRect(5000, 5000, 900, 500));
+    ScreenshotsVideoForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QRect g = form.geometry();
+    QCOMPARE(g.size(), QSize(900, 500));
+    QVERIFY2(QRect(0, 0, 1920, 1080).contains(g.center()), qPrintable(QString("%1,%2").arg(g.x()).arg(g.y())));
+    form.move(100, 120);
+    form.hide();
+    QCOMPARE(Globals::instance().settings()->screenGalleryGeometry().topLeft(), form.geometry().topLeft());
+}
+
+QTEST_MAIN(TestScreenshotsVideoForm)
+#include "tst_screenshotsvideoform.moc"
