@@ -1,11 +1,13 @@
 #pragma once
 
+#include "media/videoformat.h"
 #include "video/simdlines.h"
 #include "video/videopacketprivate.h"
 
 #include <QtEndian>
 
 #include <cstring>
+#include <limits>
 
 // Building blocks of the conversion kernels: pixel layouts, the BT.601
 // formulas and the loop over the lines of single-plane frames.
@@ -88,8 +90,21 @@ inline void yuvToRgb24(int y, int cb, int cr, quint8 *t)
     t[2] = clamp8((c + 409 * e) >> 8);
 }
 
+// Whether the lines of a single-plane frame lie back to back, without
+// padding between them or a last line cut short.
+inline bool isContiguous(const VideoPacket &frame, const PlaneView &plane)
+{
+    const VideoCaps &caps = VideoPacketPrivate::capsOf(frame);
+    const size_t used
+        = (size_t(VideoFormat::byFormat(caps.format()).planeBits[0]) * size_t(caps.width()) + 7)
+        / 8;
+    return plane.stride == used && plane.size >= used * size_t(caps.height());
+}
+
 // Runs line(source line, target line, width) for every line of a
-// single-plane source and the single-plane target dst.
+// single-plane source and the single-plane target dst. When both frames
+// are contiguous and the width is even (no pixel pair spans two lines), the
+// whole picture is one long line.
 template<typename LineFn>
 void packedToPacked(const VideoPacket &src, VideoPacket &dst, LineFn line)
 {
@@ -99,6 +114,12 @@ void packedToPacked(const VideoPacket &src, VideoPacket &dst, LineFn line)
         return;
     const VideoCaps &caps = VideoPacketPrivate::capsOf(src);
     const int width = caps.width();
+    const size_t pixels = size_t(width) * size_t(caps.height());
+    if (width % 2 == 0 && pixels <= size_t(std::numeric_limits<int>::max())
+        && isContiguous(src, from) && isContiguous(dst, into)) {
+        line(from.data, into.data, int(pixels));
+        return;
+    }
     for (int y = 0; y < caps.height(); ++y)
         line(from.line(y), into.line(y), width);
 }
