@@ -7,9 +7,10 @@
 //
 //   bench_startup [runs]        (DISPLAY must be set; default 11 runs)
 //
-// Each tavo run gets fresh HOME and XDG folders, so it has no token and
-// shows the sign-in page. A window counts as shown when the X server reports
-// a viewable top-level window with the expected title.
+// Each run gives tavo HOME and XDG folders of its own, so it has no token
+// and shows the sign-in page: a first start, then a warm one. A window
+// counts as shown when the X server reports a viewable top-level window
+// with the expected title.
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -174,46 +175,73 @@ double median(QVector<double> values)
     return values.isEmpty() ? -1 : values.at(values.size() / 2);
 }
 
+// Medians of a series of runs of one kind.
+struct Series
+{
+    QVector<double> ms, rss, pss, anonymous, launcherRss, launcherPss;
+
+    void add(const Run &run)
+    {
+        ms << run.ms;
+        rss << run.main.rss;
+        pss << run.main.pss;
+        anonymous << run.main.anonymous;
+        launcherRss << run.launcher.rss;
+        launcherPss << run.launcher.pss;
+    }
+};
+
+void report(const char *kind, const Series &tavo, const Series &reference, int settleMs)
+{
+    const double mt = median(tavo.ms), mr = median(reference.ms);
+    std::printf("%s: tavo %.1f ms, reference %.1f ms, ratio %.2f\n", kind, mt, mr, mt / mr);
+    std::printf("%s, memory after %d ms (MB): tavo main process RSS %.1f, PSS %.1f, anonymous "
+                "%.1f; launcher RSS %.1f, PSS %.1f; reference RSS %.1f, PSS %.1f, anonymous "
+                "%.1f; ratios RSS %.2f, PSS %.2f, anonymous %.2f\n",
+                kind, settleMs, median(tavo.rss), median(tavo.pss), median(tavo.anonymous),
+                median(tavo.launcherRss), median(tavo.launcherPss), median(reference.rss),
+                median(reference.pss), median(reference.anonymous),
+                median(tavo.rss) / median(reference.rss), median(tavo.pss) / median(reference.pss),
+                median(tavo.anonymous) / median(reference.anonymous));
+}
+
 } // namespace
 
+// Every run starts tavo twice: first with a home of its own that has never
+// seen tavo (a first start: no settings, no databases), then once more with
+// that home (a warm start). The reference has no state; each of its starts
+// follows the tavo start it is compared with.
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     const int settleMs = 2000;
     XSetErrorHandler(ignoreXError);
-    QVector<double> tavo, reference, rss, pss, anonymous, refRss, refPss, refAnonymous,
-        launcherRss, launcherPss;
+    Series first, warm, firstReference, warmReference;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
-        const Run t = timeToWindow(TAVO_PROGRAM, home.path().toLocal8Bit(), "Tavo ", true,
-                                   settleMs);
-        const Run r
+        const QByteArray path = home.path().toLocal8Bit();
+        const Run f = timeToWindow(TAVO_PROGRAM, path, "Tavo ", true, settleMs);
+        const Run fr
             = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
-        if (t.ms < 0 || r.ms < 0) {
-            std::fprintf(stderr, "run %d: a window did not show\n", i);
+        const Run w = timeToWindow(TAVO_PROGRAM, path, "Tavo ", true, settleMs);
+        const Run wr
+            = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
+        if (f.ms < 0 || fr.ms < 0 || w.ms < 0 || wr.ms < 0) {
+            std::fprintf(stderr, "run %d: a window did not show (%s)\n", i,
+                         f.ms < 0        ? "first start"
+                             : w.ms < 0  ? "warm start"
+                                         : "reference");
             return 1;
         }
-        tavo << t.ms;
-        reference << r.ms;
-        rss << t.main.rss;
-        pss << t.main.pss;
-        anonymous << t.main.anonymous;
-        launcherRss << t.launcher.rss;
-        launcherPss << t.launcher.pss;
-        refRss << r.main.rss;
-        refPss << r.main.pss;
-        refAnonymous << r.main.anonymous;
-        std::printf("run %2d: tavo %7.1f ms, reference %7.1f ms\n", i, t.ms, r.ms);
+        first.add(f);
+        firstReference.add(fr);
+        warm.add(w);
+        warmReference.add(wr);
+        std::printf("run %2d: first start %7.1f ms (reference %7.1f), warm %7.1f ms (reference "
+                    "%7.1f)\n",
+                    i, f.ms, fr.ms, w.ms, wr.ms);
     }
-    const double mt = median(tavo), mr = median(reference);
-    std::printf("median: tavo %.1f ms, reference %.1f ms, ratio %.2f\n", mt, mr, mt / mr);
-    std::printf("memory after %d ms (MB, medians): tavo main process RSS %.1f, PSS %.1f, "
-                "anonymous %.1f; launcher RSS %.1f, PSS %.1f; reference RSS %.1f, PSS %.1f, "
-                "anonymous %.1f\n",
-                settleMs, median(rss), median(pss), median(anonymous), median(launcherRss),
-                median(launcherPss), median(refRss), median(refPss), median(refAnonymous));
-    std::printf("ratios (main process): RSS %.2f, PSS %.2f, anonymous %.2f\n",
-                median(rss) / median(refRss), median(pss) / median(refPss),
-                median(anonymous) / median(refAnonymous));
+    report("first start", first, firstReference, settleMs);
+    report("warm start", warm, warmReference, settleMs);
     return 0;
 }
