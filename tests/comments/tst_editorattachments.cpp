@@ -86,6 +86,7 @@ private slots:
     void dialogAttachesAndRemembersTheFolder();
     void uploadOutcomes_data();
     void uploadOutcomes();
+    void mediaGoIntoTheText();
     void removingTiles();
     void clearingAbortsRunningUploads();
     void voiceMessageFile_data();
@@ -256,6 +257,28 @@ void TestEditorAttachments::uploadOutcomes()
         QCOMPARE(shown->textFormat(), Qt::PlainText);
         QCOMPARE(shown->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Close));
     }
+}
+
+void TestEditorAttachments::mediaGoIntoTheText()
+{
+    const QString photo = writeFile(dir.filePath("Photo.JPG"), "jpeg");
+    const QString clip = writeFile(dir.filePath("clip.mp4"), "mp4");
+    const QString notes = writeFile(dir.filePath("notes2.pdf"), "pdf");
+    Editor editor;
+    editor.show();
+    editor.setFileChooser([&](const QString &) { return QStringList {photo, notes, clip}; });
+    editor.onAttach();
+    // The picture and the video sit in the text; the PDF is an attachment.
+    QCOMPARE(editor.input()->findChildren<AttachWidget *>().size(), 2);
+    QCOMPARE(editor.input()->toPlainText().count(QChar::ObjectReplacementCharacter), 2);
+    QCOMPARE(editor.attachments.size(), 1);
+    QCOMPARE(editor.attachments.first().fileName, QStringLiteral("notes2.pdf"));
+    // Inline uploads count too: the send button waits for all three.
+    QCOMPARE(editor.uploadsRunning, 3);
+    QVERIFY(!editor.sendButton()->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning, 0, 10000);
+    QVERIFY(editor.sendButton()->isEnabled());
+    QCOMPARE(uploads().size(), 3);
 }
 
 void TestEditorAttachments::removingTiles()
