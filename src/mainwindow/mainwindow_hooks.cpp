@@ -15,6 +15,7 @@
 #include "entities/requests/neweventapi.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
+#include "mainwindow/continuousrecordingcontrol.h"
 #include "mainwindow/mainform.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
@@ -105,6 +106,11 @@ void MainWindow::connectProcessHooks()
     connect(&hub, &Globals::recordingStopped, this, &MainWindow::onRecordingStopped);
     connect(this, &MainWindow::virtualScreenGeometryChanged, this,
             &MainWindow::onDesktopChangedWhileRecording);
+    // The continuous recorder follows its setting, the save action and the
+    // desktop.
+    auto *continuous = new ContinuousRecordingControl(this);
+    connect(this, &MainWindow::virtualScreenGeometryChanged, continuous,
+            &ContinuousRecordingControl::onGeometryChanged);
 }
 
 void MainWindow::setHookFailureQuestion(std::function<bool(int)> askRetry)
