@@ -358,6 +358,10 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             Drawer::mouseReleaseEvent(event);
             break;
         case DragArea:
+            // The region ends where the button came up, also when the
+            // last moves were merged into the release.
+            m_cursorPos = mappedPos(event);
+            updateSelectionRectangle();
             if (!m_pressedInSelectArea || m_selection.isValid()) {
                 checkMinimumSelection([this] {
                     if (isVideo()) {
