@@ -345,6 +345,12 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_leftPressed = false;
+        if (m_mode == DragArea) {
+            // The region ends where the button came up, also when the
+            // last moves were merged into the release.
+            m_cursorPos = mappedPos(event);
+            updateSelectionRectangle();
+        }
         if (isVideo()) {
             m_handle = 0;
             m_pressedInside = false;
@@ -358,10 +364,6 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             Drawer::mouseReleaseEvent(event);
             break;
         case DragArea:
-            // The region ends where the button came up, also when the
-            // last moves were merged into the release.
-            m_cursorPos = mappedPos(event);
-            updateSelectionRectangle();
             if (!m_pressedInSelectArea || m_selection.isValid()) {
                 checkMinimumSelection([this] {
                     if (isVideo()) {
