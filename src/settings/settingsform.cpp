@@ -6,6 +6,8 @@
 #include "mainwindow/hintwidget.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/widgets/stylebackground.h"
+#include "api/logsendapi.h"
+#include "settings/sendlogdialog.h"
 #include "settings/settingsformui.h"
 #include "tasks/minimalbarwindow.h"
 #include "widgets/customqcombobox.h"
@@ -66,6 +68,7 @@ void SettingsForm::setDefaultScaleSource(std::function<int()> source)
 SettingsForm::SettingsForm(QWidget *parent)
     : QWidget(parent)
     , ui(new SettingsFormUi)
+    , logDialog(new SendLogDialog(this))
     , m_settings(Globals::instance().settings())
     , m_folderDialog(defaultFolderDialog)
 {
@@ -116,6 +119,7 @@ SettingsForm::SettingsForm(QWidget *parent)
             m_settings, &Settings::setRecordingControlsPosition);
     setupFolderRow();
     setupScale();
+    setupLogButtons();
     setupToolCombo();
     setupEffectCombo();
     ui->logoutPushButton->setText(tr("Logout"));
@@ -127,6 +131,7 @@ SettingsForm::SettingsForm(QWidget *parent)
         m_settings->save();
     });
     ui->allowMovingAreaWhileRec->setChecked(Globals::instance().allowMovingVideorecFrame());
+    connect(logDialog, &SendLogDialog::sendLogs, this, &SettingsForm::sendLogs);
     setupRecordingCombos();
 
     Globals &hub = Globals::instance();
@@ -148,7 +153,10 @@ SettingsForm::~SettingsForm()
     for (KeySequenceEditFocused *edit : qAsConst(hotkeyEdits))
         disconnect(edit, nullptr, this, nullptr);
     endInterruptedHotkeyEdit();
+    // A sending the page does not live to see ends with it.
+    delete m_logSendApi.data();
     delete ui;
+    delete logDialog;
 }
 
 void SettingsForm::applyLayoutMetrics()

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QKeySequence>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVersionNumber>
 #include <QWidget>
@@ -11,7 +12,9 @@
 
 class GlobalHotKey;
 class KeySequenceEditFocused;
+class LogSendAPI;
 class QLabel;
+class SendLogDialog;
 class Settings;
 struct SettingsFormUi;
 
@@ -42,6 +45,9 @@ public:
     struct Timings
     {
         int updateStatusMs = 10000;
+        int logStatusMs = 20000;
+        // The log upload's time-out; 0: the request layer's own.
+        int logRequestTimeoutMs = 0;
     };
 
     explicit SettingsForm(QWidget *parent = nullptr);
@@ -79,6 +85,10 @@ public slots:
     // Register or release the hot keys of every row but start/stop.
     void enableAllHotkeys();
     void disableAllHotkeys();
+    // Log files (settingsform_logs.cpp).
+    void sendLogs();
+    void showLogs(const QString &logFilename, const QString &windowTitle);
+    void sendLogDialog();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -136,6 +146,12 @@ private:
     // come back.
     void endInterruptedHotkeyEdit();
 
+    // Log files (settingsform_logs.cpp).
+    void setupLogButtons();
+    void onLogsSent(LogSendAPI *api);
+    void onLogsSendError(LogSendAPI *api);
+    void openLogViewer(const QString &text, const QString &windowTitle);
+
     SettingsFormUi *ui;
     QVersionNumber newVersion;
     bool updateCheckRequested = false;
@@ -146,9 +162,12 @@ private:
     bool m_selectedDefaultScale = false;
     QList<KeySequenceEditFocused *> hotkeyEdits;
     bool m_hotkeyEditing = false;
+    SendLogDialog *logDialog;
 
     Settings *m_settings;
     QList<HotkeyRow> m_rows;
     FolderDialog m_folderDialog;
     Timings m_timings;
+    // The sending in progress; deleted by its reply's handler.
+    QPointer<LogSendAPI> m_logSendApi;
 };

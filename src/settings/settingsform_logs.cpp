@@ -1,0 +1,176 @@
+// The troubleshooting row's log buttons: the log viewers and the sending of
+// every log file, zipped with the user's description of the problem.
+#include "settingsform.h"
+
+#include "api/enqueueapirequest.h"
+#include "api/logsendapi.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "entities/user.h"
+#include "settings/logarchive.h"
+#include "settings/sendlogdialog.h"
+#include "settings/settingsformui.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMetaEnum>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+#include <spdlog/spdlog.h>
+
+namespace {
+
+QString logFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// The whole file, cut at its first zero byte; empty when it cannot be read.
+QString readLogText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+QScreen *screenOf(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    if (QScreen *screen = QGuiApplication::screenAt(frame.center()))
+        return screen;
+    if (QScreen *screen = QGuiApplication::screenAt(frame.topLeft()))
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+QString networkErrorName(QNetworkReply::NetworkError error)
+{
+    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return name ? QString::fromLatin1(name) : QString::number(int(error));
+}
+
+} // namespace
+
+void SettingsForm::setupLogButtons()
+{
+    connect(ui->sendLogsButton, &QPushButton::clicked, this, &SettingsForm::sendLogDialog);
+    connect(ui->showLogsPushButton, &QPushButton::clicked, this,
+            [this] { showLogs(QStringLiteral("logs.txt"), QStringLiteral("Tavo Logs")); });
+    connect(ui->showUpdateLogs, &QPushButton::clicked, this, [this] {
+        showLogs(QStringLiteral("logs-updater.txt"), QStringLiteral("Tavo Update Logs"));
+    });
+}
+
+void SettingsForm::sendLogDialog()
+{
+    logDialog->reset();
+    logDialog->show();
+}
+
+// The archive is packed by a worker: the program's log alone can be 20 MiB.
+// The upload starts when it is ready; the button stays disabled until the
+// reply has been shown.
+void SettingsForm::sendLogs()
+{
+    ui->sendLogsButton->setEnabled(false);
+    if (const auto logger = spdlog::default_logger())
+        logger->flush();
+    auto *api = new LogSendAPI;
+    m_logSendApi = api;
+    if (m_timings.logRequestTimeoutMs > 0)
+        api->setTimeoutMs(m_timings.logRequestTimeoutMs);
+    connect(api, &BaseAPI::finished, this, [this, api] { onLogsSent(api); });
+    connect(api, &BaseAPI::error, this, [this, api] { onLogsSendError(api); });
+    qInfo() << "Logs sending";
+    ui->sendLogsStatus->setText(tr("Sending logs..."));
+    const QString baseName = Globals::instance().options()->currentUser().email();
+
+    const bool hasDescription = logDialog->takeDescriptionFlag();
+    auto *packing = new QFutureWatcher<QByteArray>(this);
+    connect(packing, &QFutureWatcher<QByteArray>::finished, this, [packing, api, baseName] {
+        packing->deleteLater();
+        enqueueApiRequest(api, packing->result(), baseName);
+    });
+    packing->setFuture(QtConcurrent::run(&LogArchive::build, logFolder(), hasDescription,
+                                         logDialog->description()));
+}
+
+void SettingsForm::onLogsSent(LogSendAPI *api)
+{
+    qInfo() << "Logs successfully sent";
+    QLabel *status = ui->sendLogsStatus;
+    status->setText(tr("Logs sent!"));
+    QTimer::singleShot(m_timings.logStatusMs, status, [status] { status->clear(); });
+    api->deleteLater();
+    QTimer::singleShot(m_timings.logStatusMs, this,
+                       [this] { ui->sendLogsButton->setEnabled(true); });
+}
+
+void SettingsForm::onLogsSendError(LogSendAPI *api)
+{
+    qInfo().noquote() << "Logs sending failed error code:" << networkErrorName(api->networkError())
+                      << "status code:" << api->statusCode() << api->errorMessage();
+    QLabel *status = ui->sendLogsStatus;
+    status->setText(tr("Network error: %1").arg(api->errorMessage()));
+    QTimer::singleShot(m_timings.logStatusMs, status, [status] { status->clear(); });
+    api->deleteLater();
+    ui->sendLogsButton->setEnabled(true);
+}
+
+// A snapshot of the file in a window of its own, opened at the end. The
+// file is read by a worker; a missing or empty one opens nothing.
+void SettingsForm::showLogs(const QString &logFilename, const QString &windowTitle)
+{
+    auto *reading = new QFutureWatcher<QString>(this);
+    connect(reading, &QFutureWatcher<QString>::finished, this, [this, reading, windowTitle] {
+        reading->deleteLater();
+        const QString text = reading->result();
+        if (!text.isEmpty())
+            openLogViewer(text, windowTitle);
+    });
+    reading->setFuture(
+        QtConcurrent::run(&readLogText, logFolder() + QLatin1Char('/') + logFilename));
+}
+
+void SettingsForm::openLogViewer(const QString &text, const QString &windowTitle)
+{
+    auto *viewer = new QWidget;
+    viewer->setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_new.ico")));
+    viewer->setWindowTitle(windowTitle);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    const QRect area = screenOf(window())->geometry();
+    viewer->setGeometry(area.x() + area.width() / 2 - 450, area.y() + area.height() / 2 - 250, 900,
+                        500);
+    auto *layout = new QVBoxLayout(viewer);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *edit = new QPlainTextEdit(viewer);
+    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background-color: white; }"));
+    edit->setReadOnly(true);
+    edit->setPlainText(text);
+    layout->addWidget(edit);
+
+    viewer->show();
+    viewer->setWindowState(viewer->windowState() | Qt::WindowActive);
+    viewer->raise();
+    viewer->activateWindow();
+    edit->moveCursor(QTextCursor::End);
+    QScrollBar *bar = edit->verticalScrollBar();
+    bar->setVisible(true);
+    bar->setValue(bar->maximum());
+}
