@@ -1,5 +1,6 @@
 #include "../mainwindow/formfixture.h"
 #include "logcapture.h"
+#include "logzip.h"
 #include "servicecall.h"
 
 #include "api/enqueueapirequest.h"
@@ -15,7 +16,6 @@
 #include "settings/sendlogdialog.h"
 #include "settings/settingsform.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,10 +27,6 @@
 #include <QStandardPaths>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <quazip5/quazip.h>
-#include <quazip5/quazipfile.h>
-#include <quazip5/quazipfileinfo.h>
 
 #include <functional>
 #include <memory>
@@ -45,39 +41,9 @@ const QString kEmail = QStringLiteral("ada@example.test");
 const QString kPassword = QStringLiteral("correct horse battery");
 constexpr int kDeflated = 8;
 
-struct Entry
-{
-    QString name;
-    QByteArray data;
-    int method = -1;
-};
-
-// The entries of a zip archive in their order; empty when it is no archive.
-QList<Entry> unzip(QByteArray bytes)
-{
-    QList<Entry> entries;
-    QBuffer buffer(&bytes);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdUnzip))
-        return entries;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        zip.getCurrentFileInfo(&info);
-        QuaZipFile file(&zip);
-        file.open(QIODevice::ReadOnly);
-        entries.append({info.name, file.readAll(), info.method});
-        file.close();
-    }
-    return entries;
-}
-
-QStringList names(const QList<Entry> &entries)
-{
-    QStringList list;
-    for (const Entry &entry : entries)
-        list << entry.name;
-    return list;
-}
+using LogZip::Entry;
+using LogZip::names;
+const auto unzip = &LogZip::entries;
 
 QString folder()
 {
