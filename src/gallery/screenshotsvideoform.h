@@ -3,6 +3,7 @@
 #include "api/drawimg.h"
 #include "cachethumbnails.h"
 #include "galleryitems.h"
+#include "widgets/categorydialogconfirm.h"
 
 #include <QHash>
 #include <QMap>
@@ -12,7 +13,6 @@
 
 #include <functional>
 
-class CategoryDialogConfirm;
 class GetDrawImageAPI;
 class ImageButtonBig;
 class QComboBox;

@@ -17,6 +17,7 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/windowplacement.h"
+#include "gallery/screenshotsvideoform.h"
 #include "platform/media/mediaplayer.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
@@ -242,6 +243,8 @@ void MainWindow::onAppInitFinished()
         onAuthorized(true);
     else
         restoreSettingsHotkeys();
+    if (m_gallery)
+        emit m_gallery->updateThumbsCache();
 }
 
 void MainWindow::onAppInitError(BaseAPI *api)
@@ -358,6 +361,8 @@ void MainWindow::onLogout()
         m_activityTimer.stop();
         destroySettingsForm();
         destroyMainForm();
+        if (m_gallery)
+            m_gallery->hideAndClear();
     }
     if (hadToken) {
         Globals::instance().options()->accessToken().clear();
@@ -444,4 +449,24 @@ MediaPlayer *MainWindow::player()
     if (!m_player)
         m_player = new MediaPlayer(this);
     return m_player;
+}
+
+void MainWindow::showGallery()
+{
+    if (!m_gallery) {
+        m_gallery = new ScreenshotsVideoForm(this);
+        m_gallery->setWindowFlags((Qt::Dialog | Qt::WindowStaysOnTopHint)
+                                  & ~Qt::WindowContextHelpButtonHint);
+        m_gallery->setWindowModality(Qt::NonModal);
+        m_gallery->setWindowTitle(tr("My Screenshots and Videos"));
+        m_gallery->setStyleSheet(QStringLiteral("ScreenshotsVideoForm{background-color: #434343;}"));
+        m_gallery->hide();
+        // Made after the start-up reply: its start-up work runs now.
+        if (m_signedIn)
+            emit m_gallery->updateThumbsCache();
+    }
+    if (m_gallery->isVisible())
+        m_gallery->hide();
+    m_gallery->updateFromServer();
+    m_gallery->show();
 }

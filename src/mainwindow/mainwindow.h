@@ -19,6 +19,7 @@ class ClickableLabel;
 class LoginForm;
 class MainForm;
 class MediaPlayer;
+class ScreenshotsVideoForm;
 class MinimalBarWindow;
 class NewEventAPI;
 class QFrame;
@@ -58,6 +59,12 @@ public:
     // The media player that the gallery's viewers share, made on first use
     // (the media back end is loaded only then).
     MediaPlayer *player();
+    // The gallery window, made on first use (its tiles and thumbnail thread
+    // cost memory) and kept until the window goes; null before.
+    ScreenshotsVideoForm *galleryWindow() const { return m_gallery; }
+    // The screenshots-manager hot key: hides a shown gallery, reloads it and
+    // shows it.
+    void showGallery();
     // The floating mini timer window (the settings page reaches it here).
     MinimalBarWindow *minimalBarWindow() const { return m_minimalBar.get(); }
     QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
@@ -236,6 +243,7 @@ private:
     Qt::WindowStates m_stateBeforeHide;
     std::unique_ptr<SocketIO> m_socket;
     MediaPlayer *m_player = nullptr;
+    ScreenshotsVideoForm *m_gallery = nullptr;
     // The main form of the current sign-in; becomes null when it goes.
     QPointer<QWidget> m_mainForm;
     QPointer<ScreenshotAgreementForm> m_consentPage;

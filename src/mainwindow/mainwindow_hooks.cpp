@@ -102,6 +102,8 @@ void MainWindow::connectProcessHooks()
             qDebug() << "MainWindow: show main window hot key";
             onRaiseMainWindowWithChat();
         });
+    if (GlobalHotKey *hotKey = hub.settings()->screenshotsManagerHotKey())
+        connect(hotKey, &GlobalHotKey::activated, this, &MainWindow::showGallery);
     connect(&hub, &Globals::recordingStarted, this, &MainWindow::onRecordingStarted);
     connect(&hub, &Globals::recordingStopped, this, &MainWindow::onRecordingStopped);
     connect(this, &MainWindow::virtualScreenGeometryChanged, this,
