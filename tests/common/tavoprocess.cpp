@@ -40,12 +40,6 @@ bool TavoProcess::start(const QString &program, const QString &apiUrl, const QSt
     }
     QFile::setPermissions(m_profile->filePath(QStringLiteral("XDG_RUNTIME_DIR")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_bus = std::make_unique<PrivateBus>();
-    if (!m_bus->launch()) {
-        m_error = QStringLiteral("the private session bus did not start");
-        return false;
-    }
-    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
 
     QDir().mkpath(dataFolder());
     QFile config(dataFolder() + QStringLiteral("/config.ini"));
@@ -57,12 +51,31 @@ bool TavoProcess::start(const QString &program, const QString &apiUrl, const QSt
                      .arg(apiUrl, socketUrl, caFile)
                      .toUtf8());
     config.close();
+    return launch();
+}
 
+bool TavoProcess::restart()
+{
+    if (!m_profile || m_tavo.state() != QProcess::NotRunning) {
+        m_error = QStringLiteral("restart() needs a profile and a stopped program");
+        return false;
+    }
+    return launch();
+}
+
+bool TavoProcess::launch()
+{
+    m_bus = std::make_unique<PrivateBus>();
+    if (!m_bus->launch()) {
+        m_error = QStringLiteral("the private session bus did not start");
+        return false;
+    }
+    m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
     m_tavo.setProcessEnvironment(m_env);
     m_tavo.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_tavo.start(program, {});
+    m_tavo.start(m_program, {});
     if (!m_tavo.waitForStarted()) {
-        m_error = program + QStringLiteral(": ") + m_tavo.errorString();
+        m_error = m_program + QStringLiteral(": ") + m_tavo.errorString();
         return false;
     }
     return true;
@@ -70,15 +83,17 @@ bool TavoProcess::start(const QString &program, const QString &apiUrl, const QSt
 
 void TavoProcess::stop()
 {
-    if (m_tavo.state() != QProcess::NotRunning) {
-        QProcess quit; // to this profile's instance only
-        quit.setProcessEnvironment(m_env);
-        quit.start(m_program, {QStringLiteral("--quit")});
-        quit.waitForFinished(15000);
-        if (!m_tavo.waitForFinished(15000)) {
-            m_tavo.kill();
-            m_tavo.waitForFinished(5000);
-        }
+    if (!m_bus)
+        return;
+    // Also when the started program is gone: a process it started in its
+    // place may hold the instance.
+    QProcess quit; // to this profile's instance only
+    quit.setProcessEnvironment(m_env);
+    quit.start(m_program, {QStringLiteral("--quit")});
+    quit.waitForFinished(15000);
+    if (m_tavo.state() != QProcess::NotRunning && !m_tavo.waitForFinished(15000)) {
+        m_tavo.kill();
+        m_tavo.waitForFinished(5000);
     }
     m_bus.reset();
 }

@@ -32,9 +32,13 @@ public:
     bool start(const QString &program, const QString &apiUrl, const QString &socketUrl,
                const QString &caFile);
     QString errorString() const { return m_error; }
-    // Asks the running instance to quit ("--quit" to this profile's
-    // instance), kills it when it does not go; also ends the private bus.
+    // Asks the profile's instance to quit ("--quit" to it: also one the
+    // program started in its own place), kills the started program when it
+    // does not go; also ends the private bus.
     void stop();
+    // After stop(): the program again, in the same profile with the same
+    // configuration, as a person starts it again.
+    bool restart();
 
     QString dataFolder() const;
     QByteArray log() const;
@@ -67,6 +71,8 @@ public:
     static bool clickAt(const QPoint &point);
 
 private:
+    bool launch();
+
     std::unique_ptr<QTemporaryDir> m_profile;
     QProcessEnvironment m_env;
     QString m_program;
