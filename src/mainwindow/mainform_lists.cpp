@@ -534,7 +534,11 @@ void MainForm::restoreTickets()
 {
     if (currentCompanyId == -1 || ticketsListMode == 1)
         return;
-    tickets->fromVariant(CacheStorage::instance().getData(CacheStorage::Tasks, ticketsCacheKey()));
+    const QString key = ticketsCacheKey();
+    tickets->fromVariant(CacheStorage::instance().getData(CacheStorage::Tasks, key));
+    qInfo().noquote() << QStringLiteral("MainForm: cached tasks shown for %1: %2")
+                             .arg(key)
+                             .arg(tickets->constList().size());
     selectTicketByCurrentTask();
 }
 
