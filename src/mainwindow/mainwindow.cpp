@@ -101,6 +101,8 @@ MainWindow::MainWindow(QWidget *parent)
     installEventFilter(this);
 
     buildTray();
+    // From now on there is always a capture window, hidden between uses.
+    hub.wireCaptureFrame();
     KeyMouseEventsTracker::instance()->start();
 }
 

@@ -2,7 +2,9 @@
 #include "api/socketio.h"
 #include "artefacts.h"
 #include "formfixture.h"
+#include "capture_frame/captureframe.h"
 #include "core/globalactions.h"
+#include "core/settings.h"
 #include "entities/requests/appinitapi.h"
 #include "logcapture.h"
 #include "mainwindow/loginform.h"
@@ -73,6 +75,7 @@ private slots:
     void badgeCountsAndBlink();
     void titleAndTooltip();
     void mainRoad();
+    void captureWindowWired();
 
 private:
     // Paths the service received, in order.
@@ -519,6 +522,21 @@ void TestMainWindow::mainRoad()
                                  > 0,
                              10000);
     QCOMPARE(button->text(), QStringLiteral("Start working"));
+}
+
+// The main window leaves a capture window behind it, hidden, whose tools
+// report to the settings.
+void TestMainWindow::captureWindowWired()
+{
+    start(QString());
+    Globals &hub = Globals::instance();
+    CaptureFrame *frame = hub.captureFrame();
+    QVERIFY(frame->isHidden());
+    const QColor before = hub.settings()->rectangleColor();
+    const QColor chosen = before == QColor("#12ab34") ? QColor("#34ab12") : QColor("#12ab34");
+    emit frame->rectangleColorChanged(chosen);
+    QCOMPARE(hub.settings()->rectangleColor(), chosen);
+    hub.settings()->setRectangleColor(before);
 }
 
 QTEST_MAIN(TestMainWindow)
