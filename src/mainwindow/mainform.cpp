@@ -26,6 +26,7 @@
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/syncbutton.h"
+#include "widgets/tooltip.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -94,6 +95,8 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     connectLists();
     connectSearch();
     ui->projectsListView->viewport()->installEventFilter(this);
+    // The project's name beside the narrow pane, in a label of the form.
+    ui->projectsListView->viewport()->installEventFilter(new ToolTip(this, this));
 
     Globals &globals = Globals::instance();
     globals.setControlBar(ui->controlBarWidget);

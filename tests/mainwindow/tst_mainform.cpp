@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/cachestorage.h"
+#include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
 #include "entities/requests/neweventapi.h"
 #include "mainwindow/hintwidget.h"
@@ -15,6 +16,9 @@
 #include "tasks/requests/projectsapi.h"
 
 #include <QAction>
+#include <QHelpEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -83,6 +87,7 @@ private slots:
     void settingsPage();
     void pictures();
     void projectsReplyOrder();
+    void projectToolTip();
 };
 
 void TestMainForm::initTestCase()
@@ -514,6 +519,38 @@ void TestMainForm::projectsReplyOrder()
     QVERIFY(!view->updatesEnabled());
     emit api->error(api);
     QVERIFY(view->updatesEnabled());
+}
+
+// A project's name shows beside the narrow projects pane, in the form's own
+// label, while the pointer rests on its row.
+void TestMainForm::projectToolTip()
+{
+    const auto form = signIn(annaEmail);
+    Globals::instance().projects()->setFromJsonArray(QJsonDocument::fromJson(
+        R"([{"id": 201, "name": "Website", "position": 1, "is_active": true}])").array());
+    form->resize(1000, 700);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto *view = child<QListView>(*form, "projectsListView");
+    QModelIndex row;
+    for (int i = 0; i < view->model()->rowCount(); ++i) {
+        if (view->model()->index(i, 0).data(Qt::ToolTipRole).toString() == "Website")
+            row = view->model()->index(i, 0);
+    }
+    QVERIFY(row.isValid());
+    const QRect rect = view->visualRect(row);
+    QHelpEvent help(QEvent::ToolTip, rect.center(), view->viewport()->mapToGlobal(rect.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    auto *label = form->findChild<QLabel *>("projectToolTip");
+    QVERIFY(label);
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Website"));
+    QCOMPARE(label->parentWidget(), form.get());
+    QVERIFY(label->geometry().left() > view->mapTo(form.get(), rect.topRight()).x());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view->viewport(), &leave);
+    QVERIFY(!label->isVisible());
+    Globals::instance().projects()->setFromJsonArray({});
 }
 
 QTEST_MAIN(TestMainForm)
