@@ -26,6 +26,13 @@ void ColorPreviewWidget::changeColor(const QColor &color)
     if (color == backgroundColor())
         return;
     setPalette(QPalette(palette().color(QPalette::WindowText), color));
+    // The application's style sheet makes every background transparent; the
+    // swatch's own sheet comes before it.
+    setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4);")
+                      .arg(color.red())
+                      .arg(color.green())
+                      .arg(color.blue())
+                      .arg(color.alpha()));
     emit colorChanged(color);
 }
 

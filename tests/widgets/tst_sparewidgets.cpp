@@ -4,6 +4,7 @@
 
 #include "widgetfixtures.h"
 
+#include "widgets/appstylesheet.h"
 #include "widgets/colorpreviewwidget.h"
 #include "widgets/delayedpixmap.h"
 #include "widgets/labeldelegate.h"
@@ -37,6 +38,7 @@ private slots:
     void reversedListClear();
     void reversedListFollowsNewRows();
     void sendImagePopup();
+    void colorPreview_data();
     void colorPreview();
     void labelDelegate();
 };
@@ -183,8 +185,17 @@ void TestSpareWidgets::sendImagePopup()
     keepArtefact(popup, "send-image-popup");
 }
 
+void TestSpareWidgets::colorPreview_data()
+{
+    QTest::addColumn<bool>("appSheet");
+    QTest::newRow("plain") << false;
+    QTest::newRow("under the application's style sheet") << true;
+}
+
 void TestSpareWidgets::colorPreview()
 {
+    QFETCH(bool, appSheet);
+    qApp->setStyleSheet(appSheet ? composeAppStyleSheet(100) : QString());
     ColorPreviewWidget swatch;
     QCOMPARE(swatch.minimumWidth(), 50);
     QCOMPARE(swatch.maximumHeight(), 50);
@@ -208,6 +219,12 @@ void TestSpareWidgets::colorPreview()
     QCOMPARE(swatch.backgroundColor(), QColor("#c44512"));
     QCOMPARE(changed.count(), 2);
     swatch.colorDialog()->hide();
+    // The swatch shows its colour.
+    swatch.resize(60, 40);
+    const QImage shown = swatch.grab().toImage();
+    keepArtefact(shown, appSheet ? QStringLiteral("swatch-app-sheet") : QStringLiteral("swatch"));
+    QCOMPARE(shown.pixelColor(30, 20), QColor("#c44512"));
+    qApp->setStyleSheet(QString());
 }
 
 void TestSpareWidgets::labelDelegate()
