@@ -124,12 +124,9 @@ int main(int argc, char **argv)
         return fail(tavo.errorString());
     RoadWindow road;
     QVector<QRect> cards;
-    if (!tavo.waitForLog("MainWindow: sign-in page shown")
-        || !tavo.signIn(QStringLiteral("ada@example.test"),
-                        QStringLiteral("correct horse battery"), kTest)
-        || !tavo.waitForLog("MainWindow: main form page current"))
-        return fail(QStringLiteral("not signed in: ") + tavo.errorString());
-    if (!road.find(tavo, kTest) || !road.waitForCards(-1, "1-main-form.png", &cards)
+    if (!road.signIn(tavo, kTest))
+        return fail(QStringLiteral("not signed in: ") + road.errorString());
+    if (!road.waitForCards(-1, "1-main-form.png", &cards)
         || !road.pickTask(cards.first(), "2-task-picked.png")
         || !road.startWithConsent("3-consent.png", "4-running.png")
         || MainRoad::waitForTimerLog(service, "start", 1, 30000).isEmpty())

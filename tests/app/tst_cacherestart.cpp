@@ -17,10 +17,6 @@
 namespace {
 
 const QString kTest = QStringLiteral("tst_cacherestart");
-const QString kEmail = QStringLiteral("ada@example.test");
-const QString kPassword = QStringLiteral("correct horse battery");
-// The disc of a project without a logo.
-const QRgb kInitials = qRgb(0xed, 0x87, 0x4f);
 // The task list's answers wait this long after the restart.
 constexpr int kListDelayMs = 20000;
 
@@ -109,12 +105,8 @@ void TestCacheRestart::stateComesBack()
     QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
                           m_service.socketUrl(), m_service.caFile()),
              qPrintable(m_tavo.errorString()));
-    QVERIFY(m_tavo.waitForLog("MainWindow: sign-in page shown"));
-    QVERIFY2(m_tavo.signIn(kEmail, kPassword, kTest), qPrintable(m_tavo.errorString()));
-    QVERIFY2(m_tavo.waitForLog("MainWindow: main form page current"),
-             "see artefacts/tst_cacherestart/logs.txt");
     RoadWindow road;
-    QVERIFY2(road.find(m_tavo, kTest), qPrintable(road.errorString()));
+    QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
     QImage image;
     QVector<QRect> cards;
     QVERIFY2(road.waitForCards(3, "1-main-form.png", &cards, &image),
@@ -122,8 +114,7 @@ void TestCacheRestart::stateComesBack()
 
     // The second project in the pane: the backlog, a page of 20 of its
     // open tasks.
-    const QVector<QRect> projects = MainRoad::blocksOfColour(
-        image, kInitials, QRect(0, 0, cards.first().left() - 10, image.height()), Qt::Vertical);
+    const QVector<QRect> projects = MainRoad::projectDiscs(image, cards.first());
     QVERIFY2(projects.size() >= 2, "see artefacts/tst_cacherestart/1-main-form.png");
     QVERIFY(road.click(projects.at(1).center()));
     QVERIFY(QTest::qWaitFor([&] {

@@ -15,12 +15,8 @@
 namespace {
 
 const QString kTest = QStringLiteral("tst_mainroad");
-const QString kEmail = QStringLiteral("ada@example.test");
-const QString kPassword = QStringLiteral("correct horse battery");
 // The company's screenshot interval for this run, in seconds.
 constexpr int kScreensInterval = 20;
-// The disc of a project without a logo.
-const QRgb kInitials = qRgb(0xed, 0x87, 0x4f);
 
 } // namespace
 
@@ -66,12 +62,8 @@ void TestMainRoad::signInPickTrackStop()
     QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
                           m_service.socketUrl(), m_service.caFile()),
              qPrintable(m_tavo.errorString()));
-    QVERIFY(m_tavo.waitForLog("MainWindow: sign-in page shown"));
-    QVERIFY2(m_tavo.signIn(kEmail, kPassword, kTest), qPrintable(m_tavo.errorString()));
-    QVERIFY2(m_tavo.waitForLog("MainWindow: main form page current"),
-             "see artefacts/tst_mainroad/logs.txt");
     RoadWindow road;
-    QVERIFY2(road.find(m_tavo, kTest), qPrintable(road.errorString()));
+    QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
 
     // The form picks the first project itself and lists its three tasks.
     QImage image;
@@ -82,8 +74,7 @@ void TestMainRoad::signInPickTrackStop()
     // A click on the second project's disc in the projects pane (left of the
     // cards) lists its one task; a click on the card hands the task to the
     // current-task bar.
-    const QVector<QRect> projects = MainRoad::blocksOfColour(
-        image, kInitials, QRect(0, 0, cards.first().left() - 10, image.height()), Qt::Vertical);
+    const QVector<QRect> projects = MainRoad::projectDiscs(image, cards.first());
     QVERIFY2(projects.size() >= 2, "see artefacts/tst_mainroad/1-main-form.png");
     QVERIFY(road.click(projects.at(1).center()));
     QVERIFY2(road.waitForCards(1, "2-project-picked.png", &cards),

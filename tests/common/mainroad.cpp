@@ -189,6 +189,32 @@ QVector<QRect> MainRoad::taskStripes(const QImage &window)
     return stripes;
 }
 
+QVector<QRect> MainRoad::projectDiscs(const QImage &window, const QRect &firstCard)
+{
+    static const QRgb initials = qRgb(0xed, 0x87, 0x4f);
+    return blocksOfColour(window, initials,
+                          QRect(0, 0, firstCard.left() - 10, window.height()), Qt::Vertical);
+}
+
+bool RoadWindow::signIn(TavoProcess &tavo, const QString &test)
+{
+    m_test = test;
+    if (!tavo.waitForLog("MainWindow: sign-in page shown")) {
+        m_error = QStringLiteral("no sign-in page: see artefacts/%1/logs.txt").arg(test);
+        return false;
+    }
+    if (!tavo.signIn(QStringLiteral("ada@example.test"), QStringLiteral("correct horse battery"),
+                     test)) {
+        m_error = tavo.errorString();
+        return false;
+    }
+    if (!tavo.waitForLog("MainWindow: main form page current")) {
+        m_error = QStringLiteral("not signed in: see artefacts/%1/logs.txt").arg(test);
+        return false;
+    }
+    return find(tavo, test);
+}
+
 bool RoadWindow::find(const TavoProcess &tavo, const QString &test)
 {
     m_test = test;

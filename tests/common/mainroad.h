@@ -46,6 +46,9 @@ QRect startStopButton(const QImage &window, int barHeight, QRgb *fill = nullptr)
 // The task cards of the list, top to bottom: the blue stripe at the left
 // edge of a card of an assigned task, from its top to its bottom.
 QVector<QRect> taskStripes(const QImage &window);
+// The discs of the projects without a logo in the projects pane (left of
+// the first card's stripe), top to bottom.
+QVector<QRect> projectDiscs(const QImage &window, const QRect &firstCard);
 
 } // namespace MainRoad
 
@@ -58,6 +61,9 @@ class RoadWindow
 public:
     // Finds the program's main window; artefacts go under test.
     bool find(const TavoProcess &tavo, const QString &test);
+    // Signs the seeded user in on the sign-in page of a program just
+    // started, then finds the main window once the main form shows.
+    bool signIn(TavoProcess &tavo, const QString &test);
     QString errorString() const { return m_error; }
     QPoint origin() const { return m_origin; }
 
