@@ -92,6 +92,7 @@ private slots:
     void galleryAfterRecording_data();
     void galleryAfterRecording();
     void interruptionOutsideRecordingOnlyLogs();
+    void barInsideTheRegionHidesWhileRecording();
 
 private:
     QTemporaryDir m_folder;
@@ -319,6 +320,31 @@ void TestCaptureRecordingX11::interruptionOutsideRecordingOnlyLogs()
     QVERIFY(log.contains("ScreenshotEncoder::recordingInterrupted"));
     QCOMPARE(frame->mode(), int(CaptureFrame::AreaChosen));
     QVERIFY(frame->isVisible());
+    frame->closeAndReset();
+    delete frame;
+}
+
+void TestCaptureRecordingX11::barInsideTheRegionHidesWhileRecording()
+{
+    // A region down to the screen's bottom: no room below, the bar goes
+    // inside along its bottom edge, and is hidden once recording.
+    const QRect low(QPoint(300, 700), QPoint(900, 1060));
+    CaptureFrame *frame = FrameFixture::openVideo(low);
+    frame->grab(); // painting places the bars
+    QWidget *bar = frame->recordsBarWidget();
+    QVERIFY(bar->isVisibleTo(frame));
+    QVERIFY(low.contains(bar->geometry()));
+    QCOMPARE(bar->geometry().bottom(), low.bottom() - px1); // the area is lifted by M(1)
+    frame->lockForRecording();
+    QVERIFY(!bar->isVisibleTo(frame));
+    // Below a region with room the bar shows while recording too.
+    frame->closeAndReset();
+    delete frame;
+    frame = FrameFixture::openVideo(kRegion);
+    frame->grab();
+    frame->lockForRecording();
+    QVERIFY(frame->recordsBarWidget()->isVisibleTo(frame));
+    QCOMPARE(frame->recordsBarWidget()->y(), kRegion.bottom() + px10);
     frame->closeAndReset();
     delete frame;
 }
