@@ -188,12 +188,24 @@ bool CacheManager::uploadUnsent()
         entry.prop.name.toLongLong(&isId);
         return !isId && !entry.picture.isNull();
     };
+    // An entry whose upload is still on its way is not sent again: the
+    // batch waits for that answer instead.
+    auto inFlight = [this](const Entry &entry) {
+        return std::find_if(m_sent.begin(), m_sent.end(), [&entry](const SentUpload &sent) {
+            return sent.serial == entry.serial;
+        });
+    };
     // Counted first: an upload that cannot be sent is answered at once.
     const QList<Entry> entries = m_entries;
     m_pendingUploads = int(std::count_if(entries.cbegin(), entries.cend(), unsent));
     const int batch = ++m_batch;
     for (const Entry &entry : entries) {
-        if (unsent(entry))
+        if (!unsent(entry))
+            continue;
+        const auto sent = inFlight(entry);
+        if (sent != m_sent.end())
+            sent->batch = batch;
+        else
             upload(entry, false, batch);
     }
     return true;

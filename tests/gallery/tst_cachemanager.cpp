@@ -126,6 +126,7 @@ private slots:
     void twoPushesInOneSecond();
     void batchWithFailure();
     void batchSkipsPaddingAndIds();
+    void batchWaitsForUploadsOnTheirWay();
 
 private:
     FakeService m_service;
@@ -475,6 +476,25 @@ void TestCacheManager::batchSkipsPaddingAndIds()
     manager.uploadUnsent();
     QTest::qWait(100);
     QCOMPARE(again.count(), 0);
+}
+
+void TestCacheManager::batchWaitsForUploadsOnTheirWay()
+{
+    // Opened again while the picture of the last opening is still being
+    // uploaded: it goes out once, and the batch ends with its answer.
+    CacheManager manager;
+    manager.push(picture(1), QRect());
+    QSignalSpy reload(&manager, &CacheManager::reloadWebGallery);
+    const int before = storedUploads(m_service).size();
+    manager.uploadUnsent();
+    manager.push(picture(2), QRect());
+    manager.uploadUnsent();
+    QVERIFY(reload.wait(10000));
+    QTest::qWait(100);
+    QCOMPARE(reload.count(), 1);
+    QCOMPARE(storedUploads(m_service).size(), before + 2);
+    QVERIFY(manager.name(0).toInt() > 0);
+    QVERIFY(manager.name(1).toInt() > 0);
 }
 
 QTEST_MAIN(TestCacheManager)
