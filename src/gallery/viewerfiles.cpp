@@ -1,5 +1,6 @@
 #include "viewerfiles.h"
 
+#include "capture_frame/linkpreview.h"
 #include "core/globals.h"
 
 #include <QApplication>
@@ -35,6 +36,11 @@ ViewerHooks defaultHooks()
     hooks.writeFile = ViewerFiles::writeWithSaveFile;
     hooks.showLink = [](const QString &link) {
         qInfo() << "shared link ready" << ViewerFiles::urlForLog(link);
+        auto *preview = new LinkPreview;
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->hide();
+        preview->setLink(link);
+        preview->showWindow();
     };
     return hooks;
 }

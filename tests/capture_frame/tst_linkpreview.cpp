@@ -4,6 +4,7 @@
 #include "logcapture.h"
 
 #include "capture_frame/linkpreview.h"
+#include "gallery/viewerfiles.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/infodialog.h"
 #include "widgets/uimetrics.h"
@@ -49,6 +50,7 @@ private slots:
     void globalKeysWhileShown();
     void opensOnlyWebAddresses_data();
     void opensOnlyWebAddresses();
+    void sharedVideoLinkPopsUp();
 
 private:
     UrlCatcher m_catcher;
@@ -141,6 +143,24 @@ void TestLinkPreview::opensOnlyWebAddresses()
     QCOMPARE(message != nullptr, !opened);
     if (!opened)
         QVERIFY(log.contains(QStringLiteral("not a web address, not opened")));
+}
+
+void TestLinkPreview::sharedVideoLinkPopsUp()
+{
+    // The video viewer hands the link of a shared recording to its hook;
+    // by default that shows this pop-up, which frees itself on close.
+    resetViewerHooks();
+    const QString link = QStringLiteral("https://tavo.test/v/abc123");
+    viewerHooks().showLink(link);
+    QPointer<LinkPreview> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *preview = qobject_cast<LinkPreview *>(w); preview && preview->isVisible())
+            shown = preview;
+    QVERIFY(shown);
+    QCOMPARE(shown->link(), link);
+    QVERIFY(shown->testAttribute(Qt::WA_DeleteOnClose));
+    shown->close();
+    QTRY_VERIFY(!shown);
 }
 
 QTEST_MAIN(TestLinkPreview)
