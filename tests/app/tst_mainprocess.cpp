@@ -427,7 +427,12 @@ void TestMainProcess::secondInstanceMessages()
         QVERIFY(waitForLog("Received '" + received + "' message from another instance"));
     if (firstEnds) {
         QVERIFY(ended(first));
-        QCOMPARE(first->exitCode(), 0);
+        // On a failure, show what the program printed: a crash while
+        // quitting leaves its report there.
+        QVERIFY2(first->exitCode() == 0,
+                 qPrintable(QStringLiteral("exit code %1, output:\n%2")
+                                    .arg(first->exitCode())
+                                    .arg(QString::fromLocal8Bit(first->readAll().right(4000)))));
     } else {
         QTest::qWait(300);
         QCOMPARE(first->state(), QProcess::Running);
