@@ -339,7 +339,8 @@ void CaptureFrame::onRecord()
             return;
         }
         QFile::remove(fileName);
-        error = tr(qPrintable(avErrorText(code)));
+        // The screen input fails without a code: say so rather than "Success".
+        error = code != 0 ? tr(qPrintable(avErrorText(code))) : recorderStartErrorText(0);
     }
     closeAndReset();
     showRecordError(fileName, error);

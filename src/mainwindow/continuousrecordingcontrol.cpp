@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
+#include "recording/libavsupport.h"
 #include "widgets/infodialog.h"
 
 #include <QAction>
@@ -189,9 +190,7 @@ void ContinuousRecordingControl::startContinuousRecorder()
         m_busy = true;
         setTransition(true);
         recorder->deleteLater();
-        // A failure of the screen input comes without a libav code.
-        show(tr("Error starting continuous record:\n ")
-             + (code != 0 ? recorder->avErrorText(code) : tr("the screen could not be captured")));
+        show(tr("Error starting continuous record:\n ") + recorderStartErrorText(code));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "libavsupport.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 extern "C" {
@@ -15,6 +16,12 @@ QString avErrorText(int code)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return QString::fromLocal8Bit(text);
+}
+
+QString recorderStartErrorText(int code)
+{
+    return code != 0 ? avErrorText(code)
+                     : QCoreApplication::translate("Recording", "the screen could not be captured");
 }
 
 namespace {

@@ -1,8 +1,12 @@
 // The screenshot tool end to end on the test display, driven by xdotool
 // through the global hook: the hot key, a dragged region, an arrow, a text
 // and a pixelated area with undo and redo, then save; again with copy, and
-// again with share against the fake service.
+// again with share against the fake service. Then a recording: the video
+// hot key, a dragged region, a microphone picked from the bar, REC and STOP.
 
+#include "../recording/fakemicrophones.h"
+#include "../recording/mediatools.h"
+#include "../recording/microphonefixture.h"
 #include "../widgets/paintfixtures.h"
 #include "artefacts.h"
 #include "framefixture.h"
@@ -10,14 +14,20 @@
 #include "testneeds.h"
 
 #include "capture_frame/linkpreview.h"
+#include "capture_frame/recordsbuttonmenu.h"
+#include "capture_frame/startrecordbutton.h"
 #include "core/globalhotkey.h"
 #include "entities/cachestorage.h"
 #include "entities/user.h"
 #include "gallery/cachemanager.h"
+#include "recording/nativescreenrecorder.h"
+#include "recording/screenshotencoder.h"
+#include "tasks/droplist.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
 
 #include <QClipboard>
+#include <QListView>
 #include <QDir>
 #include <QPainter>
 #include <QProcess>
@@ -94,6 +104,17 @@ void drag(const QPoint &from, const QPoint &to)
     xdotool(QStringLiteral("mouseup 1"));
 }
 
+void click(const QWidget *widget, const QPoint &local)
+{
+    const QPoint at = widget->mapToGlobal(local);
+    xdotool(QStringLiteral("mousemove %1 %2 click 1").arg(at.x()).arg(at.y()));
+}
+
+void click(const QWidget *widget)
+{
+    click(widget, widget->rect().center());
+}
+
 bool waitForTool(CaptureFrame *frame, Drawer::DrawingMode tool)
 {
     return QTest::qWaitFor([frame, tool] { return frame->drawingMode() == tool; }, kWaitMs);
@@ -108,6 +129,7 @@ class TestCaptureEndToEndX11 : public QObject
 private slots:
     void initTestCase();
     void saveCopyShare();
+    void recordWithMicrophone();
 
 private:
     FakeService m_service;
@@ -133,6 +155,8 @@ void TestCaptureEndToEndX11::initTestCase()
     settings->setTextColor(QColor(0xf0, 0xe0, 0x10));
     settings->captureFrameHotKey()->setShortcut(QStringLiteral("ALT+1"));
     settings->captureFrameHotKey()->setRegistered(true);
+    settings->videoRecordHotKey()->setShortcut(QStringLiteral("ALT+2"));
+    settings->videoRecordHotKey()->setRegistered(true);
     QSignalSpy started(UiohookWorker::instance(), &UiohookWorker::started);
     KeyMouseEventsTracker::instance()->start();
     QVERIFY(started.wait(kWaitMs));
@@ -225,6 +249,106 @@ void TestCaptureEndToEndX11::saveCopyShare()
     QCOMPARE(activations, 1);
     QTRY_VERIFY_WITH_TIMEOUT(storedUploads(m_service).size() >= 3, kWaitMs);
     preview->close();
+}
+
+void TestCaptureEndToEndX11::recordWithMicrophone()
+{
+    TAVO_NEED(!mediatools::ffprobePath().isEmpty(), "ffprobe");
+    // One microphone in the bar's list; the encoder opens it as a 440 Hz tone.
+    const QString microphone = QStringLiteral("Tone  Microphone");
+    RecordsButtonMenu::setDeviceSource([microphone] {
+        const RecordsButtonMenu::Device tone {microphone, true};
+        return QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> {tone, {tone}};
+    });
+    auto microphones = std::make_shared<FakeMicrophones>();
+    microphones->devices = QStringList {microphone};
+    microphones->defaultDevice = microphone;
+    Settings *settings = Globals::instance().settings();
+    settings->setUseAudioDevice(false);
+    settings->setSkipVideoTimer(0);
+    settings->setVideorecMaxFPS(30);
+    settings->setRecordingControlsPosition(3);
+    const QString folder = m_folder.filePath(QStringLiteral("videos"));
+    settings->setRecordingDir(folder);
+    Stripes stripes;
+    stripes.setGeometry(QRect(250, 150, 500, 400));
+    stripes.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&stripes));
+
+    CaptureFrame *frame = Globals::instance().captureFrame();
+    frame->recorder()->encoder()->setMicrophoneBackend(microphones);
+    QPointer<CaptureFrame> guard(frame);
+    QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
+    QVERIFY(xdotool(QStringLiteral("key alt+2")));
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), kWaitMs);
+    QTest::qWait(300);
+    // An odd region: it is recorded at the next even size.
+    const QRect region(QPoint(300, 200), QPoint(700, 500));
+    xdotool(QStringLiteral("mousemove %1 %2").arg(region.left()).arg(region.top()));
+    xdotool(QStringLiteral("mousedown 1"));
+    xdotool(QStringLiteral("mousemove %1 %2").arg(region.left() + 50).arg(region.top() + 40));
+    xdotool(QStringLiteral("mousemove %1 %2").arg(region.right()).arg(region.bottom()));
+    xdotool(QStringLiteral("mouseup 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->mode(), int(CaptureFrame::AreaChosen), kWaitMs);
+    QCOMPARE(frame->selection(), region);
+
+    // The microphone from the bar's list.
+    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    QVERIFY(bar);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->microphoneButton()->isVisible(), kWaitMs);
+    click(bar->microphoneButton());
+    DropMic *list = bar->microphonePopup();
+    QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWaitMs);
+    QCOMPARE(list->listView()->model()->rowCount(), 2);
+    QCOMPARE(list->listView()->model()->index(1, 0).data().toString(), microphone.simplified());
+    QTest::qWait(200);
+    click(list->listView()->viewport(),
+          list->listView()->visualRect(list->listView()->model()->index(1, 0)).center());
+    QTRY_VERIFY_WITH_TIMEOUT(settings->useAudioDevice(), kWaitMs);
+    QCOMPARE(settings->lastAudioDevice(), microphone);
+
+    // REC, half a second of countdown, 3 s of recording, STOP.
+    click(bar->startButton());
+    QTRY_COMPARE_WITH_TIMEOUT(frame->mode(), int(CaptureFrame::Recording), kWaitMs);
+    QTest::qWait(3000);
+    click(frame->recordButton());
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 30000);
+    QCOMPARE(microphones->opened(), QStringList {microphone});
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWaitMs);
+
+    const QStringList files = QDir(folder).entryList({"*.mp4"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QString file = folder + "/" + files.first();
+    QFile::copy(file, artefactPath("tst_captureendtoendx11", "recording.mp4"));
+    const QJsonObject probe = mediatools::probe(file);
+    QStringList codecs;
+    QJsonObject video;
+    for (const QJsonValue &stream : probe.value("streams").toArray()) {
+        codecs << stream.toObject().value("codec_name").toString();
+        if (stream.toObject().value("codec_type").toString() == "video")
+            video = stream.toObject();
+    }
+    codecs.sort();
+    QCOMPARE(codecs, QStringList({"aac", "h264"}));
+    QCOMPARE(video.value("width").toInt(), 402);
+    QCOMPARE(video.value("height").toInt(), 302);
+    const double seconds = probe.value("format").toObject().value("duration").toString().toDouble();
+    QVERIFY2(seconds > 2.4 && seconds < 4.0, qPrintable(QString::number(seconds)));
+    // The tone is on the sound track (a sine at half scale has an RMS near 0.35).
+    const double level = microphonefixture::soundLevel(file);
+    QVERIFY2(level > 0.2, qPrintable(QString::number(level)));
+    // Every packet decodes to a frame; a key frame opens every second.
+    const QList<QJsonObject> packets = mediatools::packets(file, "v:0");
+    QVERIFY(packets.size() > 30);
+    QCOMPARE(mediatools::frameCount(file, "v:0"), packets.size());
+    for (int i = 0; i < packets.size(); ++i) {
+        const bool key = packets.at(i).value("flags").toString().contains('K');
+        QVERIFY2(key == (i % 30 == 0), qPrintable(QStringLiteral("packet %1").arg(i)));
+    }
+    const QImage last = mediatools::videoFrames(file, 402, 302).value(60);
+    QVERIFY(!last.isNull());
+    last.save(artefactPath("tst_captureendtoendx11", "recording-frame.png"));
+    RecordsButtonMenu::setDeviceSource({});
 }
 
 QTEST_MAIN(TestCaptureEndToEndX11)

@@ -14,16 +14,24 @@
 #include "capture_frame/startrecordbutton.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globalhotkey.h"
+#include "recording/libavsupport.h"
 #include "recording/nativescreenrecorder.h"
+#include "recording/screenshotencoder.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/infodialog.h"
 
 #include <QDir>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+extern "C" {
+#include <libavutil/error.h>
+}
 
 using namespace PaintFixtures;
 
@@ -45,6 +53,37 @@ protected:
         return false;
     }
 };
+
+// A plain window that counts the presses it gets, put under the region.
+class PressTarget : public QWidget
+{
+public:
+    int presses = 0;
+
+    PressTarget()
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, QColor(0x30, 0x90, 0x30));
+        setPalette(p);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        ++presses;
+        QWidget::mousePressEvent(event);
+    }
+};
+
+bool xdotoolClick(const QPoint &global)
+{
+    const QStringList arguments {QStringLiteral("mousemove"), QString::number(global.x()),
+                                 QString::number(global.y()), QStringLiteral("click"),
+                                 QStringLiteral("1")};
+    return QProcess::execute(QStringLiteral("/usr/bin/xdotool"), arguments) == 0;
+}
 
 QList<InfoDialog *> dialogs()
 {
@@ -79,15 +118,18 @@ private slots:
     void cleanup()
     {
         for (InfoDialog *dialog : dialogs())
-            dialog->close();
+            delete dialog;
     }
 
     void overlay();
+    void clicksReachTheWindowBelow_data();
+    void clicksReachTheWindowBelow();
     void stopControl();
     void typedKeys_data();
     void typedKeys();
     void waylandClickReshows();
     void recordsEvenSizesAndCounts();
+    void startErrors_data();
     void startErrors();
     void galleryAfterRecording_data();
     void galleryAfterRecording();
@@ -122,6 +164,49 @@ void TestCaptureRecordingX11::overlay()
     frame->grab().save(artefactPath("tst_capturerecordingx11", "overlay.png"));
     frame->closeAndReset();
     delete frame;
+}
+
+void TestCaptureRecordingX11::clicksReachTheWindowBelow_data()
+{
+    QTest::addColumn<bool>("barClose");
+    QTest::newRow("STOP") << false;
+    QTest::newRow("close button of the bar") << true;
+}
+
+void TestCaptureRecordingX11::clicksReachTheWindowBelow()
+{
+    QFETCH(bool, barClose);
+    TAVO_NEED(QFile::exists(QStringLiteral("/usr/bin/xdotool")), "xdotool");
+    PressTarget below;
+    below.setGeometry(kRegion.adjusted(20, 20, -20, -20));
+    below.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&below));
+    CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+    QPointer<CaptureFrame> guard(frame);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    frame->lockForRecording();
+    // The tool bar shows its recording face, as after a real start.
+    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    QVERIFY(bar);
+    emit bar->changeButtons(false);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QTest::qWait(200);
+
+    // The pointer goes through the recorded region to the window below.
+    QVERIFY(xdotoolClick(frame->mapToGlobal(below.geometry().center() - frame->geometry().topLeft())));
+    QTRY_COMPARE(below.presses, 1);
+    QCOMPARE(frame->mode(), int(CaptureFrame::Recording));
+
+    // The controls over the overlay still take the click and stop.
+    QWidget *target = barClose ? static_cast<QWidget *>(bar->closeButton()) : frame->recordButton();
+    QVERIFY(target->isVisible());
+    const QPoint centre = target->mapToGlobal(target->rect().center());
+    frame->grab().save(artefactPath("tst_capturerecordingx11",
+                                    barClose ? "click-bar.png" : "click-stop.png"));
+    QVERIFY(xdotoolClick(centre));
+    QTRY_COMPARE(frame->mode(), int(CaptureFrame::Closed));
+    QCOMPARE(below.presses, 1);
+    delete guard.data();
 }
 
 void TestCaptureRecordingX11::stopControl()
@@ -252,24 +337,60 @@ void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
                 artefactPath("tst_capturerecordingx11", "recording.mp4"));
 }
 
+void TestCaptureRecordingX11::startErrors_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder"
+                            << "Output directory doesn't exist and it cannot be created.";
+    // The recorder itself refuses: its encoder is taken.
+    QTest::newRow("encoder busy") << "busy" << avErrorText(AVERROR(EBUSY));
+    // x11grab refuses an area off the display and writes no code.
+    QTest::newRow("screen refused") << "screen" << "the screen could not be captured";
+}
+
 void TestCaptureRecordingX11::startErrors()
 {
-    Globals::instance().settings()->setRecordingDir(m_folder.path() + "/missing/videos");
+    QFETCH(QString, cause);
+    QFETCH(QString, reason);
+    const QString folder = cause == "folder" ? m_folder.path() + "/missing/videos"
+                                             : m_folder.path() + "/refused";
+    Globals::instance().settings()->setRecordingDir(folder);
+    const QRect region = cause == "screen" ? QRect(1700, 900, 401, 301) : kRegion;
+    // x11grab of the region itself (not of the whole desktop).
+    Globals::instance().settings()->setScreenCaptureMethod(cause == "screen" ? 1 : 0);
+    Globals::instance().setAllowMovingVideorecFrame(cause != "screen");
     for (int i = 0; i < 2; ++i) {
         LogCapture log;
-        CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+        CaptureFrame *frame = FrameFixture::openVideo(region);
         QPointer<CaptureFrame> guard(frame);
+        ScreenshotEncoder *encoder = frame->recorder()->encoder();
+        QSignalSpy encoderFinished(encoder, &ScreenshotEncoder::finished);
+        if (cause == "busy") {
+            int code = 0;
+            QVERIFY(encoder->start(QSize(64, 64), m_folder.filePath("taken.mp4"), 30, &code, false));
+        }
+        if (cause == "screen")
+            frame->setSelection(region); // reaches past the display's right edge
         QSignalSpy started(frame, &CaptureFrame::recordingStarted);
         emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
         QCOMPARE(started.count(), 0);
         QCOMPARE(frame->mode(), int(CaptureFrame::Closed));
         QCOMPARE(dialogs().size(), 1); // the second error is only logged
-        QVERIFY(dialogs().first()->text().startsWith("Error recording video to "));
-        QVERIFY(dialogs().first()->text().endsWith(
-            "Output directory doesn't exist and it cannot be created."));
+        const QString text = dialogs().first()->text();
+        QVERIFY2(text.startsWith("Error recording video to " + folder + "/Tavo_"), qPrintable(text));
+        QVERIFY2(text.endsWith(".mp4.\n\n" + reason), qPrintable(text));
         QVERIFY(log.contains("Error recording video to"));
-        delete frame;
+        // Nothing is left behind in the folder for a refused start.
+        QVERIFY(QDir(folder).entryList({"*.mp4"}, QDir::Files).isEmpty());
+        if (cause == "busy") {
+            encoder->stop();
+            QVERIFY(encoderFinished.wait(10000));
+        }
+        delete guard.data();
     }
+    Globals::instance().settings()->setScreenCaptureMethod(0);
+    Globals::instance().setAllowMovingVideorecFrame(true);
 }
 
 void TestCaptureRecordingX11::galleryAfterRecording_data()
