@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "recording/capturetrack.h"
 #include "recording/continuosrecorder.h"
+#include "recording/screenshotencoder.h"
 
 #include "artefacts.h"
 #include "logcapture.h"
@@ -190,6 +191,35 @@ private slots:
 
     // Stopping a recorder that never started does nothing; it ends when it
     // is deleted.
+    // Once stopped, frames still reaching the encoder thread end the input
+    // instead of being encoded into a stopping encoder.
+    void framesAfterStopAreNotEncoded()
+    {
+        Globals::instance().settings()->setScreenCaptureMethod(1);
+        QPointer<ContinuosRecorder> recorder = start(m_dir.filePath("stopflag.mp4"), m_windowRect, 1.0);
+        QVERIFY(recorder);
+        QSignalSpy encodes(recorder->encoder(), &ScreenshotEncoder::encodeRequest);
+        QSignalSpy ends(recorder.data(), &ContinuosRecorder::inputEOF);
+        QTRY_VERIFY_WITH_TIMEOUT(encodes.count() >= 5, 15000);
+        // Keep the stopped recorder alive to hand it frames afterwards.
+        QObject::disconnect(recorder->encoder(), &ScreenshotEncoder::finished, recorder.data(), nullptr);
+        recorder->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(ends.count() >= 1, 15000);
+        QTest::qWait(300); // what was in flight has arrived
+        const int encoded = encodes.count();
+        const int ended = ends.count();
+        ContinuosRecorder::FrameData frame;
+        frame.ts = 5000;
+        frame.image = QImage(m_windowRect.size(), QImage::Format_RGB32);
+        frame.image.fill(Qt::red);
+        for (int i = 0; i < 3; ++i)
+            emit recorder->newCapturedImage(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(ends.count() >= ended + 3, 15000);
+        QCOMPARE(encodes.count(), encoded);
+        recorder->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
+    }
+
     void stopNeverStarted()
     {
         QPointer<ContinuosRecorder> recorder = new ContinuosRecorder;
