@@ -1,4 +1,5 @@
-// The region picker of the continuous recorder, offscreen.
+// The region picker of the continuous recorder, offscreen and on the test
+// display (the same cases, registered twice).
 
 #include "capture_frame/selectframe.h"
 #include "core/globals.h"
@@ -6,12 +7,16 @@
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
+#include "logcapture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QtTest>
+
+#include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -41,6 +46,28 @@ void hookKey(const QString &name)
 {
     emit KeyMouseEventsTracker::instance()->keyPressed(name);
 }
+
+QString artefactFolder()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("tst_selectframex11")
+                                                                    : QStringLiteral("tst_selectframe");
+}
+
+// A screen plugged in right of the others, as the platform reports one.
+class PluggedScreen : public QPlatformScreen
+{
+public:
+    explicit PluggedScreen(const QRect &geometry)
+        : m_geometry(geometry)
+    {
+    }
+    QRect geometry() const override { return m_geometry; }
+    int depth() const override { return 32; }
+    QImage::Format format() const override { return QImage::Format_RGB32; }
+
+private:
+    QRect m_geometry;
+};
 
 } // namespace
 
@@ -166,6 +193,29 @@ private slots:
         QCOMPARE(region, QRect(10, 20, 100, 60));
     }
 
+    // Screens that changed since the picker was made: the remembered region
+    // belongs to the old desktop, so none is offered and ENTER does nothing.
+    void screenChangeOffersNoRegion()
+    {
+        QRect region(60, 50, 200, 100);
+        QPointer<SelectFrame> picker = new SelectFrame(&region);
+        const QRect before = QGuiApplication::primaryScreen()->virtualGeometry();
+        auto *plugged = new PluggedScreen(QRect(before.right() + 1, 0, 800, 600));
+        QWindowSystemInterface::handleScreenAdded(plugged);
+        QTRY_COMPARE(QGuiApplication::screens().size(), 2);
+        LogCapture log;
+        picker->instantRecord();
+        QVERIFY(log.contains(QStringLiteral("screen geometry since last grab has changed from")));
+        QVERIFY(picker->selection().isNull());
+        hookKey(QStringLiteral("ENTER"));
+        QCOMPARE(picker->mode(), int(SelectFrame::Choosing));
+        QCOMPARE(region, QRect(60, 50, 200, 100));
+        hookKey(QStringLiteral("ESC"));
+        QTRY_VERIFY(picker.isNull());
+        QWindowSystemInterface::handleScreenRemoved(plugged);
+        QTRY_COMPARE(QGuiApplication::screens().size(), 1);
+    }
+
     // The adjusting look: the shade outside, a white-and-black border and
     // black handles outlined in white.
     void adjustingLook()
@@ -177,7 +227,7 @@ private slots:
         QImage shown(frame.size(), QImage::Format_RGB32);
         shown.fill(QColor(200, 220, 240));
         QPainter(&shown).drawImage(0, 0, frame);
-        shown.save(artefactPath(QStringLiteral("tst_selectframe"), QStringLiteral("adjusting.png")));
+        shown.save(artefactPath(artefactFolder(), QStringLiteral("adjusting.png")));
         QCOMPARE(qAlpha(frame.pixel(20, 20)), 100); // shade
         QCOMPARE(qAlpha(frame.pixel(region.center())), 0); // the region shows through
         const QRect o = region.adjusted(-2, -2, 2, 2);
