@@ -3,6 +3,7 @@
 #include "api/accesstokenstore.h"
 #include "api/putsettingsapi.h"
 #include "api/socketio.h"
+#include "comments/baseeditor.h"
 #include "core/globalactions.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -327,12 +328,17 @@ void Globals::setTicketCreator(QWidget *widget)
     m_ticketCreator = widget;
 }
 
-QWidget *Globals::commentEditor() const
+BaseEditor *Globals::commentEditor() const
 {
     return m_commentEditor;
 }
 
-void Globals::setCommentEditor(QWidget *editor)
+QWidget *Globals::commentEditorWidget() const
+{
+    return m_commentEditor;
+}
+
+void Globals::setCommentEditor(BaseEditor *editor)
 {
     m_commentEditor = editor;
 }

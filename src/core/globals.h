@@ -18,6 +18,7 @@
 
 #include <atomic>
 
+class BaseEditor;
 class CacheManager;
 class CaptureFrame;
 class ContinuosRecorder;
@@ -167,10 +168,12 @@ public:
     // The task creator floating over the task list's first row.
     QWidget *ticketCreator() const;
     void setTicketCreator(QWidget *widget);
-    // The comment editor of the main form (its send-key slot is
-    // setSendActionKeySequence(QKeySequence)).
-    QWidget *commentEditor() const;
-    void setCommentEditor(QWidget *editor);
+    // The comment editor of the main form; null until it is registered and
+    // once it is destroyed. Lower layers reach it as a plain widget (its
+    // send-key slot is setSendActionKeySequence(QKeySequence)).
+    BaseEditor *commentEditor() const;
+    QWidget *commentEditorWidget() const;
+    void setCommentEditor(BaseEditor *editor);
     // The main form's hint bubble.
     HintWidget *hintWidget() const;
     void setHintWidget(HintWidget *widget);
@@ -267,7 +270,7 @@ private:
     QPointer<QWidget> m_commentsControlBar;
     QPointer<QWidget> m_controlBar;
     QPointer<QWidget> m_ticketCreator;
-    QPointer<QWidget> m_commentEditor;
+    QPointer<BaseEditor> m_commentEditor;
     QPointer<HintWidget> m_hintWidget;
 
     // Flags.

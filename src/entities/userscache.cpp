@@ -142,6 +142,7 @@ void UsersCache::onUsersByProjectFinished()
 {
     m_projectUserIds.clear();
     m_longestLabel = tr("Watchers");
+    m_projectUsersTitle = m_longestLabel;
     const QJsonArray users = m_projectUsersRequest->users();
     for (const QJsonValue &value : users) {
         const QJsonObject object = value.toObject();

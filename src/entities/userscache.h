@@ -36,6 +36,9 @@ public:
     bool requestUsersByProject(int projectId);
     QList<int> usersByProject() const { return m_projectUserIds; }
     QString longestLabel() const { return m_longestLabel; }
+    // The title of the project's users list: "Watchers" once it has
+    // arrived, empty before.
+    QString usersByProjectTitle() const { return m_projectUsersTitle; }
 
     // Whether the company's users are being loaded; ids asked for meanwhile
     // wait for that reply.
@@ -62,4 +65,5 @@ private:
     UsersByProjectAPI *m_projectUsersRequest = nullptr;
     QList<int> m_projectUserIds;
     QString m_longestLabel;
+    QString m_projectUsersTitle;
 };

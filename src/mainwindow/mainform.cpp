@@ -1,6 +1,7 @@
 #include "mainform.h"
 #include "ui_mainform.h"
 
+#include "comments/commenteditor.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/screenhelpers.h"
@@ -11,6 +12,7 @@
 #include "entities/requests/commentsapi.h"
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/requests/unreadticketcommentsapi.h"
+#include "entities/ticket.h"
 #include "entities/user.h"
 #include "mainwindow/hintwidget.h"
 #include "tasks/projectsmodel.h"
@@ -336,6 +338,23 @@ void MainForm::setUpCommentEditorStatus()
     commentEditorStatusFrame->setFixedHeight(commentEditorStatusLabel->sizeHint().height()
                                              + 2 * px2);
     commentEditorStatusFrame->hide();
+    // Service messages are shown as written.
+    commentEditorStatusLabel->setTextFormat(Qt::PlainText);
+
+    CommentEditor *editor = ui->commentEditor;
+    Globals::instance().setCommentEditor(editor);
+    connect(editor, &BaseEditor::statusShowed, this, [this](const QString &status) {
+        commentEditorStatusLabel->setText(status);
+        commentEditorStatusFrame->adjustSize();
+        commentEditorStatusFrame->show();
+    });
+    connect(editor, &BaseEditor::statusCleared, commentEditorStatusFrame, &QWidget::hide);
+    // The task as the service now has it replaces the hub's copy.
+    connect(editor, &CommentEditor::statusChanged, this, [](Ticket *changed) {
+        if (Ticket *ticket = Globals::instance().ticketById(changed->id()))
+            ticket->fromVariant(changed->toVariant());
+        changed->deleteLater();
+    });
 }
 
 // --- Filters -------------------------------------------------------------

@@ -447,6 +447,7 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     ui->priorityLabel->setEnabled(owner);
     ui->ticketNameLabel->setReadOnly(!owner);
     commentsTicketId = ticket->id();
+    ui->commentEditor->setTicketId(ticket->id());
     Globals::instance().setStartStopActionEnabled(true);
     currentTaskBar->show();
     ui->horizontalLine->show();

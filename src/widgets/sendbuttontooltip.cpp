@@ -76,7 +76,7 @@ void SendButtonToolTip::onSendByCtrlEnterClicked()
 // The editor lives in a higher layer: it is reached by its slot's name.
 void SendButtonToolTip::choose(const QKeySequence &sequence)
 {
-    QWidget *editor = Globals::instance().commentEditor();
+    QWidget *editor = Globals::instance().commentEditorWidget();
     if (!editor) {
         qWarning() << "SendButtonToolTip: no comment editor, the send key stays"
                    << m_currentSequence.toString();

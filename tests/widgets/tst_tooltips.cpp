@@ -6,6 +6,7 @@
 #include "logcapture.h"
 #include "widgetfixtures.h"
 
+#include "comments/baseeditor.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "widgets/clickablelabel.h"
@@ -85,7 +86,9 @@ struct ListHost
 };
 
 // The comment editor's one slot that the pop-up uses.
-class FakeEditor : public QWidget
+// The editor's own slot of this name is hidden: the pop-up reaches the
+// editor by the slot's name, and the most derived one answers.
+class FakeEditor : public BaseEditor
 {
     Q_OBJECT
 public:

@@ -1,0 +1,576 @@
+// The task property chips under the comment editor: status, assignee, due
+// date, deadline options and watchers. Each choice sends one request; the
+// chip changes only when the service has accepted it, and only while the
+// editor still shows the task the request was for.
+
+#include "commenteditor.h"
+
+#include "api/enqueueapirequest.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "entities/requests/ticketassignapi.h"
+#include "entities/requests/ticketchangeblockapi.h"
+#include "entities/requests/ticketdueonapi.h"
+#include "entities/requests/ticketstatusapi.h"
+#include "entities/requests/ticketwatchersapi.h"
+#include "entities/ticket.h"
+#include "entities/user.h"
+#include "entities/userscache.h"
+#include "tasks/calendarwidget.h"
+#include "tasks/comboboxassignmodel.h"
+#include "tasks/digitlabel.h"
+#include "tasks/dropbase.h"
+#include "tasks/messagewindow.h"
+#include "tasks/pickerlistviews.h"
+#include "tasks/propertylabel.h"
+#include "widgets/pixmaputils.h"
+#include "widgets/uimetrics.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QLocale>
+#include <QStringListModel>
+
+namespace {
+
+const QColor kOverdue(0xbb, 0x38, 0x1d);
+const QColor kChipHover(0xec, 0xec, 0xec);
+const QColor kInitialsDisc(0xb2, 0x22, 0x22);
+const QColor kNumberOutline(0xf4, 0xf4, 0xf4);
+const QString kDueOnFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kWatchersIcon = QStringLiteral(":/assets/images/watchers.svg");
+const QString kResetDeadline = QStringLiteral("Reset deadline");
+const QString kBlockChanges = QStringLiteral("Block changes");
+const QString kEnableChanges = QStringLiteral("Enable changes");
+
+UsersCache *usersCache()
+{
+    return Globals::instance().usersCache();
+}
+
+// Deletes a finished request; one that ends in a sign-out goes too.
+void deleteWhenDone(BaseAPI *request)
+{
+    QObject::connect(request, &BaseAPI::authenticationError, request, &QObject::deleteLater);
+}
+
+} // namespace
+
+bool CommentEditor::closePopup(QWidget *popup)
+{
+    if (!popup)
+        return false;
+    // One that closed itself (a click outside it) is only waiting to be
+    // deleted: the click opens a new one.
+    const bool shown = popup->isVisible();
+    popup->close();
+    return shown;
+}
+
+void CommentEditor::takeProjectUsers()
+{
+    // The users cache holds the list of the task's project once it has
+    // announced it, also to an editor made after that.
+    projectUsers = usersCache()->usersByProject();
+    watcherCandidates = QList<int>{0} + projectUsers;
+}
+
+void CommentEditor::showPopup(DropBase *drop, PropertyLabel *chip, int width)
+{
+    drop->setAttribute(Qt::WA_DeleteOnClose);
+    drop->setItemHeight(chip->height());
+    drop->showDrop(chip->globalPosition() + QPoint(0, scaledPx(1)), width, true);
+}
+
+void CommentEditor::showMessage(const QString &text, PropertyLabel *chip)
+{
+    auto *message = new MessageWindow(text, this);
+    message->setAttribute(Qt::WA_DeleteOnClose);
+    message->adjustSize();
+    const QPoint corner = chip->globalPosition();
+    message->move(corner.x(), corner.y() - message->height());
+    message->show();
+    message->setFocus(Qt::PopupFocusReason);
+}
+
+void CommentEditor::reportChangeFailure(BaseAPI *request)
+{
+    // The service's own words when it answered; a lost connection or a
+    // time-out has none worth showing.
+    const QString message = request->statusCode() >= 400 ? request->errorMessage() : QString();
+    qInfo() << "CommentEditor: task change failed, status" << request->statusCode()
+            << request->errorMessage();
+    showStatus(message.isEmpty() ? tr("Could not change the task.") : message, FailureStatusMs);
+    request->deleteLater();
+}
+
+// --- Status ----------------------------------------------------------------
+
+void CommentEditor::createDropStatus()
+{
+    if (!statusConnected) {
+        statusConnected = true;
+        connect(this, &BaseEditor::ticketChanged, statusLabel, [this](int id) {
+            qDebug() << "createDropStatus " << id << ticketId;
+            refreshStatus(id);
+        });
+        connect(usersCache(), &UsersCache::userByProjectChanged, statusLabel, [this] {
+            qDebug() << "createDropStatusByUserProjectChanged " << ticketId << ticketId;
+            refreshStatus(ticketId);
+        });
+        return;
+    }
+    if (closePopup(statusDrop) || ticketSwitched)
+        return;
+    statusDrop = new DropCustom(statusLabel);
+    statusDrop->setModel(new QStringListModel(statusList, statusDrop));
+    statusDrop->setCurrentIndex(currentStatusRow);
+    connect(statusDrop, &DropBase::currentIndexChanged, this, &CommentEditor::chooseStatus);
+    showPopup(statusDrop, statusLabel,
+              statusDrop->textWidth(QStringLiteral("RESOLVED")) + scaledPx(40));
+}
+
+void CommentEditor::refreshStatus(int id)
+{
+    const Ticket *ticket = Globals::instance().ticketById(id);
+    if (!ticket)
+        return;
+    const int row = statusList.indexOf(ticket->status().toUpper());
+    if (row != -1) {
+        currentStatusRow = row;
+        statusLabel->setText(statusList.at(row));
+        applyDueDateVisibility();
+    }
+    ticketSwitched = false;
+}
+
+void CommentEditor::applyDueDateVisibility()
+{
+    const bool open = currentStatusRow == 0;
+    dueOnLabel->setVisible(open);
+    blockArrow->setVisible(open && Globals::instance().options()->currentUser().isOwner());
+}
+
+void CommentEditor::chooseStatus(int row)
+{
+    if (ticketId != -1) {
+        auto *request = new TicketStatusAPI(this);
+        const int task = ticketId;
+        connect(request, &BaseAPI::finished, this, [this, request, task, row] {
+            request->deleteLater();
+            if (task != ticketId)
+                return;
+            const QString status = request->status().toUpper();
+            if (!status.isEmpty()) {
+                currentStatusRow = row;
+                statusLabel->setText(status);
+                applyDueDateVisibility();
+            }
+            auto *changed = new Ticket(this);
+            changed->fromVariant(request->ticket()->toVariant());
+            emit statusChanged(changed);
+        });
+        connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
+        deleteWhenDone(request);
+        enqueueApiRequest(request, task, statusList.at(row).toLower());
+    }
+    closePopup(statusDrop);
+}
+
+// --- Assignee --------------------------------------------------------------
+
+void CommentEditor::createDropAssign()
+{
+    if (!assignConnected) {
+        assignConnected = true;
+        connect(usersCache(), &UsersCache::userByProjectChanged, this,
+                &CommentEditor::onUsersForAssignee);
+        connect(this, &BaseEditor::ticketChanged, assignLabel, [this](int id) {
+            qDebug() << "createDropAssign " << id << ticketId;
+            refreshAssignee(id);
+        });
+        return;
+    }
+    if (closePopup(assignDrop) || ticketSwitched)
+        return;
+    assignDrop = new DropCustom(this);
+    auto *model = new ComboBoxAssignModel(assignDrop);
+    QList<int> users = projectUsers;
+    if (assignLabel->text().startsWith(tr("ASSIGNED TO")))
+        users.append(0);
+    model->setIconSize(assignLabel->iconHeight());
+    model->setUsers(users);
+    assignDrop->setModel(model);
+    if (currentAssigneeRow != -1)
+        assignDrop->setCurrentIndex(currentAssigneeRow);
+    connect(assignDrop, &DropBase::currentIndexChanged, this, &CommentEditor::chooseAssignee);
+    showPopup(assignDrop, assignLabel,
+              assignDrop->textWidth(usersCache()->usersByProjectTitle()) + assignLabel->height()
+                  + scaledPx(20));
+}
+
+void CommentEditor::onUsersForAssignee()
+{
+    qDebug() << "CommentEditor::createDropAssign::UsersCache::userByProjectChanged" << ticketId;
+    setUpdatesEnabled(false);
+    takeProjectUsers();
+    currentAssigneeRow = projectUsers.indexOf(currentAssignee);
+    setUpdatesEnabled(true);
+    if (ticketId != -1)
+        emit ticketChanged(ticketId);
+}
+
+void CommentEditor::refreshAssignee(int id)
+{
+    const Ticket *ticket = Globals::instance().ticketById(id);
+    if (!ticket)
+        return;
+    takeProjectUsers();
+    showAssignee(ticket->idAssignedUser());
+    ticketSwitched = false;
+}
+
+void CommentEditor::showAssignee(int id)
+{
+    currentAssignee = id;
+    if (id <= 0) {
+        assignLabel->hideIcon();
+        assignLabel->setText(tr("ASSIGN"));
+        currentAssigneeRow = -1;
+        hasAssignee = false;
+        return;
+    }
+    assignLabel->setText(tr("ASSIGNED TO"));
+    const User *user = usersCache()->user(id);
+    const QString name = user ? user->name() : QString();
+    QPixmap picture = user ? user->avatarPixmap() : QPixmap();
+    if (picture.isNull()) {
+        const int side = scaledPx(50);
+        picture = PixmapUtils::initialsLogo(name, Qt::white, kInitialsDisc, QSize(side, side),
+                                            false, false, 0, QStringLiteral("Sans Serif"));
+    }
+    assignLabel->setIcon(picture, name);
+    hasAssignee = true;
+    currentAssigneeRow = projectUsers.indexOf(id);
+}
+
+void CommentEditor::chooseAssignee(int row)
+{
+    if (ticketId != -1 && assignDrop) {
+        const auto *model = static_cast<const ComboBoxAssignModel *>(assignDrop->listView()->model());
+        const int id = model->users().value(row, 0);
+        auto *request = new TicketAssignAPI(this);
+        const int task = ticketId;
+        connect(request, &BaseAPI::finished, this, [this, request, task] {
+            request->deleteLater();
+            if (task == ticketId)
+                showAssignee(request->idAssignedUser());
+        });
+        connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
+        deleteWhenDone(request);
+        enqueueApiRequest(request, task, id);
+    }
+    closePopup(assignDrop);
+}
+
+// --- Due date --------------------------------------------------------------
+
+void CommentEditor::applyPlainDueOnLook()
+{
+    dueOnLabel->setBackgroundColor(Qt::transparent);
+    dueOnLabel->setTextColor(Qt::black);
+    dueOnLabel->setHoverColor(kChipHover);
+    dueOnLabel->updateStyle();
+}
+
+void CommentEditor::applyDueOnLook(const QString &dtaDueOn)
+{
+    if (dtaDueOn.isEmpty()) {
+        dueOnLabel->setText(tr("DUE ON"));
+        applyPlainDueOnLook();
+        return;
+    }
+    QDateTime due = QDateTime::fromString(dtaDueOn, kDueOnFormat);
+    due.setTimeSpec(Qt::UTC);
+    const QDate day = due.date();
+    if (day.isValid() && day < m_today()) {
+        dueOnLabel->setBackgroundColor(kOverdue);
+        dueOnLabel->setTextColor(Qt::white);
+        dueOnLabel->setHoverColor(kOverdue);
+        dueOnLabel->updateStyle();
+    } else {
+        applyPlainDueOnLook();
+    }
+    const QLocale english(QStringLiteral("en_US"));
+    dueOnLabel->setText(tr("DUE ON: ") + QString::number(day.day()) + QLatin1Char(' ')
+                        + english.monthName(day.month(), QLocale::ShortFormat).toUpper());
+}
+
+void CommentEditor::refreshDueDate(int id)
+{
+    const Ticket *ticket = Globals::instance().ticketById(id);
+    if (!ticket)
+        return;
+    const QString due = ticket->dtaDueOn();
+    const bool blocked = ticket->isBlockDueOn();
+    applyDueOnLook(due);
+    deadlineMode = (due.isEmpty() ? 0 : 2) + (blocked ? 1 : 0);
+    dueOnLabel->setDigitVisible(blocked);
+    ticketSwitched = false;
+}
+
+void CommentEditor::toggleCalendar()
+{
+    if (closePopup(calendar))
+        return;
+    calendar = new CalendarWidget(this, m_today());
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    connect(calendar, &CalendarWidget::clicked, this, &CommentEditor::chooseDueDate);
+    calendar->show();
+    const QMargins margins = calendar->contentsMargins();
+    const QPoint corner = dueOnLabel->globalPosition();
+    calendar->move(corner.x() - margins.left(),
+                   corner.y() - calendar->height() + margins.bottom());
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void CommentEditor::chooseDueDate(const QDate &date)
+{
+    closePopup(calendar);
+    if (!hasAssignee) {
+        showMessage(tr("This ticket has not been assigned to anyone yet"), dueOnLabel);
+        return;
+    }
+    if (ticketId == -1)
+        return;
+    auto *request = new TicketDueOnAPI(this);
+    const int task = ticketId;
+    connect(request, &BaseAPI::finished, this, [this, request, task] {
+        request->deleteLater();
+        if (task != ticketId)
+            return;
+        applyDueOnLook(request->dtaDueOn());
+        // The task has a date now: offer the reset at once.
+        if (!request->dtaDueOn().isEmpty())
+            deadlineMode = 2 + (deadlineMode & 1);
+    });
+    connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
+    deleteWhenDone(request);
+    enqueueApiRequest(request, task, date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+}
+
+// --- Deadline options --------------------------------------------------------
+
+QStringList CommentEditor::deadlineOptions() const
+{
+    switch (deadlineMode) {
+    case 1:
+        return {kEnableChanges};
+    case 2:
+        return {kResetDeadline, kBlockChanges};
+    case 3:
+        return {kResetDeadline, kEnableChanges};
+    default:
+        return {kBlockChanges};
+    }
+}
+
+void CommentEditor::createBlockChanges()
+{
+    if (!blockConnected) {
+        blockConnected = true;
+        connect(usersCache(), &UsersCache::userByProjectChanged, blockArrow, [this] {
+            qDebug() << "createBlockChangesByUserChanged " << ticketId << ticketId;
+            refreshDueDate(ticketId);
+        });
+        connect(this, &BaseEditor::ticketChanged, this, [this](int id) {
+            qDebug() << "createBlockChanges " << id << ticketId;
+            refreshDueDate(id);
+        });
+        return;
+    }
+    if (closePopup(blockDrop) || ticketSwitched)
+        return;
+    blockDrop = new DropCustom(blockArrow);
+    blockDrop->setModel(new QStringListModel(deadlineOptions(), blockDrop));
+    connect(blockDrop, &DropBase::currentIndexChanged, this, &CommentEditor::chooseDeadlineOption);
+    if (blockDropWidth == -1)
+        blockDropWidth = blockDrop->textWidth(QStringLiteral("Reset deadline BTN")) + scaledPx(40);
+    showPopup(blockDrop, blockArrow, blockDropWidth);
+}
+
+void CommentEditor::chooseDeadlineOption(int row)
+{
+    switch (deadlineMode) {
+    case 0:
+        startBlockChange(1);
+        break;
+    case 1:
+        startBlockChange(0);
+        break;
+    case 2:
+        if (row == 0)
+            startDeadlineReset(false);
+        else
+            startBlockChange(3);
+        break;
+    case 3:
+        if (row == 0)
+            startDeadlineReset(true);
+        else
+            startBlockChange(2);
+        break;
+    default:
+        break;
+    }
+    closePopup(blockDrop);
+}
+
+void CommentEditor::startBlockChange(int newMode)
+{
+    if (ticketId == -1)
+        return;
+    auto *request = new TicketChangeBlockAPI(this);
+    const int task = ticketId;
+    connect(request, &BaseAPI::finished, this, [this, request, task, newMode] {
+        request->deleteLater();
+        if (task != ticketId)
+            return;
+        dueOnLabel->setDigitVisible(request->isBlockDueOn());
+        if (newMode < 2)
+            applyPlainDueOnLook();
+        deadlineMode = newMode;
+    });
+    connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
+    deleteWhenDone(request);
+    enqueueApiRequest(request, task, newMode == 1 || newMode == 3);
+}
+
+void CommentEditor::startDeadlineReset(bool blocked)
+{
+    if (ticketId == -1)
+        return;
+    auto *request = new TicketDueOnAPI(this);
+    const int task = ticketId;
+    connect(request, &BaseAPI::finished, this, [this, request, task, blocked] {
+        request->deleteLater();
+        if (task != ticketId || !request->dtaDueOn().isEmpty())
+            return;
+        deadlineMode = blocked ? 1 : 0;
+        applyDueOnLook(QString());
+    });
+    connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
+    deleteWhenDone(request);
+    enqueueApiRequest(request, task, QString());
+}
+
+// --- Watchers ----------------------------------------------------------------
+
+void CommentEditor::createDropWatchers()
+{
+    if (!watchersSetUp) {
+        watchersSetUp = true;
+        DigitLabel *digit = watchersLabel->digitLabel();
+        const qreal ratio = devicePixelRatioF();
+        const int side = digit->height() - scaledPx(4);
+        digit->setPixmap(PixmapUtils::svgPixmap(kWatchersIcon, QSize(side, side),
+                                                int(scaledPx(8) * ratio), false, ratio));
+        watchersLabel->setDigitVisible(true);
+        digit->setNumberFont(scaledPx(14), 75, true);
+        digit->setNumberBrush(kOverdue);
+        digit->setNumberOutline(kNumberOutline, scaledPx(4));
+        showWatcherCount();
+        connect(usersCache(), &UsersCache::userByProjectChanged, this,
+                &CommentEditor::onUsersForWatchers);
+        connect(this, &BaseEditor::ticketChanged, watchersLabel, [this](int id) {
+            qDebug() << "createDropWatchers " << id << ticketId;
+            refreshWatchers(id);
+        });
+        return;
+    }
+    if (closePopup(watchersDrop) || ticketSwitched)
+        return;
+    watchersDrop = new DropWatchers(watchersLabel);
+    auto *model = new ComboBoxWatchersModel(watchersDrop);
+    model->setIconSize(watchersLabel->iconHeight() / 2);
+    model->setUsers(watcherCandidates);
+    model->setExcludeUsers(excludedWatchers);
+    watchersDrop->setModel(model);
+    watchersDrop->setCurrentIndex(0);
+    connect(model, &ComboBoxWatchersModel::usersAdd, this,
+            [this](int id) { changeWatchers({id}, {}, tr("Server error")); });
+    connect(model, &ComboBoxWatchersModel::usersDel, this,
+            [this](int id) { changeWatchers({}, {id}, tr("Connect error")); });
+    showPopup(watchersDrop, watchersLabel,
+              watchersDrop->textWidth(usersCache()->usersByProjectTitle())
+                  + watchersLabel->height() + scaledPx(30));
+}
+
+void CommentEditor::countWatchers()
+{
+    // The candidates start with the header row.
+    watcherCount = watcherCandidates.isEmpty()
+        ? 0
+        : watcherCandidates.size() - excludedWatchers.size() - 1;
+    showWatcherCount();
+}
+
+void CommentEditor::showWatcherCount()
+{
+    watchersLabel->digitLabel()->setNumber(watcherCount);
+}
+
+void CommentEditor::onUsersForWatchers()
+{
+    qDebug() << "CommentEditor::createDropWatchers::UsersCache::userByProjectChanged" << ticketId;
+    setUpdatesEnabled(false);
+    takeProjectUsers();
+    const QList<int> &users = projectUsers;
+    const Ticket *ticket = ticketId == -1 ? nullptr : Globals::instance().ticketById(ticketId);
+    if (ticketId == -1)
+        watcherCount = users.size();
+    else if (!ticket)
+        watcherCount = 0;
+    else
+        watcherCount = users.size() - ticket->watchersExclude().size();
+    showWatcherCount();
+    setUpdatesEnabled(true);
+    if (ticket)
+        emit ticketChanged(ticketId);
+}
+
+void CommentEditor::refreshWatchers(int id)
+{
+    const Ticket *ticket = Globals::instance().ticketById(id);
+    if (!ticket)
+        return;
+    takeProjectUsers();
+    excludedWatchers = ticket->watchersExclude();
+    countWatchers();
+    ticketSwitched = false;
+}
+
+void CommentEditor::changeWatchers(const QList<int> &add, const QList<int> &del,
+                                   const QString &failure)
+{
+    if (ticketId == -1)
+        return;
+    auto *request = new TicketWatchersAPI(this);
+    const int task = ticketId;
+    connect(request, &BaseAPI::finished, this, [this, request, task] {
+        request->deleteLater();
+        if (task != ticketId)
+            return;
+        excludedWatchers = request->watchersExclude();
+        if (watchersDrop)
+            watchersDrop->setExcludeUsers(excludedWatchers);
+        countWatchers();
+    });
+    connect(request, &BaseAPI::error, this, [this, request, failure] {
+        showMessage(failure, watchersLabel);
+        closePopup(watchersDrop);
+        reportChangeFailure(request);
+    });
+    deleteWhenDone(request);
+    enqueueApiRequest(request, task, add, del);
+}
