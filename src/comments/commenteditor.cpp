@@ -323,29 +323,29 @@ void CommentEditor::onSend()
     if (replyCommentId != -1) {
         auto *request = new CommentReplyAPI();
         connect(request, &BaseAPI::finished, this, [this, request] {
-            const qint64 comment = request->idComment();
-            const qint64 task = request->idIssue();
-            endSend(request, true);
-            clear();
-            clearReplyComment();
-            if (SocketIO *socket = Globals::instance().socketIO())
-                emit socket->newIssueCommentRequested(comment, task, true);
+            commentSent(request, request->idComment(), request->idIssue());
         });
         startSend(request);
         enqueueApiRequest(request, replyTicketId, replyCommentId, replyDataUid, html);
     } else if (ticketId != -1) {
         auto *request = new CommentCreateAPI();
         connect(request, &BaseAPI::finished, this, [this, request] {
-            const qint64 comment = request->idComment();
-            const qint64 task = request->idIssue();
-            endSend(request, true);
-            clear();
-            if (SocketIO *socket = Globals::instance().socketIO())
-                emit socket->newIssueCommentRequested(comment, task, true);
+            commentSent(request, request->idComment(), request->idIssue());
         });
         startSend(request);
         enqueueApiRequest(request, ticketId, html);
     }
+}
+
+// The list loads the comment as it loads a pushed one: the new comment, or
+// the one answered.
+void CommentEditor::commentSent(BaseAPI *request, qint64 comment, qint64 task)
+{
+    endSend(request, true);
+    // Also ends a reply.
+    clear();
+    if (SocketIO *socket = Globals::instance().socketIO())
+        emit socket->newIssueCommentRequested(comment, task, true);
 }
 
 void CommentEditor::startSend(BaseAPI *request)

@@ -56,6 +56,7 @@ private:
     void setEditorHeight(int textHeight);
     void startSend(BaseAPI *request);
     void endSend(BaseAPI *request, bool sent);
+    void commentSent(BaseAPI *request, qint64 comment, qint64 task);
 
     // The chips (commenteditorchips.cpp). The first call of each only makes
     // the chip's refresh connections; later ones open or close its pop-up.
@@ -91,7 +92,9 @@ private:
     void showPopup(DropBase *drop, PropertyLabel *chip, int width);
     // A pop-up message above a chip.
     void showMessage(const QString &text, PropertyLabel *chip);
-    // The status line after a refused or failed change.
+    // A change request reports its failure in the status line and is
+    // deleted after any answer.
+    void watchChange(BaseAPI *request);
     void reportChangeFailure(BaseAPI *request);
     QStringList deadlineOptions() const;
 

@@ -48,12 +48,6 @@ UsersCache *usersCache()
     return Globals::instance().usersCache();
 }
 
-// Deletes a finished request; one that ends in a sign-out goes too.
-void deleteWhenDone(BaseAPI *request)
-{
-    QObject::connect(request, &BaseAPI::authenticationError, request, &QObject::deleteLater);
-}
-
 } // namespace
 
 bool CommentEditor::closePopup(QWidget *popup)
@@ -91,6 +85,13 @@ void CommentEditor::showMessage(const QString &text, PropertyLabel *chip)
     message->move(corner.x(), corner.y() - message->height());
     message->show();
     message->setFocus(Qt::PopupFocusReason);
+}
+
+void CommentEditor::watchChange(BaseAPI *request)
+{
+    connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
+    // A refused sign-in ends in neither answer.
+    connect(request, &BaseAPI::authenticationError, request, &QObject::deleteLater);
 }
 
 void CommentEditor::reportChangeFailure(BaseAPI *request)
@@ -170,8 +171,7 @@ void CommentEditor::chooseStatus(int row)
             changed->fromVariant(request->ticket()->toVariant());
             emit statusChanged(changed);
         });
-        connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
-        deleteWhenDone(request);
+        watchChange(request);
         enqueueApiRequest(request, task, statusList.at(row).toLower());
     }
     closePopup(statusDrop);
@@ -266,8 +266,7 @@ void CommentEditor::chooseAssignee(int row)
             if (task == ticketId)
                 showAssignee(request->idAssignedUser());
         });
-        connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
-        deleteWhenDone(request);
+        watchChange(request);
         enqueueApiRequest(request, task, id);
     }
     closePopup(assignDrop);
@@ -354,8 +353,7 @@ void CommentEditor::chooseDueDate(const QDate &date)
         if (!request->dtaDueOn().isEmpty())
             deadlineMode = 2 + (deadlineMode & 1);
     });
-    connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
-    deleteWhenDone(request);
+    watchChange(request);
     enqueueApiRequest(request, task, date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
 }
 
@@ -441,8 +439,7 @@ void CommentEditor::startBlockChange(int newMode)
             applyPlainDueOnLook();
         deadlineMode = newMode;
     });
-    connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
-    deleteWhenDone(request);
+    watchChange(request);
     enqueueApiRequest(request, task, newMode == 1 || newMode == 3);
 }
 
@@ -459,8 +456,7 @@ void CommentEditor::startDeadlineReset(bool blocked)
         deadlineMode = blocked ? 1 : 0;
         applyDueOnLook(QString());
     });
-    connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
-    deleteWhenDone(request);
+    watchChange(request);
     enqueueApiRequest(request, task, QString());
 }
 
@@ -566,11 +562,10 @@ void CommentEditor::changeWatchers(const QList<int> &add, const QList<int> &del,
             watchersDrop->setExcludeUsers(excludedWatchers);
         countWatchers();
     });
-    connect(request, &BaseAPI::error, this, [this, request, failure] {
+    connect(request, &BaseAPI::error, this, [this, failure] {
         showMessage(failure, watchersLabel);
         closePopup(watchersDrop);
-        reportChangeFailure(request);
     });
-    deleteWhenDone(request);
+    watchChange(request);
     enqueueApiRequest(request, task, add, del);
 }

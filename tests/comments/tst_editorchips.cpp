@@ -557,24 +557,31 @@ void TestEditorChips::refusedChange_data()
 {
     QTest::addColumn<QJsonObject>("script");
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("message"); // the watchers' pop-up message
+    const QJsonObject forbidden {{"name", "Forbidden"}, {"message", "Only the owner may assign."}};
     QTest::newRow("403 with the service's message")
-        << QJsonObject {{"path", "/issues/assign"}, {"status", 403},
-                        {"json", QJsonObject {{"name", "Forbidden"},
-                                              {"message", "Only the owner may assign."}}}}
-        << "Only the owner may assign.";
+        << QJsonObject {{"path", "/issues/assign"}, {"status", 403}, {"json", forbidden}}
+        << "Only the owner may assign." << "";
     QTest::newRow("500 without a message")
         << QJsonObject {{"path", "/issues/assign"}, {"status", 500},
                         {"json", QJsonObject {{"name", "Internal"}, {"message", ""}}}}
-        << "Could not change the task.";
+        << "Could not change the task." << "";
     QTest::newRow("no answer within 8000 ms")
         << QJsonObject {{"path", "/issues/assign"}, {"pass", true}, {"delayMs", 9500}}
-        << "Could not change the task.";
+        << "Could not change the task." << "";
+    QTest::newRow("watchers refused")
+        << QJsonObject {{"path", "/issues/watchers"}, {"status", 403},
+                        {"json", QJsonObject {{"name", "Forbidden"}, {"message", "Not yours."}}}}
+        << "Not yours." << "Server error";
 }
 
+// The chip keeps its state; the status line tells why for 4000 ms.
 void TestEditorChips::refusedChange()
 {
     QFETCH(QJsonObject, script);
     QFETCH(QString, status);
+    QFETCH(QString, message);
+    const bool watchers = !message.isEmpty();
     Editor editor;
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -582,7 +589,11 @@ void TestEditorChips::refusedChange()
     QVERIFY(service.script(script));
     QSignalSpy shown(&editor, &BaseEditor::statusShowed);
     QSignalSpy cleared(&editor, &BaseEditor::statusCleared);
-    QPointer<DropCustom> drop = editor.openDrop<DropCustom>(Assignee);
+    QPointer<DropBase> drop;
+    if (watchers)
+        drop = editor.openDrop<DropWatchers>(Watchers);
+    else
+        drop = editor.openDrop<DropCustom>(Assignee);
     QVERIFY(drop);
     Editor::choose(drop, 2);
     QVERIFY(shown.wait(12000));
@@ -591,6 +602,13 @@ void TestEditorChips::refusedChange()
     QVERIFY(editor.statusTimer.isActive());
     QCOMPARE(editor.text(Assignee), QStringLiteral("ASSIGN"));
     QVERIFY(!editor.chipIcon(Assignee)->isVisible());
+    QCOMPARE(editor.watcherNumber(), QStringLiteral("5"));
+    if (watchers) {
+        MessageWindow *box = editor.findChild<MessageWindow *>();
+        QVERIFY(box && box->isVisible());
+        QCOMPARE(box->textLabel()->text(), message);
+        QTRY_VERIFY(!drop);
+    }
     QVERIFY(cleared.wait(6000));
 }
 
