@@ -69,11 +69,16 @@ inline QJsonObject user(int id, const QString &name)
             {"dta_activity", "2024-03-05 14:07:09"}};
 }
 
+// The picture of user 103, the one user with an avatar.
+inline const QString kAvatarUrl = QStringLiteral("https://files.tavo.test/avatars/103.png");
+
 // The five users of project 201.
 inline QJsonArray projectUsers()
 {
+    QJsonObject withAvatar = user(103, QStringLiteral("Cleo Third"));
+    withAvatar.insert("avatar_url", kAvatarUrl);
     return {user(101, QStringLiteral("Ada Example")), user(102, QStringLiteral("Bob Sample")),
-            user(103, QStringLiteral("Cleo Third")), user(104, QStringLiteral("Dan Fourth")),
+            withAvatar, user(104, QStringLiteral("Dan Fourth")),
             user(105, QStringLiteral("Eve Fifth"))};
 }
 

@@ -2,6 +2,7 @@
 #include "editorservice.h"
 
 #include "comments/commenteditor.h"
+#include "entities/imagedownloader.h"
 #include "entities/ticket.h"
 #include "tasks/calendarwidget.h"
 #include "tasks/digitlabel.h"
@@ -158,6 +159,10 @@ void TestEditorChips::initTestCase()
     qRegisterMetaType<int64_t>("int64_t");
     qRegisterMetaType<Ticket *>();
     qApp->setStyleSheet(appStyleSheet);
+    // User 103's avatar, green, as if downloaded before.
+    QPixmap avatar(64, 64);
+    avatar.fill(QColor(0x20, 0xa0, 0x40));
+    ImageDownloader::insertPixmap(EditorService::kAvatarUrl, avatar);
     QVERIFY2(EditorService::start(service, this, &socket), qPrintable(service.errorString()));
 }
 
@@ -295,6 +300,20 @@ void TestEditorChips::assignee()
     QCOMPARE(EditorService::bodyOf(sent.at(1)), (QJsonObject {{"id_assigned_user", 0}}));
     QTRY_COMPARE(editor.text(Assignee), QStringLiteral("ASSIGN"));
     QVERIFY(!editor.chipIcon(Assignee)->isVisible());
+
+    // A user with an avatar shows it, round.
+    drop = editor.openDrop<DropCustom>(Assignee);
+    QVERIFY(drop);
+    Editor::choose(drop, 2);
+    sent = waitForRequests(service, "/issues/assign", 3);
+    QCOMPARE(EditorService::bodyOf(sent.at(2)), (QJsonObject {{"id_assigned_user", 103}}));
+    QTRY_COMPARE(editor.text(Assignee), QStringLiteral("ASSIGNED TO"));
+    QVERIFY(icon->isVisible());
+    QVERIFY(icon->toolTip().contains(QStringLiteral("Cleo Third")));
+    const QImage round = icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(near(round.pixelColor(round.width() / 2, round.height() / 2), QColor(0x20, 0xa0, 0x40), 3));
+    QCOMPARE(round.pixelColor(0, 0).alpha(), 0);
+    keepArtefact(*editor.chip(Assignee), QStringLiteral("assigned-avatar"));
 }
 
 void TestEditorChips::dueDateLook_data()
