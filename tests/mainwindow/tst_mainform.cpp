@@ -2,6 +2,7 @@
 #include "formsession.h"
 #include "logcapture.h"
 
+#include "comments/baseeditor.h"
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/options.h"
@@ -152,7 +153,7 @@ void TestMainForm::tree_data()
         {"bug", "ClickableLabel", "commentsControlBarWidget"},
         {"priorityLabel", "ClickableLabel", "commentsControlBarWidget"},
         {"commentsView", "QListView", "ticketCommentsPage"},
-        {"commentEditor", "QWidget", "ticketCommentsPage"},
+        {"commentEditor", "CommentEditor", "ticketCommentsPage"},
         {"commentEditorStatusFrame", "QLabel", "ticketCommentsPage"},
     };
     for (const auto &row : rows)
@@ -401,11 +402,27 @@ void TestMainForm::registrations()
     QCOMPARE(globals.hintWidget(), widget(*form, "hintWidget"));
     QCOMPARE(globals.controlBar(), widget(*form, "controlBarWidget"));
     QCOMPARE(globals.commentsControlBar(), widget(*form, "commentsControlBarWidget"));
+    QCOMPARE(globals.commentEditorWidget(), widget(*form, "commentEditor"));
+
+    // The editor's status line shows in the form's status frame, as text.
+    auto *editor = qobject_cast<BaseEditor *>(widget(*form, "commentEditor"));
+    QVERIFY(editor);
+    auto *frame = qobject_cast<QLabel *>(widget(*form, "commentEditorStatusFrame"));
+    auto *status = qobject_cast<QLabel *>(widget(*form, "commentEditorStatusLabel"));
+    QVERIFY(frame && status);
+    editor->showStatus(QStringLiteral("Could not <b>change</b> the task."), 0);
+    QVERIFY(frame->isVisibleTo(form.get()));
+    QCOMPARE(status->text(), QStringLiteral("Could not <b>change</b> the task."));
+    QCOMPARE(status->textFormat(), Qt::PlainText);
+    editor->clearStatus();
+    QVERIFY(!frame->isVisibleTo(form.get()));
+
     form.reset();
     // Nothing points at the widgets of a form that is gone.
     QCOMPARE(globals.hintWidget(), nullptr);
     QCOMPARE(globals.controlBar(), nullptr);
     QCOMPARE(globals.commentsControlBar(), nullptr);
+    QCOMPARE(globals.commentEditor(), nullptr);
 }
 
 void TestMainForm::engine()
