@@ -121,6 +121,7 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
     }
     applyStyleSheet();
     updateAttachmentArea();
+    applyDueDateVisibility();
 }
 
 CommentEditor::~CommentEditor() = default;

@@ -290,9 +290,17 @@ void CommentEditor::applyDueOnLook(const QString &dtaDueOn)
         return;
     }
     QDateTime due = QDateTime::fromString(dtaDueOn, kDueOnFormat);
+    if (!due.isValid())
+        due = QDateTime::fromString(dtaDueOn, Qt::ISODate);
     due.setTimeSpec(Qt::UTC);
     const QDate day = due.date();
-    if (day.isValid() && day < m_today()) {
+    if (!day.isValid()) {
+        qWarning() << "CommentEditor: unreadable due date" << dtaDueOn;
+        dueOnLabel->setText(tr("DUE ON"));
+        applyPlainDueOnLook();
+        return;
+    }
+    if (day < m_today()) {
         dueOnLabel->setBackgroundColor(kOverdue);
         dueOnLabel->setTextColor(Qt::white);
         dueOnLabel->setHoverColor(kOverdue);

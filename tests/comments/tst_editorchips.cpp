@@ -4,6 +4,7 @@
 #include "comments/commenteditor.h"
 #include "entities/imagedownloader.h"
 #include "entities/ticket.h"
+#include "logcapture.h"
 #include "tasks/calendarwidget.h"
 #include "tasks/digitlabel.h"
 #include "tasks/dropbase.h"
@@ -326,6 +327,7 @@ void TestEditorChips::dueDateLook_data()
     QTest::newRow("the day after") << 302 << QDate(2027, 3, 4) << "DUE ON: 3 MAR" << true << true;
     QTest::newRow("on the day") << 302 << QDate(2027, 3, 3) << "DUE ON: 3 MAR" << false << true;
     QTest::newRow("no due date") << 301 << QDate(2027, 3, 4) << "DUE ON" << false << false;
+    QTest::newRow("unreadable due date") << 309 << QDate(2027, 3, 4) << "DUE ON" << false << false;
 }
 
 void TestEditorChips::dueDateLook()
@@ -335,6 +337,12 @@ void TestEditorChips::dueDateLook()
     QFETCH(QString, text);
     QFETCH(bool, overdue);
     QFETCH(bool, lock);
+    Globals::instance().tickets()->setFromJsonArray(
+        {EditorService::task(301), EditorService::task(302, {
+             {"id_assigned_user", 102}, {"dta_due_on", "2027-03-03 10:00:00"},
+             {"is_block_due_on", true}}),
+         EditorService::task(309, {{"dta_due_on", "3rd of March"}})});
+    LogCapture log;
     Editor editor;
     editor.today = today;
     editor.show();
@@ -342,6 +350,7 @@ void TestEditorChips::dueDateLook()
     QVERIFY(editor.open(task));
     QCOMPARE(editor.text(DueOn), text);
     QCOMPARE(editor.lockShown(), lock);
+    QCOMPARE(log.contains(QStringLiteral("CommentEditor: unreadable due date")), task == 309);
     PropertyLabel *chip = editor.chip(DueOn);
     const QImage shot = render(chip);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
