@@ -135,6 +135,8 @@ private slots:
     void statuses_data();
     void statuses();
     void unknownStatusChangesNothing();
+    void unknownTaskOpensNoPopup();
+    void statusReplyWithoutStatus();
     void assignee();
     void dueDateLook_data();
     void dueDateLook();
@@ -250,6 +252,43 @@ void TestEditorChips::unknownStatusChangesNothing()
     QVERIFY(editor.open(304));
     QCOMPARE(editor.text(Status), QStringLiteral("OPEN"));
     QVERIFY(!editor.ticketSwitched);
+}
+
+// A task the hub does not know leaves the chips waiting: no pop-up opens.
+void TestEditorChips::unknownTaskOpensNoPopup()
+{
+    Editor editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.open(301));
+    editor.setTicketId(999);
+    QTest::qWait(100);
+    QVERIFY(editor.ticketSwitched);
+    QCOMPARE(editor.text(Status), QStringLiteral("OPEN"));
+    QVERIFY(!editor.openDrop<DropCustom>(Status));
+    QVERIFY(!editor.openDrop<DropCustom>(Assignee));
+    QVERIFY(!editor.openDrop<DropWatchers>(Watchers));
+}
+
+// The task of the reply is handed on even when it names no status; the
+// chip keeps what it showed.
+void TestEditorChips::statusReplyWithoutStatus()
+{
+    Editor editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(editor.open(301));
+    QVERIFY(service.script(QJsonObject {
+        {"path", "/issues/status"},
+        {"json", QJsonObject {{"issue", QJsonObject {{"id", 301}, {"status", ""}}}}}}));
+    QSignalSpy changed(&editor, &CommentEditor::statusChanged);
+    QPointer<DropCustom> drop = editor.openDrop<DropCustom>(Status);
+    QVERIFY(drop);
+    Editor::choose(drop, 2);
+    QVERIFY(changed.wait(10000));
+    QCOMPARE(changed.at(0).at(0).value<Ticket *>()->id(), 301);
+    QCOMPARE(editor.text(Status), QStringLiteral("OPEN"));
+    QVERIFY(editor.chip(DueOn)->isVisible());
 }
 
 void TestEditorChips::assignee()
