@@ -124,7 +124,12 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
     applyDueDateVisibility();
 }
 
-CommentEditor::~CommentEditor() = default;
+CommentEditor::~CommentEditor()
+{
+    // A send request has no parent: it goes with the editor.
+    if (m_sending)
+        m_sending->deleteLater();
+}
 
 void CommentEditor::buildLayout()
 {
