@@ -1,0 +1,139 @@
+#include "commentdelegate.h"
+
+#include "comments/baseeditor.h"
+#include "comments/commentrowgeometry.h"
+#include "comments/commentsview.h"
+#include "core/globals.h"
+#include "entities/comment.h"
+#include "entities/commentfile.h"
+#include "widgets/formmetrics.h"
+#include "widgets/uimetrics.h"
+
+#include <QWidget>
+
+namespace Geometry = CommentRowGeometry;
+
+namespace {
+
+CommentItem itemOf(const QModelIndex &index)
+{
+    return index.data(Qt::UserRole).value<CommentItem>();
+}
+
+int depthOf(const CommentItem &item)
+{
+    return item.comment ? item.comment->depth() : 1;
+}
+
+} // namespace
+
+CommentItemCacheDelegate::CommentItemCacheDelegate(QObject *parent, Clock clock)
+    : QStyledItemDelegate(parent)
+    , rowPixmaps(RowPixmapBudgetBytes)
+    , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
+{
+}
+
+// The players belong to the viewport.
+CommentItemCacheDelegate::~CommentItemCacheDelegate() = default;
+
+void CommentItemCacheDelegate::deletePlayers()
+{
+    for (QWidget *player : qAsConst(players))
+        delete player;
+    players = {};
+}
+
+void CommentItemCacheDelegate::clearCache()
+{
+    rowHeights = {};
+    rowPixmaps.clear();
+    deletePlayers();
+}
+
+void CommentItemCacheDelegate::removeFromCache(int row)
+{
+    rowHeights.remove(row);
+    rowPixmaps.remove(row);
+}
+
+bool CommentItemCacheDelegate::isHoveringActiveZone() const
+{
+    return replyHovered || contentHovered || linkHovered || starHovered;
+}
+
+QSize CommentItemCacheDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                         const QModelIndex &index) const
+{
+    const int row = index.row();
+    const int rowCount = index.model() ? index.model()->rowCount() : 0;
+    const CommentItem item = itemOf(index);
+    const bool first = row == 1;
+    const bool last = row + 1 == rowCount;
+    const bool beforeLast = row + 2 == rowCount;
+
+    int height = contentHeight(option, row, item);
+    if (first || last)
+        height += scaledPx(30);
+    if (beforeLast)
+        height += scaledPx(20);
+    if (height != 0 && (item.type != CommentItem::Text || item.endsTextRun))
+        height += scaledPx(10);
+    return QSize(columnWidth(), height);
+}
+
+// The part of a row's height its content takes; text layouts and fitted
+// attachments are kept per row.
+int CommentItemCacheDelegate::contentHeight(const QStyleOptionViewItem &option, int row,
+                                            const CommentItem &item) const
+{
+    const int width = Geometry::contentWidth(depthOf(item));
+    switch (item.type) {
+    case CommentItem::Header:
+        return scaledPx(33) + scaledPx(10);
+    case CommentItem::Text:
+    case CommentItem::Edited:
+    case CommentItem::Note: {
+        auto cached = rowHeights.constFind(row);
+        const int text = cached != rowHeights.constEnd()
+            ? *cached
+            : *rowHeights.insert(row, Geometry::rowTextHeight(item.html, width, option.font));
+        return item.type == CommentItem::Note ? text + scaledPx(10) : text;
+    }
+    case CommentItem::Image:
+    case CommentItem::Video: {
+        auto cached = rowHeights.constFind(row);
+        if (cached != rowHeights.constEnd())
+            return *cached;
+        const std::optional<QSize> fitted = Geometry::fitAttachmentSize(width, item.file);
+        if (!fitted)
+            return 0;
+        int height = fitted->height();
+        if (item.hasCaption) {
+            // The caption's own box: the content's width for a picture, the
+            // video's for a video, less m(30) of padding.
+            const int box = (item.type == CommentItem::Image ? width : fitted->width())
+                - scaledPx(30);
+            height += scaledPx(20) + Geometry::rowTextHeight(item.html, box, option.font);
+        }
+        rowHeights.insert(row, height);
+        return height;
+    }
+    case CommentItem::EditorRow: {
+        const auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor());
+        if (!editor)
+            return 0;
+        if (editor->isReplyMode() && !editor->isAtBottom())
+            return scaledPx(180);
+        return editor->height();
+    }
+    case CommentItem::TopRow: {
+        const QWidget *bar = Globals::instance().commentsControlBar();
+        return row == 0 && bar ? bar->height() : 0;
+    }
+    case CommentItem::Separator:
+        return scaledPx(12);
+    default:
+        return 0;
+    }
+}

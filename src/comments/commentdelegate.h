@@ -1,0 +1,94 @@
+#pragma once
+
+#include "comments/commentitem.h"
+
+#include <QCache>
+#include <QDateTime>
+#include <QHash>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class BaseEditor;
+class Comment;
+class CommentsView;
+class QFontMetrics;
+class QTextDocument;
+
+// Sizes and paints the rows of the comments view (its parent): one white
+// sheet with a soft shadow down the column, each row's piece of it with
+// the row's content rendered once into a pixmap kept per row; the
+// relative time, read ticks, depth guides, unread and starred fills and the
+// text selection drawn over it on every paint. Row heights are measured
+// once per row. Both caches are keyed by row number and follow the model
+// through clearCache (a rebuild) and removeFromCache (one row changed).
+class CommentItemCacheDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // The UTC time relative times are counted to.
+    using Clock = std::function<QDateTime()>;
+    // What the rendered rows may take, in bytes; the row painted longest
+    // ago goes first, and is rendered again when it shows.
+    static constexpr int RowPixmapBudgetBytes = 64 * 1024 * 1024;
+
+    explicit CommentItemCacheDelegate(QObject *parent = nullptr, Clock clock = Clock());
+    ~CommentItemCacheDelegate() override;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    void deletePlayers();
+    void clearCache();
+    void removeFromCache(int row);
+    bool isHoveringActiveZone() const;
+
+    // For the tests and the budget.
+    bool hasRowPixmap(int row) const { return rowPixmaps.contains(row); }
+    bool hasRowHeight(int row) const { return rowHeights.contains(row); }
+    int rowPixmapBytes() const { return rowPixmaps.totalCost(); }
+    void setRowPixmapBudget(int bytes) { rowPixmaps.setMaxCost(bytes); }
+
+signals:
+    void commentRead(CommentItem item);
+    void commentReply(CommentItem item);
+    void commentStar(CommentItem item);
+    void commentItemContentActivate(CommentItem item);
+    void commentHyperlinkActivated(QString url);
+
+private:
+    struct RowPaint;
+
+    RowPaint rowPaint(QPainter *painter, const QStyleOptionViewItem &option,
+                      const QModelIndex &index, CommentsView *view) const;
+    void paintCached(QPainter *painter, const RowPaint &p) const;
+    void paintBody(QPainter *painter, const RowPaint &p) const;
+    void paintSheet(QPainter *target, const RowPaint &p) const;
+    void paintSelection(QPainter *painter, const RowPaint &p, const QRect &textRect) const;
+    void paintDepthGuides(QPainter *painter, const RowPaint &p) const;
+    void placeHostedWidgets(const RowPaint &p) const;
+    int contentHeight(const QStyleOptionViewItem &option, int row, const CommentItem &item) const;
+
+    QModelIndex hoveredIndex;
+    bool replyHovered = false;
+    bool starHovered = false;
+    bool contentHovered = false;
+    bool linkHovered = false;
+    // Player widgets by row key; children of the view's viewport.
+    QHash<QString, QWidget *> players;
+    mutable QHash<int, int> rowHeights;
+    mutable QCache<int, QPixmap> rowPixmaps;
+    Clock m_clock;
+};
+
+// The age of a comment at nowUtc, as "just now", "%1 sec", "%1 min",
+// "%1 hr", "1 day" or "%1 days"; the service's clock difference is added.
+QString relativeTimeText(const Comment &comment, const QDateTime &nowUtc);
+// The creation time of the item's comment at the right of band, and the
+// read tick on the signed-in user's own comments.
+void paintTimeAndTicks(const QFontMetrics &metrics, const CommentItem &item, QPainter *painter,
+                       const QRect &band, const QDateTime &nowUtc);
