@@ -1,7 +1,11 @@
 #include "mainform.h"
 #include "ui_mainform.h"
 
+#include "comments/commentdelegate.h"
 #include "comments/commenteditor.h"
+#include "comments/commentslist.h"
+#include "comments/commentsmodel.h"
+#include "comments/commentsview.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/screenhelpers.h"
@@ -309,6 +313,9 @@ void MainForm::setUpCommentsPage()
     ui->priorityLabel->setStyleSheet(
         QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(0));
 
+    commentsModel = new CommentsModel(comments, this);
+    commentsDelegate = new CommentItemCacheDelegate(ui->commentsView);
+    connectCommentsList(commentsModel, ui->commentsView, commentsDelegate);
     ui->commentsView->setMinimumWidth(px50 + columnWidth());
     ui->commentsView->setStyleSheet(
         QStringLiteral("background-color: transparent; font-size: %1px").arg(px16));

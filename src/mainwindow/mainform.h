@@ -16,7 +16,9 @@
 
 class AppInitAPI;
 class BaseAPI;
+class CommentItemCacheDelegate;
 class CommentsAPI;
+class CommentsModel;
 class CurrentTaskBar;
 class EntityCollection;
 class IconItemDelegate;
@@ -252,6 +254,8 @@ private:
     NewEventAPI *newEventApi = nullptr;
     EntityCollection *comments = nullptr;
     CommentsAPI *commentsApi = nullptr;
+    CommentsModel *commentsModel = nullptr;
+    CommentItemCacheDelegate *commentsDelegate = nullptr;
     QPointer<QWidget> settingsPage;
     int priorityRow = 0;
     int commentsStarCount = 0;

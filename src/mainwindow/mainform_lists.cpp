@@ -5,6 +5,7 @@
 
 #include "api/enqueueapirequest.h"
 #include "api/socketio.h"
+#include "comments/commentdelegate.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -370,6 +371,9 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
         return;
     leaveKeywordMode();
     ui->messageLabel->clear();
+    if (commentsDelegate)
+        commentsDelegate->deletePlayers();
+    ui->commentsView->clearTextSelection();
     if (timeManager && timeManager->isRunning())
         currentTaskBar->setOpenedTicketId(ticket->id());
     else
@@ -460,6 +464,9 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
 void MainForm::onLeaveTicketComments()
 {
     qDebug() << "MainForm::onLeaveTicketComments";
+    if (commentsDelegate)
+        commentsDelegate->deletePlayers();
+    ui->commentsView->clearTextSelection();
     commentsTicketId = -1;
     commentsProjectId = -1;
     const bool restoreFilter = ticketFilterToRestore != -1
