@@ -2,6 +2,7 @@
 
 #include "comments/commentdelegate.h"
 #include "comments/commentitem.h"
+#include "core/monotonicclock.h"
 #include "entities/comment.h"
 #include "widgets/eventfilters.h"
 #include "widgets/formmetrics.h"
@@ -9,23 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-
-namespace {
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
-}
-
-} // namespace
 
 CommentsView::CommentsView(QWidget *parent, Clock clock)
     : QListView(parent), m_clock(clock ? std::move(clock) : Clock(monotonicMs))

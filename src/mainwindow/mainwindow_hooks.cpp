@@ -9,6 +9,7 @@
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
+#include "core/monotonicclock.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "core/usersemaphore.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -42,16 +42,6 @@ constexpr qint64 reloadListAfterMs = 10000;
 constexpr qint64 reloadCountsAfterMs = 4000;
 // The status of a hook that lacks the desktop's accessibility permission.
 constexpr int accessibilityStatus = 64;
-
-qint64 monotonicMs()
-{
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return clock.elapsed();
-}
 
 } // namespace
 

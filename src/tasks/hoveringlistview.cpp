@@ -1,23 +1,11 @@
 #include "hoveringlistview.h"
 
+#include "core/monotonicclock.h"
 #include "widgets/smoothscrollbar.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-
-namespace {
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
-}
-
-} // namespace
 
 HoveringListView::HoveringListView(QWidget *parent)
     : QListView(parent)
