@@ -3,7 +3,7 @@
 
 #include "commentdelegate.h"
 
-#include "comments/baseeditor.h"
+#include "comments/commenteditor.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentsview.h"
 #include "core/globals.h"
@@ -285,11 +285,14 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
     bool cap = false;
     bool editorAtBottom = false;
     if (p.isLastRow) {
-        const auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor());
+        // The cap closes around the editor's writing frame when the editor
+        // sits in this row.
+        const auto *editor = qobject_cast<CommentEditor *>(Globals::instance().commentEditor());
         int extent = 0;
         editorAtBottom = editor && editor->isAtBottom();
         if (editorAtBottom)
-            extent = editor->height() - (baseFontPixelSize == 17 ? scaledPx(2) : scaledPx(4));
+            extent = editor->heightWithoutControls()
+                - (baseFontPixelSize == 17 ? scaledPx(2) : scaledPx(4));
         const qreal y0 = b.top() + extent - 1;
         shape.setFillRule(Qt::WindingFill);
         shape.moveTo(b.left(), b.top());

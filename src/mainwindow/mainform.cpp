@@ -316,6 +316,8 @@ void MainForm::setUpCommentsPage()
     commentsModel = new CommentsModel(comments, this);
     commentsDelegate = new CommentItemCacheDelegate(ui->commentsView);
     connectCommentsList(commentsModel, ui->commentsView, commentsDelegate);
+    connect(ui->commentEditor, &BaseEditor::heightTextChanged, commentsModel,
+            &CommentsModel::updateLastRow);
     ui->commentsView->setMinimumWidth(px50 + columnWidth());
     ui->commentsView->setStyleSheet(
         QStringLiteral("background-color: transparent; font-size: %1px").arg(px16));

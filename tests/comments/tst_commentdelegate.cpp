@@ -5,7 +5,7 @@
 #include "commentrowsfixture.h"
 #include "../widgets/widgetfixtures.h"
 
-#include "comments/baseeditor.h"
+#include "comments/commenteditor.h"
 #include "comments/commentdelegate.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentslist.h"
@@ -105,7 +105,7 @@ struct Sheet
 
     CommentRows rows;
     QDateTime now = created.addSecs(125);
-    BaseEditor editor;
+    CommentEditor editor;
     CommentsView view;
     CommentItemCacheDelegate *delegate;
 };
@@ -339,21 +339,32 @@ void TestCommentDelegate::timesAndTicks()
 void TestCommentDelegate::editorRowFollowsItsHeight()
 {
     Sheet sheet(1400);
-    QImage image = sheet.grab();
+    // The sheet's rounded bottom closes under the editor's writing frame.
+    const auto capBottom = [&] {
+        const int extent = sheet.editor.heightWithoutControls() - scaledPx(4);
+        return sheet.band(Sheet::Editor).top() + extent - 1 + 2 * (scaledPx(1) + scaledPx(3));
+    };
     const int x = sheet.band(Sheet::Editor).center().x();
-    const int bottomBefore = sheet.rect(Sheet::Editor).bottom();
+    QImage image = sheet.grab();
     QVERIFY(sheet.delegate->hasRowPixmap(Sheet::Editor));
-    QVERIFY(near(image.pixelColor(x, bottomBefore - scaledPx(40)), Qt::white));
+    int bottom = capBottom();
+    QVERIFY(bottom > sheet.band(Sheet::Editor).top() + scaledPx(20));
+    QVERIFY(near(image.pixelColor(x, bottom - 3), Qt::white));
+    QVERIFY(!near(image.pixelColor(x, bottom + 3), Qt::white, 4));
+    // The line under the editor's top edge.
+    QVERIFY(near(image.pixelColor(x, sheet.band(Sheet::Editor).top() + scaledPx(10) - 1),
+                 QColor(0xde, 0xde, 0xde), 16));
 
     sheet.editor.resize(sheet.editor.width(), 300);
     sheet.view.doItemsLayout();
     image = sheet.grab();
     keepArtefact(image, "editor-grown");
-    const QRect grown = sheet.rect(Sheet::Editor);
-    QCOMPARE(grown.height(), 300 + scaledPx(30) + scaledPx(10));
-    // The sheet reaches the new bottom, drawn from a new pixmap.
-    QVERIFY(near(image.pixelColor(x, grown.bottom() - scaledPx(40)), Qt::white));
-    QVERIFY(near(image.pixelColor(x, grown.bottom() - 2), background, 8));
+    QCOMPARE(sheet.rect(Sheet::Editor).height(), 300 + scaledPx(30) + scaledPx(10));
+    // Rendered again: the sheet reaches down to the grown frame.
+    QVERIFY(capBottom() > bottom + 100);
+    bottom = capBottom();
+    QVERIFY(near(image.pixelColor(x, bottom - 3), Qt::white));
+    QVERIFY(!near(image.pixelColor(x, bottom + 3), Qt::white, 4));
 }
 
 void TestCommentDelegate::rowsAreRenderedOnce()
