@@ -220,7 +220,14 @@ void TestCommentEditor::heights()
     // The chips row keeps its height while hidden.
     QCOMPARE(editor.heightWithoutControls(), editor.height() - (((2 * 33) / 3) * 64 / 40 + 8) - 16);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','));
-    keepArtefact(editor, QStringLiteral("height-") + tag);
+    const QImage shot = keepArtefact(editor, QStringLiteral("height-") + tag);
+    // The writing frame ends with the controls row where the chips' room
+    // begins; while replying (no chips) at the bottom margin.
+    const int x = editor.m_sendButton->mapTo(&editor, QPoint(-20, 0)).x();
+    const int bottom = (reply ? editor.height() - 16 : editor.heightWithoutControls()) - 1;
+    QVERIFY2(near(shot.pixelColor(x, bottom - 2), QColor(0xfa, 0xfa, 0xfa)),
+             qPrintable(shot.pixelColor(x, bottom - 2).name()));
+    QVERIFY(!near(shot.pixelColor(x, bottom + 3), QColor(0xfa, 0xfa, 0xfa)));
     if (reply)
         editor.clearReplyComment();
 }
