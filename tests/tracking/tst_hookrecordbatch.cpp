@@ -55,31 +55,36 @@ void TestHookRecordBatch::whenPosted_data()
 }
 
 // Urgent records leave at the end of their round; motion waits kDelayMs from
-// its first record, and the round end says how long the hook may sleep.
+// its first record, and the round end says when the hook must call again:
+// one time for the whole batch, so the hook sets its timer once per batch.
 void TestHookRecordBatch::whenPosted()
 {
     QFETCH(QVector<int>, types);
     QFETCH(bool, atOnce);
+    const Clock::time_point none = Clock::time_point::max();
     int posts = 0;
     HookRecordBatch batch([&posts] { ++posts; });
-    QCOMPARE(batch.roundEnd(), -1);
+    QVERIFY(batch.roundEnd() == none);
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < types.size(); ++i)
         batch.append(record(types[i], std::uint64_t(i)));
-    const int wait = batch.roundEnd(start + std::chrono::milliseconds(2));
+    const Clock::time_point due = batch.roundEnd(start + std::chrono::milliseconds(2));
     QCOMPARE(posts, atOnce ? 1 : 0);
     if (atOnce) {
-        QCOMPARE(wait, -1);
+        QVERIFY(due == none);
     } else {
-        QVERIFY(wait > 0 && wait <= HookRecordBatch::kDelayMs);
-        QCOMPARE(batch.roundEnd(start + std::chrono::milliseconds(HookRecordBatch::kDelayMs + 1)),
-                 -1);
+        QVERIFY(due >= start + std::chrono::milliseconds(HookRecordBatch::kDelayMs));
+        QVERIFY(due <= Clock::now() + std::chrono::milliseconds(HookRecordBatch::kDelayMs));
+        batch.append(record(types.first(), 99));
+        QVERIFY(batch.roundEnd(start + std::chrono::milliseconds(3)) == due);
+        QCOMPARE(posts, 0);
+        QVERIFY(batch.roundEnd(due) == none);
         QCOMPARE(posts, 1);
     }
     std::vector<Body> taken;
     batch.take(taken);
-    QCOMPARE(int(taken.size()), types.size());
-    QCOMPARE(batch.roundEnd(), -1);
+    QCOMPARE(int(taken.size()), types.size() + (atOnce ? 0 : 1));
+    QVERIFY(batch.roundEnd() == none);
 }
 
 // While a batch is on its way, later records join it; after the GUI thread
@@ -92,7 +97,7 @@ void TestHookRecordBatch::oneDeliveryAtATime()
     batch.roundEnd();
     batch.append(record(MouseMoved, 2));
     batch.append(record(KeyReleased, 3));
-    QCOMPARE(batch.roundEnd(), -1);
+    QVERIFY(batch.roundEnd() == Clock::time_point::max());
     QCOMPARE(posts, 1);
     std::vector<Body> taken;
     batch.take(taken);
