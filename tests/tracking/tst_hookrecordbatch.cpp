@@ -38,6 +38,8 @@ private slots:
     void whenPosted_data();
     void whenPosted();
     void oneDeliveryAtATime();
+    void takeMovesEarly_data();
+    void takeMovesEarly();
     void flushAndOverflow();
 };
 
@@ -108,6 +110,47 @@ void TestHookRecordBatch::oneDeliveryAtATime()
     QCOMPARE(posts, 2);
     batch.take(taken);
     QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {4}));
+}
+
+void TestHookRecordBatch::takeMovesEarly_data()
+{
+    QTest::addColumn<QVector<int>>("types");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("moves and wheel") << QVector<int> {MouseMoved, MouseWheel, MouseDragged}
+                                     << true;
+    QTest::newRow("a click among moves") << QVector<int> {MouseMoved, MousePressed, MouseMoved}
+                                         << false;
+    QTest::newRow("nothing queued") << QVector<int> {} << true;
+}
+
+// A reader that needs the newest moves takes them before they are due, but
+// never a batch with a key or button event: that one has its own delivery.
+// The delivery posted for taken moves then finds what came after them.
+void TestHookRecordBatch::takeMovesEarly()
+{
+    QFETCH(QVector<int>, types);
+    QFETCH(bool, taken);
+    int posts = 0;
+    HookRecordBatch batch([&posts] { ++posts; });
+    for (int i = 0; i < types.size(); ++i)
+        batch.append(record(types[i], std::uint64_t(i)));
+    batch.roundEnd();
+    std::vector<Body> early;
+    QCOMPARE(batch.takeMoves(early), taken);
+    QCOMPARE(int(early.size()), taken ? types.size() : 0);
+    QCOMPARE(posts, taken ? 0 : 1);
+
+    batch.append(record(MouseMoved, 100));
+    batch.flush();
+    std::vector<Body> later;
+    batch.take(later);
+    std::vector<std::uint64_t> expected;
+    if (!taken) {
+        for (int i = 0; i < types.size(); ++i)
+            expected.push_back(std::uint64_t(i));
+    }
+    expected.push_back(100);
+    QCOMPARE(numbers(later), expected);
 }
 
 // The end of a run posts what is left, due or not; a GUI thread that takes

@@ -2,6 +2,7 @@
 // XTEST, the X server records it, and the hook's events reach the tracker's
 // counters and signals.
 #include "core/globals.h"
+#include "tracking/cursorposbuffer.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
 #include "testneeds.h"
@@ -15,7 +16,11 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -62,6 +67,7 @@ private slots:
     void initTestCase();
     void keys();
     void mouse();
+    void cursorTrailTakesWaitingMoves();
     void postedClick();
     void keyboardGroupRestartsOnce();
     void stopAndStartAgain();
@@ -145,6 +151,37 @@ void TestInputHook::mouse()
     // Two moves, left press, release and click, one wheel step, right press,
     // drag and release.
     QCOMPARE(m_tracker->mouseCount(), 9);
+}
+
+// Moves reach the GUI thread a while after they happened; a screenshot's
+// trail takes the ones still waiting. No events are processed here, so only
+// taking the trail can bring the move in.
+void TestInputHook::cursorTrailTakesWaitingMoves()
+{
+    CursorPosBuffer trail;
+    QSignalSpy moved(m_worker, &UiohookWorker::mouseMoved);
+    const QPoint target(321, 234);
+    QVERIFY(xdotool(QStringLiteral("mousemove %1 %2").arg(target.x()).arg(target.y())));
+    QList<QPoint> positions;
+    QElapsedTimer waited;
+    waited.start();
+    while (!positions.contains(target) && waited.elapsed() < kWaitMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        trail.start();
+        positions = trail.takePositions();
+    }
+    QCOMPARE(positions.value(positions.size() - 1), target);
+    QCOMPARE(moved.size(), 1);
+
+    // A batch with a button event is left to its own delivery, in order.
+    trail.start();
+    QVERIFY(xdotool(QStringLiteral("mousemove 330 240 click 1")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QVERIFY(trail.takePositions().isEmpty());
+    QSignalSpy released(m_worker, &UiohookWorker::mouseReleased);
+    QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, kWaitMs);
+    QCOMPARE(moved.size(), 2);
+    QCOMPARE(moved.last().first().toPoint(), QPoint(330, 240));
 }
 
 void TestInputHook::postedClick()
