@@ -6,7 +6,10 @@
 //
 // recordedBurst/*: a burst of XTEST motion events through the X server;
 // how many events per second reach the counters of the running hook,
-// against a bare RECORD client that only counts what it receives.
+// against a bare RECORD client that only counts what it receives. Moves
+// reach the hook's counters in batches, the last one up to
+// HookRecordBatch::kDelayMs after it arrived: the hook's time includes that
+// wait.
 //
 // cpuAtRate/*: the process's CPU time (without the thread that generates the
 // events) while the server sends 1000 motion events per second, and with
