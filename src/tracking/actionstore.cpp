@@ -27,6 +27,45 @@ bool runText(QSqlQuery &query, const QString &sql, const char *what)
     return false;
 }
 
+// Deleting a delivered row while more rows wait behind it skips the disk
+// sync of its own commit: the next synced commit (the delete that empties
+// the table, or any insert) takes it to the disk with everything before it.
+// An application crash loses none of these deletes; a power loss may bring
+// back rows delivered since the last sync, which are then sent again, as
+// after a crash between the service's reply and the delete. A sync per
+// delivered row held a long offline backlog to a few hundred rows a second.
+class UnsyncedCommit
+{
+public:
+    UnsyncedCommit(const QSqlDatabase &db, bool wanted)
+        : m_db(db)
+    {
+        if (!wanted)
+            return;
+        QSqlQuery query(m_db);
+        if (query.exec(QStringLiteral("PRAGMA synchronous")) && query.next())
+            m_level = query.value(0).toInt();
+        // Levels: 0 off, 1 normal (no sync per commit in WAL mode), 2 full.
+        m_restore = m_level > 1 && query.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    }
+    ~UnsyncedCommit()
+    {
+        if (!m_restore)
+            return;
+        QSqlQuery query(m_db);
+        if (!query.exec(QStringLiteral("PRAGMA synchronous = %1").arg(m_level)))
+            qWarning().noquote() << "ActionStore: cannot restore the sync level:"
+                                 << query.lastError().text();
+    }
+    UnsyncedCommit(const UnsyncedCommit &) = delete;
+    UnsyncedCommit &operator=(const UnsyncedCommit &) = delete;
+
+private:
+    QSqlDatabase m_db;
+    int m_level = -1;
+    bool m_restore = false;
+};
+
 } // namespace
 
 ActionStore::ActionStore(QSqlDatabase database)
@@ -164,7 +203,8 @@ ActionStore::Head ActionStore::readHead(Row &row)
             marks << QStringLiteral("?");
         sql += QStringLiteral(" WHERE id NOT IN (%1)").arg(marks.join(QLatin1Char(',')));
     }
-    sql += QStringLiteral(" ORDER BY id ASC LIMIT 1");
+    // The second row tells whether more wait behind the head.
+    sql += QStringLiteral(" ORDER BY id ASC LIMIT 2");
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     query.prepare(sql);
@@ -185,6 +225,8 @@ ActionStore::Head ActionStore::readHead(Row &row)
     row.type = query.value(3).toInt();
     row.timerId = learnedTimerId(row.startId, query.value(2).toInt(), row.type);
     row.data = decodeCacheVariant(query.value(4), StoreSeed::ActionQueue);
+    m_headId = row.id;
+    m_moreAfterHead = query.next();
     return Head::Found;
 }
 
@@ -192,6 +234,7 @@ ActionStore::Head ActionStore::readHead(Row &row)
 
 bool ActionStore::remove(qint64 id)
 {
+    const UnsyncedCommit unsynced(m_db, isDrainingHead(id));
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM actions WHERE id = :id"));
     query.bindValue(QStringLiteral(":id"), id);
@@ -217,6 +260,7 @@ bool ActionStore::removeStart(qint64 id, qint32 timerId)
 {
     // Actions still in memory get the id when they are stored.
     m_learnedTimerIds.insert(id, timerId);
+    const UnsyncedCommit unsynced(m_db, isDrainingHead(id));
     const bool began = m_db.transaction();
     if (began && remove(id) && setTimerId(id, timerId) && m_db.commit()) {
         m_unwrittenTimerIds.remove(id);
@@ -231,6 +275,11 @@ bool ActionStore::removeStart(qint64 id, qint32 timerId)
     m_undeleted.insert(id);
     m_unwrittenTimerIds.insert(id);
     return false;
+}
+
+bool ActionStore::isDrainingHead(qint64 id) const
+{
+    return id == m_headId && m_moreAfterHead;
 }
 
 int ActionStore::removeTimer(qint64 startId)

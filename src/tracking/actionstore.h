@@ -55,7 +55,8 @@ public:
     bool hasUnsavedActions() const { return !m_unsaved.empty(); }
 
     Head readHead(Row &row);
-    // Deletes one row.
+    // Deletes one row. The delete of a head that more rows follow is not
+    // synced to the disk on its own (see UnsyncedCommit).
     bool remove(qint64 id);
     // Deletes an accepted start row and gives its timer id to the rows of
     // that start still without one, both or neither.
@@ -82,6 +83,7 @@ private:
     bool retryTimerIds();
     qint32 learnedTimerId(qint64 startId, qint32 timerId, int type) const;
     void forgetLearnedTimerIds();
+    bool isDrainingHead(qint64 id) const;
 
     QSqlDatabase m_db;
     bool m_open = false;
@@ -96,4 +98,7 @@ private:
     QHash<qint64, qint32> m_learnedTimerIds;
     // Starts whose timer id is not written into their rows yet.
     QSet<qint64> m_unwrittenTimerIds;
+    // The last head read, and whether another row followed it then.
+    qint64 m_headId = -1;
+    bool m_moreAfterHead = false;
 };
