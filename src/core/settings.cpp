@@ -4,6 +4,7 @@
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
+#include "core/xscreendpi.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -583,7 +584,14 @@ int Settings::defaultScaleFactor()
     };
     if (QCoreApplication::instance())
         return scaleForDpi(primaryDpi());
-    // Before the application object exists, a short-lived one reads the screen.
+    // Before the application object exists, the X server tells it directly;
+    // a short-lived application object (its platform plug-in, screens and
+    // display connection: tens of milliseconds) only where it cannot.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform.startsWith("xcb")) {
+        if (const std::optional<double> dpi = xPrimaryScreenPhysicalDpi())
+            return scaleForDpi(*dpi);
+    }
     int argc = 1;
     char name[] = "1";
     char *argv[] = {name, nullptr};
