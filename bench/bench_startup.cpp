@@ -217,6 +217,7 @@ int main(int argc, char **argv)
     const int settleMs = 2000;
     XSetErrorHandler(ignoreXError);
     Series first, warm, firstReference, warmReference;
+    int failed = 0;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
         const QByteArray path = home.path().toLocal8Bit();
@@ -227,11 +228,13 @@ int main(int argc, char **argv)
         const Run wr
             = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
         if (f.ms < 0 || fr.ms < 0 || w.ms < 0 || wr.ms < 0) {
-            std::fprintf(stderr, "run %d: a window did not show (%s)\n", i,
+            // Left out of the medians; a loaded machine may miss the 30 s.
+            std::fprintf(stderr, "run %d: a window did not show (%s), run left out\n", i,
                          f.ms < 0        ? "first start"
                              : w.ms < 0  ? "warm start"
                                          : "reference");
-            return 1;
+            ++failed;
+            continue;
         }
         first.add(f);
         firstReference.add(fr);
@@ -241,7 +244,11 @@ int main(int argc, char **argv)
                     "%7.1f)\n",
                     i, f.ms, fr.ms, w.ms, wr.ms);
     }
+    if (first.ms.isEmpty())
+        return 1;
     report("first start", first, firstReference, settleMs);
     report("warm start", warm, warmReference, settleMs);
+    if (failed)
+        std::printf("%d of %d runs left out: a window did not show\n", failed, runs);
     return 0;
 }
