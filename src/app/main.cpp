@@ -1,7 +1,41 @@
 #include "app/launcher.h"
-#include "app/mainprocess.h"
 
 #include <QStringList>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// The main process lives in lib/libtavo_main.so beside the program file:
+// the launcher, which only starts the main process and relays its output,
+// then loads Qt Core alone instead of every library of the program.
+int runMainProcessFromLibrary(int argc, char *argv[])
+{
+    char self[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, length > 0 ? size_t(length) : 0);
+    path = path.substr(0, path.rfind('/') + 1) + "lib/libtavo_main.so";
+    void *library = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "tavo: cannot load the program library: %s\n", dlerror());
+        return 1;
+    }
+    using Entry = int (*)(int, char **);
+    const auto entry = reinterpret_cast<Entry>(dlsym(library, "tavo_main_process"));
+    if (!entry) {
+        std::fprintf(stderr, "tavo: %s has no entry: %s\n", path.c_str(), dlerror());
+        return 1;
+    }
+    // Not unloaded: its objects live until the process ends.
+    return entry(argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -9,6 +43,6 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     if (Launcher::isMainProcess(arguments))
-        return runMainProcess(argc, argv);
+        return runMainProcessFromLibrary(argc, argv);
     return runLauncher(argc, argv);
 }
