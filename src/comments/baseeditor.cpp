@@ -142,7 +142,12 @@ BaseEditor::BaseEditor(QWidget *parent, VoiceRecorderDevice *microphone, Clock c
     updateControlsState();
 }
 
-BaseEditor::~BaseEditor() = default;
+// The tiles go while the records are still there: a tile that goes aborts
+// its upload, whose failure then looks for its record.
+BaseEditor::~BaseEditor()
+{
+    dropAttachments();
+}
 
 void BaseEditor::enableStatusAndTypingLine()
 {
