@@ -16,6 +16,7 @@
 #include "entities/user.h"
 #include "tasks/managecategories.h"
 #include "tasks/requests/ticketsapi.h"
+#include "tasks/ticketcreator.h"
 #include "tasks/ticketcategorytableview.h"
 #include "widgets/eventfilters.h"
 #include "widgets/formmetrics.h"
@@ -133,11 +134,7 @@ void MainForm::installTagFilters()
         return true;
     });
     watch(popup, QEvent::Show, [popup](QEvent *) {
-        popup->resizeColumnsToContents();
-        popup->resizeRowsToContents();
-        const int columns = popup->model() ? popup->model()->columnCount() : 0;
-        popup->setFixedWidth(qMin(columns, TicketCategoryTableView::kMaxColumns)
-                             * TicketCategoryTableView::cellWidth());
+        popup->fitToContents();
         return true;
     });
 }
@@ -190,6 +187,8 @@ void MainForm::onUpdateCategory(int suggested)
                 ui->manageCategories->setCategories(categoryNames, categoryUses, categoryIds);
             if (namesChanged)
                 ui->ticketNameLabel->setCompletionList(categoryNames);
+            if (ticketCreator)
+                ticketCreator->setCategories(categoryNames, categoryIds);
         }),
         project, suggested != 0);
 }

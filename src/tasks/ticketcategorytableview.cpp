@@ -80,6 +80,13 @@ void TicketCategoryTableView::setModel(QAbstractItemModel *model)
                        << connect(model, &QAbstractItemModel::columnsRemoved, this, fit);
 }
 
+void TicketCategoryTableView::fitToContents()
+{
+    resizeColumnsToContents();
+    resizeRowsToContents();
+    fitWidth();
+}
+
 void TicketCategoryTableView::fitWidth()
 {
     const int columns = model() ? model()->columnCount() : 0;

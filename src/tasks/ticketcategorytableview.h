@@ -20,6 +20,9 @@ public:
     // The width of one tag cell.
     static int cellWidth();
 
+    // Cells and rows as large as their tags, the width as the columns'.
+    void fitToContents();
+
     // The width follows the model's columns also when a new filter changes
     // them while the table is open.
     void setModel(QAbstractItemModel *model) override;
