@@ -213,6 +213,7 @@ void MainForm::applyAppearance()
     // bar follows it.
     hint->move(0, 0);
     bar->move(0, hint->sizeHint().height());
+    setUpTicketCreator();
     ui->keywordSearchLabel->setBackgroundColor(Qt::transparent);
     // The form description's word gives way to the indicator's arrows.
     ui->syncLabel->refreshIcon();

@@ -34,6 +34,7 @@ class QLabel;
 class QModelIndex;
 class Ticket;
 class TicketInfoAPI;
+class TicketCreator;
 class TicketItemDelegate;
 class TicketsAPI;
 class TicketsPageFinderAPI;
@@ -278,6 +279,14 @@ private:
     ProjectsPane *projectsPane = nullptr;
     ProjectChoice *projectChoice = nullptr;
     WorkTimerControl *timerControl = nullptr;
+
+    // --- The task creator over the task list (mainform_creator.cpp) ---
+    void setUpTicketCreator();
+    // The creator follows the current project, shown where tasks may be
+    // created in it.
+    void updateTicketCreatorProject();
+    void followTicketCreatorSize();
+    TicketCreator *ticketCreator = nullptr;
 
     // --- Tags of the project and of the open task (mainform_tags.cpp) ---
 public slots:

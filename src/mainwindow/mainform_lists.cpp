@@ -283,6 +283,7 @@ void MainForm::setCurrentProjectInGui(int projectId)
     categoryNames.clear();
     categoryIds.clear();
     categoryUses.clear();
+    updateTicketCreatorProject();
     onUpdateCategory(0);
 }
 

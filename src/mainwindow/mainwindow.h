@@ -162,6 +162,10 @@ signals:
     void moved(const QPoint &vec);
     void resized(const QSize &size);
     void virtualScreenGeometryChanged();
+    // Asked by the task creator: fetch the project's tags again, or open
+    // the tag manager.
+    void updateCategory();
+    void manageCategory();
 
 protected:
     void moveEvent(QMoveEvent *event) override;

@@ -59,6 +59,8 @@ void MainWindow::createMainForm()
 
     connect(mainForm, &MainForm::currentProjectChanged, this, &MainWindow::closeSettingsPage);
     connect(this, &MainWindow::requestProjectsUpdate, mainForm, &MainForm::updateProjects);
+    connect(this, &MainWindow::updateCategory, mainForm, [mainForm] { mainForm->onUpdateCategory(0); });
+    connect(this, &MainWindow::manageCategory, mainForm, &MainForm::onManageCategories);
     Settings *settings = Globals::instance().settings();
     connect(settings, &Settings::hotkeysUpdated, this, &MainWindow::updateTrayIcon,
             Qt::UniqueConnection);
