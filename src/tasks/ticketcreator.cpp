@@ -161,36 +161,36 @@ void TicketCreator::styleMembers()
         button->setAlignment(Qt::AlignCenter);
         button->setFocusProxy(m_subject);
     }
-    m_manageTagsButton->setObjectName(QStringLiteral("manageTagsButton"));
+    m_manageTagsButton->setObjectName(QStringLiteral("ticketCreatorManageTags"));
     m_manageTagsButton->setEnabled(false);
-    m_addTagButton->setObjectName(QStringLiteral("addTagButton"));
+    m_addTagButton->setObjectName(QStringLiteral("ticketCreatorAddTag"));
     m_addTagButton->setText(Fontello::glyph(Fontello::More));
     m_addTagButton->hide();
 
-    m_projectLogo->setObjectName(QStringLiteral("projectLogo"));
+    m_projectLogo->setObjectName(QStringLiteral("ticketCreatorLogo"));
     m_projectLogo->setFixedSize(iconSide(), iconSide());
-    m_tag->setObjectName(QStringLiteral("ticketTag"));
+    m_tag->setObjectName(QStringLiteral("ticketCreatorTag"));
     m_tag->hide();
 
-    m_subject->setObjectName(QStringLiteral("ticketSubject"));
+    m_subject->setObjectName(QStringLiteral("ticketCreatorSubject"));
     m_subject->setPlaceholderText(tr(" Subject (optional)"));
     m_subject->setMaxLength(TicketNameEditCompleter::kMaxLength);
     m_subject->setStyleSheet(QStringLiteral("padding-left: 0px; border-color: transparent;"));
 
-    m_bugButton->setObjectName(QStringLiteral("bugButton"));
+    m_bugButton->setObjectName(QStringLiteral("ticketCreatorBug"));
     m_bugButton->applyDefaultFont(glyphSize());
     styleIconButton(m_bugButton, kControlColor);
     m_bugButton->setAlignment(Qt::AlignCenter);
     setBugColor(kControlColor);
 
-    m_priority->setObjectName(QStringLiteral("priorityBox"));
+    m_priority->setObjectName(QStringLiteral("ticketCreatorPriority"));
     m_priority->setFixedHeight(iconSide());
     m_priority->setIcons(priorityIcons());
 
     m_header->setObjectName(QStringLiteral("HeaderControlsWidget"));
     m_header->setCursor(Qt::ArrowCursor);
 
-    m_statusLabel->setObjectName(QStringLiteral("creatorStatus"));
+    m_statusLabel->setObjectName(QStringLiteral("ticketCreatorStatus"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setStyleSheet(QStringLiteral("color: #666576; background: transparent;"));
 }

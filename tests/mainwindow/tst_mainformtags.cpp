@@ -7,7 +7,9 @@
 #include "core/options.h"
 #include "entities/entitycollection.h"
 #include "entities/user.h"
+#include "comments/commenttextedit.h"
 #include "mainwindow/mainform.h"
+#include "tasks/ticketcreator.h"
 #include "tasks/managecategories.h"
 #include "tasks/managecategoriesmodel.h"
 #include "tasks/managecategoriesview.h"
@@ -21,6 +23,7 @@
 #include <QCompleter>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QListView>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QUrlQuery>
@@ -96,6 +99,7 @@ private slots:
     void headerButtonsFollowTheNameField_data();
     void headerButtonsFollowTheNameField();
     void completerPopupPlacement();
+    void ticketCreatorFollowsTheProjectAndOpensItsTask();
 
 private:
     void selectProject(int id);
@@ -281,6 +285,53 @@ void TestMainFormTags::noProjectNoListRequest()
     emit manager()->createCategory("ops", "1");
     QTest::qWait(500);
     QCOMPARE(calls(m_service), QStringList());
+}
+
+void TestMainFormTags::ticketCreatorFollowsTheProjectAndOpensItsTask()
+{
+    m_socket = std::make_unique<SocketIO>();
+    Globals::instance().setSocketIO(m_socket.get());
+    QSignalSpy connected(m_socket.get(), &SocketIO::socketConnected);
+    m_socket->connect();
+    QVERIFY(connected.wait(10000));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *creator = qobject_cast<TicketCreator *>(Globals::instance().ticketCreator());
+    QVERIFY(creator);
+    auto *list = m_form->findChild<QListView *>("ticketsListView");
+    QCOMPARE(creator->parentWidget(), list->viewport());
+    QVERIFY(creator->isHidden());
+
+    selectProject(201);
+    QTRY_VERIFY(creator->isVisible());
+    QCOMPARE(creator->projectId(), 201);
+    QTRY_COMPARE(creator->categoryIds(), (QList<int> {501, 502}));
+    // Row 0 of the list keeps the creator's place.
+    QTRY_COMPARE(list->visualRect(list->model()->index(0, 0)).height(), creator->height());
+    keepPicture(*m_window, QStringLiteral("tst_mainformtags"), QStringLiteral("task-creator"));
+
+    selectProject(202);
+    QCOMPARE(creator->projectId(), 202);
+    QTRY_COMPARE(creator->categoryIds(), QList<int> {504});
+
+    // The created task opens: its comments are asked for.
+    m_service.clearRequests();
+    creator->input()->setPlainText(QStringLiteral("The splash screen flickers"));
+    creator->onSend();
+    const auto commentsAskedFor = [this] {
+        QString number;
+        for (const QJsonValue &value : m_service.requests()) {
+            const QJsonObject request = value.toObject();
+            if (request.value("path").toString() == QLatin1String("/comments/index"))
+                number = QUrlQuery(request.value("query").toString()).queryItemValue("number");
+        }
+        return number;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!commentsAskedFor().isEmpty(), 10000);
+    const QJsonObject created = m_service.data().value("tasks").toArray().last().toObject();
+    QCOMPARE(created.value("description").toString().contains("The splash screen flickers"), true);
+    QCOMPARE(commentsAskedFor(), QString::number(created.value("number").toInt()));
+    QVERIFY(creator->input()->toPlainText().isEmpty());
 }
 
 void TestMainFormTags::openTaskTags()

@@ -1,4 +1,5 @@
 #include "../widgets/widgetfixtures.h"
+#include "combofixture.h"
 
 #include "tasks/combobox.h"
 
@@ -14,20 +15,6 @@ namespace {
 const QStringList states{QStringLiteral("Open"), QStringLiteral("In progress"),
                          QStringLiteral("Done")};
 
-// Every signal of the box, in the order it came, as "changed 2" / "activated 2".
-class Recorder : public QObject
-{
-public:
-    explicit Recorder(ComboBox *box)
-    {
-        connect(box, &ComboBox::currentIndexChanged, this,
-                [this](int i) { events.append(QStringLiteral("changed %1").arg(i)); });
-        connect(box, &ComboBox::activated, this,
-                [this](int i) { events.append(QStringLiteral("activated %1").arg(i)); });
-    }
-    QStringList events;
-};
-
 QLabel *textLabel(ComboBox &box)
 {
     return box.findChildren<QLabel *>().at(0);
@@ -36,16 +23,6 @@ QLabel *textLabel(ComboBox &box)
 QLabel *iconLabel(ComboBox &box)
 {
     return box.findChildren<QLabel *>().at(1);
-}
-
-// Clicks a row of the open list as a user does.
-void choose(ComboBox &box, int row)
-{
-    QListView *list = box.dropList()->listView();
-    QVERIFY(QTest::qWaitForWindowExposed(box.dropList()));
-    const QRect rect = list->visualRect(list->model()->index(row, 0));
-    QVERIFY(list->viewport()->rect().contains(rect.center()));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
 } // namespace
@@ -149,24 +126,10 @@ void TestComboBox::indexSignals()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.currentIndex(), -1);
-    Recorder recorder(&box);
-    for (const QString &step : steps.split(QStringLiteral(" | "))) {
-        const QStringList words = step.split(QLatin1Char(' '));
-        if (words.at(0) == QLatin1String("items")) {
-            // A copy each time: the box must not rely on sharing the data.
-            box.setItems(QStringList(states.mid(0)));
-        } else if (words.at(0) == QLatin1String("set")) {
-            box.setCurrentIndex(words.at(1).toInt());
-        } else if (words.at(0) == QLatin1String("choose")) {
-            QTest::mouseClick(&box, Qt::LeftButton);
-            QVERIFY(box.dropList()->isVisible());
-            choose(box, words.at(1).toInt());
-            QVERIFY(!box.dropList()->isVisible());
-        } else {
-            box.clear();
-        }
-    }
-    QCOMPARE(recorder.events, events);
+    // "items": a copy each time, the box must not rely on sharing the data.
+    const QStringList reported = ComboFixture::play(
+        box, box.dropList(), steps, [&box](const QStringList &) { box.setItems(QStringList(states.mid(0))); });
+    QCOMPARE(reported, events);
     QCOMPARE(box.currentIndex(), index);
     QCOMPARE(box.currentText(), text);
     QCOMPARE(textLabel(box)->text(), text);

@@ -2,6 +2,7 @@
 // of the current row raises, the pictures it shows, and its pop-up list's
 // height, current row and look.
 #include "../widgets/widgetfixtures.h"
+#include "combofixture.h"
 
 #include "tasks/comboboxicon.h"
 #include "tasks/comboboxiconmodel.h"
@@ -25,20 +26,6 @@ QStringList priorities(int count = 8)
     return icons;
 }
 
-// Every signal of the box in the order it came: "changed 2", "activated 2".
-class Recorder : public QObject
-{
-public:
-    explicit Recorder(ComboBoxIcon *box)
-    {
-        connect(box, &ComboBoxIcon::currentIndexChanged, this,
-                [this](int i) { events.append(QStringLiteral("changed %1").arg(i)); });
-        connect(box, &ComboBoxIcon::activated, this,
-                [this](int i) { events.append(QStringLiteral("activated %1").arg(i)); });
-    }
-    QStringList events;
-};
-
 QLabel *iconLabel(ComboBoxIcon &box)
 {
     return box.findChildren<QLabel *>().at(1);
@@ -58,15 +45,6 @@ void open(ComboBoxIcon &box)
 {
     QTest::mouseClick(&box, Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(box.dropDown()));
-}
-
-// Clicks a row of the open list as a user does.
-void choose(ComboBoxIcon &box, int row)
-{
-    QListView *list = box.dropDown()->listView();
-    const QRect rect = list->visualRect(list->model()->index(row, 0));
-    QVERIFY(list->viewport()->rect().contains(rect.center()));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
 }
 
 } // namespace
@@ -122,25 +100,14 @@ void TestComboBoxIcon::indexSignals()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.currentIndex(), -1);
-    Recorder recorder(&box);
-    for (const QString &step : steps.split(QStringLiteral(" | "))) {
-        const QStringList words = step.split(QLatin1Char(' '));
-        const int row = words.value(1).toInt();
-        if (words.at(0) == QLatin1String("icons")) {
-            box.setIcons(priorities());
-        } else if (words.at(0) == QLatin1String("set")) {
-            box.setCurrentIndex(row);
-        } else if (words.at(0) == QLatin1String("drop")) {
-            box.setDropIndex(row);
-        } else if (words.at(0) == QLatin1String("choose")) {
-            open(box);
-            choose(box, row);
-            QVERIFY(!box.dropDown()->isVisible());
-        } else {
-            box.clear();
-        }
-    }
-    QCOMPARE(recorder.events, events);
+    const QStringList reported
+        = ComboFixture::play(box, box.dropDown(), steps, [&box](const QStringList &words) {
+              if (words.at(0) == QLatin1String("icons"))
+                  box.setIcons(priorities());
+              else
+                  box.setDropIndex(words.at(1).toInt());
+          });
+    QCOMPARE(reported, events);
     QCOMPARE(box.currentIndex(), index);
     QCOMPARE(box.currentText(), QString());
 }

@@ -15,6 +15,7 @@
 #include "logcapture.h"
 #include "mainwindow/mainwindow.h"
 #include "tasks/comboboxicon.h"
+#include "tasks/ticketcategorytableview.h"
 #include "tasks/ticketcreator.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/fontello.h"
@@ -46,14 +47,14 @@ struct Parts
 {
     explicit Parts(TicketCreator *creator)
         : creator(creator)
-        , subject(creator->findChild<TicketNameEditCompleter *>("ticketSubject"))
-        , tag(creator->findChild<TagLabel *>("ticketTag"))
-        , bug(creator->findChild<ClickableLabel *>("bugButton"))
-        , priority(creator->findChild<ComboBoxIcon *>("priorityBox"))
-        , addTag(creator->findChild<ClickableLabel *>("addTagButton"))
-        , manageTags(creator->findChild<ClickableLabel *>("manageTagsButton"))
-        , logo(creator->findChild<QLabel *>("projectLogo"))
-        , status(creator->findChild<QLabel *>("creatorStatus"))
+        , subject(creator->findChild<TicketNameEditCompleter *>("ticketCreatorSubject"))
+        , tag(creator->findChild<TagLabel *>("ticketCreatorTag"))
+        , bug(creator->findChild<ClickableLabel *>("ticketCreatorBug"))
+        , priority(creator->findChild<ComboBoxIcon *>("ticketCreatorPriority"))
+        , addTag(creator->findChild<ClickableLabel *>("ticketCreatorAddTag"))
+        , manageTags(creator->findChild<ClickableLabel *>("ticketCreatorManageTags"))
+        , logo(creator->findChild<QLabel *>("ticketCreatorLogo"))
+        , status(creator->findChild<QLabel *>("ticketCreatorStatus"))
         , send(creator->findChild<QPushButton *>("sendTicketCommentButton"))
         , attachments(creator->findChild<QWidget *>("commentEditorAttachmentsWidget"))
     { }
@@ -131,6 +132,7 @@ private slots:
     void bugToggle();
     void subjectField_data();
     void subjectField();
+    void completerPopupUnderTheHeader();
     void completionBecomesTheChip();
     void newTagFromTheSubject_data();
     void newTagFromTheSubject();
@@ -334,6 +336,20 @@ void TestTicketCreator::subjectField()
     QVERIFY(parts.manageTags->text().isEmpty());
     QVERIFY(parts.addTag->isHidden());
     QVERIFY(parts.logo->isVisible());
+}
+
+void TestTicketCreator::completerPopupUnderTheHeader()
+{
+    const Parts parts(creator);
+    QTest::keyClicks(parts.subject, QStringLiteral("Front"));
+    QVERIFY(parts.addTag->isVisible());
+    TicketCategoryTableView *popup = parts.subject->popupView();
+    QTRY_VERIFY(popup->isVisible());
+    const QWidget *header = creator->findChild<QWidget *>("HeaderControlsWidget");
+    QCOMPARE(popup->pos(), creator->mapToGlobal(QPoint(header->geometry().x(),
+                                                       header->geometry().bottom() + scaledPx(22))));
+    QCOMPARE(popup->width(), popup->model()->columnCount() * TicketCategoryTableView::cellWidth());
+    popup->hide();
 }
 
 void TestTicketCreator::completionBecomesTheChip()
