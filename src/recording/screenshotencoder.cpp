@@ -5,6 +5,7 @@
 #include "microphonetrack.h"
 #include "muxergate.h"
 #include "packetbuffer.h"
+#include "yuvconvert.h"
 
 #include "core/globals.h"
 #include "core/settings.h"
@@ -270,16 +271,26 @@ AVFrame *ScreenshotEncoder::convert(const QImage &source)
         return nullptr;
     const QImage image =
         source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
-    AVFrame *frame = av_frame_alloc();
-    if (frame) {
-        frame->format = AV_PIX_FMT_YUV420P;
-        frame->width = m_codec->width;
-        frame->height = m_codec->height;
+    // One picture serves every frame: the encoder copies what it keeps, and
+    // a reference it still holds gives a fresh buffer here.
+    if (!m_picture) {
+        m_picture = av_frame_alloc();
+        if (m_picture) {
+            m_picture->format = AV_PIX_FMT_YUV420P;
+            m_picture->width = m_codec->width;
+            m_picture->height = m_codec->height;
+            if (av_frame_get_buffer(m_picture, 0) < 0)
+                av_frame_free(&m_picture);
+        }
     }
-    if (!frame || av_frame_get_buffer(frame, 0) < 0) {
+    if (!m_picture || av_frame_make_writable(m_picture) < 0) {
         qWarning() << "can't allocate AVFrame buffer";
-        av_frame_free(&frame);
         return nullptr;
+    }
+    if (image.width() == m_codec->width && image.height() == m_codec->height) {
+        bgrxToYuv420p(image.constBits(), int(image.bytesPerLine()), image.width(), image.height(),
+                      m_picture->data, m_picture->linesize);
+        return m_picture;
     }
     // An image of another size than the recording's is scaled to it.
     m_scaler = sws_getCachedContext(m_scaler, image.width(), image.height(), AV_PIX_FMT_BGR0,
@@ -289,17 +300,16 @@ AVFrame *ScreenshotEncoder::convert(const QImage &source)
     if (m_scaler) {
         const uint8_t *planes[1] = {image.constBits()};
         const int strides[1] = {int(image.bytesPerLine())};
-        rows = sws_scale(m_scaler, planes, strides, 0, image.height(), frame->data,
-                         frame->linesize);
+        rows = sws_scale(m_scaler, planes, strides, 0, image.height(), m_picture->data,
+                         m_picture->linesize);
     }
     if (rows < 1) {
         qWarning() << "ScreenshotEncoder::sws_scale returned" << rows << "img width"
                    << image.width() << "height" << image.height() << "encoder width"
                    << m_codec->width << "height" << m_codec->height;
-        av_frame_free(&frame);
         return nullptr;
     }
-    return frame;
+    return m_picture;
 }
 
 void ScreenshotEncoder::encodeImage(qint64 ts, const QImage &image)
@@ -319,7 +329,6 @@ void ScreenshotEncoder::encodeImage(qint64 ts, const QImage &image)
     }
     frame->pts = ts;
     const int result = encodeInternal(frame);
-    av_frame_free(&frame);
     if (result != 0) {
         qWarning() << "ScreenshotEncoder::encodeInternal returned" << result;
         emit recordingInterrupted();
@@ -563,4 +572,5 @@ void ScreenshotEncoder::freeContexts()
     avcodec_free_context(&m_codec);
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
+    av_frame_free(&m_picture);
 }

@@ -87,6 +87,7 @@ private:
     bool startVideo(const QSize &size, int *code);
     QString chooseMicrophone() const;
     int failStart(int code);
+    // The image as the codec's YUV picture (owned by the encoder); null on failure.
     AVFrame *convert(const QImage &image);
     int encodeInternal(AVFrame *frame);
     int handlePacket(AVPacket *packet);
@@ -100,6 +101,7 @@ private:
     AVFormatContext *m_format = nullptr;
     AVStream *m_stream = nullptr;
     SwsContext *m_scaler = nullptr;
+    AVFrame *m_picture = nullptr; // the YUV picture handed to the codec, reused
     std::shared_ptr<MuxerGate> m_gate;
 
     QString m_fileName;
