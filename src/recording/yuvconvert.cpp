@@ -2,44 +2,118 @@
 
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-// BT.601, studio range, in 1/65536: Y = 16 + 0.2568 R + 0.5041 G + 0.0979 B,
-// U = 128 - 0.1482 R - 0.2910 G + 0.4392 B, V = 128 + 0.4392 R - 0.3678 G - 0.0714 B.
-constexpr int kYR = 16829, kYG = 33039, kYB = 6416;
+// BT.601, studio range: Y = 16 + 0.2568 R + 0.5041 G + 0.0979 B (in 1/32768,
+// so that the factors fit 16 bits), U = 128 - 0.1482 R - 0.2910 G + 0.4392 B,
+// V = 128 + 0.4392 R - 0.3678 G - 0.0714 B (in 1/65536).
+constexpr int kYR = 8414, kYG = 16519, kYB = 3208;
+constexpr int kYBias = (16 << 15) + (1 << 14);
 constexpr int kUR = -9714, kUG = -19070, kUB = 28784;
 constexpr int kVR = 28784, kVG = -24103, kVB = -4681;
+// Chroma comes from sums of four pixels: two more bits to shift away.
+constexpr int kChromaBias = (128 << 18) + (1 << 17);
+
+std::uint8_t luma(const std::uint8_t *p)
+{
+    return std::uint8_t((kYR * p[2] + kYG * p[1] + kYB * p[0] + kYBias) >> 15);
+}
 
 void lumaRow(const std::uint8_t *__restrict in, std::uint8_t *__restrict out, int width)
 {
-    for (int x = 0; x < width; ++x) {
-        const std::uint8_t *p = in + 4 * x;
-        out[x] = std::uint8_t((kYR * p[2] + kYG * p[1] + kYB * p[0] + (16 << 16) + (1 << 15)) >> 16);
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight pixels at a time: each pixel's (B, G) and (R, X) pairs are
+    // multiplied and summed by pmaddwd, then the two halves are added.
+    const __m128i factors = _mm_setr_epi16(kYB, kYG, kYR, 0, kYB, kYG, kYR, 0);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(kYBias);
+    const auto fourLumas = [&](__m128i pixels) {
+        const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), factors));
+        const __m128 high = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), factors));
+        const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i red = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+        return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(blueGreen, red), bias), 15);
+    };
+    for (; x + 8 <= width; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 4 * x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + 4 * x + 16));
+        const __m128i words = _mm_packs_epi32(fourLumas(a), fourLumas(b));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out + x), _mm_packus_epi16(words, words));
     }
+#endif
+    for (; x < width; ++x)
+        out[x] = luma(in + 4 * x);
+}
+
+int chroma(int red, int green, int blue, int r, int g, int b)
+{
+    return (r * red + g * green + b * blue + kChromaBias) >> 18;
 }
 
 void chromaRow(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b,
                std::uint8_t *__restrict u, std::uint8_t *__restrict v, int width)
 {
     const int pairs = width / 2;
-    for (int x = 0; x < pairs; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight samples at a time from 16 pixels of each row: the 2 x 2 sums
+    // in 16 bits, then pmaddwd as for luma.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi32(kChromaBias);
+    const __m128i uFactors = _mm_setr_epi16(kUB, kUG, kUR, 0, kUB, kUG, kUR, 0);
+    const __m128i vFactors = _mm_setr_epi16(kVB, kVG, kVR, 0, kVB, kVG, kVR, 0);
+    // Four pixels of each row: the sums of their two blocks, (B, G, R, X) each.
+    const auto blockSums = [&](const std::uint8_t *pa, const std::uint8_t *pb) {
+        const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pa));
+        const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb));
+        const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(ra, zero), _mm_unpacklo_epi8(rb, zero));
+        const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
+        return _mm_unpacklo_epi64(_mm_add_epi16(low, _mm_srli_si128(low, 8)),
+                                  _mm_add_epi16(high, _mm_srli_si128(high, 8)));
+    };
+    const auto fourSamples = [&](__m128i first, __m128i second, __m128i factors) {
+        const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(first, factors));
+        const __m128 high = _mm_castsi128_ps(_mm_madd_epi16(second, factors));
+        const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i red = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+        return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(blueGreen, red), bias), 18);
+    };
+    for (; x + 8 <= pairs; x += 8) {
+        const std::uint8_t *pa = a + 8 * x;
+        const std::uint8_t *pb = b + 8 * x;
+        const __m128i b01 = blockSums(pa, pb);
+        const __m128i b23 = blockSums(pa + 16, pb + 16);
+        const __m128i b45 = blockSums(pa + 32, pb + 32);
+        const __m128i b67 = blockSums(pa + 48, pb + 48);
+        const __m128i us = _mm_packs_epi32(fourSamples(b01, b23, uFactors), fourSamples(b45, b67, uFactors));
+        const __m128i vs = _mm_packs_epi32(fourSamples(b01, b23, vFactors), fourSamples(b45, b67, vFactors));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(u + x), _mm_packus_epi16(us, us));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(v + x), _mm_packus_epi16(vs, vs));
+    }
+#endif
+    for (; x < pairs; ++x) {
         const std::uint8_t *p = a + 8 * x;
         const std::uint8_t *q = b + 8 * x;
         const int blue = p[0] + p[4] + q[0] + q[4];
         const int green = p[1] + p[5] + q[1] + q[5];
         const int red = p[2] + p[6] + q[2] + q[6];
-        // Sums of four pixels: two more bits to shift away.
-        u[x] = std::uint8_t((kUR * red + kUG * green + kUB * blue + (128 << 18) + (1 << 17)) >> 18);
-        v[x] = std::uint8_t((kVR * red + kVG * green + kVB * blue + (128 << 18) + (1 << 17)) >> 18);
+        u[x] = std::uint8_t(chroma(red, green, blue, kUR, kUG, kUB));
+        v[x] = std::uint8_t(chroma(red, green, blue, kVR, kVG, kVB));
     }
     if (width % 2) {
+        // The last column stands for both of its block's columns.
         const std::uint8_t *p = a + 4 * (width - 1);
         const std::uint8_t *q = b + 4 * (width - 1);
         const int blue = 2 * (p[0] + q[0]);
         const int green = 2 * (p[1] + q[1]);
         const int red = 2 * (p[2] + q[2]);
-        u[pairs] = std::uint8_t((kUR * red + kUG * green + kUB * blue + (128 << 18) + (1 << 17)) >> 18);
-        v[pairs] = std::uint8_t((kVR * red + kVG * green + kVB * blue + (128 << 18) + (1 << 17)) >> 18);
+        u[pairs] = std::uint8_t(chroma(red, green, blue, kUR, kUG, kUB));
+        v[pairs] = std::uint8_t(chroma(red, green, blue, kVR, kVG, kVB));
     }
 }
 

@@ -114,6 +114,30 @@ private slots:
         QCOMPARE(int(std::uint8_t(planes.v.at(0))), (240 + 110) / 2);
     }
 
+    // Rows are converted many pixels at a time with a pixel-wise tail: any
+    // two columns of a noisy picture come out as they do on their own.
+    void wideRowsLikeNarrow()
+    {
+        QImage image(37, 4, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                image.setPixel(x, y, 0xff000000u | (seed >> 8));
+            }
+        const Planes whole = convert(image);
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const Planes part = convert(image.copy(x, 0, 2, image.height()));
+            for (int y = 0; y < image.height(); ++y)
+                for (int dx = 0; dx < 2; ++dx)
+                    QCOMPARE(whole.y.at(y * whole.strides[0] + x + dx), part.y.at(y * 2 + dx));
+            for (int y = 0; y < image.height() / 2; ++y) {
+                QCOMPARE(whole.u.at(y * whole.strides[1] + x / 2), part.u.at(y));
+                QCOMPARE(whole.v.at(y * whole.strides[2] + x / 2), part.v.at(y));
+            }
+        }
+    }
+
     void likeLibswscale_data()
     {
         QTest::addColumn<QSize>("size");
