@@ -82,10 +82,19 @@ QImage FrameComposer::deviceImage(const RecorderFrameData &frame) const
                    << device->height << "expected" << size;
         return {};
     }
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
+    // The rectangle is relative to the desktop's top-left corner, as the
+    // device frame is.
+    const QRect whole(QPoint(0, 0), size);
+    QRect source = whole;
+    if (m_recording.wholeDesktop) {
+        const QRect &r = frame.rect;
+        source = QRect(roundHalfAway(r.left() * dpr), roundHalfAway(r.top() * dpr), roundHalfAway(r.width() * dpr),
+                       roundHalfAway(r.height() * dpr));
+    }
     if (m_recording.scaler) {
+        QImage image(size, QImage::Format_RGB32);
+        if (image.isNull())
+            return {};
         uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
         const int rows = sws_scale(m_recording.scaler, device->data, device->linesize, 0, device->height,
@@ -95,24 +104,26 @@ QImage FrameComposer::deviceImage(const RecorderFrameData &frame) const
                        << "height" << device->height;
             return {};
         }
-    } else {
-        const int rowBytes = size.width() * 4;
-        if (device->linesize[0] < rowBytes) {
-            qWarning() << "NativeScreenRecorder::processFrame line size" << device->linesize[0]
-                       << "below" << rowBytes;
-            return {};
-        }
-        for (int y = 0; y < size.height(); ++y)
-            std::memcpy(image.scanLine(y), device->data[0] + qint64(y) * device->linesize[0], rowBytes);
+        return source == whole ? image : image.copy(source);
     }
-    if (!m_recording.wholeDesktop)
-        return image;
-    // The rectangle is relative to the desktop's top-left corner, as the
-    // device frame is.
-    const QRect &r = frame.rect;
-    const QRect cut(roundHalfAway(r.left() * dpr), roundHalfAway(r.top() * dpr), roundHalfAway(r.width() * dpr),
-                    roundHalfAway(r.height() * dpr));
-    return image.copy(cut);
+    if (device->linesize[0] < size.width() * 4) {
+        qWarning() << "NativeScreenRecorder::processFrame line size" << device->linesize[0] << "below"
+                   << size.width() * 4;
+        return {};
+    }
+    // Only the rows and columns of the cut-out are copied, each row with
+    // the device's line size; what lies off the desktop stays black.
+    QImage image(source.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    const QRect inside = source & whole;
+    if (inside != source)
+        image.fill(0u);
+    const int rowBytes = inside.width() * 4;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        std::memcpy(image.scanLine(y - source.top()) + (inside.left() - source.left()) * 4,
+                    device->data[0] + qint64(y) * device->linesize[0] + inside.left() * 4, size_t(rowBytes));
+    return image;
 }
 
 float FrameComposer::cursorJumpScale(const RecorderFrameData &frame, int fps)

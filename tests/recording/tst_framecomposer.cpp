@@ -268,12 +268,20 @@ private slots:
         QTest::addColumn<bool>("withScaler");
         QTest::addColumn<QSize>("deviceSize");
         QTest::addColumn<bool>("kept");
-        QTest::newRow("rectangle, BGR0") << false << false << QSize(160, 120) << true;
-        QTest::newRow("rectangle, scaled") << false << true << QSize(160, 120) << true;
-        QTest::newRow("whole desktop, BGR0") << true << false << QSize(400, 300) << true;
-        QTest::newRow("whole desktop, scaled") << true << true << QSize(400, 300) << true;
-        QTest::newRow("rectangle, wrong size") << false << false << QSize(162, 120) << false;
-        QTest::newRow("whole desktop, wrong size") << true << false << QSize(380, 300) << false;
+        // The rectangle relative to the desktop's top-left corner.
+        QTest::addColumn<QRect>("area");
+        const QRect area(140, 30, 160, 120);
+        QTest::newRow("rectangle, BGR0") << false << false << QSize(160, 120) << true << area;
+        QTest::newRow("rectangle, scaled") << false << true << QSize(160, 120) << true << area;
+        QTest::newRow("whole desktop, BGR0") << true << false << QSize(400, 300) << true << area;
+        QTest::newRow("whole desktop, scaled") << true << true << QSize(400, 300) << true << area;
+        // Beyond the desktop's corner the cut-out is black.
+        QTest::newRow("whole desktop, past the corner")
+            << true << false << QSize(400, 300) << true << QRect(300, 220, 160, 120);
+        QTest::newRow("whole desktop, past the corner, scaled")
+            << true << true << QSize(400, 300) << true << QRect(300, 220, 160, 120);
+        QTest::newRow("rectangle, wrong size") << false << false << QSize(162, 120) << false << area;
+        QTest::newRow("whole desktop, wrong size") << true << false << QSize(380, 300) << false << area;
     }
 
     void deviceFrames()
@@ -282,9 +290,8 @@ private slots:
         QFETCH(bool, withScaler);
         QFETCH(QSize, deviceSize);
         QFETCH(bool, kept);
+        QFETCH(QRect, area);
         const QRect desktop(-100, 0, 400, 300);
-        // The rectangle relative to the desktop's top-left corner.
-        const QRect area(140, 30, 160, 120);
         const QImage desktopPicture = quadrants(desktop.size());
         const QImage source = wholeDesktop ? desktopPicture.copy(0, 0, deviceSize.width(), deviceSize.height())
                                            : desktopPicture.copy(area.left(), area.top(), deviceSize.width(),
