@@ -71,7 +71,7 @@ bool FrameComposer::compose(RecorderFrameData &frame, const Effects &effects, qi
     return true;
 }
 
-QImage FrameComposer::deviceImage(const RecorderFrameData &frame) const
+QImage FrameComposer::deviceImage(RecorderFrameData &frame) const
 {
     const double dpr = m_recording.dpr;
     const QSize size = m_recording.wholeDesktop ? scaled(m_recording.desktop.size(), dpr)
@@ -111,8 +111,20 @@ QImage FrameComposer::deviceImage(const RecorderFrameData &frame) const
                    << size.width() * 4;
         return {};
     }
-    // Only the rows and columns of the cut-out are copied, each row with
-    // the device's line size; what lies off the desktop stays black.
+    // A whole frame that is ours alone is painted on where it lies.
+    if (source == whole && av_frame_is_writable(frame.avFrame) && device->linesize[0] % 4 == 0
+        && reinterpret_cast<quintptr>(device->data[0]) % 4 == 0) {
+        AVFrame *owned = frame.avFrame;
+        frame.avFrame = nullptr;
+        return QImage(owned->data[0], size.width(), size.height(), owned->linesize[0], QImage::Format_RGB32,
+                      [](void *info) {
+                          auto *f = static_cast<AVFrame *>(info);
+                          av_frame_free(&f);
+                      },
+                      owned);
+    }
+    // Else only the rows and columns of the cut-out are copied, each row
+    // with the device's line size; what lies off the desktop stays black.
     QImage image(source.size(), QImage::Format_RGB32);
     if (image.isNull())
         return {};

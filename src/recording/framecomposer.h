@@ -89,7 +89,9 @@ public:
     qint64 skippedFrames() const { return m_skipped; }
 
 private:
-    QImage deviceImage(const RecorderFrameData &frame) const;
+    // The device frame as an image; it may take the frame over (then
+    // frame.avFrame is null and the image frees it).
+    QImage deviceImage(RecorderFrameData &frame) const;
     void paintOverlays(QImage &image, const RecorderFrameData &frame, const Effects &effects) const;
 
     Clock m_clock;

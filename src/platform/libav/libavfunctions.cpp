@@ -75,6 +75,7 @@ LIBAV_FUNCTION(Util, int, av_dict_set, (AVDictionary **pm, const char *key, cons
 LIBAV_FUNCTION(Util, AVFrame *, av_frame_alloc, (void), ())
 LIBAV_FUNCTION(Util, void, av_frame_free, (AVFrame **frame), (frame))
 LIBAV_FUNCTION(Util, int, av_frame_get_buffer, (AVFrame *frame, int align), (frame, align))
+LIBAV_FUNCTION(Util, int, av_frame_is_writable, (AVFrame *frame), (frame))
 LIBAV_FUNCTION(Util, int, av_frame_make_writable, (AVFrame *frame), (frame))
 LIBAV_FUNCTION(Util, void, av_freep, (void *ptr), (ptr))
 LIBAV_FUNCTION(Util, const char *, av_get_pix_fmt_name, (enum AVPixelFormat pix_fmt), (pix_fmt))
