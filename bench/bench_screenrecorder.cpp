@@ -7,7 +7,8 @@
 // (1920 x 1080 on the test display) at 60 Hz. Then, one after the other,
 // each for the given time: the recorder (NativeScreenRecorder, x11grab at
 // 30 fps, the whole screen) in a process of its own, and "ffmpeg -f x11grab
-// -framerate 30 ... -c:v libx264 -preset ultrafast" of the same area.
+// -framerate 30 ... -c:v libx264 -preset ultrafast" of the same area, and
+// ffmpeg again with the recorder's own encoder settings.
 // Reported per process, from wait4: CPU in cores (user + system time over
 // the wall time of the run), peak resident set (ru_maxrss), the frames that
 // the file holds, and the recorder's ratios to ffmpeg.
@@ -134,23 +135,33 @@ int main(int argc, char **argv)
     const RecordingBench::ChildRun ffmpeg = RecordingBench::run(
         RecordingBench::ffmpegProgram,
         RecordingBench::ffmpegArguments(size, display, seconds, ffmpegFile.toLocal8Bit()));
+    const QString likeFile = dir.filePath(QStringLiteral("ffmpeg-like-recorder.mp4"));
+    const RecordingBench::ChildRun like = RecordingBench::run(
+        RecordingBench::ffmpegProgram,
+        RecordingBench::ffmpegArguments(size, display, seconds, likeFile.toLocal8Bit(),
+                                        RecordingBench::Encoding::LikeRecorder));
     RecordingBench::stop(scene.windowPid);
     if (!own.ok)
         return fail(QStringLiteral("the recorder failed"));
-    if (!ffmpeg.ok)
+    if (!ffmpeg.ok || !like.ok)
         return fail(QStringLiteral("ffmpeg failed"));
     for (const QByteArray &line : own.output)
         std::printf("%s\n", line.constData());
 
     const double ownCores = own.cpuSeconds / own.wallSeconds;
     const double ffmpegCores = ffmpeg.cpuSeconds / ffmpeg.wallSeconds;
+    const double likeCores = like.cpuSeconds / like.wallSeconds;
     std::printf("%s at 30 fps for %d s of a scrolling window\n", size.constData(), seconds);
     std::printf("%-10s %8s %8s %10s %8s\n", "", "wall s", "cores", "peak MiB", "frames");
     std::printf("%-10s %8.1f %8.2f %10.1f %8d\n", "recorder", own.wallSeconds, ownCores, own.peakMiB,
                 frames(ownFile));
     std::printf("%-10s %8.1f %8.2f %10.1f %8d\n", "ffmpeg", ffmpeg.wallSeconds, ffmpegCores, ffmpeg.peakMiB,
                 frames(ffmpegFile));
+    std::printf("%-10s %8.1f %8.2f %10.1f %8d   (ffmpeg with the recorder's encoder settings)\n", "ffmpeg-like",
+                like.wallSeconds, likeCores, like.peakMiB, frames(likeFile));
     std::printf("recorder / ffmpeg: CPU %.2f, peak memory %.2f\n", ownCores / ffmpegCores,
                 own.peakMiB / ffmpeg.peakMiB);
+    std::printf("recorder / ffmpeg-like: CPU %.2f, peak memory %.2f\n", ownCores / likeCores,
+                own.peakMiB / like.peakMiB);
     return 0;
 }

@@ -140,11 +140,20 @@ QByteArray RecordingBench::screenSize()
 }
 
 QList<QByteArray> RecordingBench::ffmpegArguments(const QByteArray &size, const QByteArray &display, int seconds,
-                                                  const QByteArray &file)
+                                                  const QByteArray &file, Encoding encoding)
 {
-    return {"-hide_banner", "-loglevel", "error", "-y",     "-f",  "x11grab", "-framerate", "30",
-            "-video_size",  size,        "-draw_mouse", "0", "-i", display,   "-t",         QByteArray::number(seconds),
-            "-c:v",         "libx264",   "-preset", "ultrafast", "-pix_fmt", "yuv420p", file};
+    QList<QByteArray> arguments {"-hide_banner", "-loglevel", "error", "-y",     "-f",  "x11grab", "-framerate", "30",
+                                 "-video_size",  size,        "-draw_mouse", "0", "-i", display,   "-t",
+                                 QByteArray::number(seconds), "-c:v", "libx264"};
+    if (encoding == Encoding::Ultrafast)
+        arguments << "-preset" << "ultrafast";
+    else
+        arguments << "-profile:v" << "main" << "-preset" << "superfast" << "-tune" << "zerolatency" << "-refs" << "3"
+                  << "-me_range" << "16" << "-trellis" << "1" << "-bf" << "3" << "-g" << "30" << "-keyint_min"
+                  << "30" << "-rc-lookahead" << "40" << "-b_strategy" << "1" << "-direct-pred" << "1"
+                  << "-threads" << "4";
+    arguments << "-pix_fmt" << "yuv420p" << file;
+    return arguments;
 }
 
 double RecordingBench::slope(const QVector<RssSample> &samples, double fromSeconds)

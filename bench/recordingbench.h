@@ -43,9 +43,14 @@ QByteArray selfPath();
 void isolate(const QTemporaryDir &dir);
 // "WxH" of the display's screen, from xdpyinfo; 1920x1080 when unknown.
 QByteArray screenSize();
-// ffmpeg's x11grab + libx264 ultrafast of that screen at 30 fps.
+// How the ffmpeg program encodes: libx264 "ultrafast" (the reference), or
+// with the encoder settings of the recorders (superfast, zerolatency,
+// trellis, three B-frames, look-ahead 40...), which shows the cost of the
+// recorder's own work apart from the encoder's.
+enum class Encoding { Ultrafast, LikeRecorder };
+// ffmpeg's x11grab + libx264 of that screen at 30 fps.
 QList<QByteArray> ffmpegArguments(const QByteArray &size, const QByteArray &display, int seconds,
-                                  const QByteArray &file);
+                                  const QByteArray &file, Encoding encoding = Encoding::Ultrafast);
 // MiB per minute, least squares over the samples from `fromSeconds` on.
 double slope(const QVector<RssSample> &samples, double fromSeconds);
 
