@@ -3,7 +3,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -132,15 +131,15 @@ void TestWaylandCapture::deletionWaitsForRunningGrab()
     auto *binding = new WaylandCapture(12, WaylandSession(), &parent);
     QPointer<QObject> device = parent.findChild<QObject *>("testCaptureDevice");
     std::shared_ptr<WaylandCapture::Grabber> grabber = binding->grabber();
+    qunsetenv("TAVO_TEST_GRAB_STATE");
     QFuture<QImage> running = QtConcurrent::run([grabber] {
         QPixmap pixmap;
         return grabber->grabPixmap(pixmap, QRect(0, 0, 6, 4)) ? pixmap.toImage() : QImage();
     });
-    QThread::msleep(100); // well inside the 300 ms grab
-    QElapsedTimer deletion;
-    deletion.start();
+    // Inside the 300 ms grab, the deletion comes.
+    QTRY_COMPARE(qgetenv("TAVO_TEST_GRAB_STATE"), QByteArray("running"));
     delete binding;
-    QVERIFY2(deletion.elapsed() >= 150, qPrintable(QString::number(deletion.elapsed())));
+    QCOMPARE(qgetenv("TAVO_TEST_GRAB_STATE"), QByteArray("done")); // it waited for the grab
     QVERIFY(device.isNull());
     running.waitForFinished();
     QCOMPARE(running.result().size(), QSize(6, 4));

@@ -1,6 +1,7 @@
 // A stand-in for the screen-capture plug-in: implements the interface with
 // behaviour chosen by TAVO_TEST_CAPTURE ("image", "null", "slow", "failgrab",
 // "slowgrab": a grab that takes 300 ms and reads its device at the end,
+// marking TAVO_TEST_GRAB_STATE "running" and then "done",
 // "nullgrab": a device that has no picture yet).
 #include "tavopipewireinterface.h"
 
@@ -56,13 +57,18 @@ public:
             return false;
         if (mode == "nullgrab")
             return true;
-        if (mode == "slowgrab")
+        const bool slow = mode == "slowgrab";
+        if (slow) {
+            qputenv("TAVO_TEST_GRAB_STATE", "running");
             QThread::msleep(300);
+        }
         // The device's rate in the blue channel: a device deleted meanwhile
         // shows up under the address sanitizer.
         QImage image(rect.size(), QImage::Format_RGB32);
         image.fill(QColor(255, 255, capture->fps));
         pixmap = QPixmap::fromImage(image);
+        if (slow)
+            qputenv("TAVO_TEST_GRAB_STATE", "done");
         return true;
     }
 
