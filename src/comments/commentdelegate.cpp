@@ -48,6 +48,7 @@ void CommentItemCacheDelegate::clearCache()
 {
     rowHeights = {};
     rowPixmaps.clear();
+    laidOutSections = {};
     deletePlayers();
 }
 

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QModelIndex>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -41,11 +42,20 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Moves set the hover flags; a left release marks read, replies,
+    // stars, opens the picture or video, or follows a link.
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
 
     void deletePlayers();
     void clearCache();
     void removeFromCache(int row);
     bool isHoveringActiveZone() const;
+
+    // The controls of a row: the reply button left of the content, the star
+    // at the column's bottom left.
+    static QRect replyZone(const QRect &content, const QFontMetrics &metrics);
+    static QRect starZone(const QRect &band, const QRect &content, const QFontMetrics &metrics);
 
     // For the tests and the budget.
     bool hasRowPixmap(int row) const { return rowPixmaps.contains(row); }
@@ -62,6 +72,14 @@ signals:
 
 private:
     struct RowPaint;
+    struct RowZones
+    {
+        QRect content;
+        QRect reply;
+        QRect star;
+        QRect media;   // null without a picture or player
+        QRect caption;
+    };
 
     RowPaint rowPaint(QPainter *painter, const QStyleOptionViewItem &option,
                       const QModelIndex &index, CommentsView *view) const;
@@ -70,7 +88,17 @@ private:
     void paintSheet(QPainter *target, const RowPaint &p) const;
     void paintSelection(QPainter *painter, const RowPaint &p, const QRect &textRect) const;
     void paintDepthGuides(QPainter *painter, const RowPaint &p) const;
-    void placeHostedWidgets(const RowPaint &p) const;
+    void paintHoverControls(QPainter *painter, const RowPaint &p) const;
+    void placeHostedWidgets(QPainter *painter, const RowPaint &p) const;
+    RowZones rowZones(const QStyleOptionViewItem &option, const QModelIndex &index,
+                      const CommentItem &item) const;
+    void onMouseMove(const QPoint &at, const QStyleOptionViewItem &option,
+                     const QModelIndex &index, CommentsView *view);
+    void onLeftRelease(const QPoint &at, const QStyleOptionViewItem &option,
+                       const QModelIndex &index);
+    void clearHover();
+    bool hitTestLinks(const QRect &textRect, const CommentItem &item,
+                      const QStyleOptionViewItem &option, const QPoint &at, bool click);
     int contentHeight(const QStyleOptionViewItem &option, int row, const CommentItem &item) const;
 
     QModelIndex hoveredIndex;
@@ -82,8 +110,17 @@ private:
     QHash<QString, QWidget *> players;
     mutable QHash<int, int> rowHeights;
     mutable QCache<int, QPixmap> rowPixmaps;
+    // Sections whose links have been laid out (their records hold the
+    // rectangles); emptied with the rows.
+    QSet<QString> laidOutSections;
     Clock m_clock;
 };
+
+// Whether the row takes no hover controls: headers, notes, "edited"
+// marks, the editor and control bar rows, and text rows without text.
+bool isPassive(const CommentItem &item);
+// Whether someone other than the signed-in user wrote the comment.
+bool isOtherUsers(const Comment *comment);
 
 // The age of a comment at nowUtc, as "just now", "%1 sec", "%1 min",
 // "%1 hr", "1 day" or "%1 days"; the service's clock difference is added.

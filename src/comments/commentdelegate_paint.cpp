@@ -2,6 +2,7 @@
 // the selection, depth guides, times and read ticks.
 
 #include "commentdelegate.h"
+#include "commentdelegate_p.h"
 
 #include "comments/commenteditor.h"
 #include "comments/commentrowgeometry.h"
@@ -31,13 +32,11 @@ namespace {
 const QColor unreadRowColor(0x69, 0xa2, 0xef);
 const QColor unreadBandColor(0xe1, 0xed, 0xfd);
 const QColor starredBandColor(0xfa, 0xfa, 0xd2);
-const QColor starColor(0xc4, 0x45, 0x12);
 const QColor authorColor(0x16, 0x60, 0xa1);
 const QColor initialsColor(0xed, 0x87, 0x4f);
 const QColor editorLineColor(0xde, 0xde, 0xde);
 const QColor selectionColor(0xf0, 0xf0, 0xf0);
 const QColor shadowColor(0, 0, 0, 60);
-constexpr ushort starGlyph = 0xe811;
 
 bool cachedKind(int type)
 {
@@ -58,12 +57,6 @@ bool cachedKind(int type)
     }
 }
 
-bool isOwnComment(const Comment *comment)
-{
-    return comment
-        && comment->idUser() == Globals::instance().options()->currentUser().id();
-}
-
 // A row's plain text the way rich text shows it.
 QString plainTextOf(const QString &html)
 {
@@ -71,29 +64,6 @@ QString plainTextOf(const QString &html)
 }
 
 } // namespace
-
-struct CommentItemCacheDelegate::RowPaint
-{
-    CommentsView *view = nullptr;
-    const QStyleOptionViewItem *option = nullptr;
-    CommentItem item;
-    int row = 0;
-    int rowCount = 0;
-    bool isTopRow = false;
-    bool isFirstRow = false;
-    bool isLastRow = false;
-    bool isBeforeLast = false;
-    bool newComment = true;
-    bool starred = false;
-    bool unread = false;
-    bool selectionActive = false;
-    qreal dpr = 1;
-    QFont font;
-    QRect rect;
-    QRect band;
-    QRect pixmapRect;
-    QRect content;
-};
 
 CommentItemCacheDelegate::RowPaint
 CommentItemCacheDelegate::rowPaint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -165,6 +135,8 @@ void CommentItemCacheDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             band.translate(0, scaledPx(30));
         paintTimeAndTicks(option.fontMetrics, p.item, painter, band, m_clock());
     }
+    paintHoverControls(painter, p);
+    placeHostedWidgets(painter, p);
     painter->restore();
 }
 
@@ -368,10 +340,10 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
         glyphFont.setFamily(QStringLiteral("Fontello"));
         glyphFont.setPixelSize(scaledPx(15));
         target->setFont(glyphFont);
-        target->setPen(starColor);
+        target->setPen(commentStarColor);
         const int side = qMin(p.content.height(), p.option->fontMetrics.height() + scaledPx(4));
         target->drawText(QRect(b.left() + m10, b.bottom() - side, side, side),
-                         Qt::AlignHCenter | Qt::AlignVCenter, QString(QChar(starGlyph)));
+                         Qt::AlignHCenter | Qt::AlignVCenter, QString(QChar(commentStarGlyph)));
     }
     target->restore();
 }
@@ -484,7 +456,7 @@ void paintTimeAndTicks(const QFontMetrics &metrics, const CommentItem &item, QPa
                     QPoint(right, band.top() + hh - 1));
     painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, text);
 
-    if (isOwnComment(item.comment)) {
+    if (!isOtherUsers(item.comment)) {
         const QString icon = item.comment->seenByCount() > 0
             ? QStringLiteral(":/assets/images/double-tick.svg")
             : QStringLiteral(":/assets/images/tick.svg");

@@ -11,6 +11,7 @@
 #include "entities/commentfile.h"
 #include "entities/user.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -96,3 +97,20 @@ private:
     QObject m_owner;
     int m_lastId = 0;
 };
+
+// Whether some pixel of the area is within tolerance of the colour in each
+// channel.
+inline bool shows(const QImage &image, const QRect &area, const QColor &color,
+                  int tolerance = 24)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - color.red()) <= tolerance
+                && qAbs(c.green() - color.green()) <= tolerance
+                && qAbs(c.blue() - color.blue()) <= tolerance)
+                return true;
+        }
+    }
+    return false;
+}

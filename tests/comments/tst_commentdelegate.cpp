@@ -110,15 +110,6 @@ struct Sheet
     CommentItemCacheDelegate *delegate;
 };
 
-// Whether some pixel of the area is near the colour.
-bool shows(const QImage &image, const QRect &area, const QColor &color, int tolerance = 24)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (near(image.pixelColor(x, y), color, tolerance))
-                return true;
-    return false;
-}
 
 } // namespace
 
@@ -459,7 +450,8 @@ void TestCommentDelegate::cachesFollowTheModel()
 void TestCommentDelegate::selectionAcrossRows()
 {
     CommentRows rows;
-    Comment *comment = rows.comment();
+    // The signed-in user's own comment: no hover controls come with the moves.
+    Comment *comment = rows.comment(CommentRows::Me);
     const QStringList texts {"zero", "one", "two", "three", "alpha beta gamma delta",
                              "epsilon zeta", "eta theta iota kappa", "lambda", "mu"};
     QVector<CommentItem> items;

@@ -1,0 +1,129 @@
+// What the comment rows draw and move on every paint beyond their stored
+// pixmaps: the hover controls, the typing line, and the control bar and
+// comment editor floating over the list.
+
+#include "commentdelegate.h"
+#include "commentdelegate_p.h"
+
+#include "comments/baseeditor.h"
+#include "comments/commentsview.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "entities/comment.h"
+#include "entities/user.h"
+#include "widgets/uimetrics.h"
+
+#include <QPainter>
+
+namespace {
+
+const QColor replyBarColor(0x69, 0xa2, 0xef);
+const QColor replyButtonColor(0xec, 0xec, 0xec);
+const QColor replyButtonHoverColor(0xe0, 0xe0, 0xe0);
+const QColor starDiscColor(0xe9, 0xe9, 0xe9);
+constexpr ushort replyGlyph = 0xe848;
+constexpr ushort starEmptyGlyph = 0xe814;
+
+QFont glyphFont(const QFont &base, int pixelSize)
+{
+    QFont font = base;
+    font.setFamily(QStringLiteral("Fontello"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// Moves a widget floating over the list to a point of the viewport, its
+// left edge so that it is centred in the viewport.
+void placeOverViewport(QWidget *widget, const QWidget *viewport, int y)
+{
+    const QPoint local((viewport->width() - 1) / 2 - (widget->width() - 1) / 2, y);
+    QWidget *parent = widget->parentWidget();
+    widget->move(parent ? parent->mapFromGlobal(viewport->mapToGlobal(local)) : local);
+}
+
+} // namespace
+
+void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPaint &p) const
+{
+    if (p.view->wheelScrolling() || hoveredIndex.row() != p.row || isPassive(p.item)
+        || !isOtherUsers(p.item.comment))
+        return;
+    const QRect &content = p.content;
+    const QFontMetrics &metrics = p.option->fontMetrics;
+    painter->save();
+
+    const int barWidth = scaledPx(2);
+    painter->setPen(QPen(QBrush(replyBarColor), barWidth, Qt::SolidLine, Qt::SquareCap,
+                         Qt::BevelJoin));
+    const int hb = metrics.height() + scaledPx(10);
+    const qreal x = content.left() - (scaledPx(25) / 2 + scaledPx(8) + (barWidth % 2 ? 0.5 : 0));
+    const int y1 = content.bottom() - content.top() < hb ? content.bottom() - hb : content.top();
+    painter->drawLine(QPointF(x, y1), QPointF(x, content.bottom()));
+
+    const QRect reply = replyZone(content, metrics);
+    painter->setPen(Qt::transparent);
+    painter->setBrush(replyHovered ? replyButtonHoverColor : replyButtonColor);
+    painter->drawRoundedRect(reply, scaledPx(3), scaledPx(3));
+    painter->setPen(Qt::black);
+    painter->setFont(glyphFont(p.font, scaledPx(20)));
+    painter->drawText(reply, Qt::AlignHCenter | Qt::AlignVCenter, QString(QChar(replyGlyph)));
+
+    if (auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor())) {
+        if (!editor->isReplyMode())
+            editor->setReplyRow(p.row);
+    }
+
+    const QRect star = starZone(p.band, content, metrics);
+    painter->setFont(glyphFont(p.font, scaledPx(15)));
+    const auto disc = [&] {
+        painter->setPen(Qt::transparent);
+        painter->setBrush(starDiscColor);
+        painter->drawEllipse(star);
+        painter->setPen(commentStarColor);
+    };
+    if (!p.starred) {
+        if (starHovered)
+            disc();
+        else
+            painter->setPen(Qt::gray);
+        painter->drawText(star, Qt::AlignHCenter | Qt::AlignVCenter,
+                          QString(QChar(starEmptyGlyph)));
+    } else if (starHovered) {
+        disc();
+        painter->drawText(star, Qt::AlignHCenter | Qt::AlignVCenter, QString(QChar(commentStarGlyph)));
+    }
+    painter->restore();
+}
+
+void CommentItemCacheDelegate::placeHostedWidgets(QPainter *painter, const RowPaint &p) const
+{
+    const QWidget *viewport = p.view->viewport();
+    if (p.isTopRow && p.item.type == CommentItem::TopRow) {
+        if (QWidget *bar = Globals::instance().commentsControlBar())
+            placeOverViewport(bar, viewport, p.band.top() + scaledPx(10));
+    }
+    auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor());
+    if (!editor)
+        return;
+    if (p.isBeforeLast && !editor->typingText().isEmpty()) {
+        painter->save();
+        QFont font = p.font;
+        font.setPixelSize(scaledPx(12));
+        font.setItalic(true);
+        painter->setFont(font);
+        painter->setPen(Qt::darkGray);
+        painter->drawText(QPoint(p.band.left() + scaledPx(50), p.band.bottom() - scaledPx(2)),
+                          editor->typingText());
+        painter->restore();
+    }
+    if (!editor->isReplyMode() || editor->isAtBottom()) {
+        if (p.isLastRow && p.item.type == CommentItem::EditorRow)
+            placeOverViewport(editor, viewport, p.band.top() + scaledPx(10));
+        return;
+    }
+    // Replying inline: directly under the comment answered.
+    const QAbstractItemModel *model = p.view->model();
+    const QRect answered = p.view->visualRect(model->index(editor->replyRow(), 0));
+    if (answered.isValid())
+        placeOverViewport(editor, viewport, answered.bottom());
+}

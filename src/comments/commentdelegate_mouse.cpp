@@ -1,0 +1,262 @@
+// The pointer over the comment rows: hover flags for painting and the
+// view's cursor, and the clicks that mark read, reply, star, open a
+// picture or video, or follow a link.
+
+#include "commentdelegate.h"
+
+#include "comments/commentrowgeometry.h"
+#include "comments/commentsview.h"
+#include "core/globals.h"
+#include "core/htmllinks.h"
+#include "core/options.h"
+#include "entities/comment.h"
+#include "entities/user.h"
+#include "platform/html/safetextdocument.h"
+#include "widgets/uimetrics.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+namespace Geometry = CommentRowGeometry;
+
+bool isOtherUsers(const Comment *comment)
+{
+    return comment && comment->idUser() != Globals::instance().options()->currentUser().id();
+}
+
+bool isPassive(const CommentItem &item)
+{
+    switch (item.type) {
+    case CommentItem::Header:
+    case CommentItem::Note:
+    case CommentItem::EditorRow:
+    case CommentItem::TopRow:
+    case CommentItem::Edited:
+        return true;
+    case CommentItem::Text:
+        return item.html.isEmpty();
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+// A fragment of HTML as a reader of it sees it: entities decoded.
+QString htmlText(const QString &fragment)
+{
+    return QTextDocumentFragment::fromHtml(fragment).toPlainText();
+}
+
+// Finds each link's text in the row's laid-out document from its plain-text
+// position on and stores the rectangles it covers, relative to the
+// document; a text not found gets none.
+void layOutLinks(HtmlLinkPositions &links, const QString &html, int width, const QFont &font)
+{
+    const auto document = Geometry::rowTextDocument(html, width, font);
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        HtmlLink &link = it.value();
+        link.rects.clear();
+        const QString text = htmlText(link.text);
+        if (text.isEmpty())
+            continue;
+        const QTextCursor found = document->find(text, it.key());
+        if (found.isNull())
+            continue;
+        const QTextBlock block = found.block();
+        const QRectF box = layout->blockBoundingRect(block);
+        const QTextLayout *lines = block.layout();
+        const int f = found.selectionStart() - block.position();
+        const int g = found.selectionEnd() - block.position();
+        const QTextLine first = lines->lineForTextPosition(f);
+        const QTextLine last = lines->lineForTextPosition(g);
+        if (!first.isValid() || !last.isValid())
+            continue;
+        const qreal xs = first.cursorToX(f);
+        const qreal xe = last.cursorToX(g);
+        for (int k = first.lineNumber(); k <= last.lineNumber(); ++k) {
+            const QTextLine line = lines->lineAt(k);
+            const bool isFirst = k == first.lineNumber();
+            const bool isLast = k == last.lineNumber();
+            const qreal left = box.x() + (isFirst ? xs : 0);
+            const qreal right = box.x() + (isLast ? xe : box.width());
+            if (right - left > 0)
+                link.rects.append(QRectF(left, box.y() + line.y(), right - left, line.height()));
+        }
+    }
+}
+
+} // namespace
+
+QRect CommentItemCacheDelegate::replyZone(const QRect &content, const QFontMetrics &metrics)
+{
+    const int side = scaledPx(10) + metrics.height();
+    const int left = content.left() - (scaledPx(10) + 2 * scaledPx(25));
+    return QRect(left, content.bottom() - side, side, side);
+}
+
+QRect CommentItemCacheDelegate::starZone(const QRect &band, const QRect &content,
+                                         const QFontMetrics &metrics)
+{
+    const int side = qMin(content.height(), metrics.height() + scaledPx(4));
+    return QRect(band.left() + scaledPx(10), band.bottom() - side, side, side);
+}
+
+bool CommentItemCacheDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                           const QStyleOptionViewItem &option,
+                                           const QModelIndex &index)
+{
+    auto *view = qobject_cast<CommentsView *>(parent());
+    if (!view)
+        return false;
+    if (view->wheelScrolling()) {
+        hoveredIndex = QModelIndex();
+        return false;
+    }
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        onMouseMove(mouse->pos(), option, index, view);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (mouse->button() == Qt::LeftButton)
+            onLeftRelease(mouse->pos(), option, index);
+        return true;
+    default:
+        // Presses go on to the view, which starts its text selection.
+        return false;
+    }
+}
+
+void CommentItemCacheDelegate::clearHover()
+{
+    replyHovered = starHovered = contentHovered = linkHovered = false;
+}
+
+void CommentItemCacheDelegate::onMouseMove(const QPoint &at, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index, CommentsView *view)
+{
+    if (!index.isValid() || !index.model() || index.row() != hoveredIndex.row()) {
+        hoveredIndex = index;
+        view->viewport()->update();
+        clearHover();
+        return;
+    }
+    clearHover();
+    const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
+    if (isPassive(item))
+        return;
+    const RowZones zones = rowZones(option, index, item);
+    if (isOtherUsers(item.comment)) {
+        replyHovered = zones.reply.contains(at);
+        starHovered = zones.star.contains(at);
+        view->viewport()->update();
+    }
+    const bool hasLinks = Globals::instance().htmlLinkCache().contains(item.rowKey);
+    switch (item.type) {
+    case CommentItem::Text:
+        if (hasLinks)
+            linkHovered |= hitTestLinks(zones.content, item, option, at, false);
+        break;
+    case CommentItem::Image:
+    case CommentItem::Video: {
+        if (zones.media.isNull())
+            return;
+        if (item.hasCaption && hasLinks)
+            linkHovered |= hitTestLinks(zones.caption, item, option, at, false);
+        contentHovered = zones.media.contains(at);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CommentItemCacheDelegate::onLeftRelease(const QPoint &at, const QStyleOptionViewItem &option,
+                                             const QModelIndex &index)
+{
+    const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
+    if (item.comment && !item.comment->isRead() && option.rect.contains(at))
+        emit commentRead(item);
+    if (contentHovered)
+        emit commentItemContentActivate(item);
+    const RowZones zones = rowZones(option, index, item);
+    const bool controls = isOtherUsers(item.comment) && index.row() == hoveredIndex.row()
+        && !isPassive(item);
+    if (controls) {
+        if (zones.reply.contains(at)) {
+            emit commentReply(item);
+            return;
+        }
+        if (zones.star.contains(at)) {
+            emit commentStar(item);
+            return;
+        }
+    }
+    if (!Globals::instance().htmlLinkCache().contains(item.rowKey))
+        return;
+    if (item.type == CommentItem::Text)
+        linkHovered |= hitTestLinks(zones.content, item, option, at, true);
+    else if ((item.type == CommentItem::Image || item.type == CommentItem::Video)
+             && item.hasCaption && !zones.media.isNull())
+        linkHovered |= hitTestLinks(zones.caption, item, option, at, true);
+}
+
+CommentItemCacheDelegate::RowZones
+CommentItemCacheDelegate::rowZones(const QStyleOptionViewItem &option, const QModelIndex &index,
+                                   const CommentItem &item) const
+{
+    RowZones zones;
+    const int depth = item.comment ? item.comment->depth() : 1;
+    const int rowCount = index.model() ? index.model()->rowCount() : 0;
+    const QRect band = Geometry::columnBand(option.rect);
+    zones.content = Geometry::contentRect(option.rect, depth, index.row(), rowCount);
+    zones.reply = replyZone(zones.content, option.fontMetrics);
+    zones.star = starZone(band, zones.content, option.fontMetrics);
+    if (item.type == CommentItem::Image) {
+        if (const std::optional<QRect> media =
+                Geometry::attachmentRect(zones.content.width(), zones.content, item)) {
+            zones.media = *media;
+            zones.caption = Geometry::captionRect(*media, zones.content, false);
+        }
+    } else if (item.type == CommentItem::Video) {
+        // The player's own place: where the row put it when it painted.
+        if (const QWidget *player = players.value(item.rowKey)) {
+            zones.media = player->geometry();
+            zones.caption = Geometry::captionRect(zones.media, zones.content, true);
+        }
+    }
+    return zones;
+}
+
+// Lays the section's links out once (in the records themselves) and tests
+// them against at, following the link hit when click is set.
+bool CommentItemCacheDelegate::hitTestLinks(const QRect &textRect, const CommentItem &item,
+                                            const QStyleOptionViewItem &option, const QPoint &at,
+                                            bool click)
+{
+    HtmlLinkCache &cache = Globals::instance().htmlLinkCache();
+    auto section = cache.find(item.rowKey);
+    if (section == cache.end() || section->isEmpty())
+        return false;
+    if (!laidOutSections.contains(item.rowKey)) {
+        laidOutSections.insert(item.rowKey);
+        layOutLinks(*section, item.html, textRect.width(), option.font);
+    }
+    for (const HtmlLink &link : qAsConst(*section)) {
+        for (const QRectF &rect : link.rects) {
+            if (!rect.translated(textRect.topLeft()).contains(at))
+                continue;
+            if (click)
+                emit commentHyperlinkActivated(htmlText(link.url));
+            return true;
+        }
+    }
+    return false;
+}

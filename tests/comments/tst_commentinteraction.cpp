@@ -1,0 +1,338 @@
+// The pointer over comment rows: hover controls as painted, and what
+// moves and clicks emit.
+
+#include "commentrowsfixture.h"
+#include "../widgets/widgetfixtures.h"
+
+#include "comments/commentdelegate.h"
+#include "comments/commenteditor.h"
+#include "comments/commentrowgeometry.h"
+#include "comments/commentsview.h"
+#include "widgets/formmetrics.h"
+
+#include <QSignalSpy>
+
+using namespace WidgetFixtures;
+namespace Geometry = CommentRowGeometry;
+
+namespace {
+
+const QColor background(0xe8, 0xe8, 0xe8);
+
+struct Rows
+{
+    enum Row { Top, Header, Linked, Picture, Mine, Note, Plain, Editor };
+
+    Rows()
+        : editor(&page)
+        , view(&page, [this] { return clock += 1000; })
+        , delegate(new CommentItemCacheDelegate(&view))
+    {
+        Comment *other = rows.comment(CommentRows::Other, 1, false,
+                                      CommentRows::withFile(9, 200, 100));
+        Comment *read = rows.comment(CommentRows::Other);
+        Comment *mine = rows.comment(CommentRows::Me);
+        Comment *note = rows.comment(CommentRows::Other, 1, true, {{"type", "system"}});
+        rows.append(CommentRows::item(read, CommentItem::TopRow));
+        rows.append(CommentRows::item(read, CommentItem::Header));
+        // The link's text and address hold entities, as the service writes them.
+        CommentItem linked = CommentRows::item(
+            other, CommentItem::Text,
+            "<div>see <a href=\"https://a.test/?x=1&amp;y=2\">Tom &amp; Jerry</a> now</div>");
+        parseHtmlLinks(linked);
+        rows.append(linked);
+        CommentItem picture = CommentRows::item(read, CommentItem::Image);
+        picture.file = qobject_cast<CommentFile *>(other->commentFiles()->entityById(9));
+        picture.endsTextRun = true;
+        rows.append(picture);
+        rows.append(CommentRows::item(mine, CommentItem::Text, "<div>my own words</div>"));
+        rows.append(CommentRows::item(note, CommentItem::Note, "<div>a note</div>"));
+        rows.append(CommentRows::item(read, CommentItem::Text, "<div>plain words</div>"));
+        rows.append(CommentRows::item(read, CommentItem::EditorRow));
+
+        editor.resize(columnWidth(), 150);
+        Globals::instance().setCommentEditor(&editor);
+        view.setModel(&rows.model);
+        view.setItemDelegate(delegate);
+        view.setMouseTracking(true);
+        QPalette palette = view.palette();
+        palette.setColor(QPalette::Base, background);
+        view.setPalette(palette);
+        view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        page.resize(columnWidth() + 200, 960);
+        view.setGeometry(20, 30, columnWidth() + 160, 900);
+        editor.raise();
+        page.show();
+        [this] { QVERIFY(QTest::qWaitForWindowExposed(&page)); }();
+        render(view.viewport());
+    }
+    ~Rows() { Globals::instance().setCommentEditor(nullptr); }
+
+    QStyleOptionViewItem option(int row) const
+    {
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.font = view.font();
+        option.fontMetrics = QFontMetrics(view.font());
+        option.rect = view.visualRect(rows.model.index(row, 0));
+        return option;
+    }
+    QRect content(int row) const
+    {
+        return Geometry::contentRect(option(row).rect, 1, row, rows.model.rowCount());
+    }
+    QRect reply(int row) const
+    {
+        return CommentItemCacheDelegate::replyZone(content(row), option(row).fontMetrics);
+    }
+    QRect star(int row) const
+    {
+        return CommentItemCacheDelegate::starZone(Geometry::columnBand(option(row).rect),
+                                                  content(row), option(row).fontMetrics);
+    }
+    QPoint linkAt() const
+    {
+        const QFontMetrics metrics(view.font());
+        return content(Linked).topLeft()
+            + QPoint(metrics.horizontalAdvance("see Tom"), metrics.height() / 2);
+    }
+    QPoint tileAt() const
+    {
+        return Geometry::attachmentRect(content(Picture).width(), content(Picture),
+                                        rows.at(Picture))->center();
+    }
+    QPoint zone(int row, const QString &name) const
+    {
+        if (name == "reply")
+            return reply(row).center();
+        if (name == "star")
+            return star(row).center();
+        if (name == "link")
+            return linkAt();
+        if (name == "tile")
+            return tileAt();
+        if (name == "belowEditor")
+            return QPoint(content(row).center().x(), option(row).rect.bottom() - 3);
+        return QPoint(content(row).right() - 20, content(row).center().y());
+    }
+    void move(const QPoint &at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+    void click(const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(view.viewport(), button, {}, at);
+        QTest::mouseRelease(view.viewport(), button, {}, at);
+    }
+    void wheel(const QPoint &at)
+    {
+        QWheelEvent event(QPointF(at), QPointF(view.viewport()->mapToGlobal(at)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+
+    CommentRows rows;
+    qint64 clock = 0;
+    QWidget page;
+    CommentEditor editor;
+    CommentsView view;
+    CommentItemCacheDelegate *delegate;
+};
+
+// Names of the delegate's signals in the order they came.
+struct Emitted
+{
+    explicit Emitted(CommentItemCacheDelegate *delegate)
+    {
+        QObject::connect(delegate, &CommentItemCacheDelegate::commentRead,
+                         [this](const CommentItem &) { names << "read"; });
+        QObject::connect(delegate, &CommentItemCacheDelegate::commentReply,
+                         [this](const CommentItem &) { names << "reply"; });
+        QObject::connect(delegate, &CommentItemCacheDelegate::commentStar,
+                         [this](const CommentItem &) { names << "star"; });
+        QObject::connect(delegate, &CommentItemCacheDelegate::commentItemContentActivate,
+                         [this](const CommentItem &) { names << "content"; });
+        QObject::connect(delegate, &CommentItemCacheDelegate::commentHyperlinkActivated,
+                         [this](const QString &url) { names << "link " + url; });
+    }
+    QStringList names;
+};
+
+
+} // namespace
+
+class TestCommentInteraction : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpInterface(15); }
+
+    void clicks_data();
+    void clicks();
+    void linkHoverShowsTheHand();
+    void hoverControls_data();
+    void hoverControls();
+    void typingLineUnderTheLastComment();
+};
+
+void TestCommentInteraction::clicks_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<bool>("rightButton");
+    QTest::addColumn<bool>("wheelFirst");
+    QTest::addColumn<QStringList>("emitted");
+    const QString link = "link https://a.test/?x=1&y=2";
+    QTest::newRow("unread text") << int(Rows::Linked) << "text" << 2 << false << false
+                                 << QStringList {"read"};
+    QTest::newRow("unread text, clicked again") << int(Rows::Linked) << "text" << 2 << false
+                                                << false << QStringList {"read"};
+    QTest::newRow("reply zone: no link test") << int(Rows::Linked) << "reply" << 2 << false
+                                              << false << QStringList {"read", "reply"};
+    QTest::newRow("star zone") << int(Rows::Plain) << "star" << 2 << false << false
+                               << QStringList {"star"};
+    QTest::newRow("link, entities read") << int(Rows::Linked) << "link" << 2 << false << false
+                                         << QStringList {"read", link};
+    QTest::newRow("tile after the first move only") << int(Rows::Picture) << "tile" << 1 << false
+                                                    << false << QStringList {};
+    QTest::newRow("tile after a move on it") << int(Rows::Picture) << "tile" << 2 << false
+                                             << false << QStringList {"content"};
+    QTest::newRow("reply zone on the first move") << int(Rows::Plain) << "reply" << 1 << false
+                                                  << false << QStringList {"reply"};
+    QTest::newRow("own comment: reply zone") << int(Rows::Mine) << "reply" << 2 << false << false
+                                             << QStringList {};
+    QTest::newRow("own comment: star zone") << int(Rows::Mine) << "star" << 2 << false << false
+                                            << QStringList {};
+    QTest::newRow("note: reply zone") << int(Rows::Note) << "reply" << 2 << false << false
+                                      << QStringList {};
+    QTest::newRow("header: star zone") << int(Rows::Header) << "star" << 2 << false << false
+                                       << QStringList {};
+    QTest::newRow("below the editor") << int(Rows::Editor) << "belowEditor" << 2 << false
+                                      << false << QStringList {};
+    QTest::newRow("right button on a link") << int(Rows::Linked) << "link" << 2 << true << false
+                                            << QStringList {};
+    QTest::newRow("while the wheel turns") << int(Rows::Linked) << "link" << 2 << false << true
+                                           << QStringList {};
+}
+
+void TestCommentInteraction::clicks()
+{
+    QFETCH(int, row);
+    QFETCH(QString, zone);
+    QFETCH(int, moves);
+    QFETCH(bool, rightButton);
+    QFETCH(bool, wheelFirst);
+    QFETCH(QStringList, emitted);
+    Rows f;
+    Emitted spy(f.delegate);
+    // Out of every row first, so that the first move below enters the row.
+    f.move(f.zone(Rows::Header, "text"));
+    const QPoint at = f.zone(row, zone);
+    for (int i = 0; i < moves; ++i)
+        f.move(at + QPoint(i, 0));
+    if (wheelFirst)
+        f.wheel(at);
+    f.click(at + QPoint(moves - 1, 0), rightButton ? Qt::RightButton : Qt::LeftButton);
+    if (QByteArray(QTest::currentDataTag()).endsWith("clicked again"))
+        f.click(at + QPoint(moves - 1, 0));
+    if (QByteArray(QTest::currentDataTag()).endsWith("clicked again"))
+        emitted << "read";
+    QCOMPARE(spy.names, emitted);
+}
+
+void TestCommentInteraction::linkHoverShowsTheHand()
+{
+    Rows f;
+    f.move(f.linkAt());
+    f.move(f.linkAt() + QPoint(1, 0));
+    QVERIFY(f.delegate->isHoveringActiveZone());
+    f.move(f.linkAt() + QPoint(2, 0));
+    QCOMPARE(f.view.cursor().shape(), Qt::PointingHandCursor);
+    f.move(f.zone(Rows::Linked, "text"));
+    QVERIFY(!f.delegate->isHoveringActiveZone());
+    f.move(f.zone(Rows::Linked, "text") + QPoint(1, 0));
+    QCOMPARE(f.view.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestCommentInteraction::hoverControls_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("another user's text") << int(Rows::Plain) << "text" << true << false;
+    QTest::newRow("on the reply button") << int(Rows::Plain) << "reply" << true << false;
+    QTest::newRow("on the star") << int(Rows::Plain) << "star" << true << false;
+    QTest::newRow("own comment") << int(Rows::Mine) << "text" << false << false;
+    QTest::newRow("header") << int(Rows::Header) << "text" << false << false;
+    QTest::newRow("note") << int(Rows::Note) << "text" << false << false;
+    QTest::newRow("while wheel-scrolling") << int(Rows::Plain) << "text" << false << true;
+}
+
+void TestCommentInteraction::hoverControls()
+{
+    QFETCH(int, row);
+    QFETCH(QString, zone);
+    QFETCH(bool, shown);
+    QFETCH(bool, wheel);
+    Rows f;
+    const QPoint at = f.zone(row, zone);
+    f.move(at);
+    f.move(at + QPoint(1, 0));
+    if (wheel)
+        f.wheel(at);
+    const QImage image = render(f.view.viewport());
+    keepArtefact(image, QString("hover-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    const QRect content = f.content(row);
+    const QRect reply = f.reply(row);
+    const QRect star = f.star(row);
+    const int barX = content.left() - (scaledPx(25) / 2 + scaledPx(8)) - 1;
+    const QColor bar(0x69, 0xa2, 0xef);
+    QCOMPARE(shows(image, QRect(barX, content.top(), 2, content.height()), bar), shown);
+    const QColor button = zone == "reply" ? QColor(0xe0, 0xe0, 0xe0) : QColor(0xec, 0xec, 0xec);
+    QCOMPARE(near(image.pixelColor(reply.left() + 2, reply.center().y()), button, 2), shown);
+    // The reply glyph in black on the button.
+    QCOMPARE(shows(image, reply.adjusted(2, 2, -2, -2), Qt::black, 60), shown);
+    if (zone == "star") {
+        QVERIFY(shows(image, star, QColor(0xe9, 0xe9, 0xe9), 2));
+        QVERIFY(shows(image, star, QColor(0xc4, 0x45, 0x12), 40));
+    } else {
+        QCOMPARE(shows(image, star, QColor(Qt::gray), 30), shown);
+        QVERIFY(!shows(image, star, QColor(0xc4, 0x45, 0x12), 40));
+    }
+    if (shown)
+        QCOMPARE(f.editor.replyRow(), row);
+}
+
+void TestCommentInteraction::typingLineUnderTheLastComment()
+{
+    Rows f;
+    f.editor.setTicketId(3);
+    f.editor.onUserTyping(3, "Bo Vale");
+    QVERIFY(!f.editor.typingText().isEmpty());
+    const QImage image = render(f.view.viewport());
+    keepArtefact(image, "typing");
+    const QRect band = Geometry::columnBand(f.option(Rows::Plain).rect);
+    const QPoint baseline(band.left() + scaledPx(50), band.bottom() - scaledPx(2));
+    const QRect ink = PaintFixtures::inkBox(image.copy(QRect(band.left(), band.top(), band.width() / 2, band.height())),
+                                            [](const QColor &c) {
+                                                return qAbs(c.red() - 0x80) < 40 && qAbs(c.red() - c.blue()) < 8;
+                                            });
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(qAbs(ink.left() + band.left() - baseline.x()) <= 2, qPrintable(QString::number(ink.left())));
+    // Letters stand on the baseline; only descenders go below it.
+    QVERIFY(ink.bottom() + band.top() <= baseline.y() + QFontMetrics(f.view.font()).descent());
+    QVERIFY(ink.bottom() + band.top() >= baseline.y() - 1);
+    // The editor sits in its row, m(10) below the row's top.
+    const QRect editorRow = f.option(Rows::Editor).rect;
+    QCOMPARE(f.view.viewport()->mapFromGlobal(f.editor.mapToGlobal(QPoint(0, 0))).y(),
+             editorRow.top() + scaledPx(10));
+}
+
+QTEST_MAIN(TestCommentInteraction)
+#include "tst_commentinteraction.moc"
