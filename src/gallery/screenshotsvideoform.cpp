@@ -9,12 +9,8 @@
 #include "core/options.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
-#include "displayimage.h"
-#include "displayvideo.h"
 #include "entities/company.h"
 #include "gallerybuttons.h"
-#include "mainwindow/mainwindow.h"
-#include "platform/media/mediaplayer.h"
 #include "recording/videothumbnailer.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/categorydialogconfirm.h"
@@ -91,6 +87,8 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent)
     connect(&m_resizeTimer, &QTimer::timeout, this, &ScreenshotsVideoForm::updateAfterResize);
 
     buildLayout();
+    // Only to learn when a drag out of the window leaves it.
+    setAcceptDrops(true);
     Settings *settings = Globals::instance().settings();
     m_storedGeometry = settings->screenGalleryGeometry();
     if (m_storedGeometry.isValid())
@@ -329,6 +327,7 @@ void ScreenshotsVideoForm::createButton()
                                                       }));
         connect(tile, &ImageButtonBig::selected, this, &ScreenshotsVideoForm::onTileSelected);
         connect(tile, &ImageButtonBig::clicked, this, [this, tile] { openItem(tile); });
+        connect(tile, &ImageButtonBig::dragAndDrop, this, [this, tile] { dragItem(tile); });
         connect(tile, &ImageButtonBig::hideButton, this,
                 [this, tile](bool hidden) { setTileHidden(tile, hidden); });
         auto *item = new QListWidgetItem(m_list);
@@ -751,7 +750,7 @@ void ScreenshotsVideoForm::updateFromServer()
                     watcher->deleteLater();
                     if (serial != m_loadSerial)
                         return;
-                    fill(GalleryItems::merge({}, watcher->result()));
+                    fill(GalleryItems::merge({}, watcher->result()), 2);
                 });
         watcher->setFuture(QtConcurrent::run(GalleryItems::scanLocalVideos, folder));
         return;
@@ -782,7 +781,7 @@ void ScreenshotsVideoForm::onList(GetDrawImageAPI *api, int view)
         QList<GalleryItems::Item> items;
         for (const DrawImg &entry : qAsConst(entries))
             items.append({false, entry.id, entry.url, QString(), entry.created});
-        fill(items);
+        fill(items, 1);
         return;
     }
     const QString folder = Globals::instance().settings()->recordingDir();
@@ -792,17 +791,25 @@ void ScreenshotsVideoForm::onList(GetDrawImageAPI *api, int view)
             [this, watcher, serial] {
                 watcher->deleteLater();
                 if (serial == m_loadSerial)
-                    fill(watcher->result());
+                    fill(watcher->result(), 3);
             });
     watcher->setFuture(QtConcurrent::run([entries, folder] {
         return GalleryItems::merge(entries, GalleryItems::scanLocalVideos(folder));
     }));
 }
 
-void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items)
+void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view)
 {
     blockButtons();
     m_items = items;
+    QStringList ids;
+    QStringList videos;
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it)
+        (it->recording ? videos : ids).append(it->recording ? it->path : it->id);
+    if (view != 2)
+        m_ids = ids;
+    if (view != 1)
+        m_videos = videos;
     m_slotCount = m_items.size();
     createButton();
     m_videoQueue.clear();
@@ -901,37 +908,4 @@ void ScreenshotsVideoForm::repaintById(const QString &id)
         if (tile && tile->isVisible() && tile->id() == id)
             tile->update();
     }
-}
-
-// Opening an item.
-
-void ScreenshotsVideoForm::openItem(ImageButtonBig *tile)
-{
-    const int index = tile->index();
-    if (index < 0 || index >= m_items.size())
-        return;
-    const GalleryItems::Item &item = m_items[index];
-    if (item.recording) {
-        if (tile->type() != 1 || !QFileInfo(item.path).isFile())
-            return;
-        auto *main = qobject_cast<MainWindow *>(Globals::instance().mainWindow());
-        if (!main)
-            return;
-        MediaPlayer *player = main->player();
-        player->setFile(item.path);
-        auto *viewer = new DisplayVideo(player, -1, QDateTime(), nullptr, false, true);
-        connect(viewer, &DisplayVideo::aboutToClose, player, [player] {
-            player->setRenderer(nullptr);
-            player->stop();
-        });
-        viewer->show();
-        return;
-    }
-    const QPixmap picture = CacheThumbnails::loadScreenshotSource(item.id);
-    if (picture.isNull()) {
-        qWarning() << "gallery: the picture of screenshot" << item.id << "is not downloaded yet";
-        return;
-    }
-    auto *viewer = new DisplayImage(picture, item.id, this);
-    viewer->show();
 }

@@ -13,8 +13,10 @@
 
 #include <functional>
 
+class DisplayImage;
 class GetDrawImageAPI;
 class ImageButtonBig;
+class QDrag;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -23,7 +25,8 @@ class VideoThumbnailer;
 // The gallery window: the user's screenshots on the service and the local
 // recordings as a grid of square tiles, newest first, with a filter, the
 // auto-show choice, selection and confirmed deletion, Ctrl+wheel tile
-// sizes and "Open in browser". A click opens the full-screen viewer.
+// sizes and "Open in browser". A click opens the full-screen viewer, with
+// arrows to the neighbouring items; a tile can be dragged out as a file.
 class ScreenshotsVideoForm : public QWidget
 {
     Q_OBJECT
@@ -32,9 +35,13 @@ public:
     // What the window asks of the desktop; tests replace them.
     using UrlOpener = std::function<bool(const QUrl &url)>;
     static void setUrlOpener(UrlOpener opener);
+    using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
+    static void setDragRunner(DragRunner runner);
 
     static constexpr int MaxEntries = 500;
     static constexpr int MaxThumbnailers = 5;
+    // How long a dragged screenshot's copy outlives the drag.
+    static constexpr int DragCopyLifeMs = 2000;
 
     explicit ScreenshotsVideoForm(QWidget *parent = nullptr);
     ~ScreenshotsVideoForm() override;
@@ -51,6 +58,10 @@ public:
     QList<ImageButtonBig *> tiles() const;
     // The items of the last load, in grid order.
     QList<GalleryItems::Item> items() const { return m_items; }
+    // The viewers' previous/next lists of the last load that set them:
+    // screenshot ids against the grid's order, recordings oldest first.
+    QStringList ids() const { return m_ids; }
+    QStringList videos() const { return m_videos; }
     QListWidget *listWidget() const { return m_list; }
     QComboBox *filterBox() const { return m_filterBox; }
     QComboBox *autoShowBox() const { return m_autoShowBox; }
@@ -91,6 +102,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
 
 private:
     void buildLayout();
@@ -108,12 +121,17 @@ private:
     void onFilterRow(int row);
     int categoryOfRow(int row) const;
     void onList(GetDrawImageAPI *api, int view);
-    void fill(const QList<GalleryItems::Item> &items);
+    void fill(const QList<GalleryItems::Item> &items, int view);
     void requestVideoThumb(const QString &path, int index);
     void startThumbnailer(const QString &path, int index);
     void startNextVideoThumb();
     void repaintById(const QString &id);
+    const GalleryItems::Item *itemOf(const ImageButtonBig *tile) const;
     void openItem(ImageButtonBig *tile);
+    void stepImage(DisplayImage *viewer, int offset);
+    void openRecording(const QString &path);
+    void dragItem(ImageButtonBig *tile);
+    void runDrag(const QUrl &url, ImageButtonBig *tile, std::function<void()> afterDrag = {});
     void setTileHidden(ImageButtonBig *tile, bool hidden);
     void resetFrom(int position);
 
@@ -139,6 +157,8 @@ private:
     int m_loadSerial = 0;
 
     QList<GalleryItems::Item> m_items;
+    QStringList m_ids;
+    QStringList m_videos;
     QMap<QString, int> m_videoQueue;
     int m_runningThumbnailers = 0;
     QHash<QString, QPointer<VideoThumbnailer>> m_thumbnailers;

@@ -3,7 +3,15 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "gallery/gallerybuttons.h"
+#include "gallery/displayimage.h"
+#include "gallery/displayvideo.h"
 #include "gallery/galleryitems.h"
+#include "gallery/selector.h"
+#include "gallery/viewerarrows.h"
+#include "entities/imagedownloader.h"
+#include "entities/jpgexif.h"
+#include "mainwindow/mainwindow.h"
+#include "platform/media/mediaplayer.h"
 #include "widgets/categorydialogconfirm.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
@@ -14,6 +22,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QMimeData>
+#include <QScreen>
 #include <QFile>
 #include <QJsonArray>
 #include <QListWidget>
@@ -47,6 +61,30 @@ void wheel(QWidget *widget, int delta)
     QApplication::sendEvent(widget, &event);
 }
 
+// Takes file drops and reads the file at once, as a file manager would.
+class DropTarget : public QWidget
+{
+public:
+    DropTarget() { setAcceptDrops(true); }
+    QList<QUrl> urls;
+    QByteArray bytes;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (event->mimeData()->hasUrls())
+            event->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent *event) override
+    {
+        urls = event->mimeData()->urls();
+        QFile file(urls.value(0).toLocalFile());
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        event->acceptProposedAction();
+    }
+};
+
 } // namespace
 
 class TestScreenshotsVideoForm : public QObject
@@ -74,11 +112,25 @@ private slots:
     void tileSizeSteps();
     void filterWhileBusyWaits();
     void offDesktopGeometryIsCentred();
+    void neighbours_data();
+    void neighbours();
+    void imageViewerArrows();
+    void imageViewerWithOneScreenshot();
+    void videoViewerArrows();
+    void dragCopies_data();
+    void dragCopies();
+    void dragOutWithXdotool();
 
 private:
     bool showForm(ScreenshotsVideoForm &form);
     bool load(ScreenshotsVideoForm &form, int filterRow);
     QList<QDateTime> makeRecordings(int count, int gapMs = 5);
+    // Serves count screenshots with ids from tag on, newest first, a minute
+    // apart; the ids in the reply's order.
+    QStringList serveScreens(int count, const QString &tag);
+    // Gives the form's cache a session, so that the screenshots download.
+    void startCache(ScreenshotsVideoForm &form);
+    bool waitCached(const QStringList &ids);
 
     FakeService m_service;
     QTemporaryDir m_dir;
@@ -89,6 +141,7 @@ private:
 
 void TestScreenshotsVideoForm::initTestCase()
 {
+    QVERIFY(QFontDatabase::addApplicationFont(":/assets/fonts/tavo-font.ttf") >= 0);
     QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
     QVERIFY(m_dir.isValid());
     m_clip = m_dir.filePath("clip.mp4");
@@ -275,11 +328,7 @@ void TestScreenshotsVideoForm::views()
     }
     QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
     ScreenshotsVideoForm form;
-    CacheThumbnails::Session session = CacheThumbnails::currentSession();
-    session.email = QStringLiteral("gallery@tavo.test");
-    session.token = servicecall::kSeedToken;
-    form.thumbnails()->setSession(session);
-    QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
+    startCache(form);
     QVERIFY(showForm(form));
     QVERIFY(load(form, row));
     QStringList shown;
@@ -486,6 +535,388 @@ void TestScreenshotsVideoForm::offDesktopGeometryIsCentred()
     form.move(100, 120);
     form.hide();
     QCOMPARE(Globals::instance().settings()->screenGalleryGeometry().topLeft(), form.geometry().topLeft());
+}
+
+QStringList TestScreenshotsVideoForm::serveScreens(int count, const QString &tag)
+{
+    QJsonArray screens;
+    QStringList ids;
+    const int first = tag.toInt();
+    for (int i = 0; i < count; ++i) {
+        const int id = first + i;
+        const QString url = picturefixture::serve(
+            m_service, QStringLiteral("/files/%1.jpg").arg(id),
+            picturefixture::imageBytes(QColor::fromHsv(40 * i, 200, 220), "JPG", QSize(96, 64)));
+        screens.append(screen(id, m_base.addSecs(-60 * i), url));
+        ids << QString::number(id);
+    }
+    if (!m_service.patchData(QJsonObject {{"drawScreens", screens}}))
+        return {};
+    return ids;
+}
+
+void TestScreenshotsVideoForm::startCache(ScreenshotsVideoForm &form)
+{
+    CacheThumbnails::Session session = CacheThumbnails::currentSession();
+    session.email = QStringLiteral("gallery@tavo.test");
+    session.token = servicecall::kSeedToken;
+    form.thumbnails()->setSession(session);
+    QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
+}
+
+bool TestScreenshotsVideoForm::waitCached(const QStringList &ids)
+{
+    return QTest::qWaitFor(
+        [&] {
+            for (const QString &id : ids) {
+                if (CacheThumbnails::thumbPath(id).isEmpty())
+                    return false;
+            }
+            return true;
+        },
+        Wait);
+}
+
+void TestScreenshotsVideoForm::neighbours_data()
+{
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("expected");
+    const QStringList abc {"a", "b", "c"};
+    QTest::newRow("before") << abc << "b" << -1 << "a";
+    QTest::newRow("after") << abc << "b" << 1 << "c";
+    QTest::newRow("none before the first") << abc << "a" << -1 << "";
+    QTest::newRow("none after the last") << abc << "c" << 1 << "";
+    QTest::newRow("last occurrence counts") << QStringList {"a", "b", "a", "c"} << "a" << 1 << "c";
+    QTest::newRow("gone: after is the first") << abc << "x" << 1 << "a";
+    QTest::newRow("gone: nothing before") << abc << "x" << -1 << "";
+    QTest::newRow("alone") << QStringList {"a"} << "a" << 1 << "";
+}
+
+void TestScreenshotsVideoForm::neighbours()
+{
+    QFETCH(QStringList, list);
+    QFETCH(QString, current);
+    QFETCH(int, offset);
+    QFETCH(QString, expected);
+    QCOMPARE(ViewerArrows::neighbour(list, current, offset), expected);
+}
+
+namespace {
+
+enum class Step { RightArrow, LeftArrow, RightKey, LeftKey, WheelDown, WheelUp };
+
+void take(QWidget *viewer, ViewerArrows *arrows, Step step)
+{
+    const auto click = [](QWidget *arrow) {
+        QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
+    };
+    switch (step) {
+    case Step::RightArrow: click(arrows->right()); break;
+    case Step::LeftArrow: click(arrows->left()); break;
+    case Step::RightKey: QTest::keyClick(viewer, Qt::Key_Right); break;
+    case Step::LeftKey: QTest::keyClick(viewer, Qt::Key_Left); break;
+    case Step::WheelDown:
+    case Step::WheelUp: {
+        const QPoint at(viewer->width() / 2, viewer->height() / 2);
+        QWheelEvent event(at, viewer->mapToGlobal(at), QPoint(),
+                          QPoint(0, step == Step::WheelUp ? 120 : -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewer, &event);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+void TestScreenshotsVideoForm::imageViewerArrows()
+{
+    const QStringList ids = serveScreens(3, "1101");
+    QCOMPARE(ids.size(), 3);
+    ScreenshotsVideoForm form;
+    startCache(form);
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 2));
+    // Against the grid's order, so that right is the next tile.
+    QCOMPARE(form.ids(), QStringList({ids[2], ids[1], ids[0]}));
+    QVERIFY(waitCached(ids));
+    ImageButtonBig *tile = form.tiles()[1];
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    QPointer<DisplayImage> viewer = form.findChild<DisplayImage *>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->imageId(), ids[1]);
+    auto *arrows = viewer->findChild<ViewerArrows *>();
+    QVERIFY(arrows);
+
+    const int side = scaledPx(40);
+    const int middle = (viewer->height() - 1) / 2;
+    QCOMPARE(arrows->right()->size(), QSize(side, side));
+    QCOMPARE(arrows->right()->pos(), QPoint(viewer->width() - side - scaledPx(10) - 1, middle));
+    QCOMPARE(arrows->left()->pos(), QPoint(scaledPx(10), middle));
+    QCOMPARE(arrows->left()->text(), QString(QChar(0xE834)));
+    QCOMPARE(arrows->right()->text(), QString(QChar(0xE835)));
+    QCOMPARE(arrows->left()->font().family(), QStringLiteral("Fontello"));
+    QCOMPARE(arrows->left()->font().pixelSize(), scaledPx(19));
+    QVERIFY(QFontMetrics(arrows->left()->font()).inFontUcs4(0xE834));
+    QVERIFY(QFontMetrics(arrows->right()->font()).inFontUcs4(0xE835));
+    QCOMPARE(arrows->right()->hoverBackgroundColor(), QColor(170, 170, 170, 127));
+    QCOMPARE(arrows->right()->hoverTextColor(), QColor(Qt::white));
+    const QImage shot = viewer->grab().toImage();
+    shot.save(artefactPath("tst_screenshotsvideoform", "image-viewer-arrows.png"));
+    // Inside the round arrow, left of its glyph: rgba(96, 96, 96, 80) over the
+    // viewer's rgba(0, 0, 0, 220); outside the circle's corner the viewer alone.
+    const QPoint disc = arrows->right()->pos() + QPoint(side / 6, side / 2);
+    const QColor inDisc = shot.pixelColor(disc);
+    const double a = 80 / 255.0;
+    const double outAlpha = a + (220 / 255.0) * (1 - a);
+    QVERIFY2(qAbs(inDisc.red() - 96 * a / outAlpha) <= 3 && qAbs(inDisc.alpha() - 255 * outAlpha) <= 3,
+             qPrintable(inDisc.name(QColor::HexArgb)));
+    const QColor corner = shot.pixelColor(arrows->right()->pos() + QPoint(1, 1));
+    QVERIFY2(corner.red() <= 2 && qAbs(corner.alpha() - 220) <= 2, qPrintable(corner.name(QColor::HexArgb)));
+
+    struct Case
+    {
+        Step step;
+        int shown;
+    };
+    const Case cases[] = {{Step::RightArrow, 2}, {Step::RightArrow, 2}, {Step::LeftArrow, 1},
+                          {Step::LeftKey, 0},    {Step::LeftKey, 0},    {Step::WheelDown, 1},
+                          {Step::RightKey, 2},   {Step::WheelUp, 1}};
+    for (const Case &c : cases) {
+        take(viewer, arrows, c.step);
+        QCOMPARE(viewer->imageId(), ids[c.shown]);
+    }
+
+    // While a region is marked the arrows are hidden and the keys do nothing.
+    QTest::mouseClick(viewer->selector(), Qt::LeftButton, {}, QPoint(1, 1));
+    QVERIFY(viewer->selector()->isEditing());
+    QVERIFY(!arrows->left()->isVisible() && !arrows->right()->isVisible());
+    take(viewer, arrows, Step::RightKey);
+    take(viewer, arrows, Step::WheelDown);
+    QCOMPARE(viewer->imageId(), ids[1]);
+    // Escape leaves the edit mode first.
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    QVERIFY(!viewer->selector()->isEditing());
+    QVERIFY(arrows->left()->isVisible() && arrows->right()->isVisible());
+
+    // A reload that drops the shown screenshot: left goes to the first id,
+    // right does nothing.
+    QJsonArray rest;
+    rest.append(screen(ids[0].toInt(), m_base, QStringLiteral("https://files.tavo.test/x.jpg")));
+    rest.append(screen(ids[2].toInt(), m_base.addSecs(-120), QStringLiteral("https://files.tavo.test/y.jpg")));
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", rest}}));
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    form.updateFromServer();
+    QVERIFY(loaded.wait(Wait));
+    QCOMPARE(form.ids(), QStringList({ids[2], ids[0]}));
+    take(viewer, arrows, Step::RightArrow);
+    QCOMPARE(viewer->imageId(), ids[1]);
+    take(viewer, arrows, Step::LeftArrow);
+    QCOMPARE(viewer->imageId(), ids[2]);
+    viewer->close();
+    QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }, 3000));
+}
+
+void TestScreenshotsVideoForm::imageViewerWithOneScreenshot()
+{
+    const QStringList ids = serveScreens(1, "1201");
+    ScreenshotsVideoForm form;
+    startCache(form);
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 2));
+    QVERIFY(waitCached(ids));
+    QTest::mouseClick(form.tiles()[0], Qt::LeftButton, {}, form.tiles()[0]->rect().center());
+    QPointer<DisplayImage> viewer = form.findChild<DisplayImage *>();
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    auto *arrows = viewer->findChild<ViewerArrows *>();
+    QVERIFY(arrows);
+    QVERIFY(arrows->left()->isVisible() && arrows->right()->isVisible());
+    for (Step step : {Step::RightArrow, Step::LeftArrow, Step::RightKey, Step::WheelUp})
+        take(viewer, arrows, step);
+    QCOMPARE(viewer->imageId(), ids[0]);
+    viewer->close();
+}
+
+void TestScreenshotsVideoForm::videoViewerArrows()
+{
+    const QList<QDateTime> dates = makeRecordings(3);
+    QCOMPARE(dates.size(), 3);
+    MainWindow main;
+    MediaPlayer *player = main.player();
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, 3));
+    const QString r0 = m_recordings + "/Tavo_0312_1400_00.mp4";
+    const QString r1 = m_recordings + "/Tavo_0312_1401_00.mp4";
+    const QString r2 = m_recordings + "/Tavo_0312_1402_00.mp4";
+    QCOMPARE(form.videos(), QStringList({r0, r1, r2}));
+    // The newest tile.
+    QTest::mouseClick(form.tiles()[0], Qt::LeftButton, {}, form.tiles()[0]->rect().center());
+    QPointer<DisplayVideo> viewer;
+    QVERIFY(QTest::qWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *v = qobject_cast<DisplayVideo *>(w))
+                viewer = v;
+        }
+        return !viewer.isNull();
+    }, 3000));
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(player->file(), r2);
+    // Its spinner keeps it disabled until the recording plays.
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isEnabled(); }, Wait));
+    auto *arrows = viewer->findChild<ViewerArrows *>();
+    QVERIFY(arrows);
+    viewer->grab().save(artefactPath("tst_screenshotsvideoform", "video-viewer-arrows.png"));
+    struct Case
+    {
+        Step step;
+        QString file;
+    };
+    const Case cases[] = {{Step::RightArrow, r1}, {Step::RightKey, r0},  {Step::WheelDown, r0},
+                          {Step::LeftArrow, r1},  {Step::WheelUp, r2},   {Step::LeftKey, r2},
+                          {Step::RightKey, r1}};
+    for (const Case &c : cases) {
+        take(viewer, arrows, c.step);
+        QCOMPARE(player->file(), c.file);
+    }
+    viewer->close();
+    QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }, 3000));
+}
+
+void TestScreenshotsVideoForm::dragCopies_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("screenshot with its date") << "dated";
+    QTest::newRow("screenshot without a date record") << "undated";
+    QTest::newRow("screenshot not downloaded") << "missing";
+    QTest::newRow("recording") << "recording";
+}
+
+void TestScreenshotsVideoForm::dragCopies()
+{
+    QFETCH(QString, kind);
+    makeRecordings(1);
+    const QString tag = QString::number(1300 + 10 * QString("dated undated missing recording").split(' ').indexOf(kind));
+    QStringList ids = serveScreens(1, tag);
+    if (kind == "missing") {
+        QJsonArray unreachable {screen(ids[0].toInt(), m_base, "https://127.0.0.1:1/none.jpg")};
+        QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", unreachable}}));
+    }
+    ScreenshotsVideoForm form;
+    startCache(form);
+    QVERIFY(showForm(form));
+    QVERIFY(load(form, kind == "recording" ? 3 : 2));
+    if (kind == "dated" || kind == "undated")
+        QVERIFY(waitCached(ids));
+    if (kind == "undated")
+        ImageDownloader::storeUrlRecord(ids[0], JpgExif());
+
+    QList<QUrl> urls;
+    QPixmap picture;
+    QPointer<QDrag> drag;
+    QByteArray atDrop;
+    QElapsedTimer sinceDrag;
+    ScreenshotsVideoForm::setDragRunner([&](QDrag *d) {
+        drag = d;
+        connect(d, &QObject::destroyed, [&] { sinceDrag.start(); });
+        urls = d->mimeData()->urls();
+        picture = d->pixmap();
+        QTest::qWait(300); // the drop comes after the copy
+        QFile file(urls.value(0).toLocalFile());
+        if (file.open(QIODevice::ReadOnly))
+            atDrop = file.readAll();
+        return Qt::CopyAction;
+    });
+    ImageButtonBig *tile = form.tiles()[0];
+    QTest::mousePress(tile, Qt::LeftButton, {}, tile->rect().center());
+    const QPoint moved = tile->rect().center() + QPoint(8, 8);
+    QMouseEvent move(QEvent::MouseMove, moved, tile->mapToGlobal(moved), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tile, &move);
+    QTest::mouseRelease(tile, Qt::LeftButton, {}, moved);
+    ScreenshotsVideoForm::setDragRunner([](QDrag *d) { return d->exec(Qt::CopyAction); });
+
+    if (kind == "missing") {
+        QVERIFY(urls.isEmpty());
+        return;
+    }
+    QCOMPARE(urls.size(), 1);
+    QVERIFY(!picture.isNull());
+    const QString dropped = urls[0].toLocalFile();
+    if (kind == "recording") {
+        QCOMPARE(dropped, m_recordings + "/Tavo_0312_1400_00.mp4");
+        return;
+    }
+    const QString expectedName = kind == "dated"
+        ? "tavo-screen-" + m_base.toString("yyyy-MM-dd-hh-mm-ss") + ".jpg"
+        : ids[0] + ".jpg";
+    QCOMPARE(QFileInfo(dropped).fileName(), expectedName);
+    QFile cached(CacheThumbnails::thumbPath(ids[0]));
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QCOMPARE(atDrop, cached.readAll());
+    const QFileInfo folder(QFileInfo(dropped).path());
+    // The owner's alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QCOMPARE(folder.permissions() & others, QFileDevice::Permissions());
+    // Gone with its folder 2000 ms after the drag object.
+    QVERIFY(QTest::qWaitFor([&] { return drag.isNull(); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(dropped); }, 5000));
+    QVERIFY2(sinceDrag.elapsed() >= ScreenshotsVideoForm::DragCopyLifeMs,
+             qPrintable(QString::number(sinceDrag.elapsed())));
+    QVERIFY(!QFileInfo::exists(folder.filePath()));
+}
+
+void TestScreenshotsVideoForm::dragOutWithXdotool()
+{
+    const QStringList ids = serveScreens(2, "1401");
+    Globals::instance().settings()->setScreenGalleryGeometry(QRect(40, 60, 700, 420));
+    ScreenshotsVideoForm form;
+    startCache(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(load(form, 2));
+    QVERIFY(waitCached(ids));
+    DropTarget target;
+    target.setGeometry(1000, 100, 400, 400);
+    target.setWindowTitle("drop here");
+    target.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&target));
+    form.raise();
+    QTest::qWait(300);
+
+    const QPoint from = form.tiles()[0]->mapToGlobal(form.tiles()[0]->rect().center());
+    const QPoint to = target.mapToGlobal(target.rect().center());
+    QStringList args {"mousemove", QString::number(from.x()), QString::number(from.y()),
+                      "sleep", "0.3", "mousedown", "1", "sleep", "0.2"};
+    for (int i = 1; i <= 12; ++i) {
+        const QPoint p = from + (to - from) * i / 12;
+        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.1";
+    }
+    args << "sleep" << "0.3" << "mouseup" << "1";
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("/usr/bin/xdotool"), args);
+    QVERIFY2(xdotool.waitForStarted(), "xdotool");
+    bool hidden = false;
+    QVERIFY(QTest::qWaitFor([&] {
+        hidden = hidden || !form.isVisible();
+        return !target.urls.isEmpty() || xdotool.state() == QProcess::NotRunning;
+    }, Wait));
+    // It may have ended inside the drag's own event loop already.
+    QVERIFY(xdotool.state() == QProcess::NotRunning || xdotool.waitForFinished(Wait));
+    QVERIFY2(xdotool.exitCode() == 0, xdotool.readAllStandardError().constData());
+    QCOMPARE(target.urls.size(), 1);
+    QVERIFY(hidden || !form.isVisible());
+    QFile cached(CacheThumbnails::thumbPath(ids[0]));
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QCOMPARE(target.bytes, cached.readAll());
+    QVERIFY(QFileInfo(target.urls[0].toLocalFile()).fileName().startsWith("tavo-screen-"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(artefactPath("tst_screenshotsvideoform", "dragged-out.png"));
+    QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(target.urls[0].toLocalFile()); }, 6000));
 }
 
 QTEST_MAIN(TestScreenshotsVideoForm)
