@@ -823,8 +823,14 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
             tile->setType(1);
             tile->setPath(item.path);
             tile->markShown();
-            if (!CacheThumbnails::contains(item.path))
-                requestVideoThumb(item.path, i);
+            // Beside the screenshots the recordings get their frames one
+            // after the other.
+            if (!CacheThumbnails::contains(item.path)) {
+                if (view == 3)
+                    m_videoQueue.insert(item.path, i);
+                else
+                    requestVideoThumb(item.path, i);
+            }
         } else {
             const QString address = CacheThumbnails::withToken(item.url, token);
             tile->setType(0);
@@ -838,6 +844,8 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
         setTileHidden(tile, false);
     }
     resetFrom(m_items.size());
+    if (view == 3 && m_runningThumbnailers == 0)
+        startNextVideoThumb();
     if (m_thumbnails)
         QMetaObject::invokeMethod(m_thumbnails, "start", Qt::QueuedConnection);
     emit loaded();

@@ -108,6 +108,7 @@ private slots:
     void serviceDataNeverBecomesAPath();
     void selectionAndDeletion();
     void deletingRecordingsSendsNoRequest();
+    void thumbnailersAtMostFive_data();
     void thumbnailersAtMostFive();
     void tileSizeSteps();
     void filterWhileBusyWaits();
@@ -449,25 +450,51 @@ void TestScreenshotsVideoForm::deletingRecordingsSendsNoRequest()
         QVERIFY(r.toObject().value("path").toString() != "/draw-screens/delete");
 }
 
+void TestScreenshotsVideoForm::thumbnailersAtMostFive_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("running");
+    QTest::addColumn<QList<int>>("waiting");
+    // The newest five start at once, the oldest three wait.
+    QTest::newRow("Only videos: five at once") << 3 << 5 << QList<int> {0, 1, 2};
+    // All wait; the first in path order starts.
+    QTest::newRow("All: one after the other") << 1 << 1 << QList<int> {1, 2, 3, 4, 5, 6, 7};
+}
+
 void TestScreenshotsVideoForm::thumbnailersAtMostFive()
 {
-    makeRecordings(8);
+    QFETCH(int, row);
+    QFETCH(int, running);
+    QFETCH(QList<int>, waiting);
+    // The cache starts on an empty folder, so that no frame is there yet.
     ScreenshotsVideoForm form;
+    startCache(form);
+    makeRecordings(8);
+    QStringList paths;
+    for (int i = 0; i < 8; ++i)
+        paths << m_recordings + QStringLiteral("/Tavo_0312_14%1_00.mp4").arg(i, 2, 10, QChar('0'));
     QVERIFY(showForm(form));
-    int running = -1;
+    int started = -1;
     QStringList queued;
+    int most = 0;
     connect(&form, &ScreenshotsVideoForm::loaded, this, [&] {
-        running = form.runningThumbnailers();
+        started = form.runningThumbnailers();
         queued = form.queuedThumbnails();
     });
-    QVERIFY(load(form, 3));
-    QCOMPARE(running, 5);
-    // The three oldest wait, in path order.
-    QCOMPARE(queued, QStringList({m_recordings + "/Tavo_0312_1400_00.mp4",
-                                  m_recordings + "/Tavo_0312_1401_00.mp4",
-                                  m_recordings + "/Tavo_0312_1402_00.mp4"}));
-    QVERIFY(QTest::qWaitFor([&] { return form.runningThumbnailers() == 0; }, Wait));
+    QVERIFY(load(form, row));
+    QCOMPARE(started, running);
+    QStringList expected;
+    for (int i : qAsConst(waiting))
+        expected << paths[i];
+    QCOMPARE(queued, expected);
+    QVERIFY(QTest::qWaitFor([&] {
+        most = qMax(most, form.runningThumbnailers());
+        return form.runningThumbnailers() == 0;
+    }, Wait));
+    QCOMPARE(most, running);
     QVERIFY(form.queuedThumbnails().isEmpty());
+    for (const QString &path : qAsConst(paths))
+        QVERIFY2(CacheThumbnails::contains(path), qPrintable(path));
 }
 
 void TestScreenshotsVideoForm::tileSizeSteps()
