@@ -8,7 +8,10 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QRegularExpression>
 #include <QTest>
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -221,6 +224,40 @@ QByteArray TavoProcess::xdotool(const QStringList &arguments, bool *ok)
     if (ok)
         *ok = done;
     return p.readAllStandardOutput();
+}
+
+QString TavoProcess::visibleWindow(const QString &title, int timeoutMs) const
+{
+    QString window;
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    const bool found = QTest::qWaitFor(
+        [&] {
+            const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"),
+                                            QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                            QString::number(mainPid()), QStringLiteral("--name"),
+                                            pattern});
+            window = QString::fromLatin1(ids.trimmed().split('\n').first());
+            return !window.isEmpty();
+        },
+        timeoutMs);
+    return found ? window : QString();
+}
+
+bool TavoProcess::closeWindow(const QString &window)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.toULong();
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return sent != 0;
 }
 
 bool TavoProcess::clickAt(const QPoint &point)

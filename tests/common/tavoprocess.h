@@ -56,8 +56,14 @@ public:
     // Gives window the keyboard focus (there is no window manager) and
     // waits until it has it.
     bool focus(const QString &window, int timeoutMs = 10000) const;
+    // The visible top-level window of the main process whose title is
+    // title; empty after timeoutMs.
+    QString visibleWindow(const QString &title, int timeoutMs = 15000) const;
     // The window's geometry on the root window.
     static QRect geometry(const QString &window);
+    // Closes the window as a window manager's close button does
+    // (WM_DELETE_WINDOW); false when the display cannot be opened.
+    static bool closeWindow(const QString &window);
 
     // Signs in on the sign-in page: the e-mail field has the focus when the
     // page shows; Tab goes on to the password, Return signs in. With an

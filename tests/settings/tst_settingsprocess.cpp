@@ -22,7 +22,6 @@
 namespace {
 
 const QString kTest = QStringLiteral("tst_settingsprocess");
-const QString kEmail = QStringLiteral("ada@example.test");
 const QString kPassword = QStringLiteral("correct horse battery");
 const QByteArray kDescription = "The timer froze after lunch";
 const QRgb kWhite = 0xffffffff;
@@ -138,6 +137,8 @@ bool key(const QString &keys)
     return ok;
 }
 
+const QString kGallery = QStringLiteral("My Screenshots and Videos");
+
 } // namespace
 
 class TestSettingsProcess : public QObject
@@ -150,6 +151,10 @@ private slots:
     void hotkeyAndLogs();
 
 private:
+    // Presses keys and waits for the gallery window; its picture is kept as
+    // artefact. The window, empty when it did not open.
+    QString openGallery(const QString &keys, const QString &artefact);
+    bool closeGallery(const QString &window);
     // The settings file of the program's profile.
     QString settingsFile() const;
 
@@ -169,6 +174,24 @@ void TestSettingsProcess::cleanup()
 {
     m_tavo.keepLog(kTest);
     m_tavo.stop();
+}
+
+QString TestSettingsProcess::openGallery(const QString &keys, const QString &artefact)
+{
+    if (!key(keys))
+        return {};
+    const QString window = m_tavo.visibleWindow(kGallery);
+    if (!window.isEmpty()) {
+        QTest::qWait(1500); // its tiles load
+        QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).save(artefactPath(kTest, artefact));
+    }
+    return window;
+}
+
+bool TestSettingsProcess::closeGallery(const QString &window)
+{
+    return TavoProcess::closeWindow(window)
+        && QTest::qWaitFor([this] { return m_tavo.visibleWindow(kGallery, 0).isEmpty(); }, 10000);
 }
 
 QString TestSettingsProcess::settingsFile() const
@@ -191,16 +214,17 @@ void TestSettingsProcess::hotkeyAndLogs()
     QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
                           m_service.socketUrl(), m_service.caFile()),
              qPrintable(m_tavo.errorString()));
-    QVERIFY(m_tavo.waitForLog("MainWindow: sign-in page shown"));
-    QVERIFY2(m_tavo.signIn(kEmail, kPassword, kTest), qPrintable(m_tavo.errorString()));
-    QVERIFY2(m_tavo.waitForLog("MainWindow: main form page current"),
-             "see artefacts/tst_settingsprocess/logs.txt");
     RoadWindow road;
-    QVERIFY2(road.find(m_tavo, kTest), qPrintable(road.errorString()));
+    QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
     QImage image;
     QVector<QRect> cards;
     QVERIFY2(road.waitForCards(-1, "1-main-form.png", &cards, &image),
              qPrintable(road.errorString()));
+
+    // The gallery once on its first hot key, closed again.
+    QString gallery = openGallery(QStringLiteral("alt+r"), "1a-gallery-first-key.png");
+    QVERIFY2(!gallery.isEmpty(), "the gallery did not open on Alt+R");
+    QVERIFY(closeGallery(gallery));
 
     // The settings glyph at the foot of the projects pane opens the page.
     const QRect glyph = settingsGlyph(image, cards.first().left() - 10);
@@ -233,6 +257,13 @@ void TestSettingsProcess::hotkeyAndLogs()
     }, 15000));
     road.lookUntil("5-page-left.png", [](const QImage &) { return true; });
 
+    // The new key opens the gallery; the old one does no more.
+    gallery = openGallery(QStringLiteral("ctrl+shift+g"), "5a-gallery-new-key.png");
+    QVERIFY2(!gallery.isEmpty(), "the gallery did not open on the new key");
+    QVERIFY(closeGallery(gallery));
+    QVERIFY(key(QStringLiteral("alt+r")));
+    QVERIFY(m_tavo.visibleWindow(kGallery, 2000).isEmpty());
+
     // Back on the page, at its foot: "Send logs" is the last of the log row,
     // the row of three buttons above the version row.
     QVERIFY(road.click(glyph.center()));
@@ -252,14 +283,8 @@ void TestSettingsProcess::hotkeyAndLogs()
     QVERIFY(road.click(rows.at(rows.size() - 2).at(2).center()));
 
     // The dialog: the description, then "Send" (the left of its two buttons).
-    QString dialog;
-    QVERIFY(QTest::qWaitFor([&] {
-        const QByteArray ids = TavoProcess::xdotool(
-            {"search", "--all", "--onlyvisible", "--pid", QString::number(m_tavo.mainPid()),
-             "--name", "^Send logs$"});
-        dialog = QString::fromLatin1(ids.trimmed().split('\n').first());
-        return !dialog.isEmpty();
-    }, 15000));
+    const QString dialog = m_tavo.visibleWindow(QStringLiteral("Send logs"));
+    QVERIFY(!dialog.isEmpty());
     const QRect frame = TavoProcess::geometry(dialog);
     QVERIFY(m_tavo.focus(dialog));
     QVERIFY(TavoProcess::clickAt(frame.center()));
