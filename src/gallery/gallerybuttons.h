@@ -88,6 +88,8 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
     bool isHovered() const { return m_hovered; }
+    // Whether it shows its thumbnail (not the placeholder).
+    bool hasPicture() const;
     void reset();
     void markShown();
     void clearHover();
@@ -125,7 +127,6 @@ private:
     void showCheckState();
     void requestPicture();
     QString thumbKey() const;
-    bool hasPicture() const;
 
     ClickableLabel *m_checkLabel;
     int m_index = -1;

@@ -1,0 +1,328 @@
+// The gallery window opening on a large collection.
+//
+// 500 screenshots (1920 x 1080 JPEG, already downloaded into the thumbnail
+// folder "s") and 50 recordings (5 s, 1080p H.264) in the mixed view "All",
+// the window 1280 x 800. Measured from updateFromServer:
+//   first screen  every tile on screen shows its thumbnail;
+//   all 550       every tile has shown its thumbnail, the list scrolled a
+//                 page at a time as soon as the page on screen is complete;
+//   frames        every recording has its stored frame;
+//   stall         the longest gap of a 5 ms timer on the GUI thread;
+//   second open   the hidden window opened again the hot key's way (hide,
+//                 updateFromServer, show) until the first screen is complete.
+// Against, in the same run: a plain loop of QImageReader reads of the same
+// 500 files scaled to the tile height, and the ffmpeg program extracting one
+// frame per recording, five at a time.
+//
+// The service is the fake one of the tests; every file goes to a temporary
+// home. Run under a display (QT_QPA_PLATFORM=xcb) or offscreen.
+
+#include "api/serviceconstants.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "fakeservice.h"
+#include "gallery/cachethumbnails.h"
+#include "gallery/gallerybuttons.h"
+#include "gallery/screenshotsvideoform.h"
+#include "widgets/uimetrics.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QListWidget>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kScreens = 500;
+constexpr int kRecordings = 50;
+const QString kToken = QStringLiteral("seed-token-7f3a9c2e");
+const QString kFfmpeg = QStringLiteral("/usr/bin/ffmpeg");
+
+// A screenshot-like picture: blocks of colour with noise, so that the JPEG
+// is as large as a real one.
+QByteArray screenshotBytes(int seed)
+{
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    QRandomGenerator random(quint32(seed) + 1);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor::fromHsv(seed * 37 % 360, 60, 230));
+    for (int i = 0; i < 60; ++i)
+        painter.fillRect(random.bounded(1800), random.bounded(1000), random.bounded(40, 400),
+                         random.bounded(10, 120), QColor::fromRgb(random.generate()));
+    painter.end();
+    for (int y = 0; y < image.height(); y += 2) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); x += 3)
+            line[x] ^= random.bounded(16);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 80);
+    return bytes;
+}
+
+bool run(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(kFfmpeg, arguments);
+    return process.waitForFinished(600000) && process.exitCode() == 0;
+}
+
+// Processes events until done says yes; false after timeoutMs.
+bool spinUntil(const std::function<bool()> &done, int timeoutMs = 600000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QList<ImageButtonBig *> tilesOnScreen(ScreenshotsVideoForm &form)
+{
+    QListWidget *list = form.listWidget();
+    const QRect area = list->viewport()->contentsRect();
+    QList<ImageButtonBig *> shown;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem *item = list->item(row);
+        if (!item->isHidden() && list->visualItemRect(item).intersects(area))
+            shown << qobject_cast<ImageButtonBig *>(list->itemWidget(item));
+    }
+    return shown;
+}
+
+bool screenComplete(ScreenshotsVideoForm &form)
+{
+    const QList<ImageButtonBig *> shown = tilesOnScreen(form);
+    if (shown.isEmpty())
+        return false;
+    for (ImageButtonBig *tile : shown) {
+        if (!tile || !tile->hasPicture())
+            return false;
+    }
+    return true;
+}
+
+struct Stall
+{
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+
+    void start()
+    {
+        clock.start();
+        last = 0;
+        longest = 0;
+        timer.setInterval(5);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longest = qMax(longest, now - last);
+            last = now;
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, QDir(home.path()).filePath(QString::fromLatin1(name)).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    buildUiMetrics(100);
+
+    FakeServiceProcess ownService;
+    FakeService service;
+    if (!ownService.start() || !service.open() || !Service::setApiBaseUrl(service.baseUrl())) {
+        fprintf(stderr, "cannot reach the fake service\n");
+        return 1;
+    }
+    Globals::instance().options()->accessToken() = kToken;
+    Globals::instance().options()->setCompanyId(QStringLiteral("acme-uid"));
+
+    // The fixture: the screenshots already in "s", the list at the service,
+    // the recordings a minute apart among them.
+    fprintf(stderr, "making %d screenshots and %d recordings...\n", kScreens, kRecordings);
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data + QStringLiteral("/cache/s"));
+    const QDateTime newest = QDateTime::currentDateTime().addDays(-1);
+    QJsonArray screens;
+    QStringList files;
+    for (int i = 0; i < kScreens; ++i) {
+        const QString id = QString::number(10000 + i);
+        const QString path = data + QStringLiteral("/cache/s/") + id;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(screenshotBytes(i)) < 0)
+            return 1;
+        files << path;
+        screens.append(QJsonObject {
+            {"id", id.toInt()}, {"type", "image"},
+            {"dta_create", newest.addSecs(-60 * i).toUTC().toString("yyyy-MM-dd HH:mm:ss")},
+            {"url", service.baseUrl() + "/files/" + id + ".jpg"}, {"is_shared", false},
+            {"hash", "h" + id}, {"shared_url", QJsonValue()}, {"activated", false}});
+    }
+    if (!service.patchData(QJsonObject {{"drawScreens", screens}}))
+        return 1;
+    const QString recordings = home.filePath(QStringLiteral("recordings"));
+    QDir().mkpath(recordings);
+    const QString clip = home.filePath(QStringLiteral("clip.mp4"));
+    if (!run({"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=5", "-c:v",
+              "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", clip}))
+        return 1;
+    QStringList videos;
+    for (int i = 0; i < kRecordings; ++i) {
+        const QDateTime at = newest.addSecs(-600 * i - 30);
+        const QString path = recordings + at.toString(QStringLiteral("/Tavo_ddMM_HHmm_ss.mp4"));
+        if (!QFile::copy(clip, path))
+            return 1;
+        QFile file(path);
+        file.open(QIODevice::ReadWrite);
+        file.setFileTime(at, QFileDevice::FileModificationTime);
+        videos << path;
+    }
+    Settings *settings = Globals::instance().settings();
+    settings->setRecordingDir(recordings);
+    settings->setScreenGalleryGeometry(QRect(0, 0, 1280, 800));
+
+    // The gallery.
+    ScreenshotsVideoForm form;
+    CacheThumbnails::Session session = CacheThumbnails::currentSession();
+    session.email = QStringLiteral("bench@example.test");
+    session.token = kToken;
+    session.recordingDir = recordings;
+    form.thumbnails()->setSession(session);
+    QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    QTest::qWait(1000);
+
+    Stall stall;
+    stall.start();
+    QElapsedTimer clock;
+    clock.start();
+    form.updateFromServer();
+    if (!spinUntil([&] { return form.items().size() == kScreens + kRecordings && screenComplete(form); }))
+        return 1;
+    const qint64 firstScreen = clock.elapsed();
+    QSet<ImageButtonBig *> seen;
+    qint64 framesDone = -1;
+    QScrollBar *bar = form.listWidget()->verticalScrollBar();
+    const bool allShown = spinUntil([&] {
+        if (framesDone < 0 && std::all_of(videos.cbegin(), videos.cend(), [](const QString &v) {
+                return CacheThumbnails::contains(v);
+            }))
+            framesDone = clock.elapsed();
+        if (!screenComplete(form))
+            return false;
+        for (ImageButtonBig *tile : tilesOnScreen(form))
+            seen.insert(tile);
+        if (seen.size() >= kScreens + kRecordings)
+            return true;
+        bar->setValue(bar->value() + bar->pageStep());
+        return false;
+    });
+    const qint64 all = clock.elapsed();
+    spinUntil([&] {
+        return std::all_of(videos.cbegin(), videos.cend(),
+                           [](const QString &v) { return CacheThumbnails::contains(v); });
+    });
+    if (framesDone < 0)
+        framesDone = clock.elapsed();
+    const qint64 firstStall = stall.longest;
+
+    bar->setValue(0);
+    form.hide();
+    QTest::qWait(1000);
+    stall.start();
+    clock.restart();
+    form.updateFromServer();
+    form.show();
+    spinUntil([&] { return form.isVisible() && screenComplete(form); });
+    const qint64 secondOpen = clock.elapsed();
+    const qint64 secondStall = stall.longest;
+    stall.timer.stop();
+    form.hide();
+
+    // The references.
+    const int side = form.thumbSize();
+    clock.restart();
+    int read = 0;
+    for (const QString &path : qAsConst(files)) {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        reader.setScaledSize(QSize(size.width() * side / qMax(1, size.height()), side));
+        read += reader.read().isNull() ? 0 : 1;
+    }
+    const qint64 readerLoop = clock.elapsed();
+    clock.restart();
+    QTemporaryDir frames;
+    QList<QProcess *> running;
+    int next = 0;
+    while (next < videos.size() || !running.isEmpty()) {
+        while (running.size() < 5 && next < videos.size()) {
+            auto *p = new QProcess;
+            p->start(kFfmpeg, {"-v", "error", "-y", "-ss", "1", "-i", videos[next], "-frames:v", "1",
+                               "-vf", "scale=-2:180", frames.filePath(QString("%1.jpg").arg(next))});
+            running << p;
+            ++next;
+        }
+        running.first()->waitForFinished(60000);
+        delete running.takeFirst();
+    }
+    const qint64 ffmpeg = clock.elapsed();
+
+    printf("gallery: %d screenshots + %d recordings, window 1280x800, tile %d px, platform %s\n",
+           kScreens, kRecordings, side, qPrintable(QGuiApplication::platformName()));
+    printf("  first screen with thumbnails   %6lld ms\n", firstScreen);
+    printf("  all %d tiles shown%s       %6lld ms\n", kScreens + kRecordings,
+           allShown ? "" : " (not all!)", all);
+    printf("  all %d recording frames        %6lld ms\n", kRecordings, framesDone);
+    printf("  longest GUI stall (first open) %6lld ms\n", firstStall);
+    printf("  second open, first screen      %6lld ms (longest stall %lld ms)\n", secondOpen,
+           secondStall);
+    printf("reference: QImageReader loop     %6lld ms (%d pictures)\n", readerLoop, read);
+    printf("reference: ffmpeg, 5 at a time   %6lld ms\n", ffmpeg);
+    printf("ratios: all tiles / (reader + ffmpeg) %.2f, frames / ffmpeg %.2f, "
+           "first screen / reader loop %.2f\n",
+           double(all) / qMax<qint64>(1, readerLoop + ffmpeg),
+           double(framesDone) / qMax<qint64>(1, ffmpeg),
+           double(firstScreen) / qMax<qint64>(1, readerLoop));
+    return allShown ? 0 : 1;
+}
