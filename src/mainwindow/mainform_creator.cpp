@@ -37,15 +37,18 @@ void MainForm::setUpTicketCreator()
         pendingTicketId = id;
         updateTickets();
     });
-    connect(tickets, &EntityCollection::allUpdated, this, [this] {
+    const auto followForOwners = [this] {
         if (Globals::instance().options()->currentUser().isOwner())
             updateTicketCreatorProject();
-    });
+    };
+    connect(tickets, &EntityCollection::allUpdated, this, followForOwners);
+    connect(projects, &EntityCollection::entityUpdated, this, followForOwners);
 }
 
 void MainForm::followTicketCreatorSize()
 {
-    if (QAbstractItemModel *model = ui->ticketsListView->model())
+    QAbstractItemModel *model = ui->ticketsListView->model();
+    if (ticketsDelegate && model)
         emit ticketsDelegate->sizeHintChanged(model->index(0, 0));
 }
 

@@ -13,6 +13,7 @@
 #include "mainwindow/worktimercontrol.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/minimalbarwindow.h"
+#include "tasks/ticketcreator.h"
 #include "tracking/task.h"
 #include "tracking/taskmanager.h"
 #include "tracking/timer.h"
@@ -246,4 +247,12 @@ void MainForm::showEvent(QShowEvent *event)
     placeUpdateNotice();
     QWidget::showEvent(event);
     alignTaskBar();
+    followTicketCreatorSize();
+}
+
+void MainForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (ticketCreator && !Globals::instance().options()->currentUser().isOwner())
+        ticketCreator->hide();
 }

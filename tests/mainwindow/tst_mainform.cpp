@@ -14,6 +14,7 @@
 #include "mainwindow/joinprojectnotification.h"
 #include "mainwindow/mainform.h"
 #include "tasks/combobox.h"
+#include "tasks/ticketcreator.h"
 #include "tasks/requests/projectsapi.h"
 
 #include <QAction>
@@ -403,6 +404,8 @@ void TestMainForm::registrations()
     QCOMPARE(globals.controlBar(), widget(*form, "controlBarWidget"));
     QCOMPARE(globals.commentsControlBar(), widget(*form, "commentsControlBarWidget"));
     QCOMPARE(globals.commentEditorWidget(), widget(*form, "commentEditor"));
+    QVERIFY(form->findChild<TicketCreator *>());
+    QCOMPARE(globals.ticketCreator(), form->findChild<TicketCreator *>());
 
     // The editor's status line shows in the form's status frame, as text.
     auto *editor = qobject_cast<BaseEditor *>(widget(*form, "commentEditor"));
@@ -423,6 +426,7 @@ void TestMainForm::registrations()
     QCOMPARE(globals.controlBar(), nullptr);
     QCOMPARE(globals.commentsControlBar(), nullptr);
     QCOMPARE(globals.commentEditor(), nullptr);
+    QCOMPARE(globals.ticketCreator(), nullptr);
 }
 
 void TestMainForm::engine()

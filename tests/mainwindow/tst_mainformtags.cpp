@@ -331,6 +331,15 @@ void TestMainFormTags::ticketCreatorFollowsTheProjectAndOpensItsTask()
     const QJsonObject created = m_service.data().value("tasks").toArray().last().toObject();
     QCOMPARE(created.value("description").toString().contains("The splash screen flickers"), true);
     QCOMPARE(commentsAskedFor(), QString::number(created.value("number").toInt()));
+
+    // Hiding the form keeps an owner's creator; a member's goes.
+    m_form->hide();
+    QVERIFY(!creator->isHidden());
+    m_form->show();
+    Globals::instance().options()->currentUser().fromJson(
+        QJsonObject {{"id", 1}, {"name", "Anna"}, {"email", kEmail}, {"role", "member"}});
+    m_form->hide();
+    QVERIFY(creator->isHidden());
     QVERIFY(creator->input()->toPlainText().isEmpty());
 }
 
