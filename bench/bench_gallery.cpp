@@ -3,6 +3,7 @@
 // 500 screenshots (1920 x 1080 JPEG, already downloaded into the thumbnail
 // folder "s") and 50 recordings (5 s, 1080p H.264) in the mixed view "All",
 // the window 1280 x 800. Measured from updateFromServer:
+//   filled        the list reply is in and the tiles are filled;
 //   first screen  every tile on screen shows its thumbnail;
 //   all 550       every tile has shown its thumbnail, the list scrolled a
 //                 page at a time as soon as the page on screen is complete;
@@ -47,6 +48,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -79,6 +81,12 @@ QByteArray screenshotBytes(int seed)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPG", 80);
     return bytes;
+}
+
+int fail(const char *what)
+{
+    fprintf(stderr, "bench_gallery: %s\n", what);
+    return 1;
 }
 
 bool run(const QStringList &arguments)
@@ -189,7 +197,7 @@ int main(int argc, char **argv)
         const QString path = data + QStringLiteral("/cache/s/") + id;
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(screenshotBytes(i)) < 0)
-            return 1;
+            return fail("cannot write a screenshot");
         files << path;
         screens.append(QJsonObject {
             {"id", id.toInt()}, {"type", "image"},
@@ -198,24 +206,25 @@ int main(int argc, char **argv)
             {"hash", "h" + id}, {"shared_url", QJsonValue()}, {"activated", false}});
     }
     if (!service.patchData(QJsonObject {{"drawScreens", screens}}))
-        return 1;
+        return fail("the service took no screenshot list");
     const QString recordings = home.filePath(QStringLiteral("recordings"));
     QDir().mkpath(recordings);
     const QString clip = home.filePath(QStringLiteral("clip.mp4"));
     if (!run({"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=s=1920x1080:r=25:d=5", "-c:v",
               "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p", clip}))
-        return 1;
+        return fail("ffmpeg made no recording");
     QStringList videos;
     for (int i = 0; i < kRecordings; ++i) {
         const QDateTime at = newest.addSecs(-600 * i - 30);
-        const QString path = recordings + at.toString(QStringLiteral("/Tavo_ddMM_HHmm_ss.mp4"));
+        const QString path = recordings + at.toString(QStringLiteral("'/Tavo_'ddMM_HHmm_ss'.mp4'"));
         if (!QFile::copy(clip, path))
-            return 1;
+            return fail("cannot copy a recording");
         QFile file(path);
         file.open(QIODevice::ReadWrite);
         file.setFileTime(at, QFileDevice::FileModificationTime);
         videos << path;
     }
+    fprintf(stderr, "fixture ready\n");
     Settings *settings = Globals::instance().settings();
     settings->setRecordingDir(recordings);
     settings->setScreenGalleryGeometry(QRect(0, 0, 1280, 800));
@@ -230,25 +239,47 @@ int main(int argc, char **argv)
     QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
-        return 1;
+        return fail("the gallery did not show");
     QTest::qWait(1000);
 
     Stall stall;
     stall.start();
     QElapsedTimer clock;
     clock.start();
-    form.updateFromServer();
-    if (!spinUntil([&] { return form.items().size() == kScreens + kRecordings && screenComplete(form); }))
-        return 1;
-    const qint64 firstScreen = clock.elapsed();
-    QSet<ImageButtonBig *> seen;
+    qint64 filledAt = -1;
+    qint64 stallAtFill = -1;
     qint64 framesDone = -1;
-    QScrollBar *bar = form.listWidget()->verticalScrollBar();
-    const bool allShown = spinUntil([&] {
+    const auto framesStored = [&] {
         if (framesDone < 0 && std::all_of(videos.cbegin(), videos.cend(), [](const QString &v) {
                 return CacheThumbnails::contains(v);
             }))
             framesDone = clock.elapsed();
+    };
+    QObject::connect(&form, &ScreenshotsVideoForm::loaded, [&] {
+        if (filledAt < 0) {
+            filledAt = clock.elapsed();
+            stallAtFill = stall.longest;
+        }
+    });
+    form.updateFromServer();
+    if (!spinUntil([&] {
+            framesStored();
+            return form.items().size() == kScreens + kRecordings && screenComplete(form);
+        }, 120000)) {
+        int pictured = 0;
+        for (ImageButtonBig *tile : tilesOnScreen(form))
+            pictured += tile->hasPicture() ? 1 : 0;
+        fprintf(stderr, "items %d, tiles on screen %d, with a picture %d, first cached %d (%s)\n",
+                int(form.items().size()), int(tilesOnScreen(form).size()), pictured,
+                int(CacheThumbnails::contains(QStringLiteral("10000"))),
+                qPrintable(CacheThumbnails::thumbPath(QStringLiteral("10000"))));
+        return fail("the first screen never completed");
+    }
+    const qint64 firstScreen = clock.elapsed();
+    QSet<ImageButtonBig *> seen;
+    QScrollBar *bar = form.listWidget()->verticalScrollBar();
+    const bool allShown = spinUntil([&] {
+        framesStored();
         if (!screenComplete(form))
             return false;
         for (ImageButtonBig *tile : tilesOnScreen(form))
@@ -260,11 +291,9 @@ int main(int argc, char **argv)
     });
     const qint64 all = clock.elapsed();
     spinUntil([&] {
-        return std::all_of(videos.cbegin(), videos.cend(),
-                           [](const QString &v) { return CacheThumbnails::contains(v); });
+        framesStored();
+        return framesDone >= 0;
     });
-    if (framesDone < 0)
-        framesDone = clock.elapsed();
     const qint64 firstStall = stall.longest;
 
     bar->setValue(0);
@@ -310,6 +339,8 @@ int main(int argc, char **argv)
 
     printf("gallery: %d screenshots + %d recordings, window 1280x800, tile %d px, platform %s\n",
            kScreens, kRecordings, side, qPrintable(QGuiApplication::platformName()));
+    printf("  tiles filled (list reply in)   %6lld ms (longest stall by then %lld ms)\n", filledAt,
+           stallAtFill);
     printf("  first screen with thumbnails   %6lld ms\n", firstScreen);
     printf("  all %d tiles shown%s       %6lld ms\n", kScreens + kRecordings,
            allShown ? "" : " (not all!)", all);
