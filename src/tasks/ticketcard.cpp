@@ -10,6 +10,7 @@
 #include "widgets/uimetrics.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QPainter>
 #include <QPixmap>
 #include <QPainterPath>
@@ -229,11 +230,18 @@ bool TicketCard::redrawTime(QPixmap *image, const TimeArea &area, int seconds)
     m_timeLabel->setText(formatSeconds(seconds));
     if (m_timeLabel->sizeHint().width() > area.rect.width())
         return false;
-    m_timeLabel->resize(area.rect.size());
+    // The label's own text drawing, without rendering the widget: that set
+    // up a paint redirection and a paint event every second.
+    m_timeLabel->ensurePolished();
     QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(area.rect, area.background);
-    m_timeLabel->render(&painter, area.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    painter.setFont(m_timeLabel->font());
+    m_timeLabel->style()->drawItemText(
+        &painter, area.rect,
+        int(QStyle::visualAlignment(Qt::LeftToRight, m_timeLabel->alignment()))
+            | Qt::TextForceLeftToRight,
+        m_timeLabel->palette(), true, m_timeLabel->text(), m_timeLabel->foregroundRole());
     return true;
 }
 
