@@ -83,7 +83,15 @@ private:
 
     RowPaint rowPaint(QPainter *painter, const QStyleOptionViewItem &option,
                       const QModelIndex &index, CommentsView *view) const;
-    void paintCached(QPainter *painter, const RowPaint &p) const;
+    // Draws a row's body on its row pixmap; answers whether that pixmap may
+    // be kept.
+    using RowBody = std::function<bool(QPainter *rowPainter)>;
+    // Draws the row's stored pixmap, or renders it (sheet, then the body:
+    // paintBody without one) and stores it.
+    void paintCached(QPainter *painter, const RowPaint &p, const RowBody &body = RowBody()) const;
+    bool hasUsableRowPixmap(const RowPaint &p) const;
+    void paintImageRow(QPainter *painter, const RowPaint &p) const;
+    QRect paintImageBody(QPainter *painter, const RowPaint &p, const QPixmap &framed) const;
     void paintBody(QPainter *painter, const RowPaint &p) const;
     void paintSheet(QPainter *target, const RowPaint &p) const;
     void paintSelection(QPainter *painter, const RowPaint &p, const QRect &textRect) const;

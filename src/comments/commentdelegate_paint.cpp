@@ -25,6 +25,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <memory>
+
 namespace Geometry = CommentRowGeometry;
 
 namespace {
@@ -123,7 +125,9 @@ void CommentItemCacheDelegate::paint(QPainter *painter, const QStyleOptionViewIt
             painter->fillRect(p.rect, Qt::yellow);
     }
 
-    if (cachedKind(type) && !p.isTopRow)
+    if (type == CommentItem::Image)
+        paintImageRow(painter, p);
+    else if (cachedKind(type) && !p.isTopRow)
         paintCached(painter, p);
     if (type == CommentItem::Text && p.selectionActive)
         paintSelection(painter, p, p.content);
@@ -143,34 +147,50 @@ void CommentItemCacheDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 // Draws the row's stored pixmap, or renders and stores it first. A stored
 // pixmap of another size (the editor row grew, or the screen's ratio
 // changed) is rendered again.
-void CommentItemCacheDelegate::paintCached(QPainter *painter, const RowPaint &p) const
+bool CommentItemCacheDelegate::hasUsableRowPixmap(const RowPaint &p) const
+{
+    const QPixmap *cached = rowPixmaps.object(p.row);
+    return cached
+        && cached->size()
+        == QSize(qRound(p.pixmapRect.width() * p.dpr), qRound(p.pixmapRect.height() * p.dpr))
+        && qFuzzyCompare(cached->devicePixelRatioF(), p.dpr);
+}
+
+// A stored pixmap of another size (the editor row grew, or the screen's
+// ratio changed) is rendered again.
+void CommentItemCacheDelegate::paintCached(QPainter *painter, const RowPaint &p,
+                                           const RowBody &body) const
 {
     const QRect &area = p.pixmapRect;
-    const QSize deviceSize(qRound(area.width() * p.dpr), qRound(area.height() * p.dpr));
-    if (const QPixmap *cached = rowPixmaps.object(p.row)) {
-        if (cached->size() == deviceSize && qFuzzyCompare(cached->devicePixelRatioF(), p.dpr)) {
-            painter->drawPixmap(area.topLeft(), *cached);
-            return;
-        }
+    if (hasUsableRowPixmap(p)) {
+        painter->drawPixmap(area.topLeft(), *rowPixmaps.object(p.row));
+        return;
     }
+    const QSize deviceSize(qRound(area.width() * p.dpr), qRound(area.height() * p.dpr));
     if (deviceSize.isEmpty())
         return;
 
-    auto *pixmap = new QPixmap(deviceSize);
+    auto pixmap = std::make_unique<QPixmap>(deviceSize);
     pixmap->setDevicePixelRatio(p.dpr);
     pixmap->fill(Qt::transparent);
-    QPainter rowPainter(pixmap);
+    QPainter rowPainter(pixmap.get());
     rowPainter.setRenderHints(painter->renderHints());
     rowPainter.setFont(p.font);
     rowPainter.setBrush(painter->brush());
     rowPainter.translate(-area.topLeft());
     paintSheet(&rowPainter, p);
-    paintBody(&rowPainter, p);
+    bool keep = true;
+    if (body)
+        keep = body(&rowPainter);
+    else
+        paintBody(&rowPainter, p);
     rowPainter.end();
     painter->drawPixmap(area.topLeft(), *pixmap);
+    if (!keep)
+        return;
     const qint64 bytes = static_cast<qint64>(deviceSize.width()) * deviceSize.height()
         * (pixmap->depth() / 8);
-    rowPixmaps.insert(p.row, pixmap, static_cast<int>(qMin<qint64>(bytes, INT_MAX)));
+    rowPixmaps.insert(p.row, pixmap.release(), static_cast<int>(qMin<qint64>(bytes, INT_MAX)));
 }
 
 void CommentItemCacheDelegate::paintBody(QPainter *painter, const RowPaint &p) const
