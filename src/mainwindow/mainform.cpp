@@ -319,6 +319,7 @@ void MainForm::setUpCommentsPage()
     connectCommentsList(commentsModel, ui->commentsView, commentsDelegate);
     connect(ui->commentEditor, &BaseEditor::heightTextChanged, commentsModel,
             &CommentsModel::updateLastRow);
+    connectCommentActions();
     ui->commentsView->setMinimumWidth(px50 + columnWidth());
     ui->commentsView->setStyleSheet(
         QStringLiteral("background-color: transparent; font-size: %1px").arg(px16));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comments/commentitem.h"
+
 #include "tasks/requests/listfilters.h"
 #include "tracking/taskmanager.h"
 
@@ -206,6 +208,15 @@ private:
 
     void applyAppearance();
     void setUpCommentsPage();
+    // The comment rows' actions (mainform_comments.cpp).
+    void connectCommentActions();
+    void onCommentRead(const CommentItem &item);
+    void onCommentStar(const CommentItem &item);
+    void onCommentReply(const CommentItem &item);
+    void onCommentContent(const CommentItem &item);
+    void openCommentLink(const QString &link);
+    void sendTicketStar(int ticketId, bool starred);
+    void showTicketStar(bool starred);
     void setUpCommentEditorStatus();
     void floatOverCommentsView(QWidget *widget, const QSize &size);
     void setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth);

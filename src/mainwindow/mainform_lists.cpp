@@ -417,8 +417,7 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     ui->star->setFixedSize(markSize);
     ui->star->setBackgroundColor(Qt::transparent);
     ui->star->setFont(glyphFont);
-    ui->star->setText(QString(QChar(ticket->isStarred() ? starOnGlyph : starOffGlyph)));
-    ui->star->setTextColor(ticket->isStarred() ? markOnColor : markOffColor);
+    showTicketStar(ticket->isStarred());
     ui->star->setHoverTextColor(markOnColor);
 
     ui->bug->setFixedSize(markSize);
@@ -462,6 +461,12 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
 
 // Back to the list; a state filter that a task lookup changed comes back
 // with it.
+void MainForm::showTicketStar(bool starred)
+{
+    ui->star->setText(QString(QChar(starred ? starOnGlyph : starOffGlyph)));
+    ui->star->setTextColor(starred ? markOnColor : markOffColor);
+}
+
 void MainForm::onLeaveTicketComments()
 {
     qDebug() << "MainForm::onLeaveTicketComments";
