@@ -29,6 +29,22 @@ Downloader::~Downloader()
 void Downloader::download(const QUrl &url, QByteArray *target)
 {
     m_target = target;
+    m_device = nullptr;
+    start(url);
+}
+
+void Downloader::download(const QUrl &url, QIODevice *device, qint64 maxBytes)
+{
+    m_target = nullptr;
+    m_device = device;
+    m_maxBytes = maxBytes;
+    m_written = 0;
+    m_deviceFailed = false;
+    start(url);
+}
+
+void Downloader::start(const QUrl &url)
+{
     m_timedOut = false;
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
@@ -53,6 +69,11 @@ void Downloader::download(const QUrl &url, QByteArray *target)
         if (reply == m_reply)
             m_timeoutTimer.start(m_timeoutMs, Qt::PreciseTimer, this);
     });
+    if (m_device)
+        connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+            if (reply == m_reply)
+                writeAvailable();
+        });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         if (reply == m_reply)
             onFinished();
@@ -75,6 +96,29 @@ void Downloader::refuse(const QUrl &url)
     });
 }
 
+void Downloader::writeAvailable()
+{
+    if (m_deviceFailed)
+        return;
+    const QByteArray chunk = m_reply->readAll();
+    if (m_maxBytes >= 0 && m_written + chunk.size() > m_maxBytes) {
+        qWarning().noquote() << "Downloader: more than" << m_maxBytes << "bytes, giving up on"
+                             << m_reply->url().toDisplayString(QUrl::RemoveQuery);
+        m_deviceFailed = true;
+        fail(QNetworkReply::ContentAccessDenied, tr("The file is too large"));
+        m_reply->abort();
+        return;
+    }
+    if (m_device->write(chunk) != chunk.size()) {
+        qWarning().noquote() << "Downloader: cannot write the download:" << m_device->errorString();
+        m_deviceFailed = true;
+        fail(QNetworkReply::UnknownContentError, tr("The download could not be written"));
+        m_reply->abort();
+        return;
+    }
+    m_written += chunk.size();
+}
+
 void Downloader::fail(QNetworkReply::NetworkError code, const QString &text)
 {
     m_lastError = code;
@@ -83,8 +127,8 @@ void Downloader::fail(QNetworkReply::NetworkError code, const QString &text)
 
 void Downloader::onError(QNetworkReply::NetworkError code)
 {
-    // The abort of a timed-out download has been reported as the timeout.
-    if (m_timedOut && code == QNetworkReply::OperationCanceledError)
+    // The abort of a timed-out or refused download has been reported.
+    if ((m_timedOut || m_deviceFailed) && code == QNetworkReply::OperationCanceledError)
         return;
     fail(code, m_reply ? m_reply->errorString() : QString());
 }
@@ -95,6 +139,10 @@ void Downloader::onFinished()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
+    if (m_device && reply->isOpen() && reply->bytesAvailable() > 0 && !m_deviceFailed)
+        writeAvailable();
+    if (reply != m_reply)
+        return; // the write refused the rest and has ended the download
     // Done with the reply before finished(): its handler may delete us.
     m_reply = nullptr;
     m_manager.reset();

@@ -1,6 +1,8 @@
 #include "api/downloader.h"
 #include "fakeservice.h"
 
+#include <QBuffer>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSet>
@@ -40,6 +42,8 @@ private slots:
     void outcomes();
     void stalledDownloadTimesOutProgressKeepsItAlive();
     void downloadsShareOneConnection();
+    void streamsIntoADevice_data();
+    void streamsIntoADevice();
 
 private:
     FakeService m_service;
@@ -176,6 +180,61 @@ void TestDownloader::downloadsShareOneConnection()
         connections.insert(request.toObject().value("connection").toInt());
     QCOMPARE(connections.size(), 1);
     QVERIFY(!connections.contains(0));
+}
+
+void TestDownloader::streamsIntoADevice_data()
+{
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<int>("errorCode");
+    QTest::addColumn<int>("written"); // at least
+    using E = QNetworkReply::NetworkError;
+    QTest::newRow("whole body") << qint64(-1) << true << int(E::NoError) << 32;
+    QTest::newRow("exactly the limit") << qint64(32) << true << int(E::NoError) << 32;
+    QTest::newRow("one byte over the limit") << qint64(31) << true << int(E::ContentAccessDenied)
+                                             << 0;
+    QTest::newRow("device refuses the bytes") << qint64(-1) << false
+                                              << int(E::UnknownContentError) << 0;
+}
+
+// The body goes into the device piece by piece while it arrives; too much
+// of it, or a device that takes nothing, ends the download as an error.
+void TestDownloader::streamsIntoADevice()
+{
+    QFETCH(qint64, limit);
+    QFETCH(bool, writable);
+    QFETCH(int, errorCode);
+    QFETCH(int, written);
+    const QByteArray body("0123456789abcdefghijklmnopqrstuv");
+    static int row = 0;
+    const QString path = QStringLiteral("/files/stream/%1").arg(++row);
+    QVERIFY(m_service.script(QJsonObject {{"path", path},
+                                          {"body", QString::fromLatin1(body)},
+                                          {"drip", QJsonObject {{"chunks", 4}, {"intervalMs", 150}}}}));
+    QBuffer device;
+    QVERIFY(device.open(writable ? QIODevice::WriteOnly : QIODevice::ReadOnly));
+    Downloader downloader;
+    Events seen(&downloader);
+    if (!writable)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Downloader: cannot write"));
+    if (errorCode == int(QNetworkReply::ContentAccessDenied))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Downloader: more than 31 bytes"));
+    downloader.download(QUrl(m_service.baseUrl() + path), &device, limit);
+    if (errorCode == int(QNetworkReply::NoError)) {
+        // The first pieces are in the device before the last has come.
+        QTRY_VERIFY(device.data().size() > 0);
+        QVERIFY(!seen.done());
+    }
+    QTRY_VERIFY(seen.done());
+    QCOMPARE(seen.log.count("finished"), 1);
+    QCOMPARE(int(downloader.errorCode()), errorCode);
+    QCOMPARE(seen.log.contains(QStringLiteral("error %1").arg(errorCode)),
+             errorCode != int(QNetworkReply::NoError));
+    QVERIFY(device.data().size() >= written);
+    if (errorCode == int(QNetworkReply::NoError))
+        QCOMPARE(device.data(), body);
+    else
+        QVERIFY(device.data().size() <= 31);
 }
 
 QTEST_MAIN(TestDownloader)
