@@ -14,6 +14,7 @@ const https = require('https');
 const path = require('path');
 
 const control = require('./lib/control');
+const files = require('./lib/files');
 const routes = require('./lib/routes');
 const sessions = require('./lib/sessions');
 const scripted = require('./lib/scripted');
@@ -126,6 +127,7 @@ function listen(server) {
 }
 
 async function main() {
+  files.prepare(path.join(stateDir, 'media'));
   service.tls = { key: file('server.key'), cert: file('server.crt') };
   const trusted = https.createServer(service.tls, onRequest);
   const untrusted = https.createServer(
@@ -135,6 +137,7 @@ async function main() {
   const port = await listen(trusted);
   const untrustedPort = await listen(untrusted);
   service.baseUrl = `https://127.0.0.1:${port}`;
+  sessions.setServiceBase(service.baseUrl);
   fs.writeFileSync(path.join(stateDir, 'ports.json.tmp'), JSON.stringify({ port, untrustedPort }));
   fs.renameSync(path.join(stateDir, 'ports.json.tmp'), path.join(stateDir, 'ports.json'));
 }

@@ -8,6 +8,7 @@
 const { json, error } = require('./reply');
 const { signedIn, bodyObject, typed, queryInt, serviceDate } = require('./guard');
 const multipart = require('./multipart');
+const files = require('./files');
 
 // The comment as the service sends it: without its share hash.
 function publicForm(c) {
@@ -107,27 +108,45 @@ function reply(ctx) {
   return json(ctx.res, 201, { comment: publicForm(addComment(ctx, fields)) });
 }
 
+// What the service answers for one uploaded file: its kind and the file,
+// medium and thumb addresses on the files route, with their sizes (the
+// picture's own for an image, the video thumbnail's for any other file).
+function uploadedFile(ctx, part, id) {
+  const type = (part.headers['content-type'] || 'application/octet-stream').split(';')[0];
+  const isImage = type.startsWith('image/');
+  const isVideo = type.startsWith('video/');
+  const sizes = (isImage && files.pngSize(part.data)) || files.fixtureSize('clip-thumb.png');
+  const at = `${files.baseOf(ctx)}/files/u/${id}`;
+  const picture = { url: `${at}/thumb.png`, sizes };
+  return {
+    id, file_name: part.filename, base_name: part.filename.replace(/\.[^.]*$/, ''),
+    mime_type: type, is_image: isImage, is_video: isVideo, is_audio: type.startsWith('audio/'),
+    size: part.data.length,
+    info: {
+      file: { url: `${at}/${encodeURIComponent(part.filename)}`, sizes },
+      medium: picture, thumb: picture,
+    },
+  };
+}
+
 function createAttachments(ctx) {
   const parts = multipart.parse(ctx.req.headers['content-type'], ctx.body);
   if (!parts)
     return error(ctx.res, 400, 'Bad Request', 'The body must be multipart form data.');
   const stored = ctx.session.data.stored;
   stored.commentUploads = stored.commentUploads || [];
+  const files = parts.filter((p) => p.name === 'files[]' && p.filename);
+  stored.nextFileId = (stored.nextFileId || 950) + files.length;
+  const first = stored.nextFileId - files.length + 1;
   stored.commentUploads.push(parts.map((p) => ({
     name: p.name, filename: p.filename, headers: p.headers, size: p.data.length,
     dataBase64: p.data.toString('base64'),
+    ...(files.includes(p) ? { fileId: first + files.indexOf(p) } : {}),
   })));
-  const files = parts.filter((p) => p.name === 'files[]' && p.filename);
   if (files.length === 0)
     return json(ctx.res, 417, { first_errors: { files: 'Files cannot be blank.' } });
-  stored.nextFileId = (stored.nextFileId || 950) + files.length;
-  const first = stored.nextFileId - files.length + 1;
   return json(ctx.res, 201, {
-    comment_files: files.map((p, i) => ({
-      id: first + i, file_name: p.filename, base_name: p.filename.replace(/\.[^.]*$/, ''),
-      is_audio: false, size: p.data.length,
-      info: { file: { url: `https://files.tavo.test/c/${first + i}/${encodeURIComponent(p.filename)}` } },
-    })),
+    comment_files: files.map((p, i) => uploadedFile(ctx, p, first + i)),
   });
 }
 

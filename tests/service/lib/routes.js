@@ -34,6 +34,7 @@ const routes = [
   ...require('./account').routes,
   ...require('./timers').routes,
   ...require('./comments').routes,
+  ...require('./files').routes,
 ];
 
 function compile(pattern) {

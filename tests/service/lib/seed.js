@@ -33,6 +33,16 @@ function commentFile(id, name, fields = {}) {
   };
 }
 
+// A voice message or video of a comment on the files route (files.js).
+function mediaFile(filesBase, id, name, fixture, fields) {
+  return {
+    id, file_name: name, base_name: name.replace(/\.[^.]*$/, ''), is_audio: false,
+    info: { file: { url: `${filesBase}/${fixture}`, sizes: { w: 320, h: 240 } },
+            medium: { url: `${filesBase}/clip-thumb.png`, sizes: { w: 320, h: 240 } } },
+    ...fields,
+  };
+}
+
 // The help texts, read as shared comments by a hash that needs encoding.
 const HELP_HASH = 'help+7f/Q=1&x';
 
@@ -56,7 +66,7 @@ function backlog() {
   }));
 }
 
-function seed() {
+function seed(filesBase) {
   return {
     accessToken: ACCESS_TOKEN,
     companies: [
@@ -129,6 +139,19 @@ function seed() {
       ...Array.from({ length: 25 }, (_, i) => comment({
         id: 410 + i, id_issue: 302, text: `Step ${i + 1}`, sections: i % 5 === 0 ? ['s'] : [],
       })),
+      // Task 304 (number 9): a voice message, a video and a video that
+      // cannot be decoded, served by the files route.
+      comment({
+        id: 470, id_issue: 304, text: '<div>Recorded it.</div>', dta_create: '2024-03-05 11:00:00',
+        comment_files: [
+          mediaFile(filesBase, 905, 'voice_message.ogg', 'voice.ogg', {
+            is_audio: true, duration: 2000,
+            audio_wave_form: Array.from({ length: 48 }, (_, i) => 20 + ((i * 37) % 100)),
+          }),
+          mediaFile(filesBase, 906, 'clip.mp4', 'clip.mp4', { duration: 2000 }),
+          mediaFile(filesBase, 907, 'broken.mp4', 'corrupt.mp4', { duration: 2000 }),
+        ],
+      }),
       ...Array.from({ length: 3 }, (_, i) => comment({
         id: 460 + i, id_issue: 0, type: 'system', text: `Help ${i + 1}`, share_hash: HELP_HASH,
       })),

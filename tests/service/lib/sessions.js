@@ -8,9 +8,16 @@ const crypto = require('crypto');
 const { seed } = require('./seed');
 
 const sessions = new Map();
+let serviceBase = 'https://127.0.0.1';
+
+// The service's own address, for the addresses of files in seeded data.
+function setServiceBase(url) {
+  serviceBase = url;
+}
 
 function create(id = crypto.randomBytes(6).toString('hex')) {
-  const session = { id, data: seed(), scripts: [], requests: [], clientSockets: new Set() };
+  const data = seed(`${serviceBase}/s/${id}/files`);
+  const session = { id, data, scripts: [], requests: [], clientSockets: new Set() };
   sessions.set(id, session);
   return session;
 }
@@ -46,4 +53,4 @@ function takeScript(session, method, path) {
   return entry;
 }
 
-module.exports = { create, get, addScript, takeScript };
+module.exports = { setServiceBase, create, get, addScript, takeScript };
