@@ -17,9 +17,11 @@ class QTimer;
 // The program's media player: one file (a local path or an http(s) address)
 // played through Qt Multimedia, with a time range that can loop. Playing
 // counts from the first start to the stop: a paused player is still
-// playing. The range end, the repeats and stoppedAt() follow from the
-// position reports, so they are as exact as the notify interval. For a file
-// with a picture the position is that of the frame shown.
+// playing. The file, the transport and the state are virtual, so a test
+// can stand in a player of its own. The range end, the repeats and
+// stoppedAt() follow from the position reports, so they are as exact as the
+// notify interval. For a file with a picture the position is that of the
+// frame shown.
 //
 // A file that is missing or cannot be decoded, or a missing audio device,
 // ends in error() and a stopped player; so does a file that does not start
@@ -37,19 +39,19 @@ public:
     explicit MediaPlayer(QObject *parent = nullptr);
     ~MediaPlayer() override;
 
-    QString file() const { return m_file; }
+    virtual QString file() const { return m_file; }
     // Stops what plays and loads file; duration() follows in
     // durationChanged().
-    void setFile(const QString &file);
+    virtual void setFile(const QString &file);
 
     // From a stop, starts at the range's start.
-    void play();
+    virtual void play();
     // Pauses (true) or resumes (false) a playing player.
-    void pause(bool on = true);
+    virtual void pause(bool on = true);
     // Pauses a running player, resumes a paused one; a stopped one stays.
-    void togglePause();
-    void stop();
-    void setPosition(qint64 ms);
+    virtual void togglePause();
+    virtual void stop();
+    virtual void setPosition(qint64 ms);
     qint64 position() const;
 
     // Plays start .. stop (ms); 0 .. WholeFile is the whole file.
@@ -73,9 +75,9 @@ public:
     MediaRenderer *renderer() const { return m_renderer; }
 
     qint64 duration() const;
-    bool isPlaying() const { return m_state != PlayerState::Stopped; }
-    bool isPaused() const { return m_state == PlayerState::Paused; }
-    PlayerState state() const { return m_state; }
+    virtual bool isPlaying() const { return m_state != PlayerState::Stopped; }
+    virtual bool isPaused() const { return m_state == PlayerState::Paused; }
+    virtual PlayerState state() const { return m_state; }
 
 signals:
     void positionChanged(qint64 position);
