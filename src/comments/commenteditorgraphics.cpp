@@ -1,6 +1,7 @@
 #include "commenteditorgraphics.h"
 
 #include "gallery/displayimage.h"
+#include "inlinevideo.h"
 #include "widgets/fontellobutton.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -27,47 +27,79 @@ FontelloButton *hoverButton(Fontello::Charset symbol, QWidget *parent)
 
 CommentEditorGraphics::CommentEditorGraphics(QWidget *parent)
     : CommentImageLabel(parent)
-    , m_playIcon(new QLabel(this))
-    , m_overlay(new QLabel(this))
     , m_deleteButton(hoverButton(Fontello::Trash, this))
     , m_captionButton(hoverButton(Fontello::Charset('T'), this))
 {
+    // Made here, not in the list above: its layout and children send events
+    // to event() while it is being made.
+    m_video = new InlineVideo(this, QBoxLayout::TopToBottom, 1000);
     setMouseTracking(true);
-    updatePlayIcon(QSize(1, 1) * qMin(scaledPx(100), qMin(width() / 2, height() / 2)));
-    m_playIcon->setAlignment(Qt::AlignCenter);
-    m_playIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_playIcon->setAttribute(Qt::WA_TranslucentBackground);
-    auto *layers = new QVBoxLayout(this);
-    layers->setContentsMargins(0, 0, 0, 0);
-    layers->addWidget(m_playIcon);
-    layers->addWidget(m_overlay);
-    m_overlay->setStyleSheet(
-        QStringLiteral("background-color: #a0202020; border-radius: %1px;").arg(scaledPx(3)));
-    m_overlay->hide();
+    connect(m_video, &InlineVideo::fullScreenRequested, this,
+            &CommentEditorGraphics::displayFullScreen);
     connect(m_deleteButton, &QPushButton::clicked, this, &CommentEditorGraphics::closed);
     connect(m_captionButton, &QPushButton::clicked, this, &CommentEditorGraphics::caption);
-    m_playIcon->hide();
+    m_video->playIcon()->hide();
     connect(this, &CommentImageLabel::clicked, this, &CommentEditorGraphics::startPlay);
+}
+
+void CommentEditorGraphics::setVideoUrl(const QString &url)
+{
+    address = url;
+    m_video->setFileUrl(url);
+}
+
+QLabel *CommentEditorGraphics::playIcon() const
+{
+    return m_video->playIcon();
 }
 
 void CommentEditorGraphics::showPlayIcon()
 {
     m_isVideo = true;
-    m_playIcon->show();
+    m_video->playIcon()->show();
 }
 
 void CommentEditorGraphics::updatePlayIcon(const QSize &size)
 {
-    m_playIcon->setPixmap(PixmapUtils::svgIcon(QStringLiteral(":/assets/images/playIcon.svg"), size,
-                                               false, devicePixelRatioF()));
+    m_video->setPlayIconSide(size.width());
 }
 
 void CommentEditorGraphics::startPlay()
 {
-    if (m_isVideo)
-        return; // inline playback comes with the player's control bar
+    if (m_isVideo) {
+        m_video->startPlay();
+        return;
+    }
     auto *viewer = new DisplayImage(address, -1, QDateTime::currentDateTime(), this);
     viewer->show();
+}
+
+void CommentEditorGraphics::repeatPlay() { }
+
+void CommentEditorGraphics::stopPlay()
+{
+    m_video->stopPlay();
+}
+
+void CommentEditorGraphics::displayFullScreen()
+{
+    m_video->displayFullScreen(-1, QDateTime::currentDateTime(), baseName);
+}
+
+void CommentEditorGraphics::showPlayerControls()
+{
+    m_video->showPlayerControls();
+}
+
+void CommentEditorGraphics::hidePlayerControls()
+{
+    m_video->hidePlayerControls();
+}
+
+void CommentEditorGraphics::mouseMoveEvent(QMouseEvent *event)
+{
+    CommentImageLabel::mouseMoveEvent(event);
+    m_video->showPlayerControls();
 }
 
 bool CommentEditorGraphics::event(QEvent *event)
@@ -80,13 +112,15 @@ bool CommentEditorGraphics::event(QEvent *event)
     } else if (event->type() == QEvent::Leave) {
         m_captionButton->hide();
         m_deleteButton->hide();
-        update();
+        if (m_video && !m_video->controls())
+            update();
     }
     return CommentImageLabel::event(event);
 }
 
 void CommentEditorGraphics::placeOverlays()
 {
+    m_video->placePlayerControls();
     m_captionButton->move(scaledPx(15), scaledPx(15));
     m_deleteButton->move(width() - 1 - scaledPx(47), scaledPx(15));
 }

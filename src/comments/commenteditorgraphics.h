@@ -5,11 +5,13 @@
 #include <QString>
 
 class FontelloButton;
+class InlineVideo;
 class QLabel;
 
 // The picture of an attachment preview in the editor: hover buttons to
-// delete the attachment or to add a caption, a play icon for a video, and a
-// click that opens a picture in the full-screen image viewer.
+// delete the attachment or to add a caption, and a click that opens a
+// picture in the full-screen image viewer or plays a video in place
+// (InlineVideo), from where it goes full screen.
 class CommentEditorGraphics : public CommentImageLabel
 {
     Q_OBJECT
@@ -17,7 +19,7 @@ class CommentEditorGraphics : public CommentImageLabel
 public:
     explicit CommentEditorGraphics(QWidget *parent = nullptr);
 
-    void setVideoUrl(const QString &url) { address = url; }
+    void setVideoUrl(const QString &url);
     QString videoUrl() const { return address; }
     void showPlayIcon();
     void setBaseName(const QString &name) { baseName = name; }
@@ -26,7 +28,8 @@ public:
 
     FontelloButton *deleteButton() const { return m_deleteButton; }
     FontelloButton *captionButton() const { return m_captionButton; }
-    QLabel *playIcon() const { return m_playIcon; }
+    QLabel *playIcon() const;
+    InlineVideo *video() const { return m_video; }
 
 signals:
     void closed();
@@ -34,16 +37,21 @@ signals:
 
 public slots:
     void startPlay();
+    void repeatPlay();
+    void stopPlay();
+    void displayFullScreen();
+    void showPlayerControls();
+    void hidePlayerControls();
 
 protected:
     bool event(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void placeOverlays();
 
-    QLabel *m_playIcon;
-    QLabel *m_overlay;
+    InlineVideo *m_video = nullptr;
     QString address;
     QString baseName;
     FontelloButton *m_deleteButton;

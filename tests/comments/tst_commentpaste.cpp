@@ -5,18 +5,24 @@
 #include "comments/attachwidget.h"
 #include "comments/commenteditorgraphics.h"
 #include "comments/commenttextedit.h"
+#include "comments/inlinevideo.h"
 #include "comments/interactiveviewer.h"
+#include "comments/mediafetch.h"
 #include "comments/viewertextedit.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "fakeservice.h"
 #include "gallery/displayimage.h"
+#include "gallery/videoplayercontrols.h"
+#include "platform/media/mediaplayer.h"
+#include "platform/media/mediarenderer.h"
 #include "logcapture.h"
 #include "widgets/fontellobutton.h"
 #include "widgets/uimetrics.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QMimeData>
@@ -84,6 +90,7 @@ private slots:
     void captionEditor();
     void viewerHighlight();
     void pictureClickOpensTheViewer();
+    void videoPlaysInline();
 
 private:
     QJsonArray uploads()
@@ -441,5 +448,63 @@ void TestCommentPaste::pictureClickOpensTheViewer()
     QVERIFY(!picture->findChild<DisplayImage *>());
 }
 
-QTEST_MAIN(TestCommentPaste)
+// A dropped video is uploaded, shows the thumbnail the service sends back
+// and plays in place from the service's copy with the real player.
+void TestCommentPaste::videoPlaysInline()
+{
+    QString fixture;
+    MediaFetch::instance().fetch(service.baseUrl() + "/files/clip.mp4", this,
+                                 [&fixture](const QString &path, const QString &) { fixture = path; });
+    QTRY_VERIFY(!fixture.isEmpty());
+    const QString clip = dir.filePath("real.mp4");
+    QFile::remove(clip);
+    QVERIFY(QFile::copy(fixture, clip));
+    Input input;
+    input.resize(800, 500);
+    input.show();
+    QSignalSpy finished(&input, &CommentTextEdit::inlineUploadFinished);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(clip)});
+    input.insertFromMimeData(&data);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+    const AttachInfo record = input.inlineAttachments.first();
+    QVERIFY(record.isVideo);
+    QVERIFY(!record.isImage);
+    QCOMPARE(record.mimeType, QStringLiteral("video/mp4"));
+    QVERIFY2(record.fileUrl.startsWith(service.baseUrl() + "/files/u/"), qPrintable(record.fileUrl));
+    QVERIFY(record.mediumUrl.endsWith("/thumb.png"));
+    QCOMPARE(QSize(record.mediumWidth, record.mediumHeight), QSize(320, 240));
+    AttachWidget *tile = input.tiles().value(0);
+    QVERIFY(tile);
+    QTRY_VERIFY_WITH_TIMEOUT(tile->preview()->isVisible(), 10000);
+    CommentEditorGraphics *picture = tile->preview()->graphics();
+    QVERIFY(picture->isVideo());
+    QVERIFY(!picture->playIcon()->isHidden());
+    keepArtefact(input, QStringLiteral("video-preview"));
+
+    QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, picture->rect().center());
+    InlineVideo *video = picture->video();
+    MediaPlayer *player = video->player();
+    QVERIFY(player);
+    QSignalSpy started(player, &MediaPlayer::started);
+    QSignalSpy stopped(player, &MediaPlayer::stopped);
+    QVERIFY(started.count() > 0 || started.wait(30000));
+    QCOMPARE(QFileInfo(player->file()).size(), QFileInfo(clip).size());
+    QTRY_VERIFY_WITH_TIMEOUT(!video->renderer()->frame().isNull(), 30000);
+    QVERIFY(!video->controls()->isHidden());
+    QCOMPARE(video->hideTimer()->interval(), 1000);
+    keepArtefact(input, QStringLiteral("video-playing-inline"));
+    QVERIFY(stopped.count() > 0 || stopped.wait(30000));
+    QVERIFY(!picture->playIcon()->isHidden());
+    QVERIFY(video->renderer()->isHidden());
+}
+
+int main(int argc, char **argv)
+{
+    // No sound device in the tests.
+    qputenv("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
+    QApplication app(argc, argv);
+    TestCommentPaste test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_commentpaste.moc"
