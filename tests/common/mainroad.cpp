@@ -223,7 +223,25 @@ bool RoadWindow::find(const TavoProcess &tavo, const QString &test)
         m_error = QStringLiteral("no main window showed");
         return false;
     }
-    m_origin = TavoProcess::geometry(m_window).topLeft();
+    // The task creator sits above the list; a taller window keeps three task
+    // cards in sight below it.
+    QRect window = TavoProcess::geometry(m_window);
+    if (window.isValid() && window.height() < MinimumHeight) {
+        const int top = qMax(0, qMin(window.top(), QGuiApplication::primaryScreen()->size().height()
+                                                        - MinimumHeight));
+        TavoProcess::xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
+                              QString::number(window.left()), QString::number(top)});
+        TavoProcess::xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_window,
+                              QString::number(window.width()), QString::number(MinimumHeight)});
+        if (!QTest::qWaitFor([&] {
+                window = TavoProcess::geometry(m_window);
+                return window.height() >= MinimumHeight;
+            }, 5000)) {
+            m_error = QStringLiteral("the main window kept its height %1").arg(window.height());
+            return false;
+        }
+    }
+    m_origin = window.topLeft();
     return true;
 }
 

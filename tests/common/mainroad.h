@@ -94,6 +94,8 @@ public:
     static constexpr QRgb StopButton = 0xffda0000;
     // The current-task bar's height at the default scale.
     static constexpr int BarHeight = 60;
+    // Room for the task creator and three task cards below it.
+    static constexpr int MinimumHeight = 960;
 
 private:
     bool fail(const QString &what, const QString &name);
