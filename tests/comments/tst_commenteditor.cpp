@@ -295,11 +295,12 @@ void TestCommentEditor::failedSendKeepsTheDraft()
     QSignalSpy shown(&editor, &BaseEditor::statusShowed);
     QSignalSpy cleared(&editor, &BaseEditor::statusCleared);
     QSignalSpy loaded(socket, &SocketIO::newIssueCommentRequested);
+    // Timed from the status itself: the spy's wait may return late under load.
+    QElapsedTimer since;
+    connect(&editor, &BaseEditor::statusShowed, &editor, [&since] { since.start(); });
     QTest::keyClicks(editor.textEdit, QStringLiteral("Keep me"));
     editor.onSend();
     QVERIFY(shown.wait(10000));
-    QElapsedTimer since;
-    since.start();
     QCOMPARE(shown.last().at(0).toString(),
              QStringLiteral("Network connection failed. Try again later."));
     QCOMPARE(editor.textEdit->toPlainText(), QStringLiteral("Keep me"));
