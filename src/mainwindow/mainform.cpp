@@ -128,6 +128,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     updateStartStopActionName();
     syncCurrentTaskAndTimers();
     setUpCommentsPage();
+    connectCommentsPage();
     globals.setCommentsControlBar(ui->commentsControlBarWidget);
     selectFirstProjectPending = true;
     connect(this, &MainForm::projectLoaded, this, &MainForm::onProjectLoaded);
@@ -319,7 +320,6 @@ void MainForm::setUpCommentsPage()
     connectCommentsList(commentsModel, ui->commentsView, commentsDelegate);
     connect(ui->commentEditor, &BaseEditor::heightTextChanged, commentsModel,
             &CommentsModel::updateLastRow);
-    connectCommentActions();
     ui->commentsView->setMinimumWidth(px50 + columnWidth());
     ui->commentsView->setStyleSheet(
         QStringLiteral("background-color: transparent; font-size: %1px").arg(px16));
@@ -354,12 +354,6 @@ void MainForm::setUpCommentEditorStatus()
 
     CommentEditor *editor = ui->commentEditor;
     Globals::instance().setCommentEditor(editor);
-    connect(editor, &BaseEditor::statusShowed, this, [this](const QString &status) {
-        commentEditorStatusLabel->setText(status);
-        commentEditorStatusFrame->adjustSize();
-        commentEditorStatusFrame->show();
-    });
-    connect(editor, &BaseEditor::statusCleared, commentEditorStatusFrame, &QWidget::hide);
     // The task as the service now has it replaces the hub's copy.
     connect(editor, &CommentEditor::statusChanged, this, [](Ticket *changed) {
         if (Ticket *ticket = Globals::instance().ticketById(changed->id()))

@@ -19,6 +19,10 @@
 class AppInitAPI;
 class BaseAPI;
 class CommentItemCacheDelegate;
+struct CommentItem;
+class DropProperty;
+class QTimer;
+class TicketChangePriorityAPI;
 class CommentsAPI;
 class CommentsModel;
 class CurrentTaskBar;
@@ -208,15 +212,6 @@ private:
 
     void applyAppearance();
     void setUpCommentsPage();
-    // The comment rows' actions (mainform_comments.cpp).
-    void connectCommentActions();
-    void onCommentRead(const CommentItem &item);
-    void onCommentStar(const CommentItem &item);
-    void onCommentReply(const CommentItem &item);
-    void onCommentContent(const CommentItem &item);
-    void openCommentLink(const QString &link);
-    void sendTicketStar(int ticketId, bool starred);
-    void showTicketStar(bool starred);
     void setUpCommentEditorStatus();
     void floatOverCommentsView(QWidget *widget, const QSize &size);
     void setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth);
@@ -327,5 +322,47 @@ private:
     void onNameFieldFocusOut();
 
     QList<QPointer<QObject>> tagFilters;
+
+    // --- The task comments page (mainform_comments.cpp) ---
+public slots:
+    void updateCommentEditorStatusGeometry();
+
+private:
+    void connectCommentsPage();
+    // The task whose comments are open, when the hub has it.
+    Ticket *openTicket() const;
+    bool isCommentsPageCurrent() const;
+    void setStarGlyph(bool starred);
+    void setBugPicture(bool bug);
+    void setPriorityPicture(int index);
+    bool paintHeaderMark(QObject *watched, QEvent *event);
+    void sendTicketStar(bool starred);
+    void toggleTicketBug();
+    void togglePriorityDrop();
+    // Row of the priority pop-up: 0 is the highest priority.
+    void sendTicketPriority(int row);
+    void onTicketPriorityReply(TicketChangePriorityAPI *api, int weight);
+    void renameTicket();
+    // Shows a refused or failed change's message in the status strip for a
+    // while.
+    std::function<void(BaseAPI *)> headerFailureHandler();
+    bool filterCommentsPageKey(QObject *watched, QEvent *event);
+    void showCommentsStatus(const QString &status);
+    void clearCommentsStatus();
+    void onCommentsLoaded();
+    void readComment(const CommentItem &item);
+    void starCommentSection(const CommentItem &item);
+    void replyToComment(const CommentItem &item);
+    void openCommentContent(const CommentItem &item);
+    void openCommentLink(const QString &url);
+    int lastCommentRowTop() const;
+    void moveCommentEditorTo(int y);
+    void placeCommentsOverlays();
+    void onCommentEditorHeightChanged();
+
+    QPointer<DropProperty> priorityDrop;
+    QTimer *doubleEscapeTimer = nullptr;
+    bool doubleEscapePressed = false;
+    QTimer *commentsStatusTimer = nullptr;
 };
 

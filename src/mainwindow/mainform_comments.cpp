@@ -1,140 +1,534 @@
-// What the comment rows ask of the form: marking read, starring a
-// section, replying, opening a picture, following a link.
-
+// The main form's comments page: the header's star, bug flag, priority and
+// name, the keys of the page, the status strip over the editor, what a click
+// on a comment asks for, and the editor and header kept in place while the
+// comments scroll or the editor grows.
 #include "mainform.h"
 #include "ui_mainform.h"
 
-#include "api/enqueueapirequest.h"
-#include "comments/baseeditor.h"
 #include "comments/commentdelegate.h"
+#include "comments/commenteditor.h"
+#include "comments/commentitem.h"
 #include "comments/commentsmodel.h"
+#include "comments/commentsview.h"
 #include "core/globals.h"
 #include "entities/comment.h"
 #include "entities/commentfile.h"
+#include "entities/entitycollection.h"
 #include "entities/requests/commentreadapi.h"
 #include "entities/requests/commentsapi.h"
+#include "entities/requests/ticketchangebugapi.h"
+#include "entities/requests/ticketchangenameapi.h"
+#include "entities/requests/ticketchangepriorityapi.h"
 #include "entities/requests/ticketchangestaredapi.h"
 #include "entities/requests/ticketchangestaredcommentapi.h"
 #include "entities/ticket.h"
 #include "gallery/displayimage.h"
+#include "mainwindow/hintwidget.h"
+#include "mainwindow/mainformrequests.h"
+#include "mainwindow/mainwindow.h"
+#include "tasks/comboboxassignmodel.h"
+#include "tasks/currenttaskbar.h"
+#include "tasks/dropbase.h"
+#include "widgets/clickablelabel.h"
 #include "widgets/delayedpixmap.h"
+#include "widgets/formmetrics.h"
+#include "widgets/pixmaputils.h"
+#include "widgets/ticketnameeditcompleter.h"
+#include "widgets/uimetrics.h"
 
 #include <QDebug>
 #include <QDesktopServices>
-#include <QPointer>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QUrl>
 
-void MainForm::connectCommentActions()
+#include <algorithm>
+
+using mainform::sendOnce;
+
+namespace {
+
+// Icon-font glyphs and colours of the header's marks.
+constexpr ushort starOnGlyph = 0xe811;
+constexpr ushort starOffGlyph = 0xe814;
+constexpr ushort bugOnGlyph = 120;
+constexpr ushort bugOffGlyph = 114;
+const QColor markOnColor(0xc4, 0x45, 0x12);
+const QColor markOffColor(Qt::gray);
+
+// Priority weights run from 22 (index 1) to 29 (index 8); the pop-up lists
+// them from the highest down, so row r stands for index 8 - r.
+constexpr int priorityWeightBase = 21;
+constexpr int highestPriorityWeight = 29;
+
+// How long a second Escape may follow the first.
+constexpr int doubleEscapeWindowMs = 750;
+// How long the message of a refused or failed header change stays.
+constexpr int headerFailureShownMs = 4000;
+
+// The schemes a comment's link may open with.
+bool isOpenableLink(const QUrl &url)
 {
-    connect(commentsDelegate, &CommentItemCacheDelegate::commentRead, this,
-            &MainForm::onCommentRead);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+            || scheme == QLatin1String("mailto"));
+}
+
+} // namespace
+
+void MainForm::connectCommentsPage()
+{
+    doubleEscapeTimer = new QTimer(this);
+    doubleEscapeTimer->setSingleShot(true);
+    doubleEscapeTimer->setInterval(doubleEscapeWindowMs);
+    connect(doubleEscapeTimer, &QTimer::timeout, this, [this] {
+        doubleEscapePressed = false;
+        clearCommentsStatus();
+    });
+    commentsStatusTimer = new QTimer(this);
+    commentsStatusTimer->setSingleShot(true);
+    commentsStatusTimer->setInterval(headerFailureShownMs);
+    connect(commentsStatusTimer, &QTimer::timeout, this, &MainForm::clearCommentsStatus);
+
+    connect(ui->star, &ClickableLabel::clicked, this, [this] {
+        if (const Ticket *ticket = openTicket())
+            sendTicketStar(!ticket->isStarred());
+    });
+    connect(ui->bug, &ClickableLabel::clicked, this, &MainForm::toggleTicketBug);
+    connect(ui->priorityLabel, &ClickableLabel::clicked, this, &MainForm::togglePriorityDrop);
+    connect(ui->ticketNameLabel, &QLineEdit::editingFinished, this, &MainForm::renameTicket);
+    ui->ticketCommentsPage->installEventFilter(this);
+    ui->bug->installEventFilter(this);
+    ui->priorityLabel->installEventFilter(this);
+
+    CommentEditor *editor = ui->commentEditor;
+    connect(editor, &CommentEditor::backTabPressed, this, [this] {
+        if (!ui->ticketNameLabel->isReadOnly())
+            ui->ticketNameLabel->setFocus(Qt::BacktabFocusReason);
+    });
+    connect(editor, &BaseEditor::statusShowed, this, &MainForm::showCommentsStatus);
+    connect(editor, &BaseEditor::statusCleared, this, &MainForm::clearCommentsStatus);
+    connect(editor, &BaseEditor::resized, this, &MainForm::updateCommentEditorStatusGeometry);
+    connect(editor, &BaseEditor::replyModeFinished, this, [this] {
+        moveCommentEditorTo(lastCommentRowTop() + px10);
+    });
+    connect(editor, &BaseEditor::heightTextChanged, this, &MainForm::onCommentEditorHeightChanged);
+    connect(editor, &BaseEditor::userTyped, this, [this] {
+        const int rows = commentsModel->rowCount();
+        if (rows >= 2)
+            ui->commentsView->update(commentsModel->index(rows - 2, 0));
+    });
+    connect(ui->commentsView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &MainForm::placeCommentsOverlays);
+
+    connect(commentsDelegate, &CommentItemCacheDelegate::commentRead, this, &MainForm::readComment);
     connect(commentsDelegate, &CommentItemCacheDelegate::commentStar, this,
-            &MainForm::onCommentStar);
+            &MainForm::starCommentSection);
     connect(commentsDelegate, &CommentItemCacheDelegate::commentReply, this,
-            &MainForm::onCommentReply);
+            &MainForm::replyToComment);
     connect(commentsDelegate, &CommentItemCacheDelegate::commentItemContentActivate, this,
-            &MainForm::onCommentContent);
+            &MainForm::openCommentContent);
     connect(commentsDelegate, &CommentItemCacheDelegate::commentHyperlinkActivated, this,
             &MainForm::openCommentLink);
+
+    connect(commentsModel, &CommentsModel::invalidate, this, [this] {
+        const Ticket *ticket = commentsTicketId != -1 ? openTicket() : nullptr;
+        if (!ticket)
+            return;
+        ui->commentEditor->clearId();
+        enqueueApiRequest(commentsApi, ticket->number());
+    });
+    connect(commentsApi, &BaseAPI::finished, this, &MainForm::onCommentsLoaded);
+    connect(commentsApi, &BaseAPI::error, ui->commentsView,
+            [this] { ui->commentsView->setUpdatesEnabled(true); });
     connect(commentsApi, &CommentsAPI::countCommentsStar, this,
             [this](int count) { commentsStarCount = count; });
 }
 
-void MainForm::onCommentRead(const CommentItem &item)
+Ticket *MainForm::openTicket() const
 {
-    if (!item.comment)
-        return;
-    auto *api = new CommentReadAPI(this);
-    const QPointer<Comment> comment(item.comment);
-    connect(api, &BaseAPI::finished, this, [api, comment] {
-        api->deleteLater();
-        if (!comment)
-            return;
-        comment->setIsRead(true);
-        emit comment->dataUpdated();
-        if (Ticket *ticket = Globals::instance().ticketById(comment->idIssue()))
-            ticket->decrementUnreadEvents();
-    });
-    connect(api, &BaseAPI::error, api, &QObject::deleteLater);
-    enqueueApiRequest(api, item.comment->id());
+    return commentsTicketId >= 0 ? Globals::instance().ticketById(commentsTicketId) : nullptr;
 }
 
-// A section's star; the task's own star follows its first and its last
-// starred section.
-void MainForm::onCommentStar(const CommentItem &item)
+bool MainForm::isCommentsPageCurrent() const
+{
+    return ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage;
+}
+
+// --- Header marks ------------------------------------------------------------
+
+void MainForm::setStarGlyph(bool starred)
+{
+    ui->star->setText(QString(QChar(starred ? starOnGlyph : starOffGlyph)));
+    ui->star->setTextColor(starred ? markOnColor : markOffColor);
+}
+
+void MainForm::setBugPicture(bool bug)
+{
+    const int side = commentsBarHeight();
+    ui->bug->setPixmap(PixmapUtils::rotatedIconFontPixmap(QChar(bug ? bugOnGlyph : bugOffGlyph),
+                                                          QSize(side, side),
+                                                          bug ? markOnColor : markOffColor, 0));
+}
+
+void MainForm::setPriorityPicture(int index)
+{
+    ui->priorityLabel->setPixmap(
+        PixmapUtils::svgIcon(QStringLiteral(":/assets/images/priorities/%1.svg").arg(index),
+                             QSize(-1, scaledPx(12)), false, devicePixelRatioF()));
+}
+
+// The header's marks and pictures are drawn centred in the whole label.
+bool MainForm::paintHeaderMark(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Paint || (watched != ui->bug && watched != ui->priorityLabel))
+        return false;
+    auto *label = static_cast<QLabel *>(watched);
+    QPainter painter(label);
+    label->style()->drawItemPixmap(&painter, label->rect(), Qt::AlignCenter,
+                                   label->pixmap(Qt::ReturnByValue));
+    return true;
+}
+
+// --- Header changes ----------------------------------------------------------
+
+void MainForm::sendTicketStar(bool starred)
+{
+    sendOnce<TicketChangeStaredAPI>(
+        ui->star, this,
+        std::function<void(TicketChangeStaredAPI *)>([this](TicketChangeStaredAPI *api) {
+            if (commentsTicketId <= 0 || !isCommentsPageCurrent())
+                return;
+            setStarGlyph(api->isStarred());
+            if (api->ticket()->id() == commentsTicketId) {
+                qDebug() << "TicketChangeStaredAPI::updateTicket";
+                findPagesByTicket(mainform::copyOf(api->ticket()));
+            }
+        }),
+        headerFailureHandler(), commentsTicketId, starred);
+}
+
+void MainForm::toggleTicketBug()
+{
+    const Ticket *ticket = openTicket();
+    if (!ticket)
+        return;
+    sendOnce<TicketChangeBugAPI>(
+        ui->bug, this, std::function<void(TicketChangeBugAPI *)>([this](TicketChangeBugAPI *api) {
+            const bool bug = api->isBug() != 0;
+            setBugPicture(bug);
+            if (currentTaskBar)
+                currentTaskBar->setBug(bug);
+        }),
+        headerFailureHandler(), ticket->id(), !ticket->isBug());
+}
+
+void MainForm::togglePriorityDrop()
+{
+    if (priorityDrop) {
+        priorityDrop->close();
+        return;
+    }
+    auto *drop = new DropProperty(this);
+    drop->setAttribute(Qt::WA_DeleteOnClose);
+    priorityDrop = drop;
+    drop->setModel(new ComboBoxTicketProperty(drop));
+    drop->setItemHeight(scaledPx(30));
+    drop->setCurrentIndex(priorityRow);
+    connect(drop, &DropBase::currentIndexChanged, this, [this, drop](int row) {
+        sendTicketPriority(row);
+        drop->close();
+    });
+    const int textWidth = drop->textWidth(QStringLiteral("________________________ALT+8"));
+    QWidget *bar = ui->commentsControlBarWidget;
+    const QRect label = ui->priorityLabel->geometry();
+    const QPoint corner = bar->mapToGlobal(label.bottomRight());
+    drop->showDrop(QPoint(corner.x() + px18 - textWidth - px12 - px20, corner.y() - px15),
+                   textWidth + px12 + px20, false);
+}
+
+void MainForm::sendTicketPriority(int row)
+{
+    const Ticket *ticket = openTicket();
+    if (!ticket)
+        return;
+    const int weight = highestPriorityWeight - row;
+    sendOnce<TicketChangePriorityAPI>(
+        this, this,
+        std::function<void(TicketChangePriorityAPI *)>([this, weight](TicketChangePriorityAPI *api) {
+            onTicketPriorityReply(api, weight);
+        }),
+        headerFailureHandler(), ticket->id(), weight);
+}
+
+// The service took the weight sent: the header and the list follow it.
+void MainForm::onTicketPriorityReply(TicketChangePriorityAPI *api, int weight)
+{
+    // After the reply the request holds the task's index as the service has
+    // it, -1 when the reply carried no task.
+    if (commentsTicketId <= 0 || !isCommentsPageCurrent() || weight <= 0
+        || api->priorityWeight() <= 0)
+        return;
+    const int index = weight - priorityWeightBase;
+    priorityRow = 8 - index;
+    setPriorityPicture(index);
+    qDebug() << "TicketChangePriorityAPI::updateTicket";
+    if (ticketFilterToRestore == -1) {
+        pendingTicketId = commentsTicketId;
+        updateTickets();
+    } else {
+        findPagesByTicket(mainform::copyOf(api->ticket()));
+    }
+}
+
+void MainForm::renameTicket()
+{
+    TicketNameEditCompleter *field = ui->ticketNameLabel;
+    const QString name = field->text().simplified();
+    if (name.isEmpty() || field->isPopupVisible() || !field->isTextChanged()
+        || commentsTicketId <= 0)
+        return;
+    field->setText(field->initialText());
+    const int ticketId = commentsTicketId;
+    sendOnce<TicketChangeNameAPI>(
+        this, this,
+        std::function<void(TicketChangeNameAPI *)>([this, ticketId](TicketChangeNameAPI *api) {
+            if (!api->isInProgress() && isCommentsPageCurrent())
+                onEnterTicketCommentsById(ticketId);
+        }),
+        headerFailureHandler(), commentsTicketId, name);
+}
+
+std::function<void(BaseAPI *)> MainForm::headerFailureHandler()
+{
+    return [this](BaseAPI *api) {
+        QString message = api->errorMessage();
+        if (message.isEmpty())
+            message = tr("The change could not be saved.");
+        qWarning().noquote() << "MainForm: header change failed:" << api->statusCode() << message;
+        showCommentsStatus(message);
+        commentsStatusTimer->start();
+    };
+}
+
+// --- Keys of the page --------------------------------------------------------
+
+// Alt+1 ... Alt+8 set the open task's priority; two Escapes within a moment
+// leave the page. Escape always goes on to the page.
+bool MainForm::filterCommentsPageKey(QObject *watched, QEvent *event)
+{
+    if (watched != ui->ticketCommentsPage || event->type() != QEvent::KeyPress
+        || !ui->priorityLabel->isVisible())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() == Qt::AltModifier && key->key() >= Qt::Key_1
+        && key->key() <= Qt::Key_8) {
+        priorityRow = 8 - (key->key() - Qt::Key_0);
+        if (!openTicket())
+            return false;
+        sendTicketPriority(priorityRow);
+        return true;
+    }
+    if (key->key() != Qt::Key_Escape)
+        return false;
+    if (doubleEscapePressed) {
+        doubleEscapePressed = false;
+        doubleEscapeTimer->stop();
+        clearCommentsStatus();
+        qDebug() << "Double Esc on ticketsComment";
+        onLeaveTicketComments();
+    } else if (commentEditorStatusFrame->isHidden()) {
+        doubleEscapePressed = true;
+        showCommentsStatus(tr("Double-ESC to exit"));
+        doubleEscapeTimer->start();
+    }
+    return false;
+}
+
+// --- Status strip ------------------------------------------------------------
+
+void MainForm::showCommentsStatus(const QString &status)
+{
+    commentsStatusTimer->stop();
+    commentEditorStatusLabel->setText(status);
+    updateCommentEditorStatusGeometry();
+    commentEditorStatusFrame->show();
+    commentEditorStatusFrame->raise();
+}
+
+void MainForm::clearCommentsStatus()
+{
+    commentsStatusTimer->stop();
+    commentEditorStatusLabel->clear();
+    commentEditorStatusFrame->hide();
+}
+
+// The strip spans the comments above the horizontal scroll bar, left of the
+// vertical one.
+void MainForm::updateCommentEditorStatusGeometry()
+{
+    const QWidget *view = ui->commentsView;
+    const QRect area(view->mapTo(ui->ticketCommentsPage, QPoint(0, 0)), view->size());
+    const QScrollBar *horizontal = ui->commentsView->horizontalScrollBar();
+    const int bottom = area.bottom() - (horizontal->isVisible() ? horizontal->height() : 0);
+    const int right = area.right() - ui->commentsView->verticalScrollBar()->width();
+    const int height = commentEditorStatusFrame->sizeHint().height();
+    commentEditorStatusFrame->setGeometry(
+        QRect(QPoint(area.left(), bottom - height + 1), QPoint(right, bottom)));
+}
+
+// --- Comments ----------------------------------------------------------------
+
+void MainForm::onCommentsLoaded()
+{
+    ui->commentsView->setUpdatesEnabled(true);
+    ui->ticketsStackedWidget->setCurrentWidget(ui->ticketCommentsPage);
+    ui->hintWidget->clearHint();
+    ui->commentEditor->setTicketId(commentsTicketId);
+    ui->commentEditor->setFocus(Qt::OtherFocusReason);
+    ui->commentsView->scrollToBottom();
+}
+
+void MainForm::readComment(const CommentItem &item)
 {
     if (!item.comment)
         return;
-    auto *api = new TicketChangeStaredCommentAPI(this);
+    const QPointer<Comment> comment(item.comment);
+    sendOnce<CommentReadAPI>(
+        this, this, std::function<void(CommentReadAPI *)>([comment](CommentReadAPI *) {
+            if (!comment)
+                return;
+            comment->setIsRead(true);
+            emit comment->dataUpdated();
+            if (Ticket *ticket = Globals::instance().ticketById(comment->idIssue()))
+                ticket->decrementUnreadEvents();
+        }),
+        nullptr, item.comment->id());
+}
+
+// A section's star; the task's star follows its first and its last starred
+// section.
+void MainForm::starCommentSection(const CommentItem &item)
+{
+    if (!item.comment)
+        return;
     const QPointer<Comment> comment(item.comment);
     const QString uid = item.dataUid;
-    connect(api, &BaseAPI::finished, this, [this, api, comment, uid] {
-        api->deleteLater();
-        if (!comment)
-            return;
-        Ticket *ticket = Globals::instance().ticketById(commentsTicketId);
-        const bool taskStarred = ticket && ticket->isStarred();
-        comment->toggleSection(uid);
-        const bool starred = comment->hasSection(uid);
-        const int count = commentsStarCount + (starred ? 1 : -1);
-        commentsStarCount = qMax(0, count);
-        if (ticket && ((count <= 0 && taskStarred) || (starred && !taskStarred)))
-            sendTicketStar(ticket->id(), starred);
-        emit comment->dataUpdated();
-    });
-    connect(api, &BaseAPI::error, api, &QObject::deleteLater);
-    enqueueApiRequest(api, item.comment->id(), uid, !item.comment->hasSection(uid));
+    const bool starred = !item.comment->hasSection(uid);
+    sendOnce<TicketChangeStaredCommentAPI>(
+        this, this,
+        std::function<void(TicketChangeStaredCommentAPI *)>(
+            [this, comment, uid, starred](TicketChangeStaredCommentAPI *api) {
+                // A reply without the comment leaves the section as it was.
+                if (!comment || api->isStarred() != starred)
+                    return;
+                const Ticket *ticket = openTicket();
+                const bool taskStarred = ticket && ticket->isStarred();
+                comment->toggleSection(uid);
+                const bool has = comment->hasSection(uid);
+                const int count = commentsStarCount + (has ? 1 : -1);
+                commentsStarCount = std::max(0, count);
+                if (ticket && ((count <= 0 && taskStarred) || (has && !taskStarred)))
+                    sendTicketStar(has);
+                emit comment->dataUpdated();
+            }),
+        nullptr, item.comment->id(), uid, starred);
 }
 
-void MainForm::sendTicketStar(int ticketId, bool starred)
+void MainForm::replyToComment(const CommentItem &item)
 {
-    auto *api = new TicketChangeStaredAPI(ui->star);
-    connect(api, &BaseAPI::finished, this, [this, api] {
-        showTicketStar(api->isStarred());
-        api->deleteLater();
-    });
-    connect(api, &BaseAPI::error, api, &QObject::deleteLater);
-    enqueueApiRequest(api, ticketId, starred);
-}
-
-void MainForm::onCommentReply(const CommentItem &item)
-{
-    auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor());
-    if (!item.comment || !editor)
+    BaseEditor *editor = Globals::instance().commentEditor();
+    if (!editor || !item.comment)
         return;
-    // The editor takes the preview's picture as it is now.
-    QObject previewOwner;
-    const DelayedPixmap *preview =
-        item.file ? attachmentPreviewPixmap(&previewOwner, item.file) : nullptr;
+    DelayedPixmap thumbnail;
+    if (item.file)
+        thumbnail.setPixmap(item.file->thumbnail());
     editor->replyComment(item.comment->idIssue(), item.comment->id(), item.dataUid,
-                         item.comment->authorName(), item.html, preview);
+                         item.comment->authorName(), item.html,
+                         item.file ? &thumbnail : nullptr);
 }
 
-void MainForm::onCommentContent(const CommentItem &item)
+void MainForm::openCommentContent(const CommentItem &item)
 {
     if (!item.comment || !item.file)
         return;
     if (item.type == CommentItem::Image) {
         auto *viewer = new DisplayImage(item.file->fileUrl(), item.comment->idUser(),
                                         item.comment->dtaCreate(), this);
+        viewer->setFileName(item.file->baseName());
         viewer->setWindowTitle(item.file->baseName());
         viewer->show();
     }
 }
 
-// Links come from other users' text: only web and mail addresses go to the
-// desktop's handler.
-void MainForm::openCommentLink(const QString &link)
+// Links of other people's comments reach the desktop's handler only for
+// web and mail addresses.
+void MainForm::openCommentLink(const QString &url)
 {
-    const QUrl url(link, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    const bool allowed = url.isValid()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-            || scheme == QLatin1String("mailto"));
-    if (!allowed) {
+    const QUrl link(url, QUrl::StrictMode);
+    if (!isOpenableLink(link)) {
         qWarning().noquote() << "MainForm::openCommentLink: refused a link that is no web or"
-                                " mail address:" << link.left(200);
+                                " mail address:" << url.left(200);
         return;
     }
-    QDesktopServices::openUrl(url);
+    QDesktopServices::openUrl(link);
+}
+
+// --- Editor and header placement ---------------------------------------------
+
+int MainForm::lastCommentRowTop() const
+{
+    const int rows = commentsModel->rowCount();
+    return rows > 0 ? ui->commentsView->visualRect(commentsModel->index(rows - 1, 0)).top() : 0;
+}
+
+// y in the view's viewport.
+void MainForm::moveCommentEditorTo(int y)
+{
+    QWidget *editor = ui->commentEditor;
+    const QPoint at = ui->commentsView->viewport()->mapTo(editor->parentWidget(), QPoint(0, y));
+    editor->move(editor->x(), at.y());
+}
+
+void MainForm::placeCommentsOverlays()
+{
+    const BaseEditor *editor = ui->commentEditor;
+    if (!editor->isReplyMode() || editor->isAtBottom())
+        moveCommentEditorTo(lastCommentRowTop() + px10);
+    else if (editor->replyRow() != -1)
+        moveCommentEditorTo(
+            ui->commentsView->visualRect(commentsModel->index(editor->replyRow(), 0)).top());
+    if (commentsModel->rowCount() == 0)
+        return;
+    QWidget *bar = ui->commentsControlBarWidget;
+    const int top = ui->commentsView->visualRect(commentsModel->index(0, 0)).top();
+    bar->move(bar->x(), ui->commentsView->viewport()->mapTo(bar->parentWidget(), QPoint(0, top)).y());
+}
+
+// The last row takes the editor's new height; an editor answering inline
+// stays in sight.
+void MainForm::onCommentEditorHeightChanged()
+{
+    BaseEditor *editor = ui->commentEditor;
+    QScrollBar *scroll = ui->commentsView->verticalScrollBar();
+    if (editor->replyRow() == -1 || editor->isAtBottom()) {
+        ui->commentsView->scrollToBottom();
+        return;
+    }
+    const QWidget *viewport = ui->commentsView->viewport();
+    const int bottom
+        = viewport->mapFrom(editor->parentWidget(), editor->geometry().bottomLeft()).y();
+    if (bottom < viewport->height())
+        return;
+    const int value = scroll->value() + bottom - (viewport->height() - 1);
+    if (value < scroll->maximum()) {
+        scroll->setValue(value);
+    } else {
+        editor->setAtBottom(true);
+        ui->commentsView->scrollToBottom();
+    }
 }

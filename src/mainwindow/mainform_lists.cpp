@@ -6,6 +6,8 @@
 #include "api/enqueueapirequest.h"
 #include "api/socketio.h"
 #include "comments/commentdelegate.h"
+#include "comments/commenteditor.h"
+#include "comments/commentsview.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -19,6 +21,7 @@
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
+#include "mainwindow/mainwindow.h"
 #include "mainwindow/projectchoice.h"
 #include "mainwindow/projectspane.h"
 #include "tasks/currenttaskbar.h"
@@ -48,14 +51,6 @@ namespace {
 // The first three rows of the task list host widgets; a task's row is its
 // collection row plus these.
 constexpr int hostRows = 3;
-
-// Icon-font glyphs of the comments page's header.
-constexpr ushort starOnGlyph = 0xe811;
-constexpr ushort starOffGlyph = 0xe814;
-constexpr ushort bugOnGlyph = 120;
-constexpr ushort bugOffGlyph = 114;
-const QColor markOnColor(0xc4, 0x45, 0x12);
-const QColor markOffColor(Qt::gray);
 
 bool socketConnected()
 {
@@ -417,15 +412,12 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     ui->star->setFixedSize(markSize);
     ui->star->setBackgroundColor(Qt::transparent);
     ui->star->setFont(glyphFont);
-    showTicketStar(ticket->isStarred());
-    ui->star->setHoverTextColor(markOnColor);
+    setStarGlyph(ticket->isStarred());
+    ui->star->setHoverTextColor(QColor(0xc4, 0x45, 0x12));
 
     ui->bug->setFixedSize(markSize);
     ui->bug->setBackgroundColor(Qt::transparent);
-    const int bugSide = commentsBarHeight();
-    ui->bug->setPixmap(PixmapUtils::rotatedIconFontPixmap(
-        QChar(ticket->isBug() ? bugOnGlyph : bugOffGlyph), QSize(bugSide, bugSide),
-        ticket->isBug() ? markOnColor : markOffColor, 0));
+    setBugPicture(ticket->isBug());
 
     int priority = ticket->priorityIndex();
     if (priority < 1) {
@@ -436,9 +428,7 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     }
     ui->priorityLabel->setFixedSize(markSize);
     ui->priorityLabel->setBackgroundColor(Qt::transparent);
-    ui->priorityLabel->setPixmap(PixmapUtils::svgIcon(
-        QStringLiteral(":/assets/images/priorities/%1.svg").arg(priority),
-        QSize(-1, scaledPx(12)), false, ratio));
+    setPriorityPicture(priority);
 
     if (!socketConnected()) {
         currentTaskBar->updateSpentTimes();
@@ -461,12 +451,6 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
 
 // Back to the list; a state filter that a task lookup changed comes back
 // with it.
-void MainForm::showTicketStar(bool starred)
-{
-    ui->star->setText(QString(QChar(starred ? starOnGlyph : starOffGlyph)));
-    ui->star->setTextColor(starred ? markOnColor : markOffColor);
-}
-
 void MainForm::onLeaveTicketComments()
 {
     qDebug() << "MainForm::onLeaveTicketComments";
@@ -475,6 +459,9 @@ void MainForm::onLeaveTicketComments()
     ui->commentsView->clearTextSelection();
     commentsTicketId = -1;
     commentsProjectId = -1;
+    // Coming back from another page the list is read again; on the list
+    // itself it is current already.
+    const bool wasOnList = ui->ticketsStackedWidget->currentWidget() == ui->ticketsListPage;
     const bool restoreFilter = ticketFilterToRestore != -1
         && ticketFilterToRestore != ui->ticketFilter->currentIndex() && pendingTicketId == -1
         && ui->ticketsStackedWidget->currentWidget() != ui->ticketsListPage;
@@ -484,8 +471,16 @@ void MainForm::onLeaveTicketComments()
         ticketFilterToRestore = -1;
     }
     ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
-    if (restoreFilter)
+    if (!Globals::instance().isTracking() && currentTaskBar) {
+        currentTaskBar->showTaskTimes();
+        if (auto *window = qobject_cast<MainWindow *>(Globals::instance().mainWindow()))
+            window->disableTrackinAction();
+    }
+    ui->commentEditor->clear();
+    ui->keywordLineEdit->clear();
+    if (!wasOnList)
         updateTickets();
+    Globals::instance().htmlLinkCache().clear();
 }
 
 void MainForm::setTicketToTaskBar(const Ticket *ticket)

@@ -11,6 +11,7 @@
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "mainwindow/mainformrequests.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/requests/ticketsapi.h"
 #include "tasks/requests/ticketspagefinderapi.h"
@@ -24,6 +25,8 @@
 #include <QTimer>
 
 namespace {
+
+using mainform::copyOf;
 
 // The list's order: unread first, then starred, then by priority, then the
 // latest activity.
@@ -54,14 +57,6 @@ int lastCountSeen = 0;
 // Set by an Escape on the tag manager page for a short while.
 bool escapePressedOnce = false;
 constexpr int doubleEscapeMs = 750;
-
-// A copy of a reply's task that outlives the request.
-std::unique_ptr<Ticket> copyOf(const Ticket *ticket)
-{
-    auto copy = std::make_unique<Ticket>();
-    copy->fromVariant(ticket->toVariant());
-    return copy;
-}
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "entities/requests/ticketcategorypostapi.h"
 #include "entities/requests/ticketchangecategoryapi.h"
 #include "entities/user.h"
+#include "mainwindow/mainformrequests.h"
 #include "tasks/managecategories.h"
 #include "tasks/requests/ticketsapi.h"
 #include "tasks/ticketcreator.h"
@@ -31,17 +32,11 @@
 namespace {
 
 // One request object per call, a child of the form: its reply goes to the
-// handler, which deletes it; a failed call deletes it quietly.
+// handler; a failed call is deleted quietly.
 template<typename Api, typename... Args>
 void sendOnce(QObject *form, std::function<void(Api *)> onReply, Args... args)
 {
-    auto *api = new Api(form);
-    QObject::connect(api, &BaseAPI::finished, form, [api, onReply] {
-        onReply(api);
-        api->deleteLater();
-    });
-    QObject::connect(api, &BaseAPI::error, api, &QObject::deleteLater);
-    enqueueApiRequest(api, args...);
+    mainform::sendOnce<Api>(form, form, std::move(onReply), nullptr, args...);
 }
 
 bool isOwner()

@@ -221,7 +221,8 @@ void MainForm::onTicketsPageChanged()
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (filterManageCategoriesKey(watched, event))
+    if (filterManageCategoriesKey(watched, event) || filterCommentsPageKey(watched, event)
+        || paintHeaderMark(watched, event))
         return true;
     if (type == QEvent::Show || type == QEvent::Hide) {
         QWidget *page = ui->ticketsStackedWidget->currentWidget();

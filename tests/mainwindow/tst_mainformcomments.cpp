@@ -176,19 +176,22 @@ void TestMainFormComments::sectionStarsFollowTheTask()
     QVERIFY(!Globals::instance().ticketById(301)->isStarred());
     emit m_delegate->commentStar(first);
     // The first starred section stars the task.
-    QTRY_COMPARE_WITH_TIMEOUT(calls("/issues"),
-                              QStringList {R"(PUT /issues/starred {"is_starred":true})"}, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        calls("/issues").contains(R"(PUT /issues/starred {"is_starred":true})"), 10000);
+    // The starred task is looked up in the list again and its comments read
+    // again: the rows are new.
+    QTest::qWait(500);
     QCOMPARE(calls("/comments/starred-section").size(), 1);
     QVERIFY(calls("/comments/starred-section").first().contains("\"is_starred\":true"));
-    QVERIFY(first.comment->hasSection(first.dataUid));
+    QTRY_VERIFY(rowOf(401, CommentItem::Text).comment->hasSection(first.dataUid));
 
     // Unstarring it again leaves the two of comment 402: the task keeps its star.
     m_service.clearRequests();
-    emit m_delegate->commentStar(first);
+    emit m_delegate->commentStar(rowOf(401, CommentItem::Text));
     QTRY_COMPARE_WITH_TIMEOUT(calls("/comments/starred-section").size(), 1, 10000);
-    QTRY_VERIFY(!first.comment->hasSection(first.dataUid));
+    QTRY_VERIFY(!rowOf(401, CommentItem::Text).comment->hasSection(first.dataUid));
     QTest::qWait(300);
-    QCOMPARE(calls("/issues"), QStringList());
+    QVERIFY(!calls("/issues").join(QLatin1Char('\n')).contains(QLatin1String("PUT")));
 }
 
 void TestMainFormComments::replyAndPicture()

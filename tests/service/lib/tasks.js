@@ -55,12 +55,12 @@ function starSection(ctx) {
   const body = bodyObject(ctx);
   if (!body || !typed(ctx, body, { is_starred: 'boolean', uid_section: 'string' }, true))
     return;
-  const sections = new Set(comment.starred_sections || []);
+  const sections = new Set(comment.sections || []);
   if (body.is_starred)
     sections.add(body.uid_section);
   else
     sections.delete(body.uid_section);
-  comment.starred_sections = [...sections];
+  comment.sections = [...sections];
   return json(ctx.res, 200, { comment });
 }
 

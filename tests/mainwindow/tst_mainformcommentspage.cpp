@@ -1,0 +1,611 @@
+// The comments page of the main form against the fake service: the header's
+// star, bug flag, priority (pop-up and Alt keys) and name, double Escape, the
+// status strip, and what the form does when a comment row asks for it.
+#include "formfixture.h"
+#include "formsession.h"
+#include "servicecall.h"
+
+#include "api/serviceconstants.h"
+#include "api/socketio.h"
+#include "comments/commentdelegate.h"
+#include "comments/commenteditor.h"
+#include "comments/commentitem.h"
+#include "comments/commentsmodel.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "entities/comment.h"
+#include "entities/entitycollection.h"
+#include "entities/ticket.h"
+#include "entities/user.h"
+#include "mainwindow/mainform.h"
+#include "tasks/dropbase.h"
+#include "tasks/pickerlistviews.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/pixmaputils.h"
+#include "widgets/ticketnameeditcompleter.h"
+
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QUrlQuery>
+
+#include <memory>
+
+using namespace FormFixture;
+
+namespace {
+
+const QString kTest = QStringLiteral("tst_mainformcommentspage");
+
+// "METHOD path?query body" of the change requests the service recorded.
+QStringList changeCalls(FakeService &service)
+{
+    QStringList lines;
+    for (const QJsonValue &value : service.requests()) {
+        const QJsonObject request = value.toObject();
+        const QString method = request.value("method").toString();
+        if (method != QLatin1String("PUT"))
+            continue;
+        QString line = method + QLatin1Char(' ') + request.value("path").toString();
+        const QString query = request.value("query").toString();
+        if (!query.isEmpty())
+            line += QLatin1Char('?') + query;
+        const QJsonDocument body
+            = QJsonDocument::fromJson(request.value("body").toString().toUtf8());
+        if (!body.isNull())
+            line += QLatin1Char(' ') + QString::fromUtf8(body.toJson(QJsonDocument::Compact));
+        lines << line;
+    }
+    return lines;
+}
+
+QImage imageOf(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QPixmap priorityPicture(int index, qreal ratio)
+{
+    return PixmapUtils::svgIcon(QStringLiteral(":/assets/images/priorities/%1.svg").arg(index),
+                                QSize(-1, scaledPx(12)), false, ratio);
+}
+
+// The colour most pixels of a picture have, leaving out its background
+// (the colour of its corner).
+QColor dominantColour(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel != background)
+                ++counts[pixel];
+        }
+    QRgb best = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return QColor::fromRgba(best);
+}
+
+// Counts the presses of one key that reach the watched widget.
+class KeyCounter : public QObject
+{
+public:
+    explicit KeyCounter(int key)
+        : key(key)
+    { }
+    const int key;
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == key)
+            ++presses;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestMainFormCommentsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void headerMarks_data();
+    void headerMarks();
+    void priorityKeys_data();
+    void priorityKeys();
+    void priorityPopup();
+    void rename_data();
+    void rename();
+    void doubleEscape_data();
+    void doubleEscape();
+    void failedHeaderChange_data();
+    void failedHeaderChange();
+    void editorStatusStrip();
+    void starCounting();
+
+private:
+    void openTask(int id);
+    QWidget *currentPage() const;
+    template<typename T> T *find(const char *name) const
+    {
+        return child<T>(*m_form, name);
+    }
+    CommentItem rowOf(int commentId, int type) const;
+    void waitForChanges(int count);
+
+    FakeService m_service;
+    QString m_email;
+    std::unique_ptr<SocketIO> m_socket;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<MainForm> m_form;
+};
+
+void TestMainFormCommentsPage::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavo"));
+    registerFonts();
+    useFontPixelSize(15);
+}
+
+void TestMainFormCommentsPage::init()
+{
+    QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
+    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1300, 900);
+    Globals::instance().setMainWindow(m_window.get());
+    // The tasks as the service has them; without a company the task list is
+    // not read, so the two stay in the shared list.
+    m_email = FormSession::freshAccount(
+        "[]",
+        R"([{"id": 201, "id_company": 11, "name": "Website", "position": 1}])", R"([
+        {"id": 301, "number": 7, "name": "Landing page", "id_project": 201,
+         "priority_weight": 21, "is_starred": false, "is_bug": false, "unread_events": 2},
+        {"id": 302, "number": 8, "name": "Contact form", "id_project": 201,
+         "priority_weight": 25, "is_starred": true, "is_bug": false}])");
+    m_socket = std::make_unique<SocketIO>();
+    Globals::instance().setSocketIO(m_socket.get());
+    QSignalSpy connected(m_socket.get(), &SocketIO::socketConnected);
+    m_socket->connect();
+    QVERIFY(connected.wait(10000));
+    m_form = std::make_unique<MainForm>(nullptr, nullptr, m_email, m_window.get());
+    m_form->resize(1300, 900);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestMainFormCommentsPage::cleanup()
+{
+    m_form.reset();
+    Globals::instance().setSocketIO(nullptr);
+    m_socket.reset();
+    m_window.reset();
+    Globals::instance().setMainWindow(nullptr);
+}
+
+QWidget *TestMainFormCommentsPage::currentPage() const
+{
+    return find<QStackedWidget>("ticketsStackedWidget")->currentWidget();
+}
+
+void TestMainFormCommentsPage::openTask(int id)
+{
+    m_form->onEnterTicketCommentsById(id);
+    QTRY_COMPARE_WITH_TIMEOUT(currentPage()->objectName(), QStringLiteral("ticketCommentsPage"),
+                              10000);
+    QTest::qWait(100);
+    QVERIFY(m_service.clearRequests());
+}
+
+void TestMainFormCommentsPage::waitForChanges(int count)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(changeCalls(m_service).size() >= count, 10000);
+    // Let the last reply arrive and be handled.
+    QTest::qWait(200);
+}
+
+CommentItem TestMainFormCommentsPage::rowOf(int commentId, int type) const
+{
+    const auto *model = m_form->findChild<CommentsModel *>();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const auto item = model->index(row, 0).data(256).value<CommentItem>();
+        if (item.comment && item.comment->id() == commentId && item.type == type)
+            return item;
+    }
+    return CommentItem();
+}
+
+void TestMainFormCommentsPage::headerMarks_data()
+{
+    QTest::addColumn<int>("task");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QColor>("colour");
+
+    const QColor on(0xc4, 0x45, 0x12);
+    const QColor off(Qt::gray);
+    QTest::newRow("star an unstarred task")
+        << 301 << "star" << R"(PUT /issues/starred?id=301 {"is_starred":true})" << on;
+    QTest::newRow("unstar a starred task")
+        << 302 << "star" << R"(PUT /issues/starred?id=302 {"is_starred":false})" << off;
+    QTest::newRow("bug flag on") << 301 << "bug" << R"(PUT /issues/301 {"id":"301","is_bug":1})"
+                                 << on;
+}
+
+void TestMainFormCommentsPage::headerMarks()
+{
+    QFETCH(int, task);
+    QFETCH(QString, mark);
+    QFETCH(QString, call);
+    QFETCH(QColor, colour);
+
+    openTask(task);
+    auto *label = find<ClickableLabel>(qPrintable(mark));
+    QTest::mouseClick(label, Qt::LeftButton);
+    waitForChanges(1);
+    QCOMPARE(changeCalls(m_service).first(), call);
+    if (mark == QLatin1String("star")) {
+        QCOMPARE(label->textColor(), colour);
+        QCOMPARE(label->text(), QString(QChar(colour == QColor(Qt::gray) ? 0xe814 : 0xe811)));
+    } else {
+        // The glyph's colour, probed in the rendered header.
+        const QImage header = keepPicture(*label, kTest, QStringLiteral("bug-on"));
+        QCOMPARE(dominantColour(header), colour);
+        QVERIFY(Globals::instance().ticketById(task)->isBug());
+    }
+}
+
+void TestMainFormCommentsPage::priorityKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // The weight sent, 0 for none.
+    QTest::addColumn<int>("weight");
+
+    QTest::newRow("Alt+8") << int(Qt::Key_8) << int(Qt::AltModifier) << 29;
+    QTest::newRow("Alt+1") << int(Qt::Key_1) << int(Qt::AltModifier) << 22;
+    QTest::newRow("Alt+9") << int(Qt::Key_9) << int(Qt::AltModifier) << 0;
+    QTest::newRow("Alt+0") << int(Qt::Key_0) << int(Qt::AltModifier) << 0;
+    QTest::newRow("Ctrl+Alt+1") << int(Qt::Key_1) << int(Qt::AltModifier | Qt::ControlModifier)
+                                << 0;
+}
+
+void TestMainFormCommentsPage::priorityKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, weight);
+
+    openTask(302);
+    QWidget *page = currentPage();
+    auto *label = find<ClickableLabel>("priorityLabel");
+    const QImage before = imageOf(label->pixmap(Qt::ReturnByValue));
+    // What the page does not take goes on to its parent.
+    KeyCounter passedOn(key);
+    page->parentWidget()->installEventFilter(&passedOn);
+    QTest::keyClick(page, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    page->parentWidget()->removeEventFilter(&passedOn);
+
+    if (weight == 0) {
+        QCOMPARE(passedOn.presses, 1);
+        QTest::qWait(300);
+        QCOMPARE(changeCalls(m_service), QStringList());
+        QCOMPARE(imageOf(label->pixmap(Qt::ReturnByValue)), before);
+        return;
+    }
+    QCOMPARE(passedOn.presses, 0);
+    waitForChanges(1);
+    QCOMPARE(changeCalls(m_service).first(),
+             QStringLiteral(R"(PUT /issues/priority?id=302 {"priority_weight":%1})").arg(weight));
+    QTRY_COMPARE(imageOf(label->pixmap(Qt::ReturnByValue)),
+                 imageOf(priorityPicture(weight - 21, m_form->devicePixelRatioF())));
+}
+
+void TestMainFormCommentsPage::priorityPopup()
+{
+    openTask(302);
+    // The header rides on the first row.
+    find<QAbstractScrollArea>("commentsView")->verticalScrollBar()->setValue(0);
+    auto *label = find<ClickableLabel>("priorityLabel");
+    QTest::mouseClick(label, Qt::LeftButton);
+    auto *drop = m_form->findChild<DropProperty *>();
+    QVERIFY(drop);
+    QTRY_VERIFY(drop->isVisible());
+    // Index 4 is row 4; the list is as wide as its longest text with its
+    // shortcut, and its right edge lines up with the label's.
+    QCOMPARE(drop->currentRow(), 4);
+    const int text = drop->textWidth(QStringLiteral("________________________ALT+8"));
+    QCOMPARE(drop->listView()->width(), text + px12 + px20);
+    QCOMPARE(drop->width(), text + px12 + px20 + 2 * px20);
+    // The list (inside the pop-up's shadow margin) starts left of the
+    // label's bottom-right corner, the pop-up a little above it.
+    const QPoint corner = label->mapToGlobal(QPoint(label->width() - 1, label->height() - 1));
+    QCOMPARE(drop->listView()->mapToGlobal(QPoint(0, 0)).x(),
+             corner.x() + px18 - text - px12 - px20);
+    QCOMPARE(drop->y(), corner.y() - px15);
+    keepPicture(*drop, kTest, QStringLiteral("priority-popup"));
+
+    // A second click closes it.
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTRY_VERIFY(!m_form->findChild<DropProperty *>());
+
+    // Row 1 (priority 7) sends weight 28 and closes the pop-up.
+    QTest::mouseClick(label, Qt::LeftButton);
+    drop = m_form->findChild<DropProperty *>();
+    QVERIFY(drop);
+    QTRY_VERIFY(drop->isVisible());
+    CustomQListView *list = drop->listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(1, 0)).center());
+    waitForChanges(1);
+    QCOMPARE(changeCalls(m_service).first(),
+             QStringLiteral(R"(PUT /issues/priority?id=302 {"priority_weight":28})"));
+    QTRY_VERIFY(!m_form->findChild<DropProperty *>());
+    QTRY_COMPARE(imageOf(label->pixmap(Qt::ReturnByValue)),
+                 imageOf(priorityPicture(7, m_form->devicePixelRatioF())));
+
+    // The list's own Alt keys choose too.
+    m_service.clearRequests();
+    QTest::mouseClick(label, Qt::LeftButton);
+    drop = m_form->findChild<DropProperty *>();
+    QVERIFY(drop);
+    QTest::keyClick(drop->listView(), Qt::Key_3, Qt::AltModifier);
+    waitForChanges(1);
+    QCOMPARE(changeCalls(m_service).first(),
+             QStringLiteral(R"(PUT /issues/priority?id=302 {"priority_weight":24})"));
+}
+
+void TestMainFormCommentsPage::rename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("completerOpen");
+    // The name sent, empty for none.
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("new name") << "  Landing   page v2 " << false << "Landing page v2";
+    QTest::newRow("same text") << "Landing page" << false << "";
+    QTest::newRow("same text in other case") << "landing PAGE" << false << "";
+    QTest::newRow("only spaces") << "    " << false << "";
+    QTest::newRow("tag completer open") << "Landing page v3" << true << "";
+}
+
+void TestMainFormCommentsPage::rename()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, completerOpen);
+    QFETCH(QString, sent);
+
+    openTask(301);
+    auto *name = find<TicketNameEditCompleter>("ticketNameLabel");
+    QVERIFY(!name->isReadOnly());
+    name->setText(typed);
+    if (completerOpen) {
+        name->setCompletionList({QStringLiteral("Frontend")});
+        name->completer()->setCompletionPrefix(QString());
+        name->completer()->complete();
+        QTRY_VERIFY(name->isPopupVisible());
+    }
+    emit name->editingFinished();
+    if (sent.isEmpty()) {
+        QTest::qWait(300);
+        QCOMPARE(changeCalls(m_service), QStringList());
+        return;
+    }
+    // The field shows the old name until the service has the new one.
+    QCOMPARE(name->text(), QStringLiteral("Landing page"));
+    waitForChanges(1);
+    QCOMPARE(changeCalls(m_service).first(),
+             QStringLiteral(R"(PUT /issues/301 {"id":"301","name":"%1"})").arg(sent));
+    QTRY_COMPARE(name->text(), sent);
+}
+
+void TestMainFormCommentsPage::doubleEscape_data()
+{
+    QTest::addColumn<int>("gapMs");
+    QTest::addColumn<bool>("leaves");
+
+    QTest::newRow("within 750 ms") << 200 << true;
+    QTest::newRow("after 750 ms") << 800 << false;
+}
+
+void TestMainFormCommentsPage::doubleEscape()
+{
+    QFETCH(int, gapMs);
+    QFETCH(bool, leaves);
+
+    openTask(301);
+    QWidget *page = currentPage();
+    auto *strip = find<QLabel>("commentEditorStatusFrame");
+    auto *text = find<QLabel>("commentEditorStatusLabel");
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(page, Qt::Key_Escape);
+    QVERIFY(strip->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("Double-ESC to exit"));
+    QTest::qWait(gapMs);
+    if (leaves)
+        QVERIFY2(clock.elapsed() < 750, "the second Escape came too late");
+    QTest::keyClick(page, Qt::Key_Escape);
+    if (leaves) {
+        QCOMPARE(currentPage()->objectName(), QStringLiteral("ticketsListPage"));
+        return;
+    }
+    // The hint came again; the page stays, and the hint goes after a while.
+    QCOMPARE(currentPage(), page);
+    QVERIFY(strip->isVisible());
+    QCOMPARE(text->text(), QStringLiteral("Double-ESC to exit"));
+    QTRY_VERIFY_WITH_TIMEOUT(strip->isHidden(), 1500);
+    QCOMPARE(currentPage(), page);
+    QCOMPARE(text->text(), QString());
+}
+
+void TestMainFormCommentsPage::failedHeaderChange_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("action");
+
+    QTest::newRow("star refused") << "/issues/starred" << 403 << "star";
+    QTest::newRow("bug failed") << "/issues/301" << 500 << "bug";
+    QTest::newRow("rename refused") << "/issues/301" << 417 << "rename";
+}
+
+void TestMainFormCommentsPage::failedHeaderChange()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QString, action);
+
+    openTask(301);
+    const QString message = QStringLiteral("You may not <b>change</b> task 7.");
+    QVERIFY(m_service.script(QJsonObject {
+        {"method", "PUT"}, {"path", path}, {"status", status},
+        {"json", status == 417 ? QJsonObject {{"first_errors", QJsonObject {{"name", message}}}}
+                               : QJsonObject {{"name", "Refused"}, {"message", message}, {"code", 0}}}}));
+    auto *name = find<TicketNameEditCompleter>("ticketNameLabel");
+    if (action == QLatin1String("rename")) {
+        name->setText(QStringLiteral("Other name"));
+        emit name->editingFinished();
+    } else {
+        QTest::mouseClick(find<ClickableLabel>(qPrintable(action)), Qt::LeftButton);
+    }
+    auto *strip = find<QLabel>("commentEditorStatusFrame");
+    auto *text = find<QLabel>("commentEditorStatusLabel");
+    QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible(), 10000);
+    QElapsedTimer shown;
+    shown.start();
+    // Shown as the service wrote it, not as markup.
+    QCOMPARE(text->text(), message);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    keepPicture(*m_form, kTest, QStringLiteral("failed-") + action);
+    // The header keeps the task as it was.
+    QCOMPARE(find<ClickableLabel>("star")->text(), QString(QChar(0xe814)));
+    QCOMPARE(name->text(), QStringLiteral("Landing page"));
+    QVERIFY(!Globals::instance().ticketById(301)->isBug());
+
+    QTest::qWait(3000);
+    QVERIFY(strip->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(strip->isHidden(), 2500);
+    // Seen a little after it was shown.
+    QVERIFY2(shown.elapsed() >= 3600, qPrintable(QString::number(shown.elapsed())));
+}
+
+void TestMainFormCommentsPage::editorStatusStrip()
+{
+    openTask(301);
+    auto *editor = find<CommentEditor>("commentEditor");
+    auto *strip = find<QLabel>("commentEditorStatusFrame");
+    auto *text = find<QLabel>("commentEditorStatusLabel");
+    const QString status = QStringLiteral("<i>Uploading</i> 1 file");
+    emit editor->statusShowed(status);
+    QVERIFY(strip->isVisible());
+    QCOMPARE(text->text(), status);
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+
+    // It spans the comments, left of their scroll bar, at their bottom.
+    auto *view = find<QWidget>("commentsView");
+    auto *scroll = view->findChild<QScrollBar *>();
+    QVERIFY(scroll);
+    const QRect area(view->mapTo(strip->parentWidget(), QPoint(0, 0)), view->size());
+    const int barWidth = qobject_cast<QAbstractScrollArea *>(view)->verticalScrollBar()->width();
+    QCOMPARE(strip->geometry().left(), area.left());
+    QCOMPARE(strip->geometry().right(), area.right() - barWidth);
+    QCOMPARE(strip->geometry().bottom(), area.bottom());
+    QCOMPARE(strip->height(), strip->sizeHint().height());
+
+    const QImage page = keepPicture(*currentPage(), kTest, QStringLiteral("status-strip"));
+    // The strip is painted in the colour of the bars of the form.
+    const QImage bar = find<QWidget>("controlBarWidget")->grab().toImage();
+    const QPoint inStrip = strip->geometry().topLeft() + QPoint(2, 2);
+    QCOMPARE(QColor(page.pixel(inStrip)), QColor(bar.pixel(1, 1)));
+
+    emit editor->statusCleared();
+    QVERIFY(strip->isHidden());
+    QCOMPARE(text->text(), QString());
+}
+
+void TestMainFormCommentsPage::starCounting()
+{
+    // Comment 402 of task 301 (not starred) has two starred sections. The
+    // rows are made again whenever the task's comments are read again.
+    openTask(301);
+    auto *delegate = m_form->findChild<CommentItemCacheDelegate *>();
+    QVERIFY(delegate);
+    const auto star = [&](const char *uid) {
+        CommentItem item = rowOf(402, CommentItem::Text);
+        QVERIFY(item.comment);
+        item.dataUid = QString::fromLatin1(uid);
+        emit delegate->commentStar(item);
+    };
+    const auto starred = [&](const char *uid) {
+        const CommentItem item = rowOf(402, CommentItem::Text);
+        return item.comment && item.comment->hasSection(QString::fromLatin1(uid));
+    };
+    const auto section = [](const QString &uid, bool on) {
+        return QStringLiteral(R"(PUT /comments/starred-section?id=402 {"is_starred":%1,"uid_section":"%2"})")
+            .arg(on ? "true" : "false", uid);
+    };
+    const QString starTask = QStringLiteral(R"(PUT /issues/starred?id=301 {"is_starred":true})");
+    const QString unstarTask = QStringLiteral(R"(PUT /issues/starred?id=301 {"is_starred":false})");
+    QVERIFY(starred("sec-a"));
+
+    // Unstarring both sections of an unstarred task leaves the task alone.
+    star("sec-a");
+    waitForChanges(1);
+    star("sec-b");
+    waitForChanges(2);
+    QCOMPARE(changeCalls(m_service), (QStringList {section("sec-a", false), section("sec-b", false)}));
+    QVERIFY(!starred("sec-a"));
+
+    // The first starred section stars the task.
+    m_service.clearRequests();
+    star("sec-a");
+    waitForChanges(2);
+    QCOMPARE(changeCalls(m_service), (QStringList {section("sec-a", true), starTask}));
+    QTRY_VERIFY(Globals::instance().ticketById(301)->isStarred());
+    QTRY_COMPARE(find<ClickableLabel>("star")->text(), QString(QChar(0xe811)));
+
+    // A second one does not; taking both away unstars it.
+    m_service.clearRequests();
+    star("sec-b");
+    waitForChanges(1);
+    star("sec-a");
+    waitForChanges(2);
+    star("sec-b");
+    waitForChanges(4);
+    QCOMPARE(changeCalls(m_service), (QStringList {section("sec-b", true), section("sec-a", false),
+                                                   section("sec-b", false), unstarTask}));
+    QTRY_VERIFY(!Globals::instance().ticketById(301)->isStarred());
+    QTRY_COMPARE(find<ClickableLabel>("star")->text(), QString(QChar(0xe814)));
+
+    // A reply that carries no comment changes nothing.
+    m_service.clearRequests();
+    QVERIFY(m_service.script(QJsonObject {{"method", "PUT"}, {"path", "/comments/starred-section"},
+                                          {"body", "<html>maintenance</html>"}}));
+    star("sec-a");
+    waitForChanges(1);
+    QTest::qWait(200);
+    QVERIFY(!starred("sec-a"));
+    QCOMPARE(changeCalls(m_service).size(), 1);
+}
+
+QTEST_MAIN(TestMainFormCommentsPage)
+#include "tst_mainformcommentspage.moc"
