@@ -314,7 +314,11 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
     if (!shape.isEmpty()) {
         const QRect &area = p.pixmapRect;
         const QSize device(qRound(area.width() * p.dpr), qRound(area.height() * p.dpr));
-        QImage shapeImage(device + QSize(m10, m10), QImage::Format_ARGB32_Premultiplied);
+        // A middle row's rectangle covers every line of its image alike, and
+        // the blur repeats the last line down the target: one line of it
+        // makes the whole shadow.
+        const QSize shapeSize = cap ? device + QSize(m10, m10) : QSize(device.width() + m10, 1);
+        QImage shapeImage(shapeSize, QImage::Format_ARGB32_Premultiplied);
         shapeImage.setDevicePixelRatio(p.dpr);
         shapeImage.fill(0);
         {
@@ -347,7 +351,10 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
             shadowPainter.fillRect(QRectF(QPointF(0, 0), QSizeF(device) / p.dpr), shadowColor);
         }
         target->drawImage(area.topLeft(), shadow);
-        target->drawImage(area.topLeft(), shapeImage);
+        if (cap)
+            target->drawImage(area.topLeft(), shapeImage);
+        else
+            target->fillPath(shape, Qt::white);
     }
 
     const int type = p.item.type;
