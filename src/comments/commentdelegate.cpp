@@ -3,6 +3,7 @@
 #include "comments/baseeditor.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentsview.h"
+#include "comments/commentvideolabel.h"
 #include "core/globals.h"
 #include "entities/comment.h"
 #include "entities/commentfile.h"
@@ -46,6 +47,11 @@ void CommentItemCacheDelegate::deletePlayers()
 
 void CommentItemCacheDelegate::clearCache()
 {
+    // A video playing full screen stops and closes its viewer first.
+    for (QWidget *player : qAsConst(players)) {
+        if (auto *video = qobject_cast<CommentVideoLabel *>(player))
+            emit video->resetOnUpdate();
+    }
     rowHeights = {};
     rowPixmaps.clear();
     laidOutSections = {};
@@ -120,6 +126,8 @@ int CommentItemCacheDelegate::contentHeight(const QStyleOptionViewItem &option, 
         rowHeights.insert(row, height);
         return height;
     }
+    case CommentItem::Audio:
+        return item.file ? audioRowHeight(item.file) : 0;
     case CommentItem::EditorRow: {
         const auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor());
         if (!editor)

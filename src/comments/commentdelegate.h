@@ -14,6 +14,7 @@
 
 class BaseEditor;
 class Comment;
+class CommentFile;
 class CommentsView;
 class QFontMetrics;
 class QTextDocument;
@@ -58,6 +59,7 @@ public:
     static QRect starZone(const QRect &band, const QRect &content, const QFontMetrics &metrics);
 
     // For the tests and the budget.
+    QWidget *player(const QString &rowKey) const { return players.value(rowKey); }
     bool hasRowPixmap(int row) const { return rowPixmaps.contains(row); }
     bool hasRowHeight(int row) const { return rowHeights.contains(row); }
     int rowPixmapBytes() const { return rowPixmaps.totalCost(); }
@@ -91,6 +93,10 @@ private:
     void paintCached(QPainter *painter, const RowPaint &p, const RowBody &body = RowBody()) const;
     bool hasUsableRowPixmap(const RowPaint &p) const;
     void paintImageRow(QPainter *painter, const RowPaint &p) const;
+    void paintVideoRow(QPainter *painter, const RowPaint &p) const;
+    // The row's player, made on the row's first paint, put in its place.
+    void placeAudioPlayer(const RowPaint &p) const;
+    void placeVideoPlayer(const RowPaint &p, const QRect &media) const;
     QRect paintImageBody(QPainter *painter, const RowPaint &p, const QPixmap &framed) const;
     void paintBody(QPainter *painter, const RowPaint &p) const;
     void paintSheet(QPainter *target, const RowPaint &p) const;
@@ -115,7 +121,7 @@ private:
     bool contentHovered = false;
     bool linkHovered = false;
     // Player widgets by row key; children of the view's viewport.
-    QHash<QString, QWidget *> players;
+    mutable QHash<QString, QWidget *> players;
     mutable QHash<int, int> rowHeights;
     mutable QCache<int, QPixmap> rowPixmaps;
     // Sections whose links have been laid out (their records hold the
@@ -129,6 +135,14 @@ private:
 bool isPassive(const CommentItem &item);
 // Whether someone other than the signed-in user wrote the comment.
 bool isOtherUsers(const Comment *comment);
+
+// A video's length in milliseconds as minutes and seconds, "%1:%2", both
+// with two digits at least (minutes are not capped).
+QString videoDurationText(int milliseconds);
+// The side of a video's play icon in a media rectangle of that size.
+int videoPlayIconSide(const QSize &media);
+// How tall a voice-message row's player is for that attachment.
+int audioRowHeight(const CommentFile *file);
 
 // The age of a comment at nowUtc, as "just now", "%1 sec", "%1 min",
 // "%1 hr", "1 day" or "%1 days"; the service's clock difference is added.

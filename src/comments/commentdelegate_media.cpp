@@ -22,8 +22,6 @@ namespace Geometry = CommentRowGeometry;
 namespace {
 
 const QColor backdropColor(0xee, 0xee, 0xee);
-const QColor captionBandColor(0xfb, 0xfb, 0xfb);
-const QColor frameColor(0xde, 0xde, 0xde);
 
 int mediaCorners(const CommentItem &item)
 {
@@ -35,9 +33,9 @@ QPixmap framedPicture(const QPixmap &source, const QSize &size, int corners)
     return PixmapUtils::avatarPixmap(source, size, size, scaledPx(3), corners, 1.0, Qt::black);
 }
 
-// The caption's text drawn through a transparent pixmap at the painter's
-// ratio.
-void drawCaption(QPainter *painter, const QString &html, const QRect &box, const QFont &font,
+} // namespace
+
+void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box, const QFont &font,
                  qreal dpr)
 {
     const auto document = Geometry::rowTextDocument(html, box.width(), font);
@@ -52,8 +50,6 @@ void drawCaption(QPainter *painter, const QString &html, const QRect &box, const
     textPainter.end();
     painter->drawPixmap(box.topLeft(), text);
 }
-
-} // namespace
 
 void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &p) const
 {
@@ -131,16 +127,16 @@ QRect CommentItemCacheDelegate::paintImageBody(QPainter *painter, const RowPaint
     if (p.item.hasCaption) {
         painter->fillRect(QRect(QPoint(content.left(), pictureBottom),
                                 QPoint(content.right(), content.bottom() - scaledPx(15))),
-                          captionBandColor);
+                          commentCaptionBandColor);
         captionBox = QRect(QPoint(content.left() + scaledPx(20), pictureBottom + scaledPx(10)),
                            QPoint(content.right() - scaledPx(10),
                                   content.bottom() - scaledPx(15)));
         if (captionBox.width() > 0 && captionBox.height() > 0)
-            drawCaption(painter, p.item.html, captionBox, p.font, p.dpr);
+            drawCommentCaption(painter, p.item.html, captionBox, p.font, p.dpr);
         else
             captionBox = QRect();
     }
-    painter->setPen(QPen(QBrush(frameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path);
     painter->setClipping(false);

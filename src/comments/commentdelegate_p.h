@@ -12,6 +12,14 @@
 
 // Colours and glyphs more than one part of the painting uses.
 inline const QColor commentStarColor(0xc4, 0x45, 0x12);
+inline const QColor commentCaptionBandColor(0xfb, 0xfb, 0xfb);
+inline const QColor commentFrameColor(0xde, 0xde, 0xde);
+
+class QPainter;
+// A media row's caption text drawn through a transparent pixmap at the
+// painter's ratio.
+void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box,
+                        const QFont &font, qreal dpr);
 constexpr ushort commentStarGlyph = 0xe811;
 
 // The values of one paint call, derived once at its start.

@@ -127,8 +127,12 @@ void CommentItemCacheDelegate::paint(QPainter *painter, const QStyleOptionViewIt
 
     if (type == CommentItem::Image)
         paintImageRow(painter, p);
+    else if (type == CommentItem::Video)
+        paintVideoRow(painter, p);
     else if (cachedKind(type) && !p.isTopRow)
         paintCached(painter, p);
+    if (type == CommentItem::Audio && p.item.file)
+        placeAudioPlayer(p);
     if (type == CommentItem::Text && p.selectionActive)
         paintSelection(painter, p, p.content);
 
