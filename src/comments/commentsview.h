@@ -73,7 +73,7 @@ private:
     void showContextMenu(const QPoint &position);
     QPoint toContent(const QPoint &viewportPosition) const;
     int rowAt(const QPoint &viewportPosition) const;
-    void selectAll();
+    void selectAll() override;
 
     Clock m_clock;
     bool m_selecting = false;
