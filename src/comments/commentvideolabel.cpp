@@ -98,11 +98,11 @@ void CommentVideoLabel::hidePlayerControls()
     m_video->hidePlayerControls();
 }
 
-void CommentVideoLabel::displayFullScreen()
+DisplayVideo *CommentVideoLabel::displayFullScreen()
 {
     QPointer<DisplayVideo> viewer = m_video->displayFullScreen(m_authorId, m_created, m_fileName);
     if (!viewer)
-        return;
+        return nullptr;
     connect(
         this, &CommentVideoLabel::resetOnUpdate, viewer,
         [this, viewer] {
@@ -116,6 +116,7 @@ void CommentVideoLabel::displayFullScreen()
                 viewer->releasePlayerAndDelete();
         },
         Qt::DirectConnection);
+    return viewer;
 }
 
 bool CommentVideoLabel::event(QEvent *event)

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 
+class DisplayVideo;
 class InlineVideo;
 class QLabel;
 
@@ -48,7 +49,8 @@ public slots:
     void startPlay();
     void repeatPlay();
     void stopPlay();
-    void displayFullScreen();
+    // The viewer opened over the player, null before the first play.
+    DisplayVideo *displayFullScreen();
     void showPlayerControls();
     void hidePlayerControls();
 

@@ -354,6 +354,7 @@ private:
     void starCommentSection(const CommentItem &item);
     void replyToComment(const CommentItem &item);
     void openCommentContent(const CommentItem &item);
+    void openCommentVideo(const CommentItem &item);
     void openCommentLink(const QString &url);
     int lastCommentRowTop() const;
     void moveCommentEditorTo(int y);

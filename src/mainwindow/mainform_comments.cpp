@@ -10,6 +10,7 @@
 #include "comments/commentitem.h"
 #include "comments/commentsmodel.h"
 #include "comments/commentsview.h"
+#include "comments/commentvideolabel.h"
 #include "core/globals.h"
 #include "entities/comment.h"
 #include "entities/commentfile.h"
@@ -23,9 +24,11 @@
 #include "entities/requests/ticketchangestaredcommentapi.h"
 #include "entities/ticket.h"
 #include "gallery/displayimage.h"
+#include "gallery/displayvideo.h"
 #include "mainwindow/hintwidget.h"
 #include "mainwindow/mainformrequests.h"
 #include "mainwindow/mainwindow.h"
+#include "platform/media/mediaplayer.h"
 #include "tasks/comboboxassignmodel.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/dropbase.h"
@@ -462,7 +465,25 @@ void MainForm::openCommentContent(const CommentItem &item)
         viewer->setFileName(item.file->baseName());
         viewer->setWindowTitle(item.file->baseName());
         viewer->show();
+    } else if (item.type == CommentItem::Video) {
+        openCommentVideo(item);
     }
+}
+
+// A video opened from its row plays full screen through a label of its own,
+// never shown; the label and its player go when the viewer goes.
+void MainForm::openCommentVideo(const CommentItem &item)
+{
+    auto *label = new CommentVideoLabel(item.file->fileUrl(), item.comment->idUser(),
+                                        item.comment->dtaCreate(), this);
+    label->setAttribute(Qt::WA_DeleteOnClose);
+    label->hide();
+    label->setFileName(item.file->fileName());
+    label->startPlay();
+    if (DisplayVideo *viewer = label->displayFullScreen())
+        connect(viewer, &QObject::destroyed, label, &QObject::deleteLater);
+    else
+        label->deleteLater();
 }
 
 // Links of other people's comments reach the desktop's handler only for

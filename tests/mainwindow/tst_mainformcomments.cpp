@@ -1,17 +1,20 @@
 // The main form's answers to the comment rows: read marks, section stars
-// with the task's star, replies, pictures and links, against the fake
-// service.
+// with the task's star, replies, pictures, videos and links, against the
+// fake service.
 
 #include "formfixture.h"
 #include "logcapture.h"
 #include "formsession.h"
 #include "servicecall.h"
+#include "../comments/mediafixtures.h"
 
 #include "api/serviceconstants.h"
 #include "api/socketio.h"
 #include "comments/baseeditor.h"
 #include "comments/commentdelegate.h"
 #include "comments/commentsview.h"
+#include "comments/commentvideolabel.h"
+#include "comments/inlinevideo.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/comment.h"
@@ -20,11 +23,17 @@
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "gallery/displayimage.h"
+#include "gallery/displayvideo.h"
 #include "mainwindow/mainform.h"
+#include "platform/media/mediaplayer.h"
+#include "platform/media/mediarenderer.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QScreen>
 #include <QSettings>
 
 #include <memory>
@@ -47,6 +56,16 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
+QList<DisplayVideo *> videoViewers()
+{
+    QList<DisplayVideo *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *viewer = qobject_cast<DisplayVideo *>(widget))
+            found.append(viewer);
+    }
+    return found;
+}
+
 } // namespace
 
 class TestMainFormComments : public QObject
@@ -60,11 +79,21 @@ private slots:
     void readMark();
     void sectionStarsFollowTheTask();
     void replyAndPicture();
+    void videoPlaysFullScreen();
+    void videoViewerOutlivesTheForm();
     void links_data();
     void links();
 
 private:
     CommentItem rowOf(int commentId, int type) const;
+    // A video row for the seeded clip on the files route.
+    CommentItem videoRow();
+    // The video labels that the form made itself (the view's own sit in
+    // its viewport).
+    QList<CommentVideoLabel *> formVideoLabels() const
+    {
+        return m_form->findChildren<CommentVideoLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    }
     QStringList calls(const QString &prefix);
 
     FakeService m_service;
@@ -72,6 +101,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<MainForm> m_form;
     CommentItemCacheDelegate *m_delegate = nullptr;
+    std::unique_ptr<CommentFile> m_clip;
 };
 
 void TestMainFormComments::initTestCase()
@@ -120,6 +150,7 @@ void TestMainFormComments::init()
 void TestMainFormComments::cleanup()
 {
     m_form.reset();
+    m_clip.reset();
     m_socket.reset();
     Globals::instance().setSocketIO(nullptr);
 }
@@ -221,6 +252,77 @@ void TestMainFormComments::replyAndPicture()
     QTRY_COMPARE(m_form->findChildren<DisplayImage *>().size(), 0);
 }
 
+CommentItem TestMainFormComments::videoRow()
+{
+    const QJsonObject json = MediaFixtures::seededFile(m_service, 906);
+    m_clip = std::make_unique<CommentFile>();
+    m_clip->fromJson(json);
+    CommentItem video = rowOf(401, CommentItem::Text);
+    video.type = CommentItem::Video;
+    video.file = m_clip.get();
+    return video;
+}
+
+// A video opened from its row plays in a full-screen viewer through a label
+// that is never shown; the label and its player go with the viewer, every
+// time.
+void TestMainFormComments::videoPlaysFullScreen()
+{
+    const CommentItem video = videoRow();
+    QVERIFY(video.file && video.file->fileUrl().endsWith("/files/clip.mp4"));
+    for (int round = 0; round < 2; ++round) {
+        emit m_delegate->commentItemContentActivate(video);
+        QCOMPARE(formVideoLabels().size(), 1);
+        QPointer<CommentVideoLabel> label = formVideoLabels().first();
+        QVERIFY(label->isHidden());
+        QCOMPARE(label->fileUrl(), video.file->fileUrl());
+        QCOMPARE(videoViewers().size(), 1);
+        QPointer<DisplayVideo> viewer = videoViewers().first();
+        QPointer<MediaPlayer> player = label->video()->player();
+        QVERIFY(player);
+        QCOMPARE(viewer->player(), player.data());
+        QScreen *screen = viewer->screen();
+        QVERIFY(screen);
+        // It covers the screen (the picture's minimum size may reach
+        // beyond the small offscreen screen).
+        QVERIFY(viewer->geometry().contains(screen->geometry()));
+        QSignalSpy started(player.data(), &MediaPlayer::started);
+        QVERIFY(started.count() > 0 || started.wait(30000));
+        // The picture arrives in the viewer, not in the hidden label.
+        QTRY_VERIFY_WITH_TIMEOUT(!viewer->renderer()->frame().isNull(), 30000);
+        if (round == 0)
+            keepPicture(*viewer, "tst_mainformcomments", "video-full-screen");
+        viewer->close();
+        QTRY_VERIFY(!viewer);
+        QTRY_VERIFY(!label);
+        QVERIFY(!player);
+        QCOMPARE(formVideoLabels().size(), 0);
+    }
+    // Another kind of row opens no viewer.
+    CommentItem voice = video;
+    voice.type = CommentItem::Audio;
+    emit m_delegate->commentItemContentActivate(voice);
+    QCOMPARE(formVideoLabels().size(), 0);
+    QCOMPARE(videoViewers().size(), 0);
+}
+
+// The form goes while its video plays full screen: the viewer lets go of
+// the player and goes too (under the address sanitizer).
+void TestMainFormComments::videoViewerOutlivesTheForm()
+{
+    emit m_delegate->commentItemContentActivate(videoRow());
+    QCOMPARE(videoViewers().size(), 1);
+    QPointer<DisplayVideo> viewer = videoViewers().first();
+    QPointer<MediaPlayer> player = viewer->player();
+    QVERIFY(player);
+    QSignalSpy started(player.data(), &MediaPlayer::started);
+    QVERIFY(started.count() > 0 || started.wait(30000));
+    m_form.reset();
+    QVERIFY(!player);
+    QVERIFY(!viewer || !viewer->player());
+    QTRY_VERIFY(!viewer);
+}
+
 void TestMainFormComments::links_data()
 {
     QTest::addColumn<QString>("link");
@@ -254,5 +356,12 @@ void TestMainFormComments::links()
     }
 }
 
-QTEST_MAIN(TestMainFormComments)
+int main(int argc, char **argv)
+{
+    // No sound device in the tests.
+    qputenv("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
+    QApplication app(argc, argv);
+    TestMainFormComments test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mainformcomments.moc"
