@@ -25,3 +25,34 @@ configure_and_build() {
   # memory.
   cmake --build "$dir" -j "$jobs" ${TAVO_BUILD_TARGETS:+--target $TAVO_BUILD_TARGETS} -- -l "$jobs"
 }
+
+# start_session_bus STATE_DIR: a private D-Bus session bus, exported in
+# DBUS_SESSION_BUS_ADDRESS; its pid goes into the caller's pids array.
+start_session_bus() {
+  local state=$1
+  dbus-daemon --session --fork --nopidfile --print-address=4 --print-pid=5 \
+    4>"$state/bus" 5>"$state/buspid"
+  pids+=("$(cat "$state/buspid")")
+  export DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$state/bus")
+}
+
+# start_secret_store STATE_DIR: an unlocked secret store on the session bus,
+# with keyrings in a folder of its own (no password prompt); waits until it
+# owns its bus name.
+start_secret_store() {
+  local state=$1
+  mkdir -p "$state/keyring/data"
+  printf '\n' | HOME="$state/keyring" XDG_DATA_HOME="$state/keyring/data" \
+    gnome-keyring-daemon --foreground --unlock --components=secrets \
+    >"$state/keyring.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+      grep -q 'boolean true' && return 0
+    sleep 0.1
+  done
+  echo "the secret store did not start:" >&2
+  cat "$state/keyring.log" >&2
+}

@@ -8,7 +8,8 @@ const ACCESS_TOKEN = 'seed-token-7f3a9c2e';
 function task(fields) {
   return {
     status: 'open', is_open: true, priority_weight: 21, is_bug: false, is_starred: false, id_assigned_user: 101,
-    id_category: null, dta_due_on: null, is_block_due_on: false, watchersExclude: [], ...fields,
+    id_category: null, dta_due_on: null, is_block_due_on: false, watchersExclude: [],
+    author_name: 'Bob Sample', dta_create: '2024-03-01 09:00:00', ...fields,
   };
 }
 

@@ -34,6 +34,13 @@ function publicTimer(timer) {
     note_hash };
 }
 
+// The service names a task's timers by the MD5 of "project|task|note" (an id
+// that is not there is written as nothing), as the client does.
+function noteHash(timer) {
+  return crypto.createHash('md5')
+    .update(`${timer.id_project ?? ''}|${timer.id_issue ?? ''}|${timer.note}`).digest('hex');
+}
+
 function timerOf(ctx, idText) {
   const timer = /^\d+$/.test(idText || '') ? stored(ctx.session).timers[idText] : undefined;
   if (!timer)
@@ -54,9 +61,9 @@ function create(ctx) {
   const timer = {
     id: s.nextTimerId++, id_user: 101, id_project: body.id_project ?? null,
     id_issue: body.id_issue ?? null, dta_start: body.dta_start, dta_end: body.dta_end ?? null,
-    spent_sec: 0, is_bug: body.is_bug === true, note,
-    note_hash: crypto.createHash('md5').update(note).digest('hex'), changes: [],
+    spent_sec: 0, is_bug: body.is_bug === true, note, changes: [],
   };
+  timer.note_hash = noteHash(timer);
   s.timers[timer.id] = timer;
   log(ctx, { action: 'start', id_timer: timer.id, body });
   return json(ctx.res, 200, { timer: publicTimer(timer) });
@@ -85,7 +92,7 @@ function change(ctx) {
     return error(ctx.res, 417, 'Data Validation Failed', 'one of note, is_bug expected');
   if (keys[0] === 'note') {
     timer.note = String(body.note);
-    timer.note_hash = crypto.createHash('md5').update(timer.note).digest('hex');
+    timer.note_hash = noteHash(timer);
   } else {
     timer.is_bug = body.is_bug === true;
   }
