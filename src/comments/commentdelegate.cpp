@@ -54,6 +54,7 @@ void CommentItemCacheDelegate::clearCache()
     }
     rowHeights = {};
     rowPixmaps.clear();
+    picturesAwaited = {};
     laidOutSections = {};
     deletePlayers();
 }
@@ -62,6 +63,7 @@ void CommentItemCacheDelegate::removeFromCache(int row)
 {
     rowHeights.remove(row);
     rowPixmaps.remove(row);
+    picturesAwaited.remove(row);
 }
 
 bool CommentItemCacheDelegate::isHoveringActiveZone() const

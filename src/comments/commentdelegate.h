@@ -124,6 +124,9 @@ private:
     mutable QHash<QString, QWidget *> players;
     mutable QHash<int, int> rowHeights;
     mutable QCache<int, QPixmap> rowPixmaps;
+    // Picture rows whose stored pixmap was rendered before their picture
+    // arrived: rendered again once the picture is on the file.
+    mutable QSet<int> picturesAwaited;
     // Sections whose links have been laid out (their records hold the
     // rectangles); emptied with the rows.
     QSet<QString> laidOutSections;

@@ -64,6 +64,11 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
     const QSize size = *fitted;
     const int corners = mediaCorners(item);
     CommentFile *file = item.file;
+    if (picturesAwaited.contains(p.row) && !file->thumbnail().isNull()) {
+        // The picture came after the row was rendered without it.
+        rowPixmaps.remove(p.row);
+        picturesAwaited.remove(p.row);
+    }
     if (hasUsableRowPixmap(p)) {
         paintCached(painter, p);
     } else {
@@ -74,13 +79,16 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
                 const QPointer<CommentFile> guarded(file);
                 const QPixmap at = downloader->loadPixmap(
                     file->mediumUrl(), [guarded, size, corners](const QPixmap &picture) {
-                        // Stored on the file; its change renders the row again.
+                        // Stored on the file; the row's next paint frames it.
                         if (guarded && !picture.isNull())
                             guarded->setThumbnail(framedPicture(picture, size, corners));
                     });
                 if (at.isNull()) {
-                    // Nothing to frame yet: the sheet alone, not kept.
-                    paintSheet(painter, p);
+                    // Nothing to frame yet: the sheet alone, kept until the
+                    // picture is there, so that waiting rows paint from the
+                    // pixmap like the others.
+                    picturesAwaited.insert(p.row);
+                    paintCached(painter, p, [](QPainter *) { return true; });
                     return;
                 }
                 thumb = framedPicture(at, size, corners);
@@ -88,9 +96,11 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
             }
         }
         const QPixmap framed = framedPicture(thumb, size, corners);
+        if (framed.isNull())
+            picturesAwaited.insert(p.row);
         paintCached(painter, p, [&](QPainter *rowPainter) {
             const QRect captionBox = paintImageBody(rowPainter, p, framed);
-            return !framed.isNull() && (!item.hasCaption || !captionBox.isEmpty());
+            return !item.hasCaption || !captionBox.isEmpty();
         });
     }
     if (item.hasCaption && p.selectionActive) {

@@ -20,7 +20,7 @@ const QColor picture(0xd0, 0x30, 0x30);
 
 struct PictureRows
 {
-    enum Row { Top, Header, Plain, Captioned, Missing, Editor };
+    enum Row { Top, Header, Plain, Captioned, Awaited, Missing, Editor };
 
     PictureRows()
         : delegate(new CommentItemCacheDelegate(&view))
@@ -35,6 +35,18 @@ struct PictureRows
         rows.append(CommentRows::item(comment, CommentItem::Header));
         rows.append(image(comment, QString()));
         rows.append(image(second, "<div class=\"bu-image-comment\">A caption below</div>"));
+        // A picture not downloaded yet, from an address that refuses at once.
+        QJsonObject awaitedFile = CommentRows::withFile(9, 200, 120);
+        QJsonArray files = awaitedFile.value("comment_files").toArray();
+        QJsonObject entry = files.first().toObject();
+        QJsonObject info = entry.value("info").toObject();
+        QJsonObject medium = info.value("medium").toObject();
+        medium.insert("url", "http://127.0.0.1:1/m");
+        info.insert("medium", medium);
+        entry.insert("info", info);
+        files.replace(0, entry);
+        awaitedFile.insert("comment_files", files);
+        rows.append(image(rows.comment(CommentRows::Me, 1, true, awaitedFile), QString()));
         CommentItem missing = image(second, QString());
         missing.file = nullptr;
         rows.append(missing);
@@ -87,6 +99,7 @@ private slots:
     void pictureWithoutCaption();
     void pictureWithCaption();
     void rowWithoutAttachmentKeepsTheSheet();
+    void awaitedPictureKeepsItsSheet();
 };
 
 void TestCommentMediaRows::pictureWithoutCaption()
@@ -145,6 +158,34 @@ void TestCommentMediaRows::rowWithoutAttachmentKeepsTheSheet()
     const QRect band = Geometry::columnBand(row);
     for (int y = row.top(); y <= row.bottom(); ++y)
         QVERIFY2(near(image.pixelColor(band.left() + 4, y), Qt::white), qPrintable(QString::number(y)));
+}
+
+void TestCommentMediaRows::awaitedPictureKeepsItsSheet()
+{
+    PictureRows f;
+    const QImage waiting = render(f.view.viewport());
+    keepArtefact(waiting, "awaited");
+    const QRect c = f.content(PictureRows::Awaited);
+    // The sheet piece alone, kept like any other row while the picture is
+    // on its way, so later paints draw it instead of rendering it again.
+    QVERIFY(f.pictureRect(waiting, PictureRows::Awaited).isEmpty());
+    QVERIFY(near(waiting.pixelColor(c.left() + 20, c.top() + 40), Qt::white, 2));
+    QVERIFY(f.delegate->hasRowPixmap(PictureRows::Awaited));
+    const QImage again = render(f.view.viewport());
+    QCOMPARE(again.copy(c), waiting.copy(c));
+    QVERIFY(f.delegate->hasRowPixmap(PictureRows::Awaited));
+
+    // The picture arrives on the file: the next paint frames it and keeps
+    // that.
+    const CommentItem item = f.rows.at(PictureRows::Awaited);
+    item.file->setThumbnail(PaintFixtures::solid(QSize(200, 120), picture));
+    const QImage shown = render(f.view.viewport());
+    keepArtefact(shown, "arrived");
+    const QRect pic = f.pictureRect(shown, PictureRows::Awaited);
+    QVERIFY2(pic.width() >= 196 && pic.width() <= 200, qPrintable(QString::number(pic.width())));
+    QVERIFY(near(shown.pixelColor(c.left() + 20, c.top() + 40), QColor(0xee, 0xee, 0xee), 3));
+    QVERIFY(f.delegate->hasRowPixmap(PictureRows::Awaited));
+    QCOMPARE(render(f.view.viewport()).copy(c), shown.copy(c));
 }
 
 QTEST_MAIN(TestCommentMediaRows)
