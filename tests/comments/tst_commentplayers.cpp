@@ -1,16 +1,20 @@
 // The player widgets of voice-message and video rows: made once per row on
-// its first paint, placed on every paint, reset and deleted with the rows.
+// its first paint, placed on every paint, reset and deleted with the rows;
+// the rows around them by offscreen grab; one voice message at a time.
 
 #include "commentrowsfixture.h"
+#include "fakeplayer.h"
 #include "logcapture.h"
 #include "../widgets/widgetfixtures.h"
 
 #include "comments/commentaudiolabel.h"
+#include "comments/commentplayer.h"
 #include "comments/commentdelegate.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentsview.h"
 #include "comments/commentvideolabel.h"
 #include "entities/entitycollection.h"
+#include "gallery/audioplayercontrolsadv.h"
 #include "widgets/formmetrics.h"
 
 #include <QPointer>
@@ -76,7 +80,7 @@ struct PlayerRows
         item.endsTextRun = true;
         return item;
     }
-    void paint() { render(view.viewport()); }
+    QImage paint() { return render(view.viewport()); }
     QRect content(int row) const
     {
         return Geometry::contentRect(view.visualRect(rows.model.index(row, 0)), 1, row,
@@ -102,6 +106,9 @@ private slots:
     void playIconSides();
     void madeOnceAndPlaced();
     void clearCacheResetsThenDeletes();
+    void videoRowsByGrab();
+    void voiceRowByGrab();
+    void oneVoiceMessageAtATime();
 };
 
 void TestCommentPlayers::durations_data()
@@ -209,6 +216,168 @@ void TestCommentPlayers::clearCacheResetsThenDeletes()
     QVERIFY(!f.delegate->player("v1"));
     for (int row = 0; row < f.rows.model.rowCount(); ++row)
         QVERIFY(!f.delegate->hasRowPixmap(row) && !f.delegate->hasRowHeight(row));
+}
+
+namespace {
+
+const QColor sheetWhite(Qt::white);
+const QColor thumbnailColour(Qt::darkCyan);
+const QColor frameGrey(0xde, 0xde, 0xde);
+const QColor captionBand(0xfb, 0xfb, 0xfb);
+
+bool allOf(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 2)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (!near(image.pixelColor(x, y), colour, tolerance))
+                return false;
+    return !area.isEmpty();
+}
+
+} // namespace
+
+// A video narrower than the content: its frame and caption band are as wide
+// as the video, the sheet (no backdrop) shows beside it, and the player with
+// its thumbnail lies m(1) right of and below the media rectangle, all four
+// corners rounded without a caption, the top two with one.
+void TestCommentPlayers::videoRowsByGrab()
+{
+    PlayerRows f;
+    const QImage image = f.paint();
+    keepArtefact(image, "video-rows");
+    const int m1 = scaledPx(1);
+    for (const int row : {int(PlayerRows::FirstVideo), int(PlayerRows::SecondVideo)}) {
+        const bool caption = row == PlayerRows::SecondVideo;
+        const QString which = caption ? "captioned" : "plain";
+        const QRect c = f.content(row);
+        const QRect media = Geometry::videoMediaRect(
+            Geometry::fitAttachmentSize(c.width(), QSize(400, 300)), c);
+        QVERIFY2(media.width() < c.width() - 40, qPrintable(which));
+        const QRect player = media.translated(m1, m1);
+        auto *label = qobject_cast<CommentVideoLabel *>(f.delegate->player(caption ? "v2" : "v1"));
+        QVERIFY(label);
+        // Its right edge is the frame's: the framed thumbnail is m(2)
+        // narrower than the video.
+        QCOMPARE(label->geometry(),
+                 QRect(player.topLeft(), QPoint(media.right() - m1, player.bottom())));
+        // The thumbnail fills the player, its corners cut by the mask.
+        const QRect thumb = PaintFixtures::inkBox(image.copy(c), [](const QColor &colour) {
+                                return near(colour, thumbnailColour, 6);
+                            }).translated(c.topLeft());
+        QVERIFY2(qAbs(thumb.left() - player.left()) <= 1
+                     && qAbs(thumb.right() - label->geometry().right()) <= 1,
+                 qPrintable(which));
+        // (The mask's edge lies 1.5 pixels inside the label.)
+        QVERIFY2(qAbs(thumb.top() - player.top()) <= 1 && qAbs(thumb.bottom() - player.bottom()) <= 1,
+                 qPrintable(which));
+        QVERIFY(!near(image.pixelColor(player.topLeft()), thumbnailColour, 6));
+        QCOMPARE(near(image.pixelColor(player.bottomLeft() + QPoint(1, -1)), thumbnailColour, 6),
+                 caption);
+        // Beside the video the sheet: no backdrop across the content.
+        const QRect left(QPoint(c.left() + 2, media.top()), QPoint(media.left() - 3, media.bottom()));
+        const QRect right(QPoint(media.right() + m1 + 3, media.top()),
+                          QPoint(c.right() - 2, media.bottom()));
+        QVERIFY2(allOf(image, left, sheetWhite) && allOf(image, right, sheetWhite), qPrintable(which));
+        const int below = player.bottom() + 4;
+        if (!caption) {
+            QVERIFY(allOf(image, QRect(media.left(), below, media.width(), 3), sheetWhite));
+            continue;
+        }
+        // The caption band under the player, as wide as the frame, with the
+        // frame's border down its sides and along its bottom.
+        const int bandBottom = c.bottom() - scaledPx(15);
+        QVERIFY(allOf(image, QRect(QPoint(media.left() + 4, below), QPoint(media.left() + 12, below + 4)),
+                      captionBand));
+        QVERIFY(allOf(image, QRect(QPoint(media.right() - 12, below), QPoint(media.right() - 4, below + 4)),
+                      captionBand));
+        QVERIFY(near(image.pixelColor(media.left() + m1, below + 2), frameGrey, 12));
+        QVERIFY(near(image.pixelColor(media.right() - m1, below + 2), frameGrey, 12));
+        QVERIFY(near(image.pixelColor(media.center().x(), bandBottom - m1), frameGrey, 12));
+        QVERIFY(allOf(image, QRect(media.left() - 6, below, 3, 4), sheetWhite));
+        QVERIFY(allOf(image, QRect(media.center().x(), bandBottom + 2, 3, 3), sheetWhite));
+        // Its text m(20) in, m(10) below the video.
+        const QRect band(QPoint(media.left() + 4, player.bottom() + 1),
+                         QPoint(media.right() - 4, bandBottom - 3));
+        const QRect ink = PaintFixtures::inkBox(image.copy(band), [](const QColor &colour) {
+                              return colour.red() < 100 && colour.green() < 100;
+                          }).translated(band.topLeft());
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(qAbs(ink.left() - (media.left() + scaledPx(20))) <= 2, qPrintable(QString::number(ink.left())));
+        QVERIFY(ink.top() >= media.bottom() + scaledPx(10) - 1);
+    }
+}
+
+// The voice message's bar at the content's top-left; the rest of the row is
+// its sheet.
+void TestCommentPlayers::voiceRowByGrab()
+{
+    PlayerRows f;
+    const QImage image = f.paint();
+    keepArtefact(image, "voice-row");
+    auto *voice = qobject_cast<CommentAudioLabel *>(f.delegate->player("a"));
+    QVERIFY(voice);
+    const QRect row = f.view.visualRect(f.rows.model.index(PlayerRows::Voice, 0));
+    const QRect c = f.content(PlayerRows::Voice);
+    const QRect bar = voice->geometry();
+    QCOMPARE(bar.topLeft(), c.topLeft());
+    QVERIFY(row.contains(bar));
+    // The play button's black disc is in the bar; nothing else is drawn in
+    // the column.
+    QVERIFY(shows(image, bar, Qt::black, 10));
+    const QRect band = Geometry::columnBand(row);
+    const QRect ink = PaintFixtures::inkBox(image.copy(band), [](const QColor &colour) {
+                          return !near(colour, sheetWhite, 2);
+                      }).translated(band.topLeft());
+    QVERIFY2(bar.contains(ink), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                               .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+}
+
+// Starting or resuming one voice message pauses the one that plays; the
+// players made again after a rebuild keep that.
+void TestCommentPlayers::oneVoiceMessageAtATime()
+{
+    QStringList calls;
+    setCommentPlayerFactory([&calls](QObject *parent) {
+        auto *player = new FakePlayer(parent, &calls);
+        player->setFile(QStringLiteral("/fetched/voice.ogg")); // nothing to fetch
+        return player;
+    });
+    PlayerRows f;
+    Comment *other = f.rows.comment(CommentRows::Other, 1, true,
+                                    {{"comment_files", QJsonArray {mediaFile(4, true, 3000)}}});
+    auto *cell = new QStandardItem;
+    cell->setData(QVariant::fromValue(PlayerRows::media(other, CommentItem::Audio, 4, "b", false)),
+                  Qt::UserRole);
+    f.rows.model.insertRow(PlayerRows::Editor, cell);
+    for (int round = 0; round < 2; ++round) {
+        // A rebuild: caches and players go.
+        f.delegate->clearCache();
+        f.view.doItemsLayout();
+        f.paint();
+        auto *first = qobject_cast<CommentAudioLabel *>(f.delegate->player("a"));
+        auto *second = qobject_cast<CommentAudioLabel *>(f.delegate->player("b"));
+        QVERIFY(first && second);
+        const auto press = [](CommentAudioLabel *label) {
+            emit label->controls()->playStopRequested();
+            auto *player = static_cast<FakePlayer *>(label->player());
+            if (player->state() == PlayerState::Stopped)
+                player->begin();
+            return player;
+        };
+        FakePlayer *a = press(first);
+        QCOMPARE(a->state(), PlayerState::Playing);
+        FakePlayer *b = press(second);
+        QCOMPARE(b->state(), PlayerState::Playing);
+        QCOMPARE(a->state(), PlayerState::Paused);
+        press(first); // resumes the first, pausing the second
+        QCOMPARE(a->state(), PlayerState::Playing);
+        QCOMPARE(b->state(), PlayerState::Paused);
+        press(first); // a pause starts nothing else
+        QCOMPARE(a->state(), PlayerState::Paused);
+        QCOMPARE(b->state(), PlayerState::Paused);
+    }
+    f.delegate->deletePlayers();
+    setCommentPlayerFactory({});
 }
 
 QTEST_MAIN(TestCommentPlayers)
