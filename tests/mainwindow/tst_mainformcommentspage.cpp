@@ -1,6 +1,8 @@
 // The comments page of the main form against the fake service: the header's
 // star, bug flag, priority (pop-up and Alt keys) and name, double Escape, the
-// status strip, and what the form does when a comment row asks for it.
+// status strip, what the form does when a comment row asks for it, the
+// editor and header kept in place while the comments scroll, and leaving the
+// page with or without a running timer.
 #include "formfixture.h"
 #include "formsession.h"
 #include "servicecall.h"
@@ -11,19 +13,25 @@
 #include "comments/commenteditor.h"
 #include "comments/commentitem.h"
 #include "comments/commentsmodel.h"
+#include "comments/commentsview.h"
+#include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/comment.h"
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "entities/requests/appinitapi.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/mainwindow.h"
+#include "tasks/currenttaskbar.h"
 #include "tasks/dropbase.h"
 #include "tasks/pickerlistviews.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/ticketnameeditcompleter.h"
 
+#include <QAction>
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -31,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QUrlQuery>
 
@@ -139,6 +148,10 @@ private slots:
     void failedHeaderChange();
     void editorStatusStrip();
     void starCounting();
+    void editorAndHeaderFollowTheScroll();
+    void editorGrowthScrolls();
+    void leavingThePage_data();
+    void leavingThePage();
 
 private:
     void openTask(int id);
@@ -148,7 +161,13 @@ private:
         return child<T>(*m_form, name);
     }
     CommentItem rowOf(int commentId, int type) const;
+    int rowIndexOf(int commentId, int type) const;
     void waitForChanges(int count);
+    // Top of the row's rectangle in the viewport, and where a widget over
+    // the view sits in the same coordinates.
+    int rowTop(int row) const;
+    int topInViewport(const QWidget *widget) const;
+    void moveInViewport(QWidget *widget, int y) const;
 
     FakeService m_service;
     QString m_email;
@@ -231,6 +250,35 @@ CommentItem TestMainFormCommentsPage::rowOf(int commentId, int type) const
             return item;
     }
     return CommentItem();
+}
+
+int TestMainFormCommentsPage::rowIndexOf(int commentId, int type) const
+{
+    const auto *model = m_form->findChild<CommentsModel *>();
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+        const auto item = model->index(row, 0).data(256).value<CommentItem>();
+        if (item.comment && item.comment->id() == commentId && item.type == type)
+            return row;
+    }
+    return -1;
+}
+
+int TestMainFormCommentsPage::rowTop(int row) const
+{
+    const auto *view = find<CommentsView>("commentsView");
+    return view->visualRect(view->model()->index(row, 0)).top();
+}
+
+int TestMainFormCommentsPage::topInViewport(const QWidget *widget) const
+{
+    const QWidget *viewport = find<CommentsView>("commentsView")->viewport();
+    return viewport->mapFrom(widget->parentWidget(), widget->pos()).y();
+}
+
+void TestMainFormCommentsPage::moveInViewport(QWidget *widget, int y) const
+{
+    const QWidget *viewport = find<CommentsView>("commentsView")->viewport();
+    widget->move(widget->x(), viewport->mapTo(widget->parentWidget(), QPoint(0, y)).y());
 }
 
 void TestMainFormCommentsPage::headerMarks_data()
@@ -605,6 +653,141 @@ void TestMainFormCommentsPage::starCounting()
     QTest::qWait(200);
     QVERIFY(!starred("sec-a"));
     QCOMPARE(changeCalls(m_service).size(), 1);
+}
+
+// Task 302 has 25 comments. Each scroll puts the editor m(10) below the top
+// of the last row and the control bar on row 0; an editor answering inline
+// goes to the answered row.
+void TestMainFormCommentsPage::editorAndHeaderFollowTheScroll()
+{
+    openTask(302);
+    auto *view = find<CommentsView>("commentsView");
+    auto *editor = find<CommentEditor>("commentEditor");
+    auto *header = find<QWidget>("commentsControlBarWidget");
+    QScrollBar *scroll = view->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 200);
+    const int last = view->model()->rowCount() - 1;
+    for (const int value : {0, scroll->maximum() / 2, scroll->maximum()}) {
+        scroll->setValue(value);
+        QCOMPARE(scroll->value(), value);
+        QCOMPARE(topInViewport(editor), rowTop(last) + scaledPx(10));
+        QCOMPARE(topInViewport(header), rowTop(0));
+    }
+    keepPicture(*m_form, kTest, "scrolled-to-bottom");
+
+    const int answered = rowIndexOf(420, CommentItem::Text);
+    QVERIFY(answered > 0);
+    editor->setReplyRow(answered);
+    emit m_form->findChild<CommentItemCacheDelegate *>()->commentReply(
+        rowOf(420, CommentItem::Text));
+    QVERIFY(editor->isReplyMode());
+    QVERIFY(!editor->isAtBottom());
+    for (const int value : {scroll->maximum() / 3, scroll->maximum() / 2}) {
+        scroll->setValue(value);
+        QCOMPARE(topInViewport(editor), rowTop(answered));
+        QCOMPARE(topInViewport(header), rowTop(0));
+    }
+    // The reply ends: back under the last row.
+    editor->clear();
+    emit editor->replyModeFinished();
+    QCOMPARE(topInViewport(editor), rowTop(last) + scaledPx(10));
+}
+
+// The editor grows: at the bottom the list follows it to the end; inline,
+// by as much as it reaches out of the viewport, or to the end where that is
+// further than the list goes.
+void TestMainFormCommentsPage::editorGrowthScrolls()
+{
+    openTask(302);
+    auto *view = find<CommentsView>("commentsView");
+    auto *editor = find<CommentEditor>("commentEditor");
+    QScrollBar *scroll = view->verticalScrollBar();
+    scroll->setValue(0);
+    emit editor->heightTextChanged();
+    QCOMPARE(scroll->value(), scroll->maximum());
+
+    // Inline under a comment that, scrolled near the viewport's bottom
+    // edge, leaves room to scroll further.
+    const int viewportHeight = view->viewport()->height();
+    const auto targetFor = [&](int row) {
+        return scroll->value() + rowTop(row) - viewportHeight + scaledPx(40);
+    };
+    int answered = -1;
+    for (int row = 0; row < view->model()->rowCount() && answered < 0; ++row) {
+        const auto item = view->model()->index(row, 0).data(256).value<CommentItem>();
+        const int target = targetFor(row);
+        if (item.type == CommentItem::Text && target > 0
+            && target + editor->height() < scroll->maximum())
+            answered = row;
+    }
+    QVERIFY(answered > 0);
+    const int target = targetFor(answered);
+    editor->setReplyRow(answered);
+    emit m_form->findChild<CommentItemCacheDelegate *>()->commentReply(
+        view->model()->index(answered, 0).data(256).value<CommentItem>());
+    QVERIFY(editor->isReplyMode());
+    scroll->setValue(target);
+    QCOMPARE(scroll->value(), target);
+    moveInViewport(editor, rowTop(answered) + scaledPx(30));
+    const int overflow = topInViewport(editor) + editor->height() - 1 - (viewportHeight - 1);
+    QVERIFY2(overflow > 0, qPrintable(QString::number(overflow)));
+    const int before = scroll->value();
+    QVERIFY(before + overflow < scroll->maximum());
+    emit editor->heightTextChanged();
+    QCOMPARE(scroll->value(), before + overflow);
+    QVERIFY(!editor->isAtBottom());
+
+    // Past the end of the list: the editor is marked at the bottom.
+    scroll->setValue(scroll->maximum() - 2);
+    moveInViewport(editor, viewportHeight - scaledPx(20));
+    emit editor->heightTextChanged();
+    QVERIFY(editor->isAtBottom());
+    QCOMPARE(scroll->value(), scroll->maximum());
+}
+
+void TestMainFormCommentsPage::leavingThePage_data()
+{
+    QTest::addColumn<bool>("timer");
+    QTest::newRow("timer runs") << true;
+    QTest::newRow("no timer") << false;
+}
+
+// Leaving the page with a running timer keeps the start/stop action and the
+// current-task bar as they are; without one the bar shows the day's times
+// and the action is off.
+void TestMainFormCommentsPage::leavingThePage()
+{
+    QFETCH(bool, timer);
+    // The window whose start/stop action the page switches.
+    MainWindow window;
+    Globals &globals = Globals::instance();
+    globals.setSocketIO(m_socket.get());
+    QSettings().setValue(AppInitAPI::userGroup(m_email) + QLatin1Char('/') + agreeToScreenshotKey,
+                         true);
+    openTask(301);
+    QAction *action = globals.actions()->startStopAction();
+    CurrentTaskBar *bar = m_form->taskBar();
+    auto *pages = bar->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
+    QVERIFY(pages);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("pageTasks"));
+    QVERIFY(action->isEnabled());
+    if (timer) {
+        m_form->startStopTimer();
+        QTRY_VERIFY(m_form->isTimerRunning());
+        QVERIFY(globals.isTracking());
+    }
+    m_form->onLeaveTicketComments();
+    QCOMPARE(currentPage()->objectName(), QStringLiteral("ticketsListPage"));
+    QCOMPARE(action->isEnabled(), timer);
+    QCOMPARE(pages->currentWidget()->objectName(),
+             timer ? QStringLiteral("pageTasks") : QStringLiteral("pageNoTasks"));
+    QCOMPARE(bar->isVisible(), true);
+    keepPicture(*m_form, kTest, timer ? "left-with-timer" : "left-without-timer");
+    if (timer) {
+        m_form->startStopTimer();
+        QTRY_VERIFY(!m_form->isTimerRunning());
+    }
+    globals.setMainWindow(m_window.get());
 }
 
 QTEST_MAIN(TestMainFormCommentsPage)
