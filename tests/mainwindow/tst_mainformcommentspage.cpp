@@ -243,13 +243,9 @@ void TestMainFormCommentsPage::waitForChanges(int count)
 
 CommentItem TestMainFormCommentsPage::rowOf(int commentId, int type) const
 {
-    const auto *model = m_form->findChild<CommentsModel *>();
-    for (int row = 0; model && row < model->rowCount(); ++row) {
-        const auto item = model->index(row, 0).data(256).value<CommentItem>();
-        if (item.comment && item.comment->id() == commentId && item.type == type)
-            return item;
-    }
-    return CommentItem();
+    const int row = rowIndexOf(commentId, type);
+    return row < 0 ? CommentItem()
+                   : m_form->findChild<CommentsModel *>()->index(row, 0).data(256).value<CommentItem>();
 }
 
 int TestMainFormCommentsPage::rowIndexOf(int commentId, int type) const
