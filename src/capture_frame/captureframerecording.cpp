@@ -328,7 +328,7 @@ void CaptureFrame::onRecord()
             : tr("Saving video has failed.");
     } else {
         file->close();
-        m_selection = SelectionGeometry::makeDivisibleByTwoAfterDpr(m_selection, dpr);
+        m_selection = SelectionGeometry::makeDivisibleByTwoAfterDpr(m_selection, dpr, rect());
         qDebug() << "CaptureFrame recording" << m_selection.size() << ", dpr" << dpr
                  << ", video to" << fileName;
         int code = 0;

@@ -467,7 +467,7 @@ void SelectFrame::handOver()
         return;
     }
     const double dpr = devicePixelRatioF();
-    const QRect corrected = SelectionGeometry::makeDivisibleByTwoAfterDpr(m_selection, dpr);
+    const QRect corrected = SelectionGeometry::makeDivisibleByTwoAfterDpr(m_selection, dpr, rect());
     qInfo() << "correctScreen" << m_selection << ", dpr" << dpr << "->" << corrected;
     if (m_region)
         *m_region = corrected;

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 namespace SelectionGeometry {
@@ -110,15 +111,35 @@ int edgeHandleAt(const QRect &o, const QPoint &p, int s)
     return 0;
 }
 
-QRect makeDivisibleByTwoAfterDpr(const QRect &r, double dpr)
+namespace {
+
+// A side's length made even in device pixels: grown, or shrunk when growing
+// would pass room (the length up to the bounds' far edge) that it fits in.
+// Two steps always reach an even device size for the ratios screens use;
+// the bound keeps an odd ratio from looping.
+int evenLength(int length, double dpr, int room)
 {
+    const auto odd = [dpr](int n) { return qRound(n * dpr) % 2 != 0; };
+    int grown = length;
+    for (int i = 0; i < 8 && odd(grown); ++i)
+        ++grown;
+    if (grown <= room || length > room)
+        return grown;
+    int shrunk = length;
+    for (int i = 0; i < 8 && shrunk > 1 && odd(shrunk); ++i)
+        --shrunk;
+    return odd(shrunk) ? grown : shrunk;
+}
+
+} // namespace
+
+QRect makeDivisibleByTwoAfterDpr(const QRect &r, double dpr, const QRect &bounds)
+{
+    const bool bounded = bounds.isValid();
     QRect result = r;
-    // Two steps always reach an even device size for the ratios screens use;
-    // the bound keeps an odd ratio from looping.
-    for (int i = 0; i < 8 && qRound(result.height() * dpr) % 2 != 0; ++i)
-        result.setHeight(result.height() + 1);
-    for (int i = 0; i < 8 && qRound(result.width() * dpr) % 2 != 0; ++i)
-        result.setWidth(result.width() + 1);
+    result.setHeight(evenLength(r.height(), dpr,
+                                bounded ? bounds.bottom() - r.top() + 1 : INT_MAX));
+    result.setWidth(evenLength(r.width(), dpr, bounded ? bounds.right() - r.left() + 1 : INT_MAX));
     qInfo() << "makeDivisibleByTwoAfterDpr" << r << ", dpr" << dpr << "->" << result;
     return result;
 }

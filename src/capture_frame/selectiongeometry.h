@@ -38,8 +38,10 @@ QRect resizedSelection(const QRect &atPress, int handle, const QPoint &pressPos,
 int edgeHandleAt(const QRect &o, const QPoint &p, int s);
 
 // Grows the height, then the width, one pixel at a time until each is even
-// in device pixels; the top-left stays.
-QRect makeDivisibleByTwoAfterDpr(const QRect &r, double dpr);
+// in device pixels; the top-left stays. With bounds (the display, in the
+// region's coordinates), a side that would grow past the bounds shrinks
+// instead, so a region that fits on the display stays on it.
+QRect makeDivisibleByTwoAfterDpr(const QRect &r, double dpr, const QRect &bounds = QRect());
 
 QRect toDevicePixels(const QRect &r, double dpr);
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -129,6 +130,7 @@ private slots:
     void typedKeys();
     void waylandClickReshows();
     void recordsEvenSizesAndCounts();
+    void oddRegionAtTheDisplayEdge();
     void startErrors_data();
     void startErrors();
     void galleryAfterRecording_data();
@@ -335,6 +337,42 @@ void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
     }
     QFile::copy(folder + "/" + files.first(),
                 artefactPath("tst_capturerecordingx11", "recording.mp4"));
+}
+
+// An odd-sized region on the display's last column and row is made even
+// inside the display, so x11grab of the region alone accepts it.
+void TestCaptureRecordingX11::oddRegionAtTheDisplayEdge()
+{
+    TAVO_NEED(!mediatools::ffprobePath().isEmpty(), "ffprobe");
+    const QRect display = QGuiApplication::primaryScreen()->geometry();
+    const QRect region(display.right() - 100, display.bottom() - 74, 101, 75);
+    const QString folder = m_folder.path() + "/edge";
+    Globals::instance().settings()->setRecordingDir(folder);
+    Globals::instance().settings()->setScreenCaptureMethod(1);
+    Globals::instance().setAllowMovingVideorecFrame(false);
+    CaptureFrame *frame = FrameFixture::openVideo(region);
+    QPointer<CaptureFrame> guard(frame);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    frame->setSelection(region);
+    QSignalSpy started(frame, &CaptureFrame::recordingStarted);
+    QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
+    emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+    Globals::instance().settings()->setScreenCaptureMethod(0);
+    Globals::instance().setAllowMovingVideorecFrame(true);
+    QVERIFY(dialogs().isEmpty());
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(frame->selection(), QRect(region.topLeft(), QSize(100, 74)));
+    QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
+    QTest::qWait(800);
+    frame->onRecord();
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 20000);
+    QTRY_VERIFY(guard.isNull());
+    const QStringList files = QDir(folder).entryList({"*.mp4"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    const QJsonObject probe = mediatools::probe(folder + "/" + files.first());
+    const QJsonObject video = probe.value("streams").toArray().first().toObject();
+    QCOMPARE(video.value("width").toInt(), 100);
+    QCOMPARE(video.value("height").toInt(), 74);
 }
 
 void TestCaptureRecordingX11::startErrors_data()

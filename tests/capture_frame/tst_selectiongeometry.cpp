@@ -140,19 +140,43 @@ void TestSelectionGeometry::edgeHandles()
 void TestSelectionGeometry::divisibleByTwo_data()
 {
     QTest::addColumn<double>("dpr");
+    QTest::addColumn<QRect>("region");
+    QTest::addColumn<QRect>("bounds");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("ratio 1") << 1.0 << QSize(102, 76);
-    QTest::newRow("ratio 1.5") << 1.5 << QSize(101, 76);
-    QTest::newRow("ratio 2") << 2.0 << QSize(101, 75);
+    const QRect odd(10, 20, 101, 75);
+    const QRect display(0, 0, 1920, 1080);
+    QTest::newRow("ratio 1") << 1.0 << odd << QRect() << QSize(102, 76);
+    QTest::newRow("ratio 1.5") << 1.5 << odd << QRect() << QSize(101, 76);
+    QTest::newRow("ratio 2") << 2.0 << odd << QRect() << QSize(101, 75);
+    QTest::newRow("room on the display") << 1.0 << odd << display << QSize(102, 76);
+    // Sides that end on the display's last column or row shrink instead.
+    QTest::newRow("right edge") << 1.0 << QRect(1819, 20, 101, 75) << display << QSize(100, 76);
+    QTest::newRow("bottom edge") << 1.0 << QRect(10, 1005, 101, 75) << display << QSize(102, 74);
+    QTest::newRow("corner") << 1.0 << QRect(1819, 1005, 101, 75) << display << QSize(100, 74);
+    // 76 x 1.5 would pass the edge; 74 rounds odd, 73 rounds to 110.
+    QTest::newRow("corner, ratio 1.5")
+        << 1.5 << QRect(1179, 645, 101, 75) << QRect(0, 0, 1280, 720) << QSize(101, 73);
+    // One pixel short of the edge: growing still fits.
+    QTest::newRow("one pixel of room") << 1.0 << QRect(1818, 1004, 101, 75) << display
+                                       << QSize(102, 76);
+    // A region already past the display is not the function's to mend.
+    QTest::newRow("past the display") << 1.0 << QRect(1700, 900, 401, 301) << display
+                                      << QSize(402, 302);
 }
 
 void TestSelectionGeometry::divisibleByTwo()
 {
     QFETCH(double, dpr);
+    QFETCH(QRect, region);
+    QFETCH(QRect, bounds);
     QFETCH(QSize, size);
-    const QRect r = makeDivisibleByTwoAfterDpr(QRect(10, 20, 101, 75), dpr);
+    const QRect r = makeDivisibleByTwoAfterDpr(region, dpr, bounds);
     QCOMPARE(r.size(), size);
-    QCOMPARE(r.topLeft(), QPoint(10, 20));
+    QCOMPARE(r.topLeft(), region.topLeft());
+    QCOMPARE(qRound(r.width() * dpr) % 2, 0);
+    QCOMPARE(qRound(r.height() * dpr) % 2, 0);
+    if (bounds.contains(region))
+        QVERIFY(bounds.contains(r));
 }
 
 void TestSelectionGeometry::devicePixels()
