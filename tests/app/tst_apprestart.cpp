@@ -8,14 +8,13 @@
 #include "artefacts.h"
 #include "fakeservice.h"
 #include "mainroad.h"
+#include "ownxserver.h"
 #include "tavoprocess.h"
 #include "testneeds.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -147,29 +146,13 @@ void TestAppRestart::retryRestartsTheProgram()
 // the whole test program.
 int main(int argc, char **argv)
 {
-    QProcess server;
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (!xvfb.isEmpty()) {
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                            QStringLiteral("-screen"), QStringLiteral("0"),
-                            QStringLiteral("1280x800x24"), QStringLiteral("-extension"),
-                            QStringLiteral("RECORD"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
-        if (server.waitForStarted() && server.waitForReadyRead(10000)) {
-            const QByteArray display = ':' + server.readLine().trimmed();
-            qputenv("DISPLAY", display);
-            qputenv("TAVO_RESTART_DISPLAY", display);
-        }
-    }
+    OwnXServer server;
+    server.start({QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                  QStringLiteral("-extension"), QStringLiteral("RECORD")},
+                 "TAVO_RESTART_DISPLAY");
     qputenv("QT_QPA_PLATFORM", "xcb");
-    int rc = 0;
-    {
-        QApplication app(argc, argv);
-        TestAppRestart test;
-        rc = QTest::qExec(&test, argc, argv);
-    }
-    server.terminate();
-    server.waitForFinished(5000);
-    return rc;
+    QApplication app(argc, argv);
+    TestAppRestart test;
+    return QTest::qExec(&test, argc, argv);
 }
 #include "tst_apprestart.moc"

@@ -141,9 +141,19 @@ function seed(filesBase) {
         id: 410 + i, id_issue: 302, text: `Step ${i + 1}`, sections: i % 5 === 0 ? ['s'] : [],
       })),
       // Task 304 (number 9): a voice message, a video and a video that
-      // cannot be decoded, served by the files route.
+      // cannot be decoded, served by the files route; the first two sit in
+      // the text, so the thread shows them. Then a comment with links and
+      // one with a picture and its caption.
       comment({
-        id: 470, id_issue: 304, text: '<div>Recorded it.</div>', dta_create: '2024-03-05 11:00:00',
+        id: 470, id_issue: 304, dta_create: '2024-03-05 11:00:00',
+        text: '<div>Recorded it.</div>'
+          + '<div><a href="' + filesBase + '/voice.ogg" class="bu-file" data-id="905">'
+          + 'voice_message.ogg</a></div>'
+          + '<div class="bu-video-wrapper"><video class="bu-video" data-id="906" width="320"'
+          + ' height="[240]"><source type="video/mp4" src="' + filesBase + '/clip.mp4" /><a'
+          + ' class="bu-video-fallback-link" href="' + filesBase + '/clip.mp4"><img'
+          + ' class="bu-video-fallback-img" src="' + filesBase + '/clip-thumb.png" width="320"'
+          + ' height="240" alt="Poster-906" /></a></video></div>',
         comment_files: [
           mediaFile(filesBase, 905, 'voice_message.ogg', 'voice.ogg', {
             is_audio: true, duration: 2000,
@@ -152,6 +162,22 @@ function seed(filesBase) {
           mediaFile(filesBase, 906, 'clip.mp4', 'clip.mp4', { duration: 2000 }),
           mediaFile(filesBase, 907, 'broken.mp4', 'corrupt.mp4', { duration: 2000 }),
         ],
+      }),
+      comment({
+        id: 471, id_issue: 304, dta_create: '2024-03-05 11:05:00',
+        text: '<div>The draft is at <a href="https://docs.example.test/draft?a=1&amp;b=2">'
+          + 'the draft page</a>, notes at https://notes.example.test/9</div>',
+      }),
+      comment({
+        id: 472, id_issue: 304, dta_create: '2024-03-05 11:10:00',
+        text: '<div class="bu-image-wrapper"><img class="bu-image" data-id="908" src="'
+          + filesBase + '/picture.png" width="320" height="200" alt="Screenshot-908" />'
+          + '<div class="bu-image-comment">The parser\'s test card</div></div>',
+        comment_files: [{
+          id: 908, file_name: 'card.png', base_name: 'card', is_audio: false, is_image: true,
+          info: { file: { url: `${filesBase}/picture.png`, sizes: { w: 320, h: 200 } },
+                  medium: { url: `${filesBase}/picture.png`, sizes: { w: 320, h: 200 } } },
+        }],
       }),
       ...Array.from({ length: 3 }, (_, i) => comment({
         id: 460 + i, id_issue: 0, type: 'system', text: `Help ${i + 1}`, share_hash: HELP_HASH,

@@ -1,0 +1,32 @@
+#include "ownxserver.h"
+
+#include <QStandardPaths>
+
+OwnXServer::~OwnXServer()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+}
+
+bool OwnXServer::start(const QStringList &arguments, const char *marker)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return false;
+    // The server writes its display number to the descriptor named here
+    // once it accepts connections.
+    m_server.start(xvfb, QStringList {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                      QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                             + arguments);
+    if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000))
+        return false;
+    const QByteArray display = ':' + m_server.readLine().trimmed();
+    qputenv("DISPLAY", display);
+    qputenv(marker, display);
+    return true;
+}
