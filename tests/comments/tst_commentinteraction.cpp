@@ -1,5 +1,5 @@
 // The pointer over comment rows: hover controls as painted, and what
-// moves and clicks emit.
+// moves and clicks emit; where painting puts the editor and the control bar.
 
 #include "commentrowsfixture.h"
 #include "../widgets/widgetfixtures.h"
@@ -177,6 +177,7 @@ private slots:
     void hoverControls_data();
     void hoverControls();
     void typingLineUnderTheLastComment();
+    void editorAndBarPlacedByPaint();
 };
 
 void TestCommentInteraction::clicks_data()
@@ -332,6 +333,49 @@ void TestCommentInteraction::typingLineUnderTheLastComment()
     const QRect editorRow = f.option(Rows::Editor).rect;
     QCOMPARE(f.view.viewport()->mapFromGlobal(f.editor.mapToGlobal(QPoint(0, 0))).y(),
              editorRow.top() + scaledPx(10));
+}
+
+// Painting centres the control bar in the viewport m(10) below row 0's top,
+// and the editor in its own row; while it answers inline, any painted row
+// puts it under the answered row, until it is at the bottom again.
+void TestCommentInteraction::editorAndBarPlacedByPaint()
+{
+    Rows f;
+    QWidget bar(&f.page);
+    bar.resize(scaledPx(300), scaledPx(30));
+    bar.show();
+    Globals::instance().setCommentsControlBar(&bar);
+    // Row 0 is as tall as the bar: measured again.
+    f.delegate->clearCache();
+    f.view.doItemsLayout();
+    const QWidget *viewport = f.view.viewport();
+    const auto at = [viewport](const QWidget &widget) {
+        return viewport->mapFromGlobal(widget.mapToGlobal(QPoint(0, 0)));
+    };
+    const auto centredX = [viewport](const QWidget &widget) {
+        return (viewport->rect().left() + viewport->rect().right()) / 2 - (widget.width() - 1) / 2;
+    };
+    render(f.view.viewport());
+    QCOMPARE(at(bar), QPoint(centredX(bar), Geometry::columnBand(f.option(Rows::Top).rect).top() + scaledPx(10)));
+    const int editorRowTop = Geometry::columnBand(f.option(Rows::Editor).rect).top() + scaledPx(10);
+    QCOMPARE(at(f.editor), QPoint(centredX(f.editor), editorRowTop));
+
+    f.editor.setReplyRow(Rows::Linked);
+    f.editor.replyComment(3, f.rows.at(Rows::Linked).comment->id(), f.rows.at(Rows::Linked).dataUid,
+                          "Ada Lane", f.rows.at(Rows::Linked).html);
+    QVERIFY(f.editor.isReplyMode() && !f.editor.isAtBottom());
+    render(f.view.viewport());
+    QCOMPARE(at(f.editor), QPoint(centredX(f.editor), f.option(Rows::Linked).rect.bottom()));
+    keepArtefact(f.page, "inline-reply");
+    // Any painted row brings it back there.
+    f.editor.move(f.editor.x(), 0);
+    f.view.viewport()->repaint(f.option(Rows::Plain).rect);
+    QCOMPARE(at(f.editor).y(), f.option(Rows::Linked).rect.bottom());
+    // At the bottom it goes back into the editor row.
+    f.editor.setAtBottom(true);
+    render(f.view.viewport());
+    QCOMPARE(at(f.editor).y(), Geometry::columnBand(f.option(Rows::Editor).rect).top() + scaledPx(10));
+    Globals::instance().setCommentsControlBar(nullptr);
 }
 
 QTEST_MAIN(TestCommentInteraction)
