@@ -423,7 +423,8 @@ void TestCaptureRecordingX11::startErrors()
         QVERIFY(QDir(folder).entryList({"*.mp4"}, QDir::Files).isEmpty());
         if (cause == "busy") {
             encoder->stop();
-            QVERIFY(encoderFinished.wait(10000));
+            // The encoder may report its end from stop() itself or later from its thread.
+            QTRY_VERIFY_WITH_TIMEOUT(!encoderFinished.isEmpty(), 10000);
         }
         delete guard.data();
     }
