@@ -29,6 +29,11 @@ CommentAudioLabel::CommentAudioLabel(QWidget *parent)
     setMinimumHeight(height);
 }
 
+QSize CommentAudioLabel::sizeHint() const
+{
+    return QFrame::sizeHint().expandedTo(minimumSize()).boundedTo(maximumSize());
+}
+
 void CommentAudioLabel::setAttachment(const CommentFile *file)
 {
     m_fileUrl = file->fileUrl();

@@ -22,6 +22,11 @@ class CommentAudioLabel : public QFrame
 public:
     explicit CommentAudioLabel(QWidget *parent = nullptr);
 
+    // The bar's size within the label's own limits (its fixed height is the
+    // bar's hint plus a margin, its width at least the minimum), so that the
+    // list sizes the row to what the label really takes.
+    QSize sizeHint() const override;
+
     // A player made before keeps the file it was made with.
     void setAttachment(const CommentFile *file);
 

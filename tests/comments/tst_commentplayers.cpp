@@ -174,9 +174,11 @@ void TestCommentPlayers::madeOnceAndPlaced()
     QVERIFY(qAbs(first->geometry().width() - media.width()) <= 2);
     // At the content's top-left (its own minimum size may widen it).
     QCOMPARE(voice->geometry().topLeft(), f.content(PlayerRows::Voice).topLeft());
-    // The voice row is as tall as its player.
+    // The voice row is as tall as its player, which is placed at its size
+    // hint.
     QCOMPARE(f.view.visualRect(f.rows.model.index(PlayerRows::Voice, 0)).height(),
-             voice->sizeHint().height() + scaledPx(10));
+             voice->height() + scaledPx(10));
+    QCOMPARE(voice->size(), voice->sizeHint());
 
     log.clear();
     f.paint();
