@@ -263,9 +263,15 @@ void BaseEditor::replyComment(int ticketId, int commentId, const QString &dataUi
         setGraphicsEffect(shadow);
     }
     shadow->setEnabled(true);
-    setStyleSheet(QStringLiteral(" CommentEditor { background-color: transparent; }"));
+    setStyleSheet(modeStyleSheet(true));
     textHeightPending = false;
     emit replyMode(true);
+}
+
+QString BaseEditor::modeStyleSheet(bool replyingInline) const
+{
+    return replyingInline ? QStringLiteral(" CommentEditor { background-color: transparent; }")
+                          : writingStyleSheet();
 }
 
 void BaseEditor::clearReplyComment()
@@ -295,7 +301,7 @@ void BaseEditor::clearReplyComment()
     replying = false;
     atBottom = true;
     m_replyRow = -1;
-    setStyleSheet(writingStyleSheet());
+    setStyleSheet(modeStyleSheet(false));
     emit replyModeFinished();
 }
 

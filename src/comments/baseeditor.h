@@ -126,6 +126,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
+    // The editor's style sheet while it replies inline and while it writes
+    // at the bottom. An editor with a style sheet of its own keeps it in both.
+    virtual QString modeStyleSheet(bool replyingInline) const;
+
     // What the comment editor adds: the status line clears itself and the
     // typing of other users in the task is shown.
     void enableStatusAndTypingLine();

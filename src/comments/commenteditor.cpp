@@ -119,7 +119,7 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
         connect(socket, &SocketIO::socketClosed, syncButton, &SyncButton::enterAnimation);
         connect(socket, &SocketIO::socketConnected, syncButton, &SyncButton::exitAnimation);
     }
-    applyStyleSheet();
+    setStyleSheet(ownStyleSheet());
     updateAttachmentArea();
     applyDueDateVisibility();
 }
@@ -254,11 +254,15 @@ void CommentEditor::buildLayout()
     outer->addWidget(propertyRow);
 }
 
-void CommentEditor::applyStyleSheet()
+QString CommentEditor::modeStyleSheet(bool) const
+{
+    return ownStyleSheet();
+}
+
+QString CommentEditor::ownStyleSheet() const
 {
     const QString radius = QString::number(scaledPx(3));
-    setStyleSheet(
-        QStringLiteral(
+    return QStringLiteral(
             "CommentEditor { background-color: %3; }\n"
             "CommentEditor QFrame#commentEditorReplyFrame { background-color: white; }\n"
             "CommentEditor QFrame#commentEditorFrame { background-color: white; "
@@ -274,7 +278,7 @@ void CommentEditor::applyStyleSheet()
             .arg(QString::number(scaledPx(26)), QString::number(scaledPx(8)),
                  QStringLiteral("transparent"), radius, QStringLiteral("1"),
                  QStringLiteral("transparent"), kControlsBackground.name(),
-                 kSendBackground.name()));
+                 kSendBackground.name());
 }
 
 // --- Height --------------------------------------------------------------

@@ -47,10 +47,15 @@ signals:
 public slots:
     void onSend();
 
+protected:
+    // Its frame, controls row and send button keep their look while it
+    // replies: the editor then floats over the rows below the answered one.
+    QString modeStyleSheet(bool replyingInline) const override;
+
 private:
     // Construction, layout and the height rules (commenteditor.cpp).
     void buildLayout();
-    void applyStyleSheet();
+    QString ownStyleSheet() const;
     void onReplyModeHeight(bool isRep);
     void onTextHeight(int height);
     void setEditorHeight(int textHeight);

@@ -61,6 +61,22 @@ QColor pixel(const QImage &image, const QPoint &at)
     return image.pixelColor(at);
 }
 
+// The send button's blue, the controls row's grey and the white writing
+// frame, on a grab of the editor kept as an artefact.
+void checkLook(Editor &editor, const QString &artefact)
+{
+    const QImage shot = keepArtefact(editor, artefact);
+    // The send button's blue, off its white text.
+    const QPoint button = editor.m_sendButton->mapTo(&editor, QPoint(4, editor.m_sendButton->height() / 2));
+    QVERIFY2(near(pixel(shot, button), QColor(0x38, 0x6a, 0xb3)), qPrintable(pixel(shot, button).name()));
+    // The controls row, left of the send button.
+    const QPoint controls = editor.m_sendButton->mapTo(&editor, QPoint(-20, editor.m_sendButton->height() / 2));
+    QVERIFY2(near(pixel(shot, controls), QColor(0xfa, 0xfa, 0xfa)), qPrintable(pixel(shot, controls).name()));
+    // The writing frame is white at the input's right end.
+    const QPoint writing = editor.textEdit->mapTo(&editor, QPoint(editor.textEdit->width() - 5, editor.textEdit->height() / 2));
+    QCOMPARE(pixel(shot, writing), QColor(Qt::white));
+}
+
 } // namespace
 
 class TestCommentEditor : public QObject
@@ -71,6 +87,7 @@ private slots:
     void initTestCase();
     void init();
     void structureAndLook();
+    void lookWhileReplying();
     void heights_data();
     void heights();
     void sends_data();
@@ -132,16 +149,7 @@ void TestCommentEditor::structureAndLook()
     QCOMPARE(editor.height(), 240);
     QCOMPARE(editor.heightWithoutControls(), 240 - (side + 8) - 16);
 
-    const QImage shot = keepArtefact(editor, QStringLiteral("writing"));
-    // The send button's blue, off its white text.
-    const QPoint button = editor.m_sendButton->mapTo(&editor, QPoint(4, editor.m_sendButton->height() / 2));
-    QVERIFY2(near(pixel(shot, button), QColor(0x38, 0x6a, 0xb3)), qPrintable(pixel(shot, button).name()));
-    // The controls row, left of the send button.
-    const QPoint controls = editor.m_sendButton->mapTo(&editor, QPoint(-20, editor.m_sendButton->height() / 2));
-    QVERIFY2(near(pixel(shot, controls), QColor(0xfa, 0xfa, 0xfa)), qPrintable(pixel(shot, controls).name()));
-    // The writing frame is white at the input's right end.
-    const QPoint writing = editor.textEdit->mapTo(&editor, QPoint(editor.textEdit->width() - 5, editor.textEdit->height() / 2));
-    QCOMPARE(pixel(shot, writing), QColor(Qt::white));
+    checkLook(editor, QStringLiteral("writing"));
 
     // The placeholder: "Reply" in light grey, italic; its darkest pixels
     // are the grey itself (no caret: the input has no focus).
@@ -166,6 +174,26 @@ void TestCommentEditor::structureAndLook()
         for (int x = 0; x < typed.width(); ++x)
             darkAfter = std::min(darkAfter, typed.pixelColor(x, y).red());
     QVERIFY2(darkAfter < 0x60, "typed text is dark, the placeholder is gone");
+}
+
+// An inline reply floats the editor over the comments below the answered
+// one: its frame, controls row and send button keep their look then, and
+// after the reply.
+void TestCommentEditor::lookWhileReplying()
+{
+    Editor editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QString writing = editor.styleSheet();
+    editor.replyComment(301, 77, QStringLiteral("uid-1"), QStringLiteral("Eve"),
+                        QStringLiteral("quoted words"));
+    QVERIFY(editor.isReplyMode());
+    QCOMPARE(editor.styleSheet(), writing);
+    checkLook(editor, QStringLiteral("replying"));
+    editor.clearReplyComment();
+    QVERIFY(!editor.isReplyMode());
+    QCOMPARE(editor.styleSheet(), writing);
+    checkLook(editor, QStringLiteral("after-reply"));
 }
 
 void TestCommentEditor::heights_data()
