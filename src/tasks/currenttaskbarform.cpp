@@ -4,6 +4,7 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/clickablewidget.h"
 #include "widgets/elidedlabel2.h"
+#include "widgets/layoutfence.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -103,9 +104,11 @@ void CurrentTaskBarForm::setupUi(QWidget *bar)
     timesHorizontalLayout->addWidget(bugLabel);
     timesHorizontalLayout->addItem(bugSpacer);
     timesHorizontalLayout->addWidget(taskTimeNameLabel);
-    timesHorizontalLayout->addWidget(taskTimeLabel);
+    // The times change every second at the same width: fenced, they repaint
+    // without a new layout of the window.
+    timesHorizontalLayout->addWidget(new LayoutFence(taskTimeLabel, gridWidget));
     timesHorizontalLayout->addWidget(slashLabel);
-    timesHorizontalLayout->addWidget(bugTimeLabel);
+    timesHorizontalLayout->addWidget(new LayoutFence(bugTimeLabel, gridWidget));
     timesHorizontalLayout->addItem(new QSpacerItem(40, 0, QSizePolicy::Expanding));
     gridLayout->addLayout(timesHorizontalLayout, 1, 0);
 
@@ -137,9 +140,9 @@ void CurrentTaskBarForm::setupUi(QWidget *bar)
     noPageSlash2Label = named(new QLabel(QStringLiteral("/"), pageNoTasks), "noPageSlash2Label");
     noPageBugToday = named(new QLabel(QStringLiteral("22m"), pageNoTasks), "noPageBugToday");
     horizontalLayout_3->addWidget(noPageTimeTodayLabel);
-    horizontalLayout_3->addWidget(noPageTimeToday);
+    horizontalLayout_3->addWidget(new LayoutFence(noPageTimeToday, pageNoTasks));
     horizontalLayout_3->addWidget(noPageSlash2Label);
-    horizontalLayout_3->addWidget(noPageBugToday);
+    horizontalLayout_3->addWidget(new LayoutFence(noPageBugToday, pageNoTasks));
     horizontalLayout_3->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding));
     gridLayout_3->addLayout(horizontalLayout_3, 3, 0);
     horizontalLayout_7->addLayout(gridLayout_3);
