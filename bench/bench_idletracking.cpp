@@ -14,7 +14,8 @@
 // from /proc/<pid>/status), and tavo's ratios to the reference: once for
 // its main process, once with its launcher added. The CPU times count in
 // clock ticks; when the reference used none, its share is below one tick
-// and the ratio is given as at least the ratio to one tick.
+// and the ratio is given as at least the ratio to one tick. The main
+// threads' shares come from their scheduler statistics, in nanoseconds.
 #include "fakeservice.h"
 #include "mainroad.h"
 #include "tavoprocess.h"
@@ -37,8 +38,9 @@ constexpr int kTasks = 1000;
 
 struct Sample
 {
-    double cpuSeconds = -1; // utime + stime
-    double peakMiB = -1;    // VmHWM
+    double cpuSeconds = -1;     // utime + stime, in clock ticks
+    double mainThreadSeconds = -1; // the main thread's time on a processor, in ns
+    double peakMiB = -1;        // VmHWM
 };
 
 Sample sample(qint64 pid)
@@ -55,6 +57,11 @@ Sample sample(qint64 pid)
             s.cpuSeconds = (fields.at(11).toLongLong() + fields.at(12).toLongLong()) / ticks;
         }
     }
+    // The first field: nanoseconds on a processor. The main thread runs the
+    // per-second work; a tick is too coarse to tell two builds apart.
+    QFile schedstat(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (schedstat.open(QIODevice::ReadOnly))
+        s.mainThreadSeconds = schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray &line : status.readAll().split('\n')) {
@@ -68,12 +75,14 @@ Sample sample(qint64 pid)
 struct Figures
 {
     double cpuPercent;
+    double mainThreadPercent;
     double peakMiB;
 };
 
 Figures figures(const Sample &before, const Sample &after, double seconds)
 {
-    return {100 * (after.cpuSeconds - before.cpuSeconds) / seconds, after.peakMiB};
+    return {100 * (after.cpuSeconds - before.cpuSeconds) / seconds,
+            100 * (after.mainThreadSeconds - before.mainThreadSeconds) / seconds, after.peakMiB};
 }
 
 int fail(const QString &what)
@@ -167,6 +176,9 @@ int main(int argc, char **argv)
                 launch.peakMiB);
     std::printf("reference window    cpu %6.3f %%   peak rss %7.1f MiB\n", idle.cpuPercent,
                 idle.peakMiB);
+    std::printf("main threads        tavo %.4f %%   reference %.4f %%   ratio %.1f\n",
+                main.mainThreadPercent, idle.mainThreadPercent,
+                main.mainThreadPercent / qMax(idle.mainThreadPercent, 1e-6));
     const double tick = 100.0 / double(sysconf(_SC_CLK_TCK)) / wall;
     const bool belowTick = idle.cpuPercent < tick / 2;
     const double idleCpu = belowTick ? tick : idle.cpuPercent;
