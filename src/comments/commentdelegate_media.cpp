@@ -77,11 +77,16 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
             ImageDownloader *downloader = Globals::instance().imageDownloader();
             if (!downloader->isDownloading(file->mediumUrl())) {
                 const QPointer<CommentFile> guarded(file);
+                const QPointer<QWidget> viewport(p.view ? p.view->viewport() : nullptr);
                 const QPixmap at = downloader->loadPixmap(
-                    file->mediumUrl(), [guarded, size, corners](const QPixmap &picture) {
-                        // Stored on the file; the row's next paint frames it.
-                        if (guarded && !picture.isNull())
-                            guarded->setThumbnail(framedPicture(picture, size, corners));
+                    file->mediumUrl(), [guarded, viewport, size, corners](const QPixmap &picture) {
+                        // Stored on the file; the row's next paint frames it,
+                        // asked for here so that the picture shows at once.
+                        if (!guarded || picture.isNull())
+                            return;
+                        guarded->setThumbnail(framedPicture(picture, size, corners));
+                        if (viewport)
+                            viewport->update();
                     });
                 if (at.isNull()) {
                     // Nothing to frame yet: the sheet alone, kept until the

@@ -10,6 +10,10 @@
 #include "entities/entitycollection.h"
 #include "widgets/formmetrics.h"
 
+#include "../widgets/heldpictureserver.h"
+
+#include <QBuffer>
+
 using namespace WidgetFixtures;
 namespace Geometry = CommentRowGeometry;
 
@@ -22,7 +26,9 @@ struct PictureRows
 {
     enum Row { Top, Header, Plain, Captioned, Awaited, Missing, Editor };
 
-    PictureRows()
+    // awaitedUrl: where the awaited picture comes from; by default an
+    // address that refuses at once.
+    explicit PictureRows(const QString &awaitedUrl = QStringLiteral("http://127.0.0.1:1/m"))
         : delegate(new CommentItemCacheDelegate(&view))
     {
         Comment *comment = rows.comment(CommentRows::Me, 1, true, CommentRows::withFile(7, 200, 120));
@@ -35,13 +41,13 @@ struct PictureRows
         rows.append(CommentRows::item(comment, CommentItem::Header));
         rows.append(image(comment, QString()));
         rows.append(image(second, "<div class=\"bu-image-comment\">A caption below</div>"));
-        // A picture not downloaded yet, from an address that refuses at once.
+        // A picture not downloaded yet.
         QJsonObject awaitedFile = CommentRows::withFile(9, 200, 120);
         QJsonArray files = awaitedFile.value("comment_files").toArray();
         QJsonObject entry = files.first().toObject();
         QJsonObject info = entry.value("info").toObject();
         QJsonObject medium = info.value("medium").toObject();
-        medium.insert("url", "http://127.0.0.1:1/m");
+        medium.insert("url", awaitedUrl);
         info.insert("medium", medium);
         entry.insert("info", info);
         files.replace(0, entry);
@@ -100,6 +106,7 @@ private slots:
     void pictureWithCaption();
     void rowWithoutAttachmentKeepsTheSheet();
     void awaitedPictureKeepsItsSheet();
+    void downloadedPictureShowsAtOnce();
 };
 
 void TestCommentMediaRows::pictureWithoutCaption()
@@ -186,6 +193,43 @@ void TestCommentMediaRows::awaitedPictureKeepsItsSheet()
     QVERIFY(near(shown.pixelColor(c.left() + 20, c.top() + 40), QColor(0xee, 0xee, 0xee), 3));
     QVERIFY(f.delegate->hasRowPixmap(PictureRows::Awaited));
     QCOMPARE(render(f.view.viewport()).copy(c), shown.copy(c));
+}
+
+// Counts the paints of a widget that come once a file has its thumbnail.
+class PaintsAfterThumbnail : public QObject
+{
+public:
+    explicit PaintsAfterThumbnail(const CommentFile *file) : file(file) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !file->thumbnail().isNull())
+            ++count;
+        return false;
+    }
+    const CommentFile *file;
+    int count = 0;
+};
+
+// A picture that arrives from its download is painted without waiting for
+// anything else to repaint the list.
+void TestCommentMediaRows::downloadedPictureShowsAtOnce()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(PaintFixtures::solid(QSize(200, 120), picture).save(&buffer, "PNG"));
+    HeldPictureServer server(png);
+    PictureRows f(server.url(QStringLiteral("medium.png")));
+    QTRY_VERIFY(server.requests() > 0);
+    const CommentItem item = f.rows.at(PictureRows::Awaited);
+    PaintsAfterThumbnail paints(item.file);
+    f.view.viewport()->installEventFilter(&paints);
+    server.release();
+    QTRY_VERIFY(!item.file->thumbnail().isNull());
+    QTRY_VERIFY(paints.count > 0);
+    const QImage shown = render(f.view.viewport());
+    const QRect pic = f.pictureRect(shown, PictureRows::Awaited);
+    QVERIFY2(pic.width() >= 196 && pic.width() <= 200, qPrintable(QString::number(pic.width())));
 }
 
 QTEST_MAIN(TestCommentMediaRows)
