@@ -6,6 +6,7 @@
 // The test runs on an X server of its own (started by main() before the
 // application, so that the test's own connection and xdotool use it too).
 #include "artefacts.h"
+#include "comments/commentsview.h"
 #include "fakeservice.h"
 #include "mainroad.h"
 #include "ownxserver.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>
@@ -40,6 +42,10 @@ constexpr QRgb kCaptionBand = 0xfffbfbfb;
 constexpr QRgb kUnreadBand = 0xffe1edfd;
 constexpr QRgb kUnreadRow = 0xff69a2ef;
 constexpr QRgb kLink = 0xff0000ff;
+constexpr QRgb kReplyButton = 0xffececec;
+constexpr QRgb kSendButton = 0xff386ab3;
+constexpr QRgb kEditorIcon = 0xff666576;
+constexpr QRgb kInitials = 0xffed874f;
 
 bool same(QRgb a, QRgb b)
 {
@@ -163,17 +169,47 @@ class TestCommentsRoad : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void taskThread();
+    void threadShowsItsMedia();
+    void linksReachTheDesktop();
+    void voiceMessageAndVideoPlay();
+    void replyWithAFile();
 
 private:
+    // A click of the window; one that follows another within the list's
+    // double-press time (which selects all the text) waits that time out
+    // first, as two separate clicks of a person do.
+    bool click(const QPoint &inWindow);
     QStringList openedLinks() const;
+    // GET requests of path (below the session) the service recorded.
+    int fetchesOf(const QString &path);
 
     FakeService m_service;
+    QString m_socketUrl;
     TavoProcess m_tavo;
-    // The program's helpers first on its PATH: an xdg-open that writes down
-    // what it was asked to open.
+    RoadWindow m_road;
+    // The program's helpers first on its PATH (an xdg-open that writes down
+    // what it was asked to open) and the file a reply attaches.
     QTemporaryDir m_tools;
+    QImage m_thumbnail;
+    // Where the thread shows the video's thumbnail and the picture, the
+    // picture's frame and the links.
+    QRect m_video;
+    QRect m_picture;
+    int m_frameLeft = 0;
+    int m_frameRight = 0;
+    QVector<QRect> m_links;
+    QElapsedTimer m_lastClick;
 };
+
+bool TestCommentsRoad::click(const QPoint &inWindow)
+{
+    constexpr qint64 separateMs = CommentsView::QuickPressMaxMs + 100;
+    if (m_lastClick.isValid() && m_lastClick.elapsed() < separateMs)
+        QTest::qWait(int(separateMs - m_lastClick.elapsed()));
+    const bool done = m_road.click(inWindow);
+    m_lastClick.start();
+    return done;
+}
 
 QStringList TestCommentsRoad::openedLinks() const
 {
@@ -181,6 +217,17 @@ QStringList TestCommentsRoad::openedLinks() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+int TestCommentsRoad::fetchesOf(const QString &path)
+{
+    int count = 0;
+    for (const QJsonValue &value : m_service.requests()) {
+        const QJsonObject request = value.toObject();
+        count += request.value("method").toString() == QLatin1String("GET")
+            && request.value("path").toString() == path;
+    }
+    return count;
 }
 
 void TestCommentsRoad::initTestCase()
@@ -198,7 +245,11 @@ void TestCommentsRoad::initTestCase()
         if (id != 301 && id != 302)
             tasks.append(task);
     }
-    QVERIFY(m_service.patchData({{"tasks", tasks}}));
+    // The service tells the program of new comments (its own reply among
+    // them) through the session's own socket server.
+    QVERIFY(m_service.patchData({{"tasks", tasks}, {"announceComments", true}}));
+    m_socketUrl = m_service.openSocketServer(25000, 20000);
+    QVERIFY(!m_socketUrl.isEmpty());
 
     QVERIFY(m_tools.isValid());
     QFile opener(m_tools.filePath(QStringLiteral("xdg-open")));
@@ -208,6 +259,13 @@ void TestCommentsRoad::initTestCase()
                      .toUtf8());
     opener.close();
     QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QFile pdf(m_tools.filePath(QStringLiteral("signed-copy.pdf")));
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+              "2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+              "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 200 200]>>endobj\n"
+              "trailer<</Root 1 0 R>>\n%%EOF\n");
+    pdf.close();
     // The program's environment is this one's (see TavoProcess::start).
     qputenv("PATH", QFile::encodeName(m_tools.path()) + ':' + qgetenv("PATH"));
     qputenv("QT_GSTREAMER_PLAYBIN_AUDIOSINK", "fakesink");
@@ -219,87 +277,284 @@ void TestCommentsRoad::cleanupTestCase()
     m_tavo.stop();
 }
 
-void TestCommentsRoad::taskThread()
+void TestCommentsRoad::threadShowsItsMedia()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_socketUrl,
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
-    RoadWindow road;
-    QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
+    QVERIFY2(m_road.signIn(m_tavo, kTest), qPrintable(m_road.errorString()));
     const QString window = m_tavo.mainWindow();
     TavoProcess::xdotool({"windowmove", "--sync", window, "0", "0"});
     TavoProcess::xdotool({"windowsize", "--sync", window, "963", QString::number(kWindowHeight)});
     QVERIFY(QTest::qWaitFor(
         [&] { return TavoProcess::geometry(window).height() == kWindowHeight; }, 10000));
-    QVERIFY2(road.find(m_tavo, kTest), qPrintable(road.errorString()));
+    QVERIFY2(m_road.find(m_tavo, kTest), qPrintable(m_road.errorString()));
 
     // Task 9 is the project's one task; a click on its card's upper part
     // opens its comments.
     QVector<QRect> stripes;
-    QVERIFY2(road.waitForCards(1, "1-task-list.png", &stripes), qPrintable(road.errorString()));
-    QVERIFY(road.click(QPoint(stripes.first().left() + 250, stripes.first().top() + 25)));
+    QVERIFY2(m_road.waitForCards(1, "1-task-list.png", &stripes), qPrintable(m_road.errorString()));
+    QVERIFY(click(QPoint(stripes.first().left() + 250, stripes.first().top() + 25)));
 
     // The thread, once both pictures of the test card are in: the video's
     // thumbnail above, the picture below.
     const QImage picture = QImage::fromData(fetch(m_service.baseUrl() + "/files/picture.png"));
-    const QImage thumbnail = QImage::fromData(fetch(m_service.baseUrl() + "/files/clip-thumb.png"));
-    QVERIFY(!picture.isNull() && !thumbnail.isNull());
+    m_thumbnail = QImage::fromData(fetch(m_service.baseUrl() + "/files/clip-thumb.png"));
+    QVERIFY(!picture.isNull() && !m_thumbnail.isNull());
     QImage thread;
     QVector<QRect> cards;
     const QRect area(0, RoadWindow::BarHeight + 10, 963, kWindowHeight - RoadWindow::BarHeight - 20);
-    QVERIFY2(road.lookUntil("2-thread.png", [&](const QImage &image) {
+    QVERIFY2(m_road.lookUntil("2-thread.png", [&](const QImage &image) {
         cards = testCards(image, area);
-        return cards.size() == 2 && difference(image, cards.at(1), picture) < 12;
-    }, &thread), "no picture in the thread: see artefacts/tst_commentsroad/2-thread.png");
-    const QRect video = cards.at(0);
-    const QRect shown = cards.at(1);
-    qInfo().noquote() << "thumbnail" << described(video) << "picture" << described(shown)
-                      << "differences" << difference(thread, video, thumbnail, QRectF(0, 0, 1, 0.2))
-                      << difference(thread, shown, picture);
+        return cards.size() == 2 && difference(image, cards.at(1), picture) < 12
+            && difference(image, cards.at(0), m_thumbnail, QRectF(0, 0, 1, 0.2)) < 12;
+    }, &thread), "no picture or thumbnail in the thread: see artefacts/tst_commentsroad/2-thread.png");
+    m_video = cards.at(0);
+    m_picture = cards.at(1);
+    qInfo().noquote() << "thumbnail" << described(m_video) << "picture" << described(m_picture);
 
     // The picture: centred on its backdrop, which spans the frame, with the
     // caption band below and the frame's border around.
+    const QRect &shown = m_picture;
     const int middle = shown.center().y();
     QVERIFY(same(thread.pixel(shown.left() - 1, middle), kBackdrop));
     QVERIFY(same(thread.pixel(shown.right() + 1, middle), kBackdrop));
-    int frameLeft = shown.left() - 1;
-    while (same(thread.pixel(frameLeft, middle), kBackdrop))
-        --frameLeft;
-    int frameRight = shown.right() + 1;
-    while (same(thread.pixel(frameRight, middle), kBackdrop))
-        ++frameRight;
-    QVERIFY(same(thread.pixel(frameLeft, middle), kFrame));
-    QVERIFY(same(thread.pixel(frameRight, middle), kFrame));
-    QCOMPARE(shown.center().x(), (frameLeft + frameRight) / 2);
+    m_frameLeft = shown.left() - 1;
+    while (same(thread.pixel(m_frameLeft, middle), kBackdrop))
+        --m_frameLeft;
+    m_frameRight = shown.right() + 1;
+    while (same(thread.pixel(m_frameRight, middle), kBackdrop))
+        ++m_frameRight;
+    QVERIFY(same(thread.pixel(m_frameLeft, middle), kFrame));
+    QVERIFY(same(thread.pixel(m_frameRight, middle), kFrame));
+    QCOMPARE(shown.center().x(), (m_frameLeft + m_frameRight) / 2);
     QVERIFY(same(thread.pixel(shown.center().x(), shown.bottom() + 3), kCaptionBand));
     QVERIFY(same(thread.pixel(shown.center().x(), shown.top() - 1), kFrame));
 
-    // The video's thumbnail (its play icon in the middle): in a frame as wide
-    // as the video, narrower than the picture's.
-    QVERIFY2(difference(thread, video, thumbnail, QRectF(0, 0, 1, 0.2)) < 12,
-             "the thumbnail does not show the video's picture");
-    QVERIFY(same(thread.pixel(video.left() - 1, video.center().y()), kFrame));
-    QVERIFY(same(thread.pixel(video.right() + 1, video.center().y()), kFrame));
-    QVERIFY(same(thread.pixel(video.center().x(), video.top() - 1), kFrame));
-    QVERIFY(video.width() < frameRight - frameLeft - 20);
-    QCOMPARE(video.center().x(), shown.center().x());
+    // The video's thumbnail (its play icon in the middle, so only its top
+    // is compared): in a frame as wide as the video, narrower than the
+    // picture's.
+    QVERIFY(same(thread.pixel(m_video.left() - 1, m_video.center().y()), kFrame));
+    QVERIFY(same(thread.pixel(m_video.right() + 1, m_video.center().y()), kFrame));
+    QVERIFY(same(thread.pixel(m_video.center().x(), m_video.top() - 1), kFrame));
+    QVERIFY(m_video.width() < m_frameRight - m_frameLeft - 20);
+    QCOMPARE(m_video.center().x(), shown.center().x());
 
     // The sheet: the unread comments' column band, the rows around it.
-    QVERIFY(same(thread.pixel(frameLeft - 2, middle), kUnreadBand));
-    QVERIFY(same(thread.pixel(frameLeft - 2, video.center().y()), kUnreadBand));
+    QVERIFY(same(thread.pixel(m_frameLeft - 2, middle), kUnreadBand));
+    QVERIFY(same(thread.pixel(m_frameLeft - 2, m_video.center().y()), kUnreadBand));
     QVERIFY(same(thread.pixel(RoadWindow::BarHeight + 15, middle), kUnreadRow));
 
-    // The links of the text between them: the written one and the address
-    // made a link, each opened by the desktop's handler as the reader sees it.
-    const QRect text(QPoint(frameLeft, video.bottom() + 3), QPoint(frameRight, shown.top() - 3));
-    const QVector<QRect> links = MainRoad::blocksOfColour(thread, kLink, text);
-    QCOMPARE(links.size(), 2);
-    QVERIFY(road.click(links.at(0).center()));
+    // The links of the text between the video and the picture.
+    const QRect text(QPoint(m_frameLeft, m_video.bottom() + 3),
+                     QPoint(m_frameRight, m_picture.top() - 3));
+    m_links = MainRoad::blocksOfColour(thread, kLink, text);
+    QCOMPARE(m_links.size(), 2);
+}
+
+// The written link and the address made a link: each opened by the
+// desktop's handler as the reader sees it (entities decoded).
+void TestCommentsRoad::linksReachTheDesktop()
+{
+    QCOMPARE(m_links.size(), 2);
+    QVERIFY(click(m_links.at(0).center()));
     QVERIFY(QTest::qWaitFor([&] { return openedLinks().size() == 1; }, 15000));
-    QVERIFY(road.click(links.at(1).center()));
+    QVERIFY(click(m_links.at(1).center()));
     QVERIFY(QTest::qWaitFor([&] { return openedLinks().size() == 2; }, 15000));
     QCOMPARE(openedLinks(), QStringList({"https://docs.example.test/draft?a=1&b=2",
                                          "https://notes.example.test/9"}));
+    // Clicking the comment read it: the service was told, and its row lost
+    // the unread band once the answer came.
+    QVERIFY(QTest::qWaitFor([&] {
+        return m_service.data().value("stored").toObject().value("readComments").toArray()
+            .contains(471);
+    }, 15000));
+    const QPoint band(m_frameLeft - 2, m_links.at(0).center().y());
+    QVERIFY2(m_road.lookUntil("3-link-read.png", [&](const QImage &image) {
+        return same(image.pixel(band), qRgb(255, 255, 255));
+    }), "the comment stays unread: see artefacts/tst_commentsroad/3-link-read.png");
+}
+
+void TestCommentsRoad::voiceMessageAndVideoPlay()
+{
+    QVERIFY(m_video.isValid());
+    // The voice message's play button: the black disc above the video.
+    const QImage before = m_road.grab();
+    QRect button;
+    const QRect above(m_frameLeft, RoadWindow::BarHeight + 10, m_frameRight - m_frameLeft,
+                      m_video.top() - RoadWindow::BarHeight - 20);
+    // (Row by row: the disc is alone on its lines.)
+    for (const QRect &block :
+         MainRoad::blocksOfColour(before, qRgb(0, 0, 0), above, Qt::Vertical)) {
+        if (block.height() >= 25 && block.width() >= 25 && block.width() <= 60)
+            button = block;
+    }
+    QVERIFY2(button.isValid(), "no play button on the voice message");
+    // Its wave form right of it: the part played is drawn in black.
+    const QRect wave(button.right() + 10, button.top(), 200, button.height());
+    const auto played = [&](const QImage &image) {
+        return MainRoad::blocksOfColour(image, qRgb(0, 0, 0), wave).size();
+    };
+    QCOMPARE(played(before), 0);
+    QVERIFY(click(button.center()));
+    QVERIFY2(m_road.lookUntil("4-voice-playing.png",
+                              [&](const QImage &image) { return played(image) > 0; }),
+             "the voice message does not play: see artefacts/tst_commentsroad/4-voice-playing.png");
+    QCOMPARE(fetchesOf("/files/voice.ogg") > 0, true);
+
+    // The video plays in its row: its frames replace the thumbnail and its
+    // play icon.
+    const auto playing = [&](const QImage &image) {
+        return difference(image, m_video, m_thumbnail, QRectF(0, 0, 1, 0.6)) < 12;
+    };
+    QVERIFY(!playing(before));
+    QVERIFY(click(m_video.center()));
+    QVERIFY2(m_road.lookUntil("5-video-playing.png", playing),
+             "the video does not play: see artefacts/tst_commentsroad/5-video-playing.png");
+    QVERIFY(fetchesOf("/files/clip.mp4") > 0);
+    // At its end the thumbnail and the icon come back.
+    QVERIFY2(m_road.lookUntil("6-video-ended.png", [&](const QImage &image) {
+        return !playing(image) && difference(image, m_video, m_thumbnail, QRectF(0, 0, 1, 0.2)) < 12;
+    }), "the video does not end: see artefacts/tst_commentsroad/6-video-ended.png");
+}
+
+void TestCommentsRoad::replyWithAFile()
+{
+    QCOMPARE(m_links.size(), 2);
+    // The mouse on the text with the links shows the comment's reply button
+    // left of it.
+    const QPoint onText(m_frameRight - 60, m_links.at(0).center().y());
+    const QRect left(RoadWindow::BarHeight + 40, m_links.at(0).top() - 30,
+                     m_frameLeft - RoadWindow::BarHeight - 40, 60);
+    QRect reply;
+    // The first move over a row only makes it the hovered one.
+    for (const int dx : {0, 1}) {
+        TavoProcess::xdotool({"mousemove", "--sync",
+                              QString::number(m_road.origin().x() + onText.x() + dx),
+                              QString::number(m_road.origin().y() + onText.y())});
+    }
+    QVERIFY2(m_road.lookUntil("7-reply-button.png", [&](const QImage &image) {
+        // The largest block: the sheet's shadow passes through that grey too.
+        reply = QRect();
+        for (const QRect &block : MainRoad::blocksOfColour(image, kReplyButton, left)) {
+            if (block.width() > reply.width())
+                reply = block;
+        }
+        return reply.width() >= 20 && reply.height() >= 20;
+    }), "no reply button: see artefacts/tst_commentsroad/7-reply-button.png");
+    QVERIFY(click(reply.center()));
+
+    // The editor opens under the comment answered, with its send button
+    // below the links and its attach button left of it (the second of the
+    // icons: microphone, attach, separator).
+    QRect send;
+    QRect attach;
+    const QRect below(0, m_links.at(0).bottom() + 10, 963,
+                      kWindowHeight - m_links.at(0).bottom() - 10);
+    // The send button, and the attach button while the mouse is not on it.
+    const auto findControls = [&](const QImage &image) {
+        send = QRect();
+        attach = QRect();
+        for (const QRect &block : MainRoad::blocksOfColour(image, kSendButton, below)) {
+            if (block.width() * block.height() > send.width() * send.height())
+                send = block;
+        }
+        if (send.width() < 40 || send.top() > m_picture.bottom())
+            return false;
+        // A glyph's strokes a few pixels apart are one icon.
+        QVector<QRect> icons;
+        for (const QRect &block : MainRoad::blocksOfColour(
+                 image, kEditorIcon, QRect(0, send.top(), send.left(), send.height()))) {
+            if (!icons.isEmpty() && block.left() - icons.last().right() <= 3)
+                icons.last() = icons.last().united(block);
+            else
+                icons.append(block);
+        }
+        attach = icons.size() == 3 ? icons.at(1) : QRect();
+        return attach.isValid();
+    };
+    QVERIFY2(m_road.lookUntil("8-replying.png", findControls),
+             "the editor does not reply inline: see artefacts/tst_commentsroad/8-replying.png");
+
+    const QString window = m_tavo.mainWindow();
+    QVERIFY(m_tavo.focus(window));
+    const QString text = QStringLiteral("Signed copy attached.");
+    bool typed = false;
+    TavoProcess::xdotool({"type", "--delay", "20", text}, &typed);
+    QVERIFY(typed);
+
+    // The file through the file dialog: its path typed into the name field.
+    QVERIFY(click(attach.center()));
+    const QString dialog = m_tavo.visibleWindow(QStringLiteral("Select file(s)"));
+    QVERIFY2(!dialog.isEmpty(), "no file dialog");
+    QVERIFY(m_tavo.focus(dialog));
+    const QString pdf = m_tools.filePath(QStringLiteral("signed-copy.pdf"));
+    TavoProcess::xdotool({"type", "--delay", "20", pdf}, &typed);
+    QVERIFY(typed);
+    QGuiApplication::primaryScreen()->grabWindow(dialog.toULongLong())
+        .save(artefactPath(kTest, QStringLiteral("9-file-dialog.png")));
+    TavoProcess::xdotool({"key", "Return"});
+    QVERIFY2(m_tavo.waitForLog("File successfully attached " + QFile::encodeName(pdf).prepend('"')),
+             "the file was not uploaded: see artefacts/tst_commentsroad/logs.txt");
+    QVERIFY(m_tavo.focus(window));
+    // The file's tile above the text: the editor and its controls grew.
+    const int sendBefore = send.top();
+    QVERIFY2(m_road.lookUntil("10-attached.png", [&](const QImage &image) {
+        findControls(image);
+        return send.top() > sendBefore;
+    }), "no tile for the file: see artefacts/tst_commentsroad/10-attached.png");
+
+    // The service keeps the upload as it was sent.
+    const QJsonArray uploads
+        = m_service.data().value("stored").toObject().value("commentUploads").toArray();
+    QCOMPARE(uploads.size(), 1);
+    QJsonObject part;
+    for (const QJsonValue &value : uploads.first().toArray()) {
+        if (value.toObject().value("name").toString() == QLatin1String("files[]"))
+            part = value.toObject();
+    }
+    QCOMPARE(part.value("filename").toString(), QStringLiteral("signed-copy.pdf"));
+    QFile sent(pdf);
+    QVERIFY(sent.open(QIODevice::ReadOnly));
+    QCOMPARE(QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1()), sent.readAll());
+    const int fileId = part.value("fileId").toInt();
+    QVERIFY(fileId > 0);
+
+    // Send: the service answers the comment with the text and the file's
+    // fragment.
+    QVERIFY(click(send.center()));
+    QJsonObject answer;
+    QVERIFY2(QTest::qWaitFor([&] {
+        for (const QJsonValue &value : m_service.data().value("comments").toArray()) {
+            if (value.toObject().value("reply_to").toInt() == 471)
+                answer = value.toObject();
+        }
+        return !answer.isEmpty();
+    }, 30000), "no reply reached the service");
+    const QString html = answer.value("text").toString();
+    QVERIFY2(html.contains(text), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("class=\"bu-file\" data-id=\"%1\"").arg(fileId)),
+             qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("/files/u/%1/signed-copy.pdf\"").arg(fileId)),
+             qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral(">signed-copy.pdf</a>")), qPrintable(html));
+    QCOMPARE(answer.value("id_issue").toInt(), 304);
+    QCOMPARE(answer.value("depth").toInt(), 2);
+
+    // The list shows the reply below the picture: its author's header and
+    // the file's link.
+    QVERIFY2(m_road.lookUntil("11-reply-shown.png", [&](const QImage &image) {
+        const QVector<QRect> cards = testCards(image, QRect(0, RoadWindow::BarHeight + 10, 963,
+                                                            kWindowHeight - RoadWindow::BarHeight - 20));
+        if (cards.isEmpty())
+            return false;
+        const QRect after(m_frameLeft, cards.last().bottom() + 40, m_frameRight - m_frameLeft,
+                          kWindowHeight - cards.last().bottom() - 50);
+        bool avatar = false;
+        for (const QRect &block : MainRoad::blocksOfColour(image, kInitials, after, Qt::Vertical))
+            avatar = avatar || block.height() >= 20;
+        return avatar && !MainRoad::blocksOfColour(image, kLink, after).isEmpty();
+    }), "the reply does not show: see artefacts/tst_commentsroad/11-reply-shown.png");
 }
 
 // An X server with RECORD and XTEST (the program's input hook and xdotool

@@ -64,6 +64,7 @@ function dispatch(ctx) {
   if (!session)
     return error(ctx.res, 404, 'Not Found', 'unknown session');
   ctx.session = session;
+  ctx.service = service;
   ctx.path = below;
   ctx.client = client;
   record(session, ctx);

@@ -9,6 +9,7 @@ const { json, error } = require('./reply');
 const { signedIn, bodyObject, typed, queryInt, serviceDate } = require('./guard');
 const multipart = require('./multipart');
 const files = require('./files');
+const sockets = require('./sockets');
 
 // The comment as the service sends it: without its share hash.
 function publicForm(c) {
@@ -66,6 +67,10 @@ function view(ctx) {
   return json(ctx.res, 200, { comment: publicForm(comment) });
 }
 
+// A new comment of the signed-in user. With "announceComments" set in the
+// session's data the service announces it to the session's sockets
+// ("new_issue_comment"), its author's client too, as the real service tells
+// every client of a new comment: that is how a sent reply reaches the list.
 function addComment(ctx, fields) {
   const all = ctx.session.data.comments;
   const comment = {
@@ -75,6 +80,11 @@ function addComment(ctx, fields) {
     seen_by: [], sections: [], comment_files: [], ...fields,
   };
   all.push(comment);
+  if (ctx.session.data.announceComments) {
+    sockets.emitEvent(ctx.service, ctx.session, 'new_issue_comment',
+                      { id_comment: comment.id, id_issue: comment.id_issue, is_end_list: true },
+                      true);
+  }
   return comment;
 }
 

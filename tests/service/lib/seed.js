@@ -259,6 +259,10 @@ function seed(filesBase) {
       ],
       102: [{ date: '2024-03-05', spent_sec: 999, spent_sec_bug: 0 }],
     },
+    // Whether a comment made by "comments/create" or "comments/reply" is
+    // announced to the session's sockets (lib/comments.js); off, so that a
+    // test of the editor sees only what the client itself announces.
+    announceComments: false,
     // What clients sent (timers, screenshots, activity ...), filled by routes.
     stored: {},
   };
