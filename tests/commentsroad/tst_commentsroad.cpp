@@ -400,7 +400,7 @@ void TestCommentsRoad::voiceMessageAndVideoPlay()
     QVERIFY2(m_road.lookUntil("4-voice-playing.png",
                               [&](const QImage &image) { return played(image) > 0; }),
              "the voice message does not play: see artefacts/tst_commentsroad/4-voice-playing.png");
-    QCOMPARE(fetchesOf("/files/voice.ogg") > 0, true);
+    QVERIFY(fetchesOf("/files/voice.ogg") > 0);
 
     // The video plays in its row: its frames replace the thumbnail and its
     // play icon.
