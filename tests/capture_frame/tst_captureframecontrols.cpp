@@ -9,9 +9,11 @@
 #include "capture_frame/drawer/coloredrectangle.h"
 #include "capture_frame/drawer/paintedtext.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
+#include "capture_frame/screenshotsview.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "gallery/cachemanager.h"
 #include "widgets/animatedlabel.h"
 #include "widgets/countdownwidget.h"
 
@@ -67,6 +69,7 @@ private slots:
     void toolBarBesideTheRegion_data();
     void toolBarBesideTheRegion();
     void copyShortcutsWhileEditingText();
+    void recentStrip();
 };
 
 void TestCaptureFrameControls::visibility_data()
@@ -334,6 +337,52 @@ void TestCaptureFrameControls::copyShortcutsWhileEditingText()
         QVERIFY(!s->isEnabled());
     frame->closeAndReset();
     delete frame;
+}
+
+// The strip of recent screenshots that the pointer brings up from the bottom
+// edge: centred on the screen, the thumbnail followed by the gallery tile.
+void TestCaptureFrameControls::recentStrip()
+{
+    CacheManager *cache = Globals::instance().cacheManager();
+    cache->clear();
+    const QColor red(0xe0, 0x30, 0x30);
+    QPixmap shot(200, 150);
+    shot.fill(red);
+    cache->push(shot, shot.rect());
+    CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
+    frame->grab();
+    QVERIFY(frame->openGallery()->isVisibleTo(frame));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(frame->openGallery(), &enter);
+    QVERIFY(frame->screenshotsGallery()->isVisibleTo(frame));
+    const QImage look = frame->grab().toImage();
+    look.save(artefactPath("tst_captureframecontrols", "recent-strip.png"));
+
+    ScreenshotsView *view = frame->screenshotsView();
+    QCOMPARE(view->count(), 2);
+    const QRect strip(view->mapTo(frame, QPoint(0, 0)), view->size());
+    QVERIFY2(qAbs(strip.center().x() - frame->rect().center().x()) <= 1,
+             qPrintable(QStringLiteral("strip at %1..%2").arg(strip.left()).arg(strip.right())));
+    QVERIFY(strip.bottom() <= frame->height() - 1);
+
+    const auto shown = [&](QWidget *w) {
+        return look.copy(QRect(w->mapTo(frame, QPoint(0, 0)), w->size()));
+    };
+    QWidget *thumbnail = view->itemWidget(view->item(0));
+    QVERIFY(thumbnail);
+    const QImage picture = shown(thumbnail);
+    QVERIFY(same(picture.pixelColor(picture.rect().center()), red, 8));
+    // The tile: a dark square with a light picture and its words on it.
+    auto *tile = view->findChild<QWidget *>(QStringLiteral("opengalleryButton"));
+    QVERIFY(tile);
+    QCOMPARE(view->itemWidget(view->item(1)), tile);
+    const QImage tileLook = shown(tile);
+    const QRect light = inkBox(tileLook, [](const QColor &c) { return c.lightness() > 200; });
+    QVERIFY2(light.width() > tile->width() / 2, "the tile shows no picture");
+    QVERIFY(same(tileLook.pixelColor(px5, tile->height() / 2), Qt::black, 40));
+    frame->closeAndReset();
+    delete frame;
+    cache->clear();
 }
 
 QTEST_MAIN(TestCaptureFrameControls)
