@@ -200,13 +200,23 @@ void CommentVideoLabel::paintEvent(QPaintEvent *)
         painter.drawPixmap(r.topLeft(), thumbnail);
     if (!m_hovered)
         return;
-    // The duration badge.
-    painter.setRenderHint(QPainter::Antialiasing);
+    // The duration badge, made in an image of its own and drawn over the
+    // thumbnail: rendered straight onto this widget's painter, the duration
+    // text lands at the label's offset in the window and is clipped away.
     const QRect badge = badgeRect(r);
-    const QColor grey(150, 150, 150);
-    painter.setPen(grey);
-    painter.setBrush(grey);
-    painter.drawRoundedRect(badge, scaledPx(3), scaledPx(3));
-    m_durationLabel->render(&painter, badge.topLeft(), QRegion(),
-                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const qreal ratio = devicePixelRatioF();
+    QImage overlay((QSizeF(badge.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    overlay.setDevicePixelRatio(ratio);
+    overlay.fill(Qt::transparent);
+    {
+        QPainter badgePainter(&overlay);
+        badgePainter.setRenderHint(QPainter::Antialiasing);
+        const QColor grey(150, 150, 150);
+        badgePainter.setPen(grey);
+        badgePainter.setBrush(grey);
+        badgePainter.drawRoundedRect(QRect(QPoint(0, 0), badge.size()), scaledPx(3), scaledPx(3));
+        m_durationLabel->render(&badgePainter, QPoint(0, 0), QRegion(),
+                                QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
+    painter.drawImage(badge.topLeft(), overlay);
 }

@@ -46,6 +46,7 @@ constexpr QRgb kReplyButton = 0xffececec;
 constexpr QRgb kSendButton = 0xff386ab3;
 constexpr QRgb kEditorIcon = 0xff666576;
 constexpr QRgb kInitials = 0xffed874f;
+constexpr QRgb kBadge = 0xff969696;
 
 bool same(QRgb a, QRgb b)
 {
@@ -416,6 +417,23 @@ void TestCommentsRoad::voiceMessageAndVideoPlay()
     QVERIFY2(m_road.lookUntil("6-video-ended.png", [&](const QImage &image) {
         return !playing(image) && difference(image, m_video, m_thumbnail, QRectF(0, 0, 1, 0.2)) < 12;
     }), "the video does not end: see artefacts/tst_commentsroad/6-video-ended.png");
+    // The pointer was on the video when it started, so its duration badge
+    // stays: grey, with the duration in white.
+    const QImage ended = m_road.grab();
+    QRect badge;
+    for (const QRect &block : MainRoad::blocksOfColour(
+             ended, kBadge, QRect(m_video.topLeft(), QSize(m_video.width() / 2, 60)))) {
+        if (block.width() > badge.width())
+            badge = block;
+    }
+    QVERIFY2(badge.width() >= 20, "no duration badge: see artefacts/tst_commentsroad/6-video-ended.png");
+    int white = 0;
+    for (int y = badge.top(); y <= badge.bottom(); ++y) {
+        for (int x = badge.left(); x <= badge.right(); ++x)
+            white += qMin(qMin(qRed(ended.pixel(x, y)), qGreen(ended.pixel(x, y))),
+                          qBlue(ended.pixel(x, y))) > 230;
+    }
+    QVERIFY2(white >= 10, "the duration badge shows no text: see artefacts/tst_commentsroad/6-video-ended.png");
 }
 
 void TestCommentsRoad::replyWithAFile()
