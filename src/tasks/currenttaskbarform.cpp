@@ -3,6 +3,7 @@
 #include "tasks/quicklineedit.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/clickablewidget.h"
+#include "widgets/clocklabel.h"
 #include "widgets/elidedlabel2.h"
 #include "widgets/layoutfence.h"
 
@@ -96,10 +97,10 @@ void CurrentTaskBarForm::setupUi(QWidget *bar)
     bugSpacer = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     taskTimeNameLabel = named(new QLabel(gridWidget), "taskTimeNameLabel");
     taskTimeNameLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    taskTimeLabel = named(new QLabel(gridWidget), "taskTimeLabel");
+    taskTimeLabel = named(new ClockLabel(gridWidget), "taskTimeLabel");
     taskTimeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     slashLabel = named(new QLabel(QStringLiteral("/"), gridWidget), "slashLabel");
-    bugTimeLabel = named(new QLabel(gridWidget), "bugTimeLabel");
+    bugTimeLabel = named(new ClockLabel(gridWidget), "bugTimeLabel");
     bugTimeLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     timesHorizontalLayout->addWidget(bugLabel);
     timesHorizontalLayout->addItem(bugSpacer);
@@ -136,9 +137,9 @@ void CurrentTaskBarForm::setupUi(QWidget *bar)
     horizontalLayout_3->setSpacing(6);
     noPageTimeTodayLabel =
         named(new QLabel(QObject::tr("Time today:"), pageNoTasks), "noPageTimeTodayLabel");
-    noPageTimeToday = named(new QLabel(QStringLiteral("3h 22m"), pageNoTasks), "noPageTimeToday");
+    noPageTimeToday = named(new ClockLabel(QStringLiteral("3h 22m"), pageNoTasks), "noPageTimeToday");
     noPageSlash2Label = named(new QLabel(QStringLiteral("/"), pageNoTasks), "noPageSlash2Label");
-    noPageBugToday = named(new QLabel(QStringLiteral("22m"), pageNoTasks), "noPageBugToday");
+    noPageBugToday = named(new ClockLabel(QStringLiteral("22m"), pageNoTasks), "noPageBugToday");
     horizontalLayout_3->addWidget(noPageTimeTodayLabel);
     horizontalLayout_3->addWidget(new LayoutFence(noPageTimeToday, pageNoTasks));
     horizontalLayout_3->addWidget(noPageSlash2Label);

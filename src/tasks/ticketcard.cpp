@@ -6,7 +6,6 @@
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
 #include "tasks/ticketcardwidgets.h"
-#include "widgets/clocktext.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
@@ -228,21 +227,12 @@ bool TicketCard::redrawTime(QPixmap *image, const TimeArea &area, int seconds)
         return false;
     if (!m_timeLabel)
         m_timeLabel.reset(TicketCardWidgets::spentTimeLabel(QString(), m_timeTextWidth));
-    const QString text = formatSeconds(seconds);
-    m_timeLabel->setText(text);
-    m_timeLabel->ensurePolished();
-    // Measuring the text costs more than drawing it: a text of the pattern
-    // measured last has its width when the font's digits share one.
-    const QFont font = m_timeLabel->font();
-    const QString pattern = ClockText::pattern(text) + QLatin1Char('/') + font.key();
-    if (pattern != m_timePattern || !ClockText::digitsShareOneWidth(font)) {
-        m_timePattern = pattern;
-        m_timePatternWidth = m_timeLabel->sizeHint().width();
-    }
-    if (m_timePatternWidth > area.rect.width())
+    m_timeLabel->setText(formatSeconds(seconds));
+    if (m_timeLabel->sizeHint().width() > area.rect.width())
         return false;
     // The label's own text drawing, without rendering the widget: that set
     // up a paint redirection and a paint event every second.
+    m_timeLabel->ensurePolished();
     QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(area.rect, area.background);

@@ -88,9 +88,6 @@ private:
     int m_footerHeight = 0;
     // The label redrawTime draws with; made at its first use.
     std::unique_ptr<QLabel> m_timeLabel;
-    // The digit pattern and font of the time text measured last, its width.
-    QString m_timePattern;
-    int m_timePatternWidth = 0;
 };
 
 // What a card shows of its task apart from the spent seconds: two cards of

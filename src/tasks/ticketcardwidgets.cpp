@@ -4,6 +4,7 @@
 #include "core/texthelpers.h"
 #include "entities/ticket.h"
 #include "tasks/ticketcard.h"
+#include "widgets/clocklabel.h"
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
@@ -90,7 +91,9 @@ QRect TicketCardWidgets::spentTimeRect() const
 
 QLabel *TicketCardWidgets::spentTimeLabel(const QString &text, int minimumWidth)
 {
-    QLabel *spent = label(text, QSizePolicy::Minimum, QSizePolicy::Fixed, Qt::AlignLeft);
+    auto *spent = new ClockLabel(text);
+    spent->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    spent->setAlignment(Qt::AlignLeft);
     spent->setTextFormat(Qt::PlainText);
     spent->setMinimumWidth(minimumWidth);
     setLabelColor(spent, kBlue);
