@@ -114,10 +114,13 @@ void MainWindow::updateTitle()
                                    .arg(formatSeconds(todaySeconds()),
                                         formatSeconds(monthSeconds()));
         // The user's name comes from the service: never let it read as markup.
-        const QString tooltip = QStringLiteral("%1. %2").arg(title, worked);
-        m_trayIcon->setToolTip(Qt::mightBeRichText(tooltip)
-                                   ? QStringLiteral("<html>%1</html>").arg(tooltip.toHtmlEscaped())
-                                   : tooltip);
+        QString tooltip = QStringLiteral("%1. %2").arg(title, worked);
+        if (Qt::mightBeRichText(tooltip))
+            tooltip = QStringLiteral("<html>%1</html>").arg(tooltip.toHtmlEscaped());
+        // Called twice a second while a timer runs; a tray host may hear of
+        // every change.
+        if (m_trayIcon->toolTip() != tooltip)
+            m_trayIcon->setToolTip(tooltip);
     }
     setWindowTitle(title);
 }
