@@ -128,8 +128,12 @@ int X11GrabInput::readUntil(const std::atomic<int> &stop, const std::function<vo
             continue;
         }
         const int sent = avcodec_send_packet(m_decoder, packet);
+        // The decoder keeps what it needs of the packet. Let go of it before
+        // the frames leave: a frame that holds the only reference to its
+        // picture is painted on in place, not copied, and x11grab's shared
+        // memory segment goes back to its pool with the frame.
+        av_packet_unref(packet);
         if (sent < 0) {
-            av_packet_unref(packet);
             ended = sent;
             break;
         }
@@ -147,7 +151,6 @@ int X11GrabInput::readUntil(const std::atomic<int> &stop, const std::function<vo
             if (!frame)
                 break;
         }
-        av_packet_unref(packet);
     }
     av_frame_free(&frame);
     av_packet_free(&packet);

@@ -2,6 +2,7 @@
 #include "core/settings.h"
 #include "recording/nativescreenrecorder.h"
 #include "recording/screenshotencoder.h"
+#include "recording/x11grabinput.h"
 #include "tracking/keymouseeventstracker.h"
 
 #include "artefacts.h"
@@ -19,7 +20,12 @@
 #include <QTest>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
 
 namespace {
 
@@ -196,6 +202,27 @@ private slots:
         QVERIFY(finished.wait(10000));
         QVERIFY(finished.last().at(0).toBool());
         QVERIFY(mediatools::frameCount(file, QStringLiteral("v:0")) > 3);
+    }
+
+    // Each frame that x11grab hands over holds the only reference to its
+    // picture: the composer then paints on it in place instead of copying
+    // the whole frame, and its shared memory segment is free again as soon
+    // as the frame is.
+    void framesOwnTheirPicture()
+    {
+        X11GrabInput::registerDevices();
+        X11GrabInput input;
+        QVERIFY(input.open(m_windowRect, 30, 1.0));
+        std::atomic<int> stop {0};
+        QList<int> writable;
+        const int ended = input.readUntil(stop, [] {}, [&](AVFrame *frame) {
+            writable << av_frame_is_writable(frame);
+            av_frame_free(&frame);
+            if (writable.size() == 4)
+                stop = 1;
+        });
+        QCOMPARE(ended, 0);
+        QCOMPARE(writable, QList<int>({1, 1, 1, 1}));
     }
 };
 
