@@ -54,13 +54,23 @@ private:
     std::function<void(qint64)> m_started;
 };
 
-// The frames on their way from a capture thread to its encoder thread: at
-// most `limit` at a time, so that a slow encoder cannot pile up pictures;
-// further ones are dropped and counted.
+// The frames on their way from a capture thread to its encoder thread, the
+// one being encoded included: at most `limit` at a time, so that a slow
+// encoder cannot pile up pictures; further ones are dropped and counted.
+// Each held frame keeps a whole picture (an x11grab frame its shared memory
+// segment, which goes back to the device's pool only when the frame goes).
 class FrameHandOver
 {
 public:
     static constexpr int limit = 3;
+
+    // Encoder thread: held while a received frame is composed and encoded;
+    // the frame leaves the count when this goes.
+    struct Done
+    {
+        FrameHandOver &handOver;
+        ~Done() { handOver.received(); }
+    };
 
     void reset()
     {
@@ -79,7 +89,7 @@ public:
     }
     // The end marker always goes.
     void admitAlways() { ++m_inFlight; }
-    // Encoder thread, for every frame received.
+    // Encoder thread, once done with a frame (or through Done).
     void received() { --m_inFlight; }
     qint64 dropped() const { return m_dropped.load(); }
 

@@ -282,7 +282,7 @@ void ContinuosRecorder::onMouseReleased()
 
 void ContinuosRecorder::processFrame(FrameData frameData)
 {
-    m_handOver.received();
+    const FrameHandOver::Done done {m_handOver};
     if (m_stop || frameData.isEndMarker()) {
         av_frame_free(&frameData.avFrame);
         emit inputEOF();

@@ -351,7 +351,7 @@ void NativeScreenRecorder::onFramePainted(const QRect &framePainted)
 
 void NativeScreenRecorder::processFrame(FrameData frameData)
 {
-    m_handOver.received();
+    const FrameHandOver::Done done {m_handOver};
     if (frameData.isEndMarker()) {
         emit inputEOF();
         return;
