@@ -176,9 +176,13 @@ int main(int argc, char **argv)
                 launch.peakMiB);
     std::printf("reference window    cpu %6.3f %%   peak rss %7.1f MiB\n", idle.cpuPercent,
                 idle.peakMiB);
-    std::printf("main threads        tavo %.4f %%   reference %.4f %%   ratio %.1f\n",
-                main.mainThreadPercent, idle.mainThreadPercent,
-                main.mainThreadPercent / qMax(idle.mainThreadPercent, 1e-6));
+    if (idle.mainThreadPercent > 0)
+        std::printf("main threads        tavo %.4f %%   reference %.4f %%   ratio %.1f\n",
+                    main.mainThreadPercent, idle.mainThreadPercent,
+                    main.mainThreadPercent / idle.mainThreadPercent);
+    else
+        std::printf("main threads        tavo %.4f %%   reference 0 ns (no ratio)\n",
+                    main.mainThreadPercent);
     const double tick = 100.0 / double(sysconf(_SC_CLK_TCK)) / wall;
     const bool belowTick = idle.cpuPercent < tick / 2;
     const double idleCpu = belowTick ? tick : idle.cpuPercent;
