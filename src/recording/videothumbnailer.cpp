@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -45,10 +46,28 @@ bool pause(unsigned long ms)
     return !thread->isInterruptionRequested();
 }
 
+// The converter's SIMD stores write whole pixel groups, so a row may be
+// written some bytes past its last pixel: the rows get a stride aligned to
+// kStrideAlign and the buffer room behind its last row. A tightly packed
+// image of an odd width (a recording of 602 pixels) had the stores of its
+// last row land in the next heap block.
+constexpr int kStrideAlign = 64;
+constexpr int kTailRoom = 64;
+
+QImage paddedImage(int width, int height)
+{
+    const int stride = (width * 4 + kStrideAlign - 1) / kStrideAlign * kStrideAlign;
+    auto *data = static_cast<uchar *>(
+        std::aligned_alloc(kStrideAlign, std::size_t(stride) * std::size_t(height) + kTailRoom));
+    if (!data)
+        return QImage();
+    return QImage(data, width, height, stride, QImage::Format_RGB32, std::free, data);
+}
+
 QImage allocateImage(int width, int height)
 {
     for (int attempt = 0; attempt < kTries; ++attempt) {
-        QImage image(width, height, QImage::Format_RGB32);
+        QImage image = paddedImage(width, height);
         if (!image.isNull())
             return image;
         if (attempt + 1 < kTries && !pause(kImageRetryMs))
@@ -86,8 +105,9 @@ QImage pictureFromFrame(const AVFrame *frame, SwsContext **converter)
                         std::size_t(width) * 4);
         return image;
     }
-    uint8_t *planes[1] = {image.bits()};
-    const int strides[1] = {int(image.bytesPerLine())};
+    // The converter reads four plane pointers and strides.
+    uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
     const int rows = sws_scale(*converter, frame->data, frame->linesize, 0, height, planes, strides);
     if (rows != height) {
         qDebug() << "VideoThumbnailer::extractThumbnail returned" << rows << "for width" << width

@@ -141,6 +141,8 @@ void TestVideoThumbnailer::framePicture_data()
     QTest::addColumn<bool>("made");
     QTest::newRow("bgr0, padded rows") << int(AV_PIX_FMT_BGR0) << QSize(30, 7) << true;
     QTest::newRow("yuv420p") << int(AV_PIX_FMT_YUV420P) << QSize(32, 16) << true;
+    // The size of a recording of a 601 x 401 region, made even.
+    QTest::newRow("yuv420p, odd row length") << int(AV_PIX_FMT_YUV420P) << QSize(602, 402) << true;
     QTest::newRow("no width") << int(AV_PIX_FMT_BGR0) << QSize(0, 7) << false;
     QTest::newRow("absurd width") << int(AV_PIX_FMT_BGR0) << QSize(VideoThumbnailer::kMaxSide + 2, 2)
                                   << false;
@@ -180,6 +182,10 @@ void TestVideoThumbnailer::framePicture()
         QCOMPARE(picture.size(), size);
         // Mid grey in limited range: (128 - 16) * 255 / 219.
         QVERIFY(qAbs(qGray(picture.pixel(5, 5)) - 130) <= 1);
+        QVERIFY(qAbs(qGray(picture.pixel(size.width() - 1, size.height() - 1)) - 130) <= 1);
+        // The converter stores whole pixel groups: the rows it writes have
+        // room behind their last pixel, so none reaches the next heap block.
+        QCOMPARE(picture.bytesPerLine() % 64, 0);
     }
     av_frame_free(&frame);
 }
