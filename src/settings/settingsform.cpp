@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QTimer>
 
@@ -511,18 +512,27 @@ void SettingsForm::onLogout()
     emit Globals::instance().actions()->logoutAction()->triggered(false);
 }
 
+void SettingsForm::showTrackingElementStates()
+{
+    // Filling the boxes is no change of the user's: no handler runs.
+    const QSignalBlocker tracking(ui->showTimeTrackingElementsCheckBox);
+    const QSignalBlocker floating(ui->showFloatingPanelWhileTimerCheckBox);
+    const QSignalBlocker hints(ui->showHintAboutApp);
+    ui->showTimeTrackingElementsCheckBox->setChecked(m_settings->showTimeTrackingElements());
+    ui->showFloatingPanelWhileTimerCheckBox->setChecked(m_settings->showFloatingPanel());
+    ui->showHintAboutApp->setChecked(m_settings->showHintAboutApp());
+}
+
 void SettingsForm::setupTrackingElements()
 {
-    ui->showTimeTrackingElementsCheckBox->setChecked(m_settings->showTimeTrackingElements());
+    showTrackingElementStates();
     connect(ui->showTimeTrackingElementsCheckBox, &QCheckBox::toggled, this, [this](bool on) {
         m_settings->setUploadEnabled(true);
         m_settings->setShowTimeTrackingElements(on);
         emit Globals::instance().updateTrackingElementsUI();
     });
-    ui->showFloatingPanelWhileTimerCheckBox->setChecked(m_settings->showFloatingPanel());
     connect(ui->showFloatingPanelWhileTimerCheckBox, &QCheckBox::toggled, this,
             &SettingsForm::onShowFloatingPanelToggled);
-    ui->showHintAboutApp->setChecked(m_settings->showHintAboutApp());
     connect(ui->showHintAboutApp, &QCheckBox::toggled, this, [this](bool on) {
         m_settings->setUploadEnabled(true);
         m_settings->setShowHintAboutApp(on);

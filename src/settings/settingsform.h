@@ -120,6 +120,7 @@ private:
     void setupRecordingCombos();
     void setupContinuousRecording();
     void setupTrackingElements();
+    void showTrackingElementStates();
 
     void onBack();
     void onScaleClicked(int id);

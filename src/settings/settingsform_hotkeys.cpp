@@ -98,6 +98,8 @@ void SettingsForm::restoreHotkeys()
         ->setChecked(true);
     (m_settings->showLastSelectedArea() ? ui->showLastSelectedArea : ui->hideLastSelectedArea)
         ->setChecked(true);
+    // The page of a sign-in is built before the service's settings arrive.
+    showTrackingElementStates();
     setFocus(Qt::OtherFocusReason);
 }
 

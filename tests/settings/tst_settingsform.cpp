@@ -21,6 +21,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -811,7 +813,20 @@ void TestSettingsForm::rendered()
 // out for it.
 void TestSettingsForm::mainWindowWiring()
 {
-    storeOnly({{"videorecMaxFPS", 15}, {"showFloatingPanel", true}});
+    // The service's settings (floating panel off, tracking elements on)
+    // differ from the stored ones.
+    storeOnly({{"videorecMaxFPS", 15}, {"showFloatingPanel", true},
+               {"showTimeTrackingElements", false}});
+    QJsonObject account = m_service.data().value("account").toObject();
+    QJsonArray clientSettings;
+    for (const QJsonValue &entry : account.value("clientSettings").toArray())
+        if (!entry.toObject().contains("showFloatingPanel")
+            && !entry.toObject().contains("showTimeTrackingElements"))
+            clientSettings.append(entry);
+    clientSettings.append(QJsonObject {{"showFloatingPanel", false}});
+    clientSettings.append(QJsonObject {{"showTimeTrackingElements", true}});
+    account.insert("clientSettings", clientSettings);
+    QVERIFY(m_service.patchData({{"account", account}}));
     setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
     MainWindow window;
     QStringList restarts;
@@ -828,6 +843,13 @@ void TestSettingsForm::mainWindowWiring()
     QVERIFY(form && page);
     QVERIFY(form->isAncestorOf(page));
     QVERIFY(!page->isVisible());
+    // The page was built before the service's settings came in; its boxes
+    // show what is in force.
+    auto *floating = widget<QCheckBox>(*page, "showFloatingPanelWhileTimerCheckBox");
+    QVERIFY(!settings()->showFloatingPanel());
+    QVERIFY(settings()->showTimeTrackingElements());
+    QVERIFY(!floating->isChecked());
+    QVERIFY(widget<QCheckBox>(*page, "showTimeTrackingElementsCheckBox")->isChecked());
     auto *lists = form->findChild<QWidget *>(QStringLiteral("splitter"));
     QVERIFY(lists && lists->isVisible());
 
@@ -855,8 +877,11 @@ void TestSettingsForm::mainWindowWiring()
     QCOMPARE(status->text(), QStringLiteral("There is a new version of Tavo: 9.0.0"));
 
     // The floating timer goes at once when the page switches it off.
+    floating->click();
+    QVERIFY(settings()->showFloatingPanel());
     window.minimalBarWindow()->show();
-    widget<QCheckBox>(*page, "showFloatingPanelWhileTimerCheckBox")->click();
+    floating->click();
+    QVERIFY(!settings()->showFloatingPanel());
     QVERIFY(!window.minimalBarWindow()->isVisible());
 
     // "Apply scale" restarts through the window.
