@@ -278,7 +278,8 @@ void TestUsersCache::sameProjectSendsOnce()
     QVERIFY(!cache->requestUsersByProject(201));
     QVERIFY(cache->requestUsersByProject(201));
     QVERIFY(changed.wait(10000));
-    QCOMPARE(cache->usersByProject(), QList<int>());
+    // The service's own project list: both users of project 201 are active.
+    QCOMPARE(cache->usersByProject(), QList<int>({101, 102}));
     QVERIFY(cache->requestUsersByProject(201));
     int calls = 0;
     for (const QJsonValue &request : service.requests()) {

@@ -83,12 +83,12 @@ function seed(filesBase) {
     users: [
       {
         id: 101, id_company: 11, name: 'Ada Example', email: 'ada@example.test',
-        role: 'owner', avatar_url: '', is_online: 1, is_timer_online: 0,
+        role: 'owner', avatar_url: '', is_online: 1, is_timer_online: 0, is_active: true,
         timezone_offset: 60, dta_activity: '2024-03-05 14:07:09',
       },
       {
         id: 102, id_company: 11, name: 'Bob Sample', email: 'bob@example.test',
-        role: 'member', avatar_url: '', is_online: 0, is_timer_online: 0,
+        role: 'member', avatar_url: '', is_online: 0, is_timer_online: 0, is_active: true,
         timezone_offset: 60, dta_activity: '2024-03-04 09:00:00',
       },
     ],
