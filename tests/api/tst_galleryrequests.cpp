@@ -4,11 +4,13 @@
 #include "api/getdrawimageapi.h"
 #include "api/shareimageapi.h"
 #include "api/sharevideoapi.h"
+#include "entities/imagedownloader.h"
 #include "platform/exif/exifheader.h"
 #include "servicecall.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,6 +50,8 @@ private slots:
     void videoThatCannotBeRead();
     void activateLink();
     void activateHashIsEncoded();
+    void listedFilesDownload_data();
+    void listedFilesDownload();
 
 private:
     template<typename Api, typename... Args> Api *run(Args... args)
@@ -369,6 +373,29 @@ void TestGalleryRequests::activateHashIsEncoded()
     QCOMPARE(request.value("path").toString(), QString("/draw-screens/activate"));
     QCOMPARE(queryItems(request), (QList<QPair<QString, QString>> {{"hash", hash}}));
     QCOMPARE(request.value("query").toString(), QString("hash=a%2Bb%26c%3Dd%23e%2Ff%3Fg%20h%25"));
+}
+
+void TestGalleryRequests::listedFilesDownload_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("private") << false;
+    QTest::newRow("shared") << true;
+}
+
+// The address of an uploaded screenshot leads to its file, as the gallery
+// and the recent-screenshots strip download it.
+void TestGalleryRequests::listedFilesDownload()
+{
+    QFETCH(bool, shared);
+    const int id = run<ShareImageAPI>(QString("tavo screen.jpg"), screenshot(), shared)->id();
+    const QByteArray sent = partData(part(lastUpload(m_service), "img"));
+    const QString url = drawScreen(m_service, id).value("url").toString();
+    QVERIFY2(url.startsWith(m_service.baseUrl() + "/files/"), qPrintable(url));
+    ImageDownloader downloader;
+    QSignalSpy finished(&downloader, &ImageDownloader::urlFinished);
+    downloader.loadPixmap(url, [](const QPixmap &) {});
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.at(0).at(1).toByteArray(), sent);
 }
 
 QTEST_MAIN(TestGalleryRequests)

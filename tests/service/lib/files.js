@@ -11,6 +11,8 @@
 //   GET <base>/files/u/<id>/<name>        the uploaded file <id>
 //   GET <base>/files/u/<id>/thumb.png     its picture: the image itself, or
 //                                         clip-thumb.png for any other file
+//   GET <base>/files/g/<id>/<name>        the file uploaded to the gallery as
+//                                         entry <id> (lib/gallery.js)
 //
 // <base> is the session's REST base, so a test reads what was fetched in
 // its own session's request record.
@@ -121,6 +123,18 @@ function uploadedFile(ctx) {
   return sendRanged(ctx, data, type);
 }
 
+// The picture or video uploaded as gallery entry <id>.
+function galleryFile(ctx) {
+  const data = ctx.session.data;
+  const screen = data.drawScreens.find((s) => String(s.id) === ctx.params.id);
+  const upload = screen && (data.stored.uploads || [])[screen.upload];
+  const img = upload && upload.find((p) => p.name === 'img');
+  if (!img)
+    return error(ctx.res, 404, 'Not Found', `No gallery file ${ctx.params.id}.`);
+  const type = ((img.headers || {})['content-type'] || 'application/octet-stream').split(';')[0];
+  return sendRanged(ctx, Buffer.from(img.dataBase64, 'base64'), type);
+}
+
 // The session's base as the client reached it.
 function baseOf(ctx) {
   return `https://${ctx.req.headers.host}/s/${ctx.session.id}`;
@@ -129,6 +143,7 @@ function baseOf(ctx) {
 const routes = [
   ['GET', '/files/:name', fixture],
   ['GET', '/files/u/:id/:name', uploadedFile],
+  ['GET', '/files/g/:id/:name', galleryFile],
 ];
 
 module.exports = { routes, prepare, pngSize, fixtureSize, baseOf };

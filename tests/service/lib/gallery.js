@@ -2,12 +2,14 @@
 // Gallery routes ("draw screens"): the user's uploaded screenshots and
 // videos, listed, deleted, uploaded and shared by a link that is activated
 // by its hash. Uploads are kept in data.stored.uploads with their parts, so
-// tests can read what was sent.
+// tests can read what was sent; an entry's url serves its uploaded file
+// (lib/files.js), the index of that upload is its "upload".
 
 const crypto = require('crypto');
 const { json, error } = require('./reply');
 const { signedIn, bodyObject, typed, queryInt, serviceDate } = require('./guard');
 const multipart = require('./multipart');
+const files = require('./files');
 
 const publicForm = (s) => ({
   id: s.id, dta_create: s.dta_create, is_shared: s.is_shared, hash: s.hash,
@@ -59,9 +61,10 @@ function create(ctx) {
   const hash = crypto.randomBytes(8).toString('hex');
   const screen = {
     id, type: (img.headers['content-type'] || '').startsWith('video/') ? 'video' : 'image',
-    dta_create: serviceDate(new Date()), url: `https://files.tavo.test/${id}/${img.filename}`,
+    dta_create: serviceDate(new Date()),
+    url: `${files.baseOf(ctx)}/files/g/${id}/${encodeURIComponent(img.filename || 'file')}`,
     is_shared: shared, hash, shared_url: shared ? `https://share.tavo.test/${hash}` : null,
-    activated: false,
+    activated: false, upload: stored.uploads.length - 1,
   };
   all.unshift(screen);
   return json(ctx.res, 201, publicForm(screen));
