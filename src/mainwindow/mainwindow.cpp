@@ -363,6 +363,9 @@ void MainWindow::onLogout()
         m_activityTimer.stop();
         destroySettingsForm();
         destroyMainForm();
+        // The mini timer belonged to the form's session: its buttons lead
+        // nowhere now.
+        m_minimalBar->hide();
         if (m_gallery)
             m_gallery->hideAndClear();
     }

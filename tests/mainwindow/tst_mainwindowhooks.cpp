@@ -42,9 +42,12 @@ private slots:
     void activationGaps_data();
     void activationGaps();
     void recordingCoversMiniWindow();
+    void signOutHidesMiniWindow();
 
 private:
     MainWindow *signedIn(bool withSocket);
+    // Signed in with a running timer and the mini window shown for it.
+    MinimalBarWindow *shownMiniWindow();
     int countRequests(const QString &path);
     FakeService m_service;
     std::unique_ptr<MainWindow> m_window;
@@ -238,9 +241,7 @@ void TestMainWindowHooks::activationGaps()
     QCOMPARE(countRequests(QStringLiteral("/issues")) > 0, list);
 }
 
-// A recording over the mini window hides it; it returns after the stop while
-// the timer runs, and the capture actions follow the recording.
-void TestMainWindowHooks::recordingCoversMiniWindow()
+MinimalBarWindow *TestMainWindowHooks::shownMiniWindow()
 {
     MainWindow *window = signedIn(false);
     Globals &hub = Globals::instance();
@@ -248,7 +249,17 @@ void TestMainWindowHooks::recordingCoversMiniWindow()
     hub.setTracking(true);
     window->showFloatingWindowOnTimerStart();
     MinimalBarWindow *mini = window->minimalBarWindow();
-    QTRY_VERIFY(mini->isVisible());
+    return QTest::qWaitFor([mini] { return mini->isVisible(); }) ? mini : nullptr;
+}
+
+// A recording over the mini window hides it; it returns after the stop while
+// the timer runs, and the capture actions follow the recording.
+void TestMainWindowHooks::recordingCoversMiniWindow()
+{
+    MinimalBarWindow *mini = shownMiniWindow();
+    QVERIFY(mini);
+    MainWindow *window = m_window.get();
+    Globals &hub = Globals::instance();
     const QRect over = mini->geometry().adjusted(-10, -10, 10, 10);
     const qreal ratio = window->devicePixelRatioF();
     window->setRecordingRectSource([over, ratio] {
@@ -269,6 +280,18 @@ void TestMainWindowHooks::recordingCoversMiniWindow()
     emit hub.recordingStarted();
     QVERIFY(mini->isVisible());
     emit hub.recordingStopped();
+}
+
+// The mini window of a session goes with the session; its task and its
+// start button are no longer the window's after a sign-out.
+void TestMainWindowHooks::signOutHidesMiniWindow()
+{
+    MinimalBarWindow *mini = shownMiniWindow();
+    QVERIFY(mini);
+    Globals::instance().setTracking(false);
+    QVERIFY(mini->isVisible());
+    m_window->onLogout();
+    QVERIFY(!mini->isVisible());
 }
 
 QTEST_MAIN(TestMainWindowHooks)
