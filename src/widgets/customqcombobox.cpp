@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
+#include <QWheelEvent>
 
 namespace {
 
@@ -86,6 +87,18 @@ CustomQComboBox::CustomQComboBox(QWidget *parent)
     : QComboBox(parent)
 {
     setUpCombo(this, new myPopupFilter(this), new PopupItemDelegate(this), styleSheetText());
+    // Not the combo box's default wheel focus: a wheel turned while scrolling
+    // past the field must not take it and change the choice.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CustomQComboBox::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 QString CustomQComboBox::styleSheetText()

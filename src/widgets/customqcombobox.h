@@ -18,6 +18,11 @@ public:
 
     // The widget's own style sheet for the current interface metrics.
     static QString styleSheetText();
+
+protected:
+    // The wheel turns the choice only once the field has the focus; else it
+    // goes on to the page that holds the field, which scrolls.
+    void wheelEvent(QWheelEvent *event) override;
 };
 
 class CustomQComboBoxUp : public QComboBox

@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -132,6 +133,8 @@ private slots:
     void hotkeyEditorWidth();
     void hotkeysBackWhenPageGoes_data();
     void hotkeysBackWhenPageGoes();
+    void comboWheel_data();
+    void comboWheel();
     void rendered();
     void mainWindowWiring();
 
@@ -788,6 +791,45 @@ void TestSettingsForm::hotkeysBackWhenPageGoes()
     QSignalSpy fired(settings()->screenshotsManagerHotKey(), &GlobalHotKey::activated);
     GlobalHotKey::dispatchKeyPress(GlobalHotKey::textFromSequence(gallery).toUpper());
     QCOMPARE(fired.count(), 1);
+}
+
+// A wheel turned while the pointer passes over a combo box scrolls the page
+// and leaves the setting alone; in a focused combo box it turns the choice.
+void TestSettingsForm::comboWheel_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::newRow("scrolling past the field") << false;
+    QTest::newRow("field in focus") << true;
+}
+
+void TestSettingsForm::comboWheel()
+{
+    QFETCH(bool, focused);
+    storeOnly({{"videorecMaxFPS", 15}, {"autoSelectPainterTool", 0}});
+    SettingsForm *page = makePage(true);
+    auto *combo = widget<CustomQComboBox>(*page, "autoselectToolCombobox");
+    auto *area = page->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    QVERIFY(combo && area);
+    QCOMPARE(combo->currentIndex(), 0);
+    area->ensureWidgetVisible(combo);
+    QScrollBar *bar = area->verticalScrollBar();
+    bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) / 2);
+    const int scrolled = bar->value();
+    if (focused) {
+        combo->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(combo->hasFocus());
+    }
+    // From the window system, as a mouse wheel sends it.
+    const QPoint at = combo->mapTo(page, combo->rect().center());
+    QWindowSystemInterface::handleWheelEvent(page->windowHandle(), at, page->mapToGlobal(at),
+                                             QPoint(), QPoint(0, -120));
+    QWindowSystemInterface::flushWindowSystemEvents();
+    QCOMPARE(combo->currentIndex(), focused ? 1 : 0);
+    QCOMPARE(settings()->autoSelectPainterTool(), focused ? 1 : 0);
+    if (focused)
+        QCOMPARE(bar->value(), scrolled);
+    else
+        QVERIFY(bar->value() > scrolled);
 }
 
 void TestSettingsForm::rendered()
