@@ -308,7 +308,7 @@ void ContinuosRecorder::processFrame(FrameData frameData)
         emit inputEOF();
         return;
     }
-    m_encoder->encode(ts, image);
+    m_encoder->encode(ts, std::move(image));
 }
 
 bool logMp4Atoms(const QString &path)

@@ -364,5 +364,5 @@ void NativeScreenRecorder::processFrame(FrameData frameData)
     qint64 ts = 0;
     QImage image;
     if (m_composer.compose(frameData, effects, &ts, &image))
-        m_encoder->encode(ts, image);
+        m_encoder->encode(ts, std::move(image));
 }

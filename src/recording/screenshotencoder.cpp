@@ -56,7 +56,6 @@ ScreenshotEncoder::ScreenshotEncoder(QObject *parent)
     , m_microphoneBackend(std::make_shared<QtMicrophoneBackend>())
 {
     installLibavLogCallback();
-    connect(this, &ScreenshotEncoder::encodeRequest, this, &ScreenshotEncoder::encodeImage);
     connect(this, &ScreenshotEncoder::stopRequest, this, &ScreenshotEncoder::stopInternal);
 }
 
@@ -246,9 +245,16 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
     return true;
 }
 
-void ScreenshotEncoder::encode(qint64 ts, const QImage &image)
+void ScreenshotEncoder::encode(qint64 ts, QImage image)
 {
     emit encodeRequest(ts, image);
+    if (QThread::currentThread() == thread()) {
+        encodeImage(ts, std::move(image));
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, ts, image]() mutable { encodeImage(ts, std::move(image)); },
+        Qt::QueuedConnection);
 }
 
 void ScreenshotEncoder::stop()
@@ -312,7 +318,7 @@ AVFrame *ScreenshotEncoder::convert(const QImage &source)
     return m_picture;
 }
 
-void ScreenshotEncoder::encodeImage(qint64 ts, const QImage &image)
+void ScreenshotEncoder::encodeImage(qint64 ts, QImage image)
 {
     if (!m_codec) {
         if (!m_stop) {
@@ -322,6 +328,7 @@ void ScreenshotEncoder::encodeImage(qint64 ts, const QImage &image)
         return;
     }
     AVFrame *frame = convert(image);
+    image = QImage();
     if (!frame) {
         qWarning() << "ScreenshotEncoder::encodeInternal returned null frame";
         emit recordingInterrupted();

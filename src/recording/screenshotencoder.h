@@ -41,8 +41,11 @@ public:
     // even numbers). On failure stores the libav code in *errorCode.
     bool start(const QSize &size, const QString &fileName, int fps, int *errorCode = nullptr,
                bool bufferMode = false);
-    // ts: milliseconds from the first frame.
-    void encode(qint64 ts, const QImage &image);
+    // ts: milliseconds from the first frame. On the encoder's thread the
+    // picture is encoded at once and let go as soon as it is converted,
+    // before the encoding itself: a device frame (x11grab's shared memory)
+    // is free again while the encoder works.
+    void encode(qint64 ts, QImage image);
     void stop();
     QString outputFileName() const { return m_fileName; }
     // Milliseconds since the epoch of the first frame; the microphone track
@@ -66,8 +69,8 @@ public:
     const PacketBuffer &packetBuffer() const { return *m_buffer; }
 
     // Encodes one image (or drains the encoder with none) on the encoder
-    // thread; reached through encodeRequest.
-    void encodeImage(qint64 ts, const QImage &image);
+    // thread; reached through encode().
+    void encodeImage(qint64 ts, QImage image);
     void stopInternal();
 
 signals:

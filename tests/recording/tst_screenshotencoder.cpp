@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,7 @@ private slots:
     void directRecording_data();
     void directRecording();
     void duplicateTimeStampIsSkipped();
+    void picturesGoBeforeTheirEncoding();
     void picturesOfAnotherSizeAreScaled();
     void unwritableNameFailsToStart();
     void fullDeviceEndsAsFailure_data();
@@ -139,6 +141,56 @@ void TestScreenshotEncoder::duplicateTimeStampIsSkipped()
         emittedFor3000 += signal.at(0).toLongLong() == 3000;
     QVERIFY(emittedFor3000 <= 1);
     QCOMPARE(mediatools::frameCount(file, "v:0"), 60);
+}
+
+namespace {
+
+// A picture whose pixels are freed with its last copy, noting its index.
+struct TrackedPicture
+{
+    QImage pixels;
+    int index;
+    QSet<int> *freed;
+};
+
+QImage trackedPicture(const QSize &size, int index, QSet<int> *freed)
+{
+    auto *tracked = new TrackedPicture {picture(size, index), index, freed};
+    const QImage &pixels = tracked->pixels;
+    return QImage(
+        pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), pixels.format(),
+        [](void *info) {
+            auto *tracked = static_cast<TrackedPicture *>(info);
+            tracked->freed->insert(tracked->index);
+            delete tracked;
+        },
+        tracked);
+}
+
+} // namespace
+
+// Encoding on the encoder's own thread lets go of the picture once it is
+// converted: a recorder's device frame is free while the encoder works.
+void TestScreenshotEncoder::picturesGoBeforeTheirEncoding()
+{
+    const QSize size(64, 48);
+    ScreenshotEncoder encoder;
+    QVERIFY(encoder.start(size, path("letgo.mp4"), 10));
+    QSet<int> freed;
+    int current = -1;
+    QList<int> encodedWhileHeld;
+    int encoded = 0;
+    connect(&encoder, &ScreenshotEncoder::frameEncoded, this, [&] {
+        ++encoded;
+        if (!freed.contains(current))
+            encodedWhileHeld << current;
+    });
+    for (current = 0; current < 60; ++current)
+        encoder.encode(current * 100, trackedPicture(size, current, &freed));
+    encoder.stop();
+    QVERIFY(encoded > 0);
+    QCOMPARE(encodedWhileHeld, QList<int>());
+    QCOMPARE(freed.size(), 60);
 }
 
 void TestScreenshotEncoder::picturesOfAnotherSizeAreScaled()
