@@ -191,6 +191,16 @@ protected:
     void updateControlsVisibility();
     void updateControlsGeometry();
     void placeToolBars();
+    // Where a tool bar of that size goes beside the region: its left edge,
+    // and whether below the region (else inside along its bottom).
+    struct BarSpot
+    {
+        int x;
+        bool below;
+    };
+    BarSpot barSpot(const QSize &bar) const;
+    // The hint of a tool-bar button, beside the bar of that size.
+    void placeButtonsHints(const QSize &bar);
     void installControlFilters();
     void setRecordButtonStyle(const QString &style);
     void buildContextMenu();

@@ -7,6 +7,7 @@
 
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/inputframesizelocker.h"
+#include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globals.h"
@@ -383,20 +384,36 @@ void CaptureFrame::updateControlsGeometry()
     m_controlsLayout->setContentsMargins(px2, px2, px2, px2);
 }
 
+CaptureFrame::BarSpot CaptureFrame::barSpot(const QSize &bar) const
+{
+    int x = m_selection.left();
+    const int over = (m_selection.left() + bar.width()) - (width() - 1);
+    if (over > 0)
+        x -= over;
+    return {x, m_selection.bottom() + px40 < height() - 1};
+}
+
+void CaptureFrame::placeButtonsHints(const QSize &bar)
+{
+    if (!m_buttonsHints->isVisible())
+        return;
+    const BarSpot spot = barSpot(bar);
+    m_buttonsHints->move(spot.x, spot.below ? m_selection.bottom() + bar.height() + px15
+                                            : m_selection.bottom() - bar.height()
+                                                  - m_buttonsHints->height() - px15);
+}
+
 void CaptureFrame::placeToolBars()
 {
     if (isVideo()) {
         m_screenshotsBar->hide();
         placeRecordingBar();
+        placeButtonsHints(m_recordsBar->size());
         return;
     }
     QWidget *bar = m_screenshotsBar;
     const QSize b = bar->size();
-    int x = m_selection.left();
-    const int over = (m_selection.left() + b.width()) - (width() - 1);
-    if (over > 0)
-        x -= over;
-    const bool below = m_selection.bottom() + px40 < height() - 1;
+    const auto [x, below] = barSpot(b);
     const int y = below ? m_selection.bottom() + px10 : m_selection.bottom() - b.height() - px10;
     if (bar->isHidden()) {
         if (m_mode != SelectArea && m_mode != DragArea && m_selection.isValid()
@@ -410,10 +427,7 @@ void CaptureFrame::placeToolBars()
     } else {
         bar->move(x, y);
     }
-    if (m_buttonsHints->isVisible())
-        m_buttonsHints->move(x, below ? m_selection.bottom() + b.height() + px15
-                                      : m_selection.bottom() - b.height()
-                                          - m_buttonsHints->height() - px15);
+    placeButtonsHints(b);
 }
 
 void CaptureFrame::showButtonHint(const QString &hint)

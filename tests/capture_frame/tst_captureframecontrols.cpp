@@ -8,6 +8,7 @@
 
 #include "capture_frame/drawer/coloredrectangle.h"
 #include "capture_frame/drawer/paintedtext.h"
+#include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/screenshotsview.h"
 #include "capture_frame/videorecindicatorlabel.h"
@@ -70,6 +71,7 @@ private slots:
     void toolBarBesideTheRegion();
     void copyShortcutsWhileEditingText();
     void recentStrip();
+    void recordingBarHint();
 };
 
 void TestCaptureFrameControls::visibility_data()
@@ -383,6 +385,28 @@ void TestCaptureFrameControls::recentStrip()
     frame->closeAndReset();
     delete frame;
     cache->clear();
+}
+
+// The hint of a recording-bar button shows beside that bar, under the
+// region, not where the hint label was made.
+void TestCaptureFrameControls::recordingBarHint()
+{
+    const QRect area(100, 100, 300, 200);
+    CaptureFrame *frame = videoFrame(area);
+    frame->grab();
+    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    QVERIFY(bar);
+    QVERIFY(bar->isVisibleTo(frame));
+    emit bar->showHint(QStringLiteral("Select Microphone"));
+    QWidget *hint = frame->buttonsHints();
+    QVERIFY(hint->isVisibleTo(frame));
+    QCOMPARE(hint->pos(), QPoint(area.left(), area.bottom() + bar->height() + px15));
+    QVERIFY(hint->geometry().top() > bar->geometry().bottom());
+    frame->grab().save(artefactPath("tst_captureframecontrols", "recording-bar-hint.png"));
+    emit bar->hideHint();
+    QVERIFY(!hint->isVisibleTo(frame));
+    frame->closeAndReset();
+    delete frame;
 }
 
 QTEST_MAIN(TestCaptureFrameControls)
