@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/entitycollection.h"
+#include "entities/ticket.h"
 #include "entities/user.h"
 #include "fakeservice.h"
 #include "logcapture.h"
@@ -533,7 +534,18 @@ void TestTicketCreator::successClearsAndOpensTheTask()
     QTRY_COMPARE(opened.count(), 1);
     const int created = opened.at(0).at(0).toInt();
     QVERIFY(created > 0);
-    QVERIFY(Globals::instance().ticketById(created));
+    const Ticket *ticket = Globals::instance().ticketById(created);
+    QVERIFY(ticket);
+    // The service keeps the description as the task's first comment and
+    // describes the task with its text.
+    QCOMPARE(ticket->description(), QStringLiteral("On small screens"));
+    QJsonArray firstComments;
+    for (const QJsonValue &comment : service.data().value("comments").toArray())
+        if (comment.toObject().value("id_issue").toInt() == created)
+            firstComments.append(comment);
+    QCOMPARE(firstComments.size(), 1);
+    QVERIFY(firstComments.at(0).toObject().value("text").toString().contains(
+        QStringLiteral("On small screens")));
     QCOMPARE(parts.subject->text(), QString());
     QCOMPARE(creator->input()->toPlainText(), QString());
     QVERIFY(!creator->isBug());

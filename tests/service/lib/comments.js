@@ -202,4 +202,4 @@ const routes = [
   ['GET', '/comments/:id', signedIn(view)],
 ];
 
-module.exports = { routes };
+module.exports = { routes, addComment };

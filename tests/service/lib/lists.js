@@ -5,6 +5,7 @@
 const { json, error, paged } = require('./reply');
 const { signedIn, bodyObject, typed } = require('./guard');
 const { task: newTask } = require('./seed');
+const { addComment } = require('./comments');
 
 // The "filters[name]" items of the query, decoded as the service does
 // (URLSearchParams: "+" is a blank, "%2B" a plus).
@@ -91,6 +92,16 @@ function listIssues(ctx) {
   paged(ctx.res, ctx.query, rows.sort(compare), 20, 'issues');
 }
 
+// A task's description is the text of its first comment, without markup.
+function plainText(html) {
+  const entities = { amp: '&', lt: '<', gt: '>', quot: '"', '#39': "'", nbsp: ' ' };
+  return html.replace(/<(head|style)[^>]*>[\s\S]*?<\/\1>/gi, '')
+    .replace(/<br\s*\/?>|<\/p>|<\/div>/gi, '\n')
+    .replace(/<[^>]*>/g, '')
+    .replace(/&(amp|lt|gt|quot|#39|nbsp);/g, (m, name) => entities[name])
+    .trim();
+}
+
 function createIssue(ctx) {
   const body = bodyObject(ctx);
   const required = { name: 'string', id_project: 'number', priority_weight: 'number',
@@ -107,9 +118,11 @@ function createIssue(ctx) {
     number: Math.max(...data.tasks.map((t) => t.number)) + 1,
     id_project: body.id_project, name: body.name, priority_weight: body.priority_weight,
     is_bug: body.is_bug, id_category: 'id_category' in body ? body.id_category : null,
-    description: body.comment.text,
+    description: plainText(body.comment.text),
   });
   data.tasks.push(task);
+  // The task's first comment holds the HTML as it was sent.
+  addComment(ctx, { id_issue: task.id, text: body.comment.text });
   (data.stored.createdIssues = data.stored.createdIssues || []).push(body);
   json(ctx.res, 201, { issue: task });
 }
