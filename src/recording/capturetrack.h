@@ -54,23 +54,13 @@ private:
     std::function<void(qint64)> m_started;
 };
 
-// The frames on their way from a capture thread to its encoder thread, the
-// one being encoded included: at most `limit` at a time, so that a slow
-// encoder cannot pile up pictures; further ones are dropped and counted.
-// Each held frame keeps a whole picture (an x11grab frame its shared memory
-// segment, which goes back to the device's pool only when the frame goes).
+// The frames on their way from a capture thread to its encoder thread: at
+// most `limit` at a time, so that a slow encoder cannot pile up pictures;
+// further ones are dropped and counted.
 class FrameHandOver
 {
 public:
     static constexpr int limit = 3;
-
-    // Encoder thread: held while a received frame is composed and encoded;
-    // the frame leaves the count when this goes.
-    struct Done
-    {
-        FrameHandOver &handOver;
-        ~Done() { handOver.received(); }
-    };
 
     void reset()
     {
@@ -89,7 +79,7 @@ public:
     }
     // The end marker always goes.
     void admitAlways() { ++m_inFlight; }
-    // Encoder thread, once done with a frame (or through Done).
+    // Encoder thread, for every frame received.
     void received() { --m_inFlight; }
     qint64 dropped() const { return m_dropped.load(); }
 

@@ -282,7 +282,7 @@ void ContinuosRecorder::onMouseReleased()
 
 void ContinuosRecorder::processFrame(FrameData frameData)
 {
-    const FrameHandOver::Done done {m_handOver};
+    m_handOver.received();
     if (m_stop || frameData.isEndMarker()) {
         av_frame_free(&frameData.avFrame);
         emit inputEOF();

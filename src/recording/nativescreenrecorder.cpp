@@ -351,7 +351,7 @@ void NativeScreenRecorder::onFramePainted(const QRect &framePainted)
 
 void NativeScreenRecorder::processFrame(FrameData frameData)
 {
-    const FrameHandOver::Done done {m_handOver};
+    m_handOver.received();
     if (frameData.isEndMarker()) {
         emit inputEOF();
         return;
