@@ -225,6 +225,11 @@ void RecordsButtonMenu::showMicLook(bool microphone)
 
 void RecordsButtonMenu::onChangeButtons(bool isEnable)
 {
+    // The microphone list is a child of the capture window, not of the bar:
+    // a new face (a capture beginning, a recording starting) closes it, so
+    // it neither stays over a recording nor comes back with the next window.
+    if (m_dropMic)
+        m_dropMic->hide();
     if (isEnable)
         updateMicrophones();
     for (QWidget *button : {static_cast<QWidget *>(m_micButton),

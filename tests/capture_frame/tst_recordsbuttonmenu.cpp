@@ -179,7 +179,11 @@ void TestRecordsButtonMenu::faces()
     QVERIFY(!bar.closeButton()->isVisibleTo(&bar));
     QVERIFY(bar.startButton()->isVisibleTo(&bar));
     bar.grab().save(artefactPath("tst_recordsbuttonmenu", "preparing.png"));
+    // The microphone list open when the recording starts closes.
+    QTest::mouseClick(bar.microphoneButton(), Qt::LeftButton);
+    QVERIFY(bar.microphonePopup()->isVisible());
     emit bar.changeButtons(false);
+    QVERIFY(!bar.microphonePopup()->isVisible());
     for (QWidget *button : {static_cast<QWidget *>(bar.microphoneButton()),
                             static_cast<QWidget *>(bar.countdownButton()),
                             static_cast<QWidget *>(bar.galleryButton()),
