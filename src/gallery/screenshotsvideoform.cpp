@@ -633,6 +633,12 @@ void ScreenshotsVideoForm::hideAndClear()
     hide();
     deselectAll();
     m_busy = false;
+    // A list still on its way, or a reload after a resize, belongs to the
+    // session that ended.
+    ++m_loadSerial;
+    m_resizeTimer.stop();
+    m_pendingCategory = -1;
+    m_videoQueue.clear();
     m_items.clear();
     m_list->clear();
 }

@@ -24,6 +24,7 @@ class TestGalleryWiring : public QObject
 private slots:
     void initTestCase();
     void hotKeyShowsAndSignOutClears();
+    void signOutDropsALateList();
 
 private:
     FakeService m_service;
@@ -67,6 +68,26 @@ void TestGalleryWiring::hotKeyShowsAndSignOutClears()
     window->onLogout();
     QVERIFY(!gallery->isVisible());
     QVERIFY(gallery->tiles().isEmpty());
+    removeAccessToken();
+}
+
+// A list that arrives after the sign-out fills nothing: the next user
+// would see the last one's screenshots.
+void TestGalleryWiring::signOutDropsALateList()
+{
+    setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    window->initAppFromApi();
+    QVERIFY(QTest::qWaitFor([&] { return window->isSignedIn(); }, 15000));
+    emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
+    ScreenshotsVideoForm *gallery = window->galleryWindow();
+    QVERIFY(gallery);
+    QSignalSpy loaded(gallery, &ScreenshotsVideoForm::loaded);
+    window->onLogout();
+    QVERIFY(!loaded.wait(3000));
+    QVERIFY(gallery->tiles().isEmpty());
+    QVERIFY(gallery->items().isEmpty());
     removeAccessToken();
 }
 
