@@ -167,6 +167,12 @@ void ProjectChoice::onProjectsReply(int companyId)
 {
     qInfo() << "ProjectsAPI::finished, setting current project = " << m_projects->currentId();
     const int count = m_projects->constList().size();
+    // The company left by the last automatic switch, forgotten with this
+    // reply: a switch never answers a switch.
+    const int switchedFrom = m_switchedFrom;
+    m_switchedFrom = -1;
+    if (count > 1)
+        m_bothEmpty = false;
     if (count > 0 && !m_projects->entityById(m_projects->currentId()))
         m_projects->setCurrentId(count < 2 ? -1 : m_projects->idAt(1));
 
@@ -184,9 +190,16 @@ void ProjectChoice::onProjectsReply(int companyId)
                 s_projectsSeen = false;
                 leave = true;
             }
-            if (leave) {
-                const int other = m_companies->idAt(0) == companyId ? m_companies->idAt(1)
-                                                                     : m_companies->idAt(0);
+            const int other = m_companies->idAt(0) == companyId ? m_companies->idAt(1)
+                                                                 : m_companies->idAt(0);
+            if (leave && switchedFrom == other) {
+                // Arrived from the other company, which has no projects
+                // either: going back would only start the round again.
+                qInfo() << "ProjectChoice: neither company has projects, staying at" << companyId;
+                m_bothEmpty = true;
+            }
+            if (leave && !m_bothEmpty) {
+                m_switchedFrom = companyId;
                 emit companySwitchRequested(other);
                 return;
             }

@@ -79,4 +79,9 @@ private:
     QString m_userEmail;
     std::function<void(int)> m_switchProject;
     bool m_companyProjectsStored = false;
+    // The company an automatic switch just left (-1: none), and whether such
+    // a switch found the other company without projects as well; the latter
+    // holds until a reply lists projects.
+    int m_switchedFrom = -1;
+    bool m_bothEmpty = false;
 };

@@ -92,6 +92,8 @@ private slots:
     void projectsReply();
     void twoCompanies_data();
     void twoCompanies();
+    void switchesFollowed_data();
+    void switchesFollowed();
     void newCompanyNamesAllItsProjects();
     void settleStoredNotices_data();
     void settleStoredNotices();
@@ -247,6 +249,54 @@ void TestProjectChoice::twoCompanies()
     reply(company, IdList{11}, -1);
     QCOMPARE(switches.count(), switchTo == -1 ? 0 : 1);
     QVERIFY(ProjectChoice::projectsSeen());
+}
+
+// The form answers each switch with the projects reply of the other
+// company; two companies without projects must not send it back and forth.
+void TestProjectChoice::switchesFollowed_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<bool>("seenBefore");
+    QTest::addColumn<IdList>("theirProjects");
+    QTest::addColumn<IdList>("ownProjects");
+    QTest::addColumn<IdList>("switches");
+    QTest::newRow("both empty, from theirs") << kTheirs << true << IdList() << IdList()
+                                             << IdList{kOwn};
+    QTest::newRow("both empty, from own") << kOwn << false << IdList() << IdList()
+                                          << IdList{kTheirs};
+    QTest::newRow("own empty, theirs has projects") << kOwn << false << IdList{11} << IdList()
+                                                    << IdList{kTheirs};
+    QTest::newRow("theirs empty, own has projects") << kTheirs << false << IdList() << IdList{21}
+                                                    << IdList{kOwn};
+}
+
+void TestProjectChoice::switchesFollowed()
+{
+    QFETCH(int, start);
+    QFETCH(bool, seenBefore);
+    QFETCH(IdList, theirProjects);
+    QFETCH(IdList, ownProjects);
+    QFETCH(IdList, switches);
+    m_companies->setFromJsonArray(companiesJson(2));
+    ProjectChoice::setProjectsSeen(seenBefore);
+    const auto projectsOf = [&](int company) {
+        return company == kOwn ? ownProjects : theirProjects;
+    };
+    QSignalSpy requested(m_choice.get(), &ProjectChoice::companySwitchRequested);
+    reply(start, projectsOf(start), -1);
+    int shown = start;
+    for (int answered = 0; answered < requested.count() && answered < 10; ++answered) {
+        shown = requested.at(answered).first().toInt();
+        reply(shown, projectsOf(shown), -1);
+    }
+    IdList targets;
+    for (const QList<QVariant> &signal : qAsConst(requested))
+        targets << signal.first().toInt();
+    QCOMPARE(targets, switches);
+
+    // A later refresh of the company it rests at stays there too.
+    reply(shown, projectsOf(shown), -1);
+    QCOMPARE(requested.count(), switches.size());
 }
 
 // A company the start-up call reported as new: its first projects reply
