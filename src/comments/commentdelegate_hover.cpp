@@ -32,15 +32,6 @@ QFont glyphFont(const QFont &base, int pixelSize)
     return font;
 }
 
-// Moves a widget floating over the list to a point of the viewport, its
-// left edge so that it is centred in the viewport.
-void placeOverViewport(QWidget *widget, const QWidget *viewport, int y)
-{
-    const QPoint local((viewport->width() - 1) / 2 - (widget->width() - 1) / 2, y);
-    QWidget *parent = widget->parentWidget();
-    widget->move(parent ? parent->mapFromGlobal(viewport->mapToGlobal(local)) : local);
-}
-
 } // namespace
 
 void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPaint &p) const
@@ -97,10 +88,10 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
 
 void CommentItemCacheDelegate::placeHostedWidgets(QPainter *painter, const RowPaint &p) const
 {
-    const QWidget *viewport = p.view->viewport();
+    const CommentsView *view = p.view;
     if (p.isTopRow && p.item.type == CommentItem::TopRow) {
         if (QWidget *bar = Globals::instance().commentsControlBar())
-            placeOverViewport(bar, viewport, p.band.top() + scaledPx(10));
+            view->placeOverViewport(bar, p.band.top() + scaledPx(10));
     }
     auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor());
     if (!editor)
@@ -118,12 +109,12 @@ void CommentItemCacheDelegate::placeHostedWidgets(QPainter *painter, const RowPa
     }
     if (!editor->isReplyMode() || editor->isAtBottom()) {
         if (p.isLastRow && p.item.type == CommentItem::EditorRow)
-            placeOverViewport(editor, viewport, p.band.top() + scaledPx(10));
+            view->placeOverViewport(editor, p.band.top() + scaledPx(10));
         return;
     }
     // Replying inline: directly under the comment answered.
     const QAbstractItemModel *model = p.view->model();
     const QRect answered = p.view->visualRect(model->index(editor->replyRow(), 0));
     if (answered.isValid())
-        placeOverViewport(editor, viewport, answered.bottom());
+        view->placeOverViewport(editor, answered.bottom());
 }

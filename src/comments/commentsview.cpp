@@ -58,6 +58,14 @@ QRect CommentsView::commentColumn() const
     return column;
 }
 
+void CommentsView::placeOverViewport(QWidget *widget, int y) const
+{
+    const QWidget *area = viewport();
+    const QPoint local((area->width() - 1) / 2 - (widget->width() - 1) / 2, y);
+    QWidget *parent = widget->parentWidget();
+    widget->move(parent ? parent->mapFromGlobal(area->mapToGlobal(local)) : local);
+}
+
 QString CommentsView::joinRowTexts(const QStringList &rowTexts)
 {
     QString joined;

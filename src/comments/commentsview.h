@@ -55,6 +55,10 @@ public:
 
     // The comment column in viewport coordinates.
     QRect commentColumn() const;
+    // Moves a widget floating over the list (the control bar, the comment
+    // editor; any parent) so that it is centred in the viewport with its top
+    // at y of the viewport.
+    void placeOverViewport(QWidget *widget, int y) const;
     // The rows' texts joined as the clipboard gets them (before trimming).
     static QString joinRowTexts(const QStringList &rowTexts);
 

@@ -359,6 +359,7 @@ private:
     int lastCommentRowTop() const;
     void moveCommentEditorTo(int y);
     void placeCommentsOverlays();
+    void placeOverlaysOfEmptyThread();
     void onCommentEditorHeightChanged();
 
     QPointer<DropProperty> priorityDrop;

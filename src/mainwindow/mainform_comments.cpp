@@ -127,6 +127,7 @@ void MainForm::connectCommentsPage()
     });
     connect(ui->commentsView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &MainForm::placeCommentsOverlays);
+    ui->commentsView->viewport()->installEventFilter(this);
 
     connect(commentsDelegate, &CommentItemCacheDelegate::commentRead, this, &MainForm::readComment);
     connect(commentsDelegate, &CommentItemCacheDelegate::commentStar, this,
@@ -394,6 +395,7 @@ void MainForm::onCommentsLoaded()
     ui->commentEditor->setTicketId(commentsTicketId);
     ui->commentEditor->setFocus(Qt::OtherFocusReason);
     ui->commentsView->scrollToBottom();
+    placeOverlaysOfEmptyThread();
 }
 
 void MainForm::readComment(const CommentItem &item)
@@ -517,17 +519,32 @@ void MainForm::moveCommentEditorTo(int y)
 
 void MainForm::placeCommentsOverlays()
 {
+    if (commentsModel->rowCount() == 0) {
+        placeOverlaysOfEmptyThread();
+        return;
+    }
     const BaseEditor *editor = ui->commentEditor;
     if (!editor->isReplyMode() || editor->isAtBottom())
         moveCommentEditorTo(lastCommentRowTop() + px10);
     else if (editor->replyRow() != -1)
         moveCommentEditorTo(
             ui->commentsView->visualRect(commentsModel->index(editor->replyRow(), 0)).top());
-    if (commentsModel->rowCount() == 0)
-        return;
     QWidget *bar = ui->commentsControlBarWidget;
     const int top = ui->commentsView->visualRect(commentsModel->index(0, 0)).top();
     bar->move(bar->x(), ui->commentsView->viewport()->mapTo(bar->parentWidget(), QPoint(0, top)).y());
+}
+
+// The rows of a thread place the header and the editor as they paint; a
+// task without comments has no rows, so both go where its two spacer rows
+// would put them: the header m(10) below the top, the editor m(10) below the
+// header, centred over the list like the rows.
+void MainForm::placeOverlaysOfEmptyThread()
+{
+    if (commentsModel->rowCount() != 0)
+        return;
+    QWidget *bar = ui->commentsControlBarWidget;
+    ui->commentsView->placeOverViewport(bar, px10);
+    ui->commentsView->placeOverViewport(ui->commentEditor, px10 + bar->height() + px10);
 }
 
 // The last row takes the editor's new height; an editor answering inline

@@ -232,6 +232,8 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
             alignTaskBar();
     } else if (type == QEvent::Paint && watched == ui->projectsListView->viewport()) {
         projectsPane->selectCurrentProjectRow(currentProjectId);
+    } else if (type == QEvent::Resize && watched == ui->commentsView->viewport()) {
+        placeOverlaysOfEmptyThread();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 // The comments page of the main form against the fake service: the header's
 // star, bug flag, priority (pop-up and Alt keys) and name, double Escape, the
 // status strip, what the form does when a comment row asks for it, the
-// editor and header kept in place while the comments scroll, and leaving the
-// page with or without a running timer.
+// editor and header kept in place while the comments scroll or when there are
+// no comments at all, and leaving the page with or without a running timer.
 #include "formfixture.h"
 #include "formsession.h"
 #include "servicecall.h"
@@ -28,6 +28,7 @@
 #include "tasks/dropbase.h"
 #include "tasks/pickerlistviews.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/ticketnameeditcompleter.h"
 
@@ -152,6 +153,8 @@ private slots:
     void editorGrowthScrolls();
     void leavingThePage_data();
     void leavingThePage();
+    void emptyThread_data();
+    void emptyThread();
 
 private:
     void openTask(int id);
@@ -199,7 +202,9 @@ void TestMainFormCommentsPage::init()
         {"id": 301, "number": 7, "name": "Landing page", "id_project": 201,
          "priority_weight": 21, "is_starred": false, "is_bug": false, "unread_events": 2},
         {"id": 302, "number": 8, "name": "Contact form", "id_project": 201,
-         "priority_weight": 25, "is_starred": true, "is_bug": false}])");
+         "priority_weight": 25, "is_starred": true, "is_bug": false},
+        {"id": 303, "number": 3, "name": "Sign-in screen", "id_project": 201,
+         "priority_weight": 22, "is_starred": false, "is_bug": true}])");
     m_socket = std::make_unique<SocketIO>();
     Globals::instance().setSocketIO(m_socket.get());
     QSignalSpy connected(m_socket.get(), &SocketIO::socketConnected);
@@ -784,6 +789,89 @@ void TestMainFormCommentsPage::leavingThePage()
         QTRY_VERIFY(!m_form->isTimerRunning());
     }
     globals.setMainWindow(m_window.get());
+}
+
+void TestMainFormCommentsPage::emptyThread_data()
+{
+    QTest::addColumn<int>("width");
+    // A task with comments opened first: its rows placed the two already.
+    QTest::addColumn<bool>("afterComments");
+    // The form's width after the page is open, 0 to keep it.
+    QTest::addColumn<int>("resizedTo");
+
+    QTest::newRow("first page of a narrow form") << 1100 << false << 0;
+    QTest::newRow("first page of a wide form") << 1300 << false << 0;
+    QTest::newRow("after a thread with comments") << 1100 << true << 0;
+    QTest::newRow("form narrowed while open") << 1400 << false << 1100;
+}
+
+// Task 303 has no comments, so the list has no rows whose painting would
+// place the header and the editor.
+void TestMainFormCommentsPage::emptyThread()
+{
+    QFETCH(int, width);
+    QFETCH(bool, afterComments);
+    QFETCH(int, resizedTo);
+
+    const auto *view = find<CommentsView>("commentsView");
+    const QWidget *viewport = view->viewport();
+    auto *editor = find<CommentEditor>("commentEditor");
+    auto *header = find<QWidget>("commentsControlBarWidget");
+    // Left edges in the viewport of the header and the editor.
+    const auto lefts = [&] {
+        return qMakePair(viewport->mapFrom(header->parentWidget(), header->pos()).x(),
+                         viewport->mapFrom(editor->parentWidget(), editor->pos()).x());
+    };
+    m_form->resize(width, 900);
+    if (afterComments)
+        openTask(301);
+    openTask(303);
+    QCOMPARE(view->model()->rowCount(), 0);
+    if (resizedTo) {
+        m_form->resize(resizedTo, 900);
+        QTest::qWait(100);
+    }
+    QTest::qWait(100);
+
+    const QRect bar(viewport->mapFrom(header->parentWidget(), header->pos()), header->size());
+    const QRect box(viewport->mapFrom(editor->parentWidget(), editor->pos()), editor->size());
+    const int centredLeft = (viewport->width() - 1) / 2 - (columnWidth() - 1) / 2;
+    QCOMPARE(bar.left(), centredLeft);
+    QCOMPARE(box.left(), centredLeft);
+    QCOMPARE(bar.top(), scaledPx(10));
+    QCOMPARE(box.top(), bar.bottom() + 1 + scaledPx(10));
+    QVERIFY(box.right() < viewport->width() - 1);
+
+    // In the picture: the editor's white body inside its edges, the page's
+    // grey just outside them, and the header's number above the editor.
+    const QString name = QStringLiteral("empty-thread-%1%2%3")
+                             .arg(width)
+                             .arg(afterComments ? "-after-comments" : "")
+                             .arg(resizedTo ? QStringLiteral("-to-%1").arg(resizedTo) : QString());
+    const QImage picture = keepPicture(*m_form, kTest, name);
+    const QPoint origin = viewport->mapTo(m_form.get(), QPoint(0, 0));
+    const int y = origin.y() + box.top() + scaledPx(40);
+    const QColor white(Qt::white);
+    QCOMPARE(picture.pixelColor(origin.x() + box.left() + 3, y), white);
+    QCOMPARE(picture.pixelColor(origin.x() + box.right() - 3, y), white);
+    QVERIFY(picture.pixelColor(origin.x() + box.left() - 3, y) != white);
+    QVERIFY(picture.pixelColor(origin.x() + box.right() + 3, y) != white);
+    const auto *number = find<QLabel>("number");
+    QCOMPARE(number->text(), QStringLiteral("3"));
+    const QRect numberArea(number->mapTo(m_form.get(), QPoint(0, 0)), number->size());
+    QVERIFY(numberArea.bottom() < origin.y() + box.top());
+    int dark = 0;
+    for (int py = numberArea.top(); py <= numberArea.bottom(); ++py)
+        for (int px = numberArea.left(); px <= numberArea.right(); ++px)
+            dark += qGray(picture.pixel(px, py)) < 100;
+    QVERIFY2(dark > 10, "the task number is drawn in the header");
+
+    // The rows of a thread with comments put both at the same left edge.
+    if (!afterComments) {
+        openTask(301);
+        QTRY_VERIFY(view->model()->rowCount() > 0);
+        QTRY_COMPARE(lefts(), qMakePair(centredLeft, centredLeft));
+    }
 }
 
 QTEST_MAIN(TestMainFormCommentsPage)
