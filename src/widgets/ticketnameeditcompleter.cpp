@@ -121,9 +121,11 @@ void TicketNameEditCompleter::restoreInitialText()
     setText(m_initialText);
 }
 
+// A name longer than the field holds shows cut to its maximum length; that
+// cut is the field's own doing and changes nothing.
 bool TicketNameEditCompleter::isTextChanged() const
 {
-    return text().compare(m_initialText, Qt::CaseInsensitive) != 0;
+    return text().compare(m_initialText.left(maxLength()), Qt::CaseInsensitive) != 0;
 }
 
 bool TicketNameEditCompleter::isPopupVisible() const

@@ -46,6 +46,7 @@ private slots:
     void clickIntoTypedText();
     void tagMode();
     void initialText();
+    void longInitialText();
     void withoutMainWindow();
 
 private:
@@ -212,6 +213,24 @@ void TestTicketNameEditCompleter::initialText()
     m_field->restoreInitialText();
     QCOMPARE(m_field->text(), QStringLiteral("Task one"));
     QCOMPARE(m_field->initialText(), QStringLiteral("Task one"));
+}
+
+// A name longer than the field holds is shown cut; only the user's own edit
+// of what is shown counts as a change (the page renames the task on it).
+void TestTicketNameEditCompleter::longInitialText()
+{
+    const QString name = QStringLiteral("A name well past the length the field can hold, "
+                                        "with its last words kept only on the service");
+    QVERIFY(name.size() > TicketNameEditCompleter::kMaxLength);
+    m_field->setInitialText(name);
+    QCOMPARE(m_field->text(), name.left(TicketNameEditCompleter::kMaxLength));
+    QCOMPARE(m_field->initialText(), name);
+    QVERIFY(!m_field->isTextChanged());
+    m_field->end(false);
+    QTest::keyClick(m_field, Qt::Key_Backspace);
+    QVERIFY(m_field->isTextChanged());
+    m_field->restoreInitialText();
+    QVERIFY(!m_field->isTextChanged());
 }
 
 // Before sign-in there is no main window in the hub: nothing to follow.
