@@ -29,6 +29,9 @@ bool ElidedLabel2::paintElided()
     const QMargins margins = contentsMargins();
     int y = margins.top();
 
+    // Lines start at the left margin, so they may only be as wide as the
+    // room inside the margins: wider, the ellipsis would be cut off.
+    const int room = qMax(0, width() - margins.left() - margins.right());
     const QString content = text();
     QTextLayout layout(content, painter.font());
     layout.beginLayout();
@@ -37,12 +40,12 @@ bool ElidedLabel2::paintElided()
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(width());
+        line.setLineWidth(room);
         if (height() < y + 2 * lineSpacing) {
             // The line after this one would not fit: this is the last one.
             const QString rest = content.mid(line.textStart());
             painter.drawText(QPoint(margins.left(), y + metrics.ascent()),
-                             metrics.elidedText(rest, Qt::ElideRight, width()));
+                             metrics.elidedText(rest, Qt::ElideRight, room));
             elided = layout.createLine().isValid();
             break;
         }

@@ -1,5 +1,6 @@
 #include "widgetfixtures.h"
 
+#include "../common/artefacts.h"
 #include "widgets/elidedlabel2.h"
 
 #include <QSignalSpy>
@@ -44,6 +45,8 @@ private slots:
     void reportsChanges();
     void drawsLineByLine_data();
     void drawsLineByLine();
+    void ellipsisInsideMargins_data();
+    void ellipsisInsideMargins();
     void offOrPixmapPaintsAsLabel_data();
     void offOrPixmapPaintsAsLabel();
 };
@@ -125,6 +128,42 @@ void TestElidedLabel2::drawsLineByLine()
     layout.endLayout();
     const QString elided = metrics.elidedText(last, Qt::ElideRight, 120);
     QCOMPARE(elided.endsWith(QChar(0x2026)), ellipsis);
+}
+
+void TestElidedLabel2::ellipsisInsideMargins_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::newRow("no margins") << 0 << 0;
+    QTest::newRow("left margin") << 9 << 0;
+    QTest::newRow("left and right margins") << 9 << 7;
+}
+
+// A cut line ends with the ellipsis inside the margins: it paints exactly as
+// the label showing that shortened text, which fits.
+void TestElidedLabel2::ellipsisInsideMargins()
+{
+    QFETCH(int, left);
+    QFETCH(int, right);
+    const QMargins margins(left, 0, right, 0);
+    const QSize size(200, 0);
+    ElidedLabel2 cut, fitting;
+    for (ElidedLabel2 *label : {&cut, &fitting}) {
+        label->setStyleSheet("background: white; color: black;");
+        label->setElideEnabled(true);
+        label->setContentsMargins(margins);
+        label->resize(size.width(), label->fontMetrics().lineSpacing() * 3 / 2);
+    }
+    const int room = size.width() - margins.left() - margins.right();
+    const QString shortened = cut.fontMetrics().elidedText(longText, Qt::ElideRight, room);
+    QVERIFY(shortened.endsWith(QChar(0x2026)));
+    cut.setText(longText);
+    fitting.setText(shortened);
+    const QImage image = render(&cut);
+    image.save(artefactPath("tst_elidedlabel2", QStringLiteral("cut-%1-%2.png")
+                                                    .arg(margins.left())
+                                                    .arg(margins.right())));
+    QCOMPARE(image, render(&fitting));
 }
 
 void TestElidedLabel2::offOrPixmapPaintsAsLabel_data()
