@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QtDebug>
 
 #include <algorithm>
@@ -76,6 +77,16 @@ bool paintable(const QPixmap &source, const QSize &size)
     return !source.isNull() && !size.isEmpty();
 }
 
+// The character that starts at position as the reader sees it: a letter with
+// its combining marks, or an emoji made of several code units.
+QString firstCharacter(const QString &text, int position)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(position);
+    const int end = finder.toNextBoundary();
+    return text.mid(position, end < 0 ? 1 : end - position);
+}
+
 } // namespace
 
 QString PixmapUtils::initials(const QString &name)
@@ -83,10 +94,10 @@ QString PixmapUtils::initials(const QString &name)
     const QString simple = QString(name).replace(QLatin1Char('-'), QLatin1Char(' ')).simplified();
     if (simple.isEmpty())
         return QStringLiteral("?");
-    QString letters(simple.at(0));
+    QString letters = firstCharacter(simple, 0);
     const int space = simple.indexOf(QLatin1Char(' '));
     if (space >= 0)
-        letters += simple.at(space + 1);
+        letters += firstCharacter(simple, space + 1);
     return letters.toUpper();
 }
 

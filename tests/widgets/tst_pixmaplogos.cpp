@@ -81,6 +81,13 @@ void TestPixmapLogos::initials_data()
     QTest::newRow("only blanks") << " - \t- "
                                  << "?";
     QTest::newRow("accents") << QString::fromUtf8("élodie durand") << QString::fromUtf8("ÉD");
+    // Whole characters, never half of one: emoji outside the basic plane,
+    // a letter followed by its combining accent.
+    QTest::newRow("emoji first") << QString::fromUtf8("🚀 Rocket launch") << QString::fromUtf8("🚀R");
+    QTest::newRow("emoji second") << QString::fromUtf8("Rocket 🎉 party") << QString::fromUtf8("R🎉");
+    QTest::newRow("combining accent") << QString::fromUtf8("e\u0301cole normale")
+                                      << QString::fromUtf8("E\u0301N");
+    QTest::newRow("cyrillic") << QString::fromUtf8("проект север") << QString::fromUtf8("ПС");
 }
 
 void TestPixmapLogos::initials()
