@@ -4,12 +4,10 @@
 
 #include "formfixture.h"
 #include "logcapture.h"
+#include "formonservice.h"
 #include "formsession.h"
-#include "servicecall.h"
 #include "../comments/mediafixtures.h"
 
-#include "api/serviceconstants.h"
-#include "api/socketio.h"
 #include "comments/baseeditor.h"
 #include "comments/commentdelegate.h"
 #include "comments/commentsview.h"
@@ -68,7 +66,7 @@ QList<DisplayVideo *> videoViewers()
 
 } // namespace
 
-class TestMainFormComments : public QObject
+class TestMainFormComments : public QObject, private FormOnService
 {
     Q_OBJECT
 
@@ -96,10 +94,6 @@ private:
     }
     QStringList calls(const QString &prefix);
 
-    FakeService m_service;
-    std::unique_ptr<SocketIO> m_socket;
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<MainForm> m_form;
     CommentItemCacheDelegate *m_delegate = nullptr;
     std::unique_ptr<CommentFile> m_clip;
 };
@@ -114,12 +108,8 @@ void TestMainFormComments::initTestCase()
 
 void TestMainFormComments::init()
 {
-    QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
-    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(1300, 900);
+    QVERIFY2(openService(), qPrintable(m_service.errorString()));
     Globals &globals = Globals::instance();
-    globals.setMainWindow(m_window.get());
     globals.options()->currentUser().fromJson(
         QJsonObject {{"id", 101}, {"name", "Ada Example"}, {"email", kEmail}, {"role", "owner"}});
     globals.projects()->setFromJsonArray(QJsonDocument::fromJson(
@@ -128,14 +118,8 @@ void TestMainFormComments::init()
         R"([{"id": 301, "number": 7, "name": "Fix login", "id_project": 201,
              "unread_events": 2}])").array());
     QSettings().setValue(QStringLiteral("Authentication/last_email"), kEmail);
-    m_form = std::make_unique<MainForm>(nullptr, nullptr, kEmail, m_window.get());
-    m_form->resize(1300, 900);
-
-    m_socket = std::make_unique<SocketIO>();
-    globals.setSocketIO(m_socket.get());
-    QSignalSpy connected(m_socket.get(), &SocketIO::socketConnected);
-    m_socket->connect();
-    QVERIFY(connected.wait(10000));
+    makeForm(kEmail);
+    QVERIFY(connectSocket());
 
     auto *view = m_form->findChild<CommentsView *>("commentsView");
     QVERIFY(view);
@@ -149,10 +133,8 @@ void TestMainFormComments::init()
 
 void TestMainFormComments::cleanup()
 {
-    m_form.reset();
+    closeForm();
     m_clip.reset();
-    m_socket.reset();
-    Globals::instance().setSocketIO(nullptr);
 }
 
 CommentItem TestMainFormComments::rowOf(int commentId, int type) const
@@ -170,20 +152,9 @@ CommentItem TestMainFormComments::rowOf(int commentId, int type) const
 // "METHOD path body" of the recorded requests whose path starts so.
 QStringList TestMainFormComments::calls(const QString &prefix)
 {
-    QStringList lines;
-    for (const QJsonValue &value : m_service.requests()) {
-        const QJsonObject request = value.toObject();
-        const QString path = request.value("path").toString();
-        if (!path.startsWith(prefix))
-            continue;
-        const QJsonDocument body =
-            QJsonDocument::fromJson(request.value("body").toString().toUtf8());
-        lines << request.value("method").toString() + QLatin1Char(' ') + path
-                + (body.isNull() ? QString()
-                                 : QLatin1Char(' ')
-                           + QString::fromUtf8(body.toJson(QJsonDocument::Compact)));
-    }
-    return lines;
+    return requestLines(m_service, [&prefix](const QJsonObject &request) {
+        return request.value("path").toString().startsWith(prefix);
+    });
 }
 
 void TestMainFormComments::readMark()

@@ -4,11 +4,9 @@
 // editor and header kept in place while the comments scroll or when there are
 // no comments at all, and leaving the page with or without a running timer.
 #include "formfixture.h"
+#include "formonservice.h"
 #include "formsession.h"
-#include "servicecall.h"
 
-#include "api/serviceconstants.h"
-#include "api/socketio.h"
 #include "comments/commentdelegate.h"
 #include "comments/commenteditor.h"
 #include "comments/commentitem.h"
@@ -55,23 +53,15 @@ const QString kTest = QStringLiteral("tst_mainformcommentspage");
 // "METHOD path?query body" of the change requests the service recorded.
 QStringList changeCalls(FakeService &service)
 {
-    QStringList lines;
-    for (const QJsonValue &value : service.requests()) {
-        const QJsonObject request = value.toObject();
-        const QString method = request.value("method").toString();
-        if (method != QLatin1String("PUT"))
-            continue;
-        QString line = method + QLatin1Char(' ') + request.value("path").toString();
-        const QString query = request.value("query").toString();
-        if (!query.isEmpty())
-            line += QLatin1Char('?') + query;
-        const QJsonDocument body
-            = QJsonDocument::fromJson(request.value("body").toString().toUtf8());
-        if (!body.isNull())
-            line += QLatin1Char(' ') + QString::fromUtf8(body.toJson(QJsonDocument::Compact));
-        lines << line;
-    }
-    return lines;
+    return requestLines(
+        service,
+        [](const QJsonObject &request) {
+            return request.value("method").toString() == QLatin1String("PUT");
+        },
+        [](const QJsonObject &request) -> QString {
+            const QString query = request.value("query").toString();
+            return query.isEmpty() ? QString() : QLatin1Char('?') + query;
+        });
 }
 
 QImage imageOf(const QPixmap &pixmap)
@@ -128,7 +118,7 @@ protected:
 
 } // namespace
 
-class TestMainFormCommentsPage : public QObject
+class TestMainFormCommentsPage : public QObject, private FormOnService
 {
     Q_OBJECT
 
@@ -172,11 +162,7 @@ private:
     int topInViewport(const QWidget *widget) const;
     void moveInViewport(QWidget *widget, int y) const;
 
-    FakeService m_service;
     QString m_email;
-    std::unique_ptr<SocketIO> m_socket;
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<MainForm> m_form;
 };
 
 void TestMainFormCommentsPage::initTestCase()
@@ -189,13 +175,10 @@ void TestMainFormCommentsPage::initTestCase()
 
 void TestMainFormCommentsPage::init()
 {
-    QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
-    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(1300, 900);
-    Globals::instance().setMainWindow(m_window.get());
-    // The tasks as the service has them; without a company the task list is
-    // not read, so the two stay in the shared list.
+    QVERIFY2(openService(), qPrintable(m_service.errorString()));
+    // The tasks as the service has them (task 303 has no comments there);
+    // without a company the task list is not read, so they stay in the
+    // shared list.
     m_email = FormSession::freshAccount(
         "[]",
         R"([{"id": 201, "id_company": 11, "name": "Website", "position": 1}])", R"([
@@ -205,24 +188,14 @@ void TestMainFormCommentsPage::init()
          "priority_weight": 25, "is_starred": true, "is_bug": false},
         {"id": 303, "number": 3, "name": "Sign-in screen", "id_project": 201,
          "priority_weight": 22, "is_starred": false, "is_bug": true}])");
-    m_socket = std::make_unique<SocketIO>();
-    Globals::instance().setSocketIO(m_socket.get());
-    QSignalSpy connected(m_socket.get(), &SocketIO::socketConnected);
-    m_socket->connect();
-    QVERIFY(connected.wait(10000));
-    m_form = std::make_unique<MainForm>(nullptr, nullptr, m_email, m_window.get());
-    m_form->resize(1300, 900);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(connectSocket());
+    makeForm(m_email);
+    QVERIFY(showWindow());
 }
 
 void TestMainFormCommentsPage::cleanup()
 {
-    m_form.reset();
-    Globals::instance().setSocketIO(nullptr);
-    m_socket.reset();
-    m_window.reset();
-    Globals::instance().setMainWindow(nullptr);
+    closeForm();
 }
 
 QWidget *TestMainFormCommentsPage::currentPage() const

@@ -1,8 +1,6 @@
 #include "formfixture.h"
-#include "servicecall.h"
+#include "formonservice.h"
 
-#include "api/serviceconstants.h"
-#include "api/socketio.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/entitycollection.h"
@@ -40,25 +38,20 @@ const QString kEmail = QStringLiteral("anna@example.com");
 // with the category filters of a listing.
 QStringList calls(FakeService &service)
 {
-    QStringList lines;
-    for (const QJsonValue &value : service.requests()) {
-        const QJsonObject request = value.toObject();
-        const QString path = request.value("path").toString();
-        if (!path.startsWith(QLatin1String("/categories")) && !path.startsWith("/issues/"))
-            continue;
-        QString line = request.value("method").toString() + QLatin1Char(' ') + path;
-        const QUrlQuery query(request.value("query").toString());
-        if (query.hasQueryItem("filters[is_auto]"))
-            line += QStringLiteral(" project=%1 auto=%2")
-                        .arg(query.queryItemValue("filters[id_project]"),
-                             query.queryItemValue("filters[is_auto]"));
-        const QJsonDocument body
-            = QJsonDocument::fromJson(request.value("body").toString().toUtf8());
-        if (!body.isNull())
-            line += QLatin1Char(' ') + QString::fromUtf8(body.toJson(QJsonDocument::Compact));
-        lines << line;
-    }
-    return lines;
+    return requestLines(
+        service,
+        [](const QJsonObject &request) {
+            const QString path = request.value("path").toString();
+            return path.startsWith(QLatin1String("/categories")) || path.startsWith("/issues/");
+        },
+        [](const QJsonObject &request) -> QString {
+            const QUrlQuery query(request.value("query").toString());
+            if (!query.hasQueryItem("filters[is_auto]"))
+                return QString();
+            return QStringLiteral(" project=%1 auto=%2")
+                .arg(query.queryItemValue("filters[id_project]"),
+                     query.queryItemValue("filters[is_auto]"));
+        });
 }
 
 QModelIndex cellOf(const QAbstractItemModel *model, const QString &name)
@@ -82,7 +75,7 @@ QStringList tagNames(const QAbstractItemModel *model)
 
 } // namespace
 
-class TestMainFormTags : public QObject
+class TestMainFormTags : public QObject, private FormOnService
 {
     Q_OBJECT
 
@@ -105,11 +98,6 @@ private:
     void selectProject(int id);
     ManageCategories *manager() const;
     void waitForCalls(int count);
-
-    FakeService m_service;
-    std::unique_ptr<SocketIO> m_socket;
-    std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<MainForm> m_form;
 };
 
 void TestMainFormTags::initTestCase()
@@ -122,11 +110,7 @@ void TestMainFormTags::initTestCase()
 
 void TestMainFormTags::init()
 {
-    QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
-    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(1300, 900);
-    Globals::instance().setMainWindow(m_window.get());
+    QVERIFY2(openService(), qPrintable(m_service.errorString()));
     User &user = Globals::instance().options()->currentUser();
     user.fromJson(QJsonObject {{"id", 1}, {"name", "Anna"}, {"email", kEmail}, {"role", "owner"}});
     Globals::instance().projects()->setFromJsonArray(QJsonDocument::fromJson(R"([
@@ -134,16 +118,12 @@ void TestMainFormTags::init()
         {"id": 202, "id_company": 11, "name": "Mobile app", "position": 2}])")
                                                         .array());
     QSettings().setValue(QStringLiteral("Authentication/last_email"), kEmail);
-    m_form = std::make_unique<MainForm>(nullptr, nullptr, kEmail, m_window.get());
-    m_form->resize(1300, 900);
+    makeForm(kEmail);
 }
 
 void TestMainFormTags::cleanup()
 {
-    m_form.reset();
-    m_socket.reset();
-    m_window.reset();
-    Globals::instance().setMainWindow(nullptr);
+    closeForm();
 }
 
 ManageCategories *TestMainFormTags::manager() const
@@ -182,8 +162,7 @@ void TestMainFormTags::listsTheProjectsTags()
     QCOMPARE(tagNames(model), (QStringList {"Frontend", "Backend"}));
     QCOMPARE(cellOf(model, "Frontend").data(ManageCategoriesModel::TagWeightRole).toString(),
              QStringLiteral("3"));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showWindow());
     keepPicture(*m_window, QStringLiteral("tst_mainformtags"), QStringLiteral("manager-page"));
 
     // Another project's tags replace them; pressing out of the page resets it.
@@ -289,13 +268,8 @@ void TestMainFormTags::noProjectNoListRequest()
 
 void TestMainFormTags::ticketCreatorFollowsTheProjectAndOpensItsTask()
 {
-    m_socket = std::make_unique<SocketIO>();
-    Globals::instance().setSocketIO(m_socket.get());
-    QSignalSpy connected(m_socket.get(), &SocketIO::socketConnected);
-    m_socket->connect();
-    QVERIFY(connected.wait(10000));
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(connectSocket());
+    QVERIFY(showWindow());
     auto *creator = qobject_cast<TicketCreator *>(Globals::instance().ticketCreator());
     QVERIFY(creator);
     auto *list = m_form->findChild<QListView *>("ticketsListView");
@@ -345,11 +319,7 @@ void TestMainFormTags::ticketCreatorFollowsTheProjectAndOpensItsTask()
 
 void TestMainFormTags::openTaskTags()
 {
-    m_socket = std::make_unique<SocketIO>();
-    Globals::instance().setSocketIO(m_socket.get());
-    QSignalSpy connected(m_socket.get(), &SocketIO::socketConnected);
-    m_socket->connect();
-    QVERIFY(connected.wait(10000));
+    QVERIFY(connectSocket());
     selectProject(201);
     Globals::instance().tickets()->setFromJsonArray(QJsonDocument::fromJson(R"([
         {"id": 301, "number": 7, "name": "Fix login", "id_project": 201}])")
@@ -410,8 +380,7 @@ void TestMainFormTags::headerButtonsFollowTheNameField()
     QFETCH(QStringList, shown);
 
     Globals::instance().options()->currentUser().fromJson(QJsonObject {{"role", role}});
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showWindow());
     auto *pages = m_form->findChild<QStackedWidget *>("ticketsStackedWidget");
     pages->setCurrentWidget(m_form->findChild<QWidget *>("ticketCommentsPage"));
     auto *name = m_form->findChild<TicketNameEditCompleter *>("ticketNameLabel");
@@ -445,8 +414,7 @@ void TestMainFormTags::headerButtonsFollowTheNameField()
 
 void TestMainFormTags::completerPopupPlacement()
 {
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showWindow());
     auto *pages = m_form->findChild<QStackedWidget *>("ticketsStackedWidget");
     pages->setCurrentWidget(m_form->findChild<QWidget *>("ticketCommentsPage"));
     auto *name = m_form->findChild<TicketNameEditCompleter *>("ticketNameLabel");
