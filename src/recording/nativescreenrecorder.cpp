@@ -250,13 +250,21 @@ void NativeScreenRecorder::inputLoop()
 void NativeScreenRecorder::x11GrabLoop()
 {
     emit recordingStarted();
+    // The encoder thread lets a picture go once it is converted, before its
+    // encoding: waiting for that before the next grab keeps x11grab at one
+    // shared memory segment of a whole frame, instead of two or three for
+    // the rest of the recording once an encoding ran late (x264's first
+    // frames, while it fills its look-ahead). Up to three periods: a frame
+    // grabbed meanwhile would queue behind the late one, and the composer
+    // leaves a frame out once it is more than 1.6 periods late.
     const int ended = m_input.readUntil(
         m_stop, [] { QCoreApplication::processEvents(); },
         [this](AVFrame *frame) {
             FrameData data = m_track.capturedNow();
             data.avFrame = frame;
             sendFrame(data);
-        });
+        },
+        3 * CaptureTrack::periodMs(m_fps));
     if (ended < 0) {
         qWarning() << "NativeScreenRecorder:: av_read_frame error" << ended << avErrorText(ended);
         if (ended == AVERROR(EACCES)) {

@@ -50,6 +50,12 @@ public:
     Source source() const { return m_source; }
     // Frames dropped because the encoder fell behind, this recording.
     qint64 droppedInFlight() const { return m_handOver.dropped(); }
+    // Frames the composer left out, this recording: the first few and the
+    // late ones.
+    qint64 skippedFrames() const { return m_composer.skippedFrames(); }
+    // x11grab: grabs that began while the frame before still held its
+    // picture (see X11GrabInput::readUntil).
+    qint64 grabsWithPictureHeld() const { return m_input.grabsWithPictureHeld(); }
     ScreenshotEncoder *encoder() const { return m_encoder; }
 
 signals:

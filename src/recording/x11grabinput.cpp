@@ -9,6 +9,8 @@
 #include <QString>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 
@@ -27,6 +29,49 @@ void printLine(const char *line)
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
+
+// The frames of one reading that are still alive. Each frame holds a
+// reference that counts it down when the frame is freed.
+struct LentPictures
+{
+    std::mutex lock;
+    std::condition_variable returned;
+    int out = 0;
+
+    static void pictureFreed(void *opaque, uint8_t *)
+    {
+        auto *holder = static_cast<std::shared_ptr<LentPictures> *>(opaque);
+        LentPictures &pictures = **holder;
+        {
+            const std::lock_guard<std::mutex> guard(pictures.lock);
+            --pictures.out;
+        }
+        pictures.returned.notify_all();
+        delete holder;
+    }
+
+    static void lend(const std::shared_ptr<LentPictures> &pictures, AVFrame *frame)
+    {
+        if (frame->opaque_ref)
+            return;
+        auto *holder = new std::shared_ptr<LentPictures>(pictures);
+        frame->opaque_ref = av_buffer_create(reinterpret_cast<uint8_t *>(holder), sizeof *holder,
+                                             &LentPictures::pictureFreed, holder, 0);
+        if (!frame->opaque_ref) {
+            delete holder;
+            return;
+        }
+        const std::lock_guard<std::mutex> guard(pictures->lock);
+        ++pictures->out;
+    }
+
+    // True when none is out, else after `ms` false.
+    bool waitForAll(int ms)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return returned.wait_for(guard, std::chrono::milliseconds(ms), [this] { return out == 0; });
+    }
+};
 
 } // namespace
 
@@ -107,13 +152,21 @@ void X11GrabInput::close()
 }
 
 int X11GrabInput::readUntil(const std::atomic<int> &stop, const std::function<void()> &processEvents,
-                            const std::function<void(AVFrame *)> &onFrame)
+                            const std::function<void(AVFrame *)> &onFrame, int pictureWaitMs)
 {
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
+    const auto pictures = pictureWaitMs > 0 ? std::make_shared<LentPictures>() : nullptr;
+    m_grabsWithPictureHeld = 0;
+    bool lent = false;
     int ended = 0;
     while (!stop && m_input && m_decoder && packet && frame) {
         processEvents();
+        if (lent) {
+            lent = false;
+            if (!pictures->waitForAll(pictureWaitMs))
+                ++m_grabsWithPictureHeld;
+        }
         const int result = av_read_frame(m_input, packet);
         if (result == AVERROR(EAGAIN)) {
             QThread::msleep(1);
@@ -145,6 +198,10 @@ int X11GrabInput::readUntil(const std::atomic<int> &stop, const std::function<vo
                 std::printf("Decode Error. %i: %s\n", decoded, qPrintable(avErrorText(decoded)));
                 std::fflush(stdout);
                 break;
+            }
+            if (pictures) {
+                LentPictures::lend(pictures, frame);
+                lent = true;
             }
             onFrame(frame);
             frame = av_frame_alloc();

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -37,12 +38,21 @@ public:
     // before each packet and handing every decoded frame to `onFrame`,
     // which owns it. Returns 0 when stopped, else the libav code that ended
     // the reading (a read error or the decoder refusing a packet).
+    // x11grab gives each picture alive at a time a shared memory segment of
+    // its own and keeps every segment it made until it is closed. With
+    // `pictureWaitMs` above 0 a grab first waits up to that long for the
+    // frames handed out before to be freed (on any thread), so that one
+    // segment serves while the frames are let go in time.
     int readUntil(const std::atomic<int> &stop, const std::function<void()> &processEvents,
-                  const std::function<void(AVFrame *)> &onFrame);
+                  const std::function<void(AVFrame *)> &onFrame, int pictureWaitMs = 0);
+    // Grabs of the last reading that began while a frame handed out before
+    // was still alive (the wait ran out).
+    qint64 grabsWithPictureHeld() const { return m_grabsWithPictureHeld.load(); }
 
 private:
     AVFormatContext *m_input = nullptr;
     AVCodecContext *m_decoder = nullptr;
     int m_videoStream = -1;
     SwsContext *m_scaler = nullptr;
+    std::atomic<qint64> m_grabsWithPictureHeld {0};
 };

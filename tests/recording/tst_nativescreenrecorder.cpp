@@ -10,6 +10,7 @@
 #include "recorderfixture.h"
 #include "testneeds.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QWidget>
 
 #include <atomic>
@@ -223,6 +225,65 @@ private slots:
         });
         QCOMPARE(ended, 0);
         QCOMPARE(writable, QList<int>({1, 1, 1, 1}));
+    }
+
+    // Frames go to another thread that frees each after `holdMs` (a period
+    // is 33 ms). With a wait, a grab begins only once the frame before is
+    // freed, so x11grab needs one shared memory segment; a wait that runs
+    // out lets the grab go on and is counted.
+    void grabWaitsForThePictureBefore_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<int>("waitMs");
+        QTest::addColumn<bool>("overlapExpected");
+        QTest::newRow("no wait: pictures overlap") << 60 << 0 << true;
+        QTest::newRow("wait: one picture at a time") << 60 << 200 << false;
+        QTest::newRow("wait runs out: the grab goes on") << 150 << 40 << true;
+    }
+
+    void grabWaitsForThePictureBefore()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(int, waitMs);
+        QFETCH(bool, overlapExpected);
+        X11GrabInput::registerDevices();
+        X11GrabInput input;
+        QVERIFY(input.open(m_windowRect, 30, 1.0));
+        QThread freer;
+        QObject inbox;
+        inbox.moveToThread(&freer);
+        freer.start();
+        std::atomic<int> stop {0};
+        std::atomic<int> alive {0};
+        int frames = 0;
+        int overlaps = 0;
+        QElapsedTimer clock;
+        clock.start();
+        const int ended = input.readUntil(
+            stop, [] {},
+            [&](AVFrame *frame) {
+                overlaps += alive.load() > 0 ? 1 : 0;
+                ++alive;
+                QMetaObject::invokeMethod(&inbox, [frame, holdMs, &alive]() mutable {
+                    QThread::msleep(ulong(holdMs));
+                    --alive;
+                    av_frame_free(&frame);
+                });
+                if (++frames == 6)
+                    stop = 1;
+            },
+            waitMs);
+        QMetaObject::invokeMethod(&inbox, [] {}, Qt::BlockingQueuedConnection);
+        freer.quit();
+        freer.wait();
+        QCOMPARE(ended, 0);
+        QCOMPARE(frames, 6);
+        QCOMPARE(alive.load(), 0);
+        QCOMPARE(overlaps > 0, overlapExpected);
+        if (waitMs > 0)
+            QCOMPARE(input.grabsWithPictureHeld(), qint64(overlaps));
+        // A wait that ran out did not stop the reading for long.
+        QVERIFY2(clock.elapsed() < 6 * (holdMs + waitMs) + 2000, qPrintable(QString::number(clock.elapsed())));
     }
 };
 
