@@ -95,7 +95,10 @@ int record(int argc, char **argv, const QString &file, int seconds)
         return 2;
     QTimer::singleShot(seconds * 1000, &recorder, &NativeScreenRecorder::stopRecording);
     app.exec();
-    std::printf("recorder: %lld frames dropped in hand-over\n", qlonglong(recorder.droppedInFlight()));
+    std::printf("recorder: %lld frames dropped in hand-over, %lld left out by the composer (first and late), "
+                "%lld grabs with the picture before still held\n",
+                qlonglong(recorder.droppedInFlight()), qlonglong(recorder.skippedFrames()),
+                qlonglong(recorder.grabsWithPictureHeld()));
     return complete ? 0 : 3;
 }
 
