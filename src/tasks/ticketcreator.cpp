@@ -292,6 +292,9 @@ void TicketCreator::buildLayout()
     text->setContentsMargins(scaledPx(4), scaledPx(12), scaledPx(32), 0);
     text->addSpacing(scaledPx(32));
     text->addWidget(textEdit);
+    // The description was made before the header: without this, Tab in the
+    // subject would leave the creator for the window's next control.
+    setTabOrder(m_subject, textEdit);
 
     controlsWidget->setObjectName(QStringLiteral("TicketCreatorControlsWidget"));
     controlsWidget->setCursor(Qt::ArrowCursor);

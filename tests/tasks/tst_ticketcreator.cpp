@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace WidgetFixtures;
 
@@ -147,6 +148,7 @@ private slots:
     void refusedSend();
     void heightRule();
     void look();
+    void tabOrder();
 
 private:
     // The bodies of the tasks the service created, oldest first.
@@ -700,6 +702,35 @@ void TestTicketCreator::look()
     // The header stays white.
     const QPoint header = parts.subject->mapTo(creator, QPoint(parts.subject->width() - 4, 2));
     QVERIFY(near(shot.pixelColor(header), Qt::white));
+}
+
+// In the main form the creator sits among the window's other controls: Tab
+// in the subject goes on to the description, not to whatever the window
+// made after it; Shift+Tab in the description comes back.
+void TestTicketCreator::tabOrder()
+{
+    QWidget window;
+    auto *before = new QPushButton(QStringLiteral("Before"), &window);
+    auto *host = new QWidget(&window);
+    auto *nested = new TicketCreator(host);
+    auto *after = new QPushButton(QStringLiteral("After"), &window);
+    auto *layout = new QVBoxLayout(&window);
+    for (QWidget *w : {static_cast<QWidget *>(before), host, static_cast<QWidget *>(after)})
+        layout->addWidget(w);
+    (new QVBoxLayout(host))->addWidget(nested);
+    nested->setFixedWidth(contentWidth);
+    nested->setProjectId(kProject);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const Parts parts(nested);
+    parts.subject->setFocus();
+    QTest::keyClick(parts.subject, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(nested->input()));
+    QTest::keyClicks(nested->input(), QStringLiteral("Steps"));
+    QCOMPARE(nested->input()->toPlainText(), QStringLiteral("Steps"));
+    QTest::keyClick(nested->input(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(parts.subject));
 }
 
 int main(int argc, char **argv)
