@@ -2,6 +2,7 @@
 // The control endpoint for tests, below "/_control":
 //   POST   /_control/sessions                -> { id, base }
 //   POST   /_control/sessions/:id/script     body: one script entry or a list
+//   DELETE /_control/sessions/:id/script     forgets the scripted replies still queued
 //   GET    /_control/sessions/:id/requests   -> what the session recorded
 //   DELETE /_control/sessions/:id/requests   forgets it
 //   GET    /_control/sessions/:id/data       -> the session's data (seed + stored)
@@ -45,6 +46,9 @@ function handle(ctx, service) {
     for (const entry of [].concat(ctx.json || []))
       sessions.addScript(session, entry);
     return json(res, 200, { scripts: session.scripts.length });
+  case 'DELETE script':
+    session.scripts.length = 0;
+    return json(res, 200, {});
   case 'GET requests':
     return json(res, 200, session.requests);
   case 'DELETE requests':
