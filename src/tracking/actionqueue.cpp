@@ -85,7 +85,12 @@ void ActionQueue::enqueueScreenshot(const Screenshot &screenshot)
 
 void ActionQueue::enqueueActivity(const ActivityMinute &minute)
 {
-    runOnQueueThread([this, data = minute.toVariant()] { storeAction(ACTION_ACTIVITY, data); });
+    runOnQueueThread([this, data = minute.toVariant(), at = minute.dta] {
+        if (storeAction(ACTION_ACTIVITY, data)) {
+            m_runningAlive = at;
+            keepRunning();
+        }
+    });
 }
 
 void ActionQueue::enqueueNoteChange(const QString &note)
@@ -104,6 +109,11 @@ void ActionQueue::storeStart(qint32 timerId, const QVariant &data)
     m_currentStartActionId = -1;
     m_currentTimerId = timerId;
     m_currentStartActionId = m_store.insert(m_currentTimerId, -1, ACTION_START, data);
+    Timer timer;
+    timer.fromVariant(data);
+    m_runningTimer = data;
+    m_runningAlive = timer.dtaStart();
+    keepRunning();
     emit dataToSend();
 }
 
@@ -112,16 +122,55 @@ void ActionQueue::storeStop(const QVariant &data)
     if (runningStartId() == -1)
         return;
     m_store.insert(m_currentTimerId, m_currentStartActionId, ACTION_STOP, data);
+    m_store.clearRunning();
+    m_runningTimer.clear();
     emit dataToSend();
     m_currentTimerId = -1;
     m_currentStartActionId = -1;
 }
 
-void ActionQueue::storeAction(int type, const QVariant &data)
+bool ActionQueue::storeAction(int type, const QVariant &data)
 {
     if (runningStartId() == -1)
-        return;
+        return false;
     m_store.insert(m_currentTimerId, m_currentStartActionId, type, data);
+    emit dataToSend();
+    return true;
+}
+
+void ActionQueue::keepRunning()
+{
+    // A start still waiting in memory has no row id to refer to yet: the
+    // next minute keeps the timer.
+    const qint64 startId = runningStartId();
+    if (startId < 0)
+        return;
+    m_store.saveRunning({startId, m_currentTimerId, m_runningTimer, m_runningAlive});
+}
+
+void ActionQueue::stopTimerLeftRunning()
+{
+    ActionStore::Running left;
+    if (isTimerRunning() || !m_store.readRunning(left))
+        return;
+    Timer timer;
+    timer.fromVariant(left.timer);
+    const QDateTime start = timer.dtaStart();
+    if (!start.isValid()) {
+        qWarning().noquote() << "ActionQueue: the timer the last run left running cannot be read;"
+                                " it is not stopped";
+        m_store.clearRunning();
+        return;
+    }
+    const QDateTime end = left.alive.isValid() && left.alive > start ? left.alive : start;
+    timer.setDtaEnd(end);
+    qInfo().noquote() << "ActionQueue: the last run ended while the timer started at"
+                      << start.toString(Qt::ISODate) << "ran; its stop is stored for"
+                      << end.toString(Qt::ISODate) << "(timer" << left.timerId << ")";
+    // Stored before the record goes: a second stop at the same end does no
+    // harm, a lost one leaves the timer open on the service.
+    m_store.insert(left.timerId, left.startId, ACTION_STOP, timer.toVariant());
+    m_store.clearRunning();
     emit dataToSend();
 }
 
@@ -311,10 +360,13 @@ void ActionQueue::onStartFinished()
         return;
     }
     m_headTimerId = timerId;
-    if (runningStartId() == m_headStartActionId)
+    const bool running = runningStartId() == m_headStartActionId;
+    if (running)
         m_currentTimerId = timerId;
     emit timerCreated(api->timer());
     removeHeadAction();
+    if (running)
+        keepRunning();
     finishHead();
 }
 

@@ -64,6 +64,11 @@ public:
     void enqueueScreenshot(const Screenshot &screenshot);
     void enqueueActivity(const ActivityMinute &minute);
     void enqueueNoteChange(const QString &note);
+    // The timer the last run of this user left running when it ended
+    // without stopping it (killed, crashed, power lost): its stop is stored
+    // for the last moment it was known to run (its last activity minute, or
+    // its start). Nothing while this queue records a running timer.
+    void stopTimerLeftRunning();
 
     // The waits after failures (tests shorten them).
     void setRetryDelays(int firstMs, int maxMs);
@@ -98,7 +103,8 @@ private:
     void runOnQueueThread(std::function<void()> work);
     void storeStart(qint32 timerId, const QVariant &data);
     void storeStop(const QVariant &data);
-    void storeAction(int type, const QVariant &data);
+    bool storeAction(int type, const QVariant &data);
+    void keepRunning();
     qint64 runningStartId();
 
     bool skipUnsendable(const ActionStore::Row &row);
@@ -138,4 +144,7 @@ private:
     int m_retryDelayMs = kFirstRetryDelayMs;
     int m_requestTimeoutMs;
     QList<qint32> m_droppedTimerIds;
+    // The running timer as its start stored it, and its last known moment.
+    QVariant m_runningTimer;
+    QDateTime m_runningAlive;
 };

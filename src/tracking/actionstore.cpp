@@ -88,7 +88,15 @@ bool ActionStore::open()
         && runText(query,
                    QStringLiteral("CREATE INDEX IF NOT EXISTS actions_id_start_action"
                                   " ON actions (id_start_action)"),
-                   "creating the index");
+                   "creating the index")
+        && runText(query,
+                   QStringLiteral("CREATE TABLE IF NOT EXISTS running_timer ("
+                                  "id INTEGER PRIMARY KEY CHECK (id = 1), "
+                                  "id_start_action INTEGER NOT NULL, "
+                                  "id_timer INTEGER NOT NULL, "
+                                  "data BLOB, "
+                                  "alive TEXT)"),
+                   "creating the running timer's table");
     return m_open;
 }
 
@@ -341,4 +349,49 @@ bool ActionStore::retryPending()
     done = retryDeletes() && done;
     done = flushUnsaved() && done;
     return done;
+}
+
+// --- The running timer ---------------------------------------------------------
+
+bool ActionStore::saveRunning(const Running &running)
+{
+    if (!m_open && !open())
+        return false;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("INSERT OR REPLACE INTO running_timer"
+                                 " (id, id_start_action, id_timer, data, alive)"
+                                 " VALUES (1, :id_start_action, :id_timer, :data, :alive)"));
+    query.bindValue(QStringLiteral(":id_start_action"), running.startId);
+    query.bindValue(QStringLiteral(":id_timer"), running.timerId);
+    query.bindValue(QStringLiteral(":data"),
+                    encodeCacheVariant(running.timer, StoreSeed::ActionQueue).toByteArray());
+    query.bindValue(QStringLiteral(":alive"), running.alive.toUTC().toString(Qt::ISODateWithMs));
+    return run(query, "keeping the running timer");
+}
+
+bool ActionStore::readRunning(Running &running)
+{
+    if (!m_open && !open())
+        return false;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!runText(query,
+                 QStringLiteral("SELECT id_start_action, id_timer, data, alive FROM running_timer"),
+                 "reading the running timer")
+        || !query.next())
+        return false;
+    running.startId = query.value(0).toLongLong();
+    running.timerId = query.value(1).toInt();
+    running.timer = decodeCacheVariant(query.value(2), StoreSeed::ActionQueue);
+    running.alive = QDateTime::fromString(query.value(3).toString(), Qt::ISODateWithMs);
+    return true;
+}
+
+bool ActionStore::clearRunning()
+{
+    if (!m_open && !open())
+        return false;
+    QSqlQuery query(m_db);
+    return runText(query, QStringLiteral("DELETE FROM running_timer"),
+                   "forgetting the running timer");
 }

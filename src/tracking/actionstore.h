@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -37,6 +38,17 @@ public:
 
     enum class Head { Found, Empty, Failed };
 
+    // The timer the engine runs, kept in the table "running_timer" while it
+    // runs: a run that ends without its stop (killed, crashed, power lost)
+    // leaves it there for the next run of the user to stop.
+    struct Running
+    {
+        qint64 startId = -1;
+        qint32 timerId = -1;
+        QVariant timer; // Timer::toVariant of the running timer
+        QDateTime alive; // the last moment it was known to run
+    };
+
     explicit ActionStore(QSqlDatabase database);
 
     // Creates the table and its index; true when they exist.
@@ -66,6 +78,11 @@ public:
     int removeTimer(qint64 startId);
 
     int unsavedCount() const { return int(m_unsaved.size()); }
+
+    bool saveRunning(const Running &running);
+    // False when no timer was left running (or it cannot be read).
+    bool readRunning(Running &running);
+    bool clearRunning();
 
 private:
     struct Unsaved

@@ -53,6 +53,7 @@ TimeManager::TimeManager(QObject *parent, std::unique_ptr<TimeManagerClock> cloc
         stopTimer();
         startTimer(0);
     });
+    m_actionQueue.stopTimerLeftRunning();
     m_actionQueue.checkNextActionInQueue();
 }
 

@@ -69,6 +69,7 @@ void clearTable()
 {
     QSqlQuery query(CacheStorage::instance().database());
     query.exec(QStringLiteral("DELETE FROM actions"));
+    query.exec(QStringLiteral("DELETE FROM running_timer"));
 }
 
 void insertRaw(qint64 startId, int timerId, int type, const QVariant &data)

@@ -37,6 +37,7 @@ void goOnline(const FakeService &service);
 
 QList<Row> rows();
 int rowCount();
+// Empties the table and forgets the running timer a test left.
 void clearTable();
 // Stores a row as another program version might have left it.
 void insertRaw(qint64 startId, int timerId, int type, const QVariant &data);

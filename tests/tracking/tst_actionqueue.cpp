@@ -64,6 +64,8 @@ private slots:
     void noteChangeAccepted();
     void bugChangeRowsAreSent();
     void resumesWithANewQueue();
+    void timerLeftRunningIsStopped_data();
+    void timerLeftRunningIsStopped();
     void screenshotFromAnotherThread();
 
 private:
@@ -408,6 +410,69 @@ void TestActionQueue::resumesWithANewQueue()
     QVERIFY(drain(*m_queue));
     QCOMPARE(logSummary(m_service),
              (QStringList {"start:812", "activity:812", "stop:812", "start:813", "activity:813"}));
+}
+
+void TestActionQueue::timerLeftRunningIsStopped_data()
+{
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("endSeconds");
+
+    // The run ends (killed) with the start and its minutes still stored:
+    // the next run stops the timer at its last minute.
+    QTest::newRow("offline, two minutes") << false << 2 << false
+        << QStringList {"start:812", "activity:812", "activity:812", "stop:812"} << 120;
+    // The start was accepted: the stop goes to the service's id at once.
+    QTest::newRow("online, one minute") << true << 1 << false
+        << QStringList {"start:812", "activity:812", "stop:812"} << 60;
+    QTest::newRow("offline, no minute yet") << false << 0 << false
+        << QStringList {"start:812", "stop:812"} << 0;
+    // Stopped before the run ended: nothing more to send.
+    QTest::newRow("stopped") << true << 1 << true
+        << QStringList {"start:812", "activity:812", "stop:812"} << 90;
+}
+
+void TestActionQueue::timerLeftRunningIsStopped()
+{
+    QFETCH(bool, online);
+    QFETCH(int, minutes);
+    QFETCH(bool, stopped);
+    QFETCH(QStringList, sent);
+    QFETCH(int, endSeconds);
+
+    if (!online)
+        goOffline();
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    if (online)
+        QTRY_COMPARE(logSummary(m_service), QStringList {"start:812"});
+    for (int i = 1; i <= minutes; ++i)
+        minute(*m_queue, 60 * i, i);
+    if (stopped) {
+        m_timer.setDtaEnd(kBase.addSecs(90));
+        m_queue->stopTimer(m_timer);
+    }
+    m_queue.reset(); // the run ends without the engine's stop
+
+    LogCapture log;
+    goOnline(m_service);
+    m_queue = std::make_unique<ActionQueue>();
+    m_queue->stopTimerLeftRunning();
+    QVERIFY(!m_queue->isTimerRunning());
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), sent);
+    const QJsonObject stop = timerLog(m_service).last().toObject();
+    QCOMPARE(stop.value("body").toObject().value("dta_end").toString(),
+             kBase.addSecs(endSeconds).toString("yyyy-MM-dd HH:mm:ss"));
+    QCOMPARE(log.count("ran; its stop is stored for"), stopped ? 0 : 1);
+
+    // Once stopped it is not stopped again by a later run.
+    m_queue.reset();
+    m_queue = std::make_unique<ActionQueue>();
+    m_queue->stopTimerLeftRunning();
+    QCOMPARE(rowCount(), 0);
 }
 
 void TestActionQueue::screenshotFromAnotherThread()
