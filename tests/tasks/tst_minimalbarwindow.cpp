@@ -51,6 +51,7 @@ private slots:
     void clickWithoutDragRaises();
     void placeSurvivesRestart();
     void rendered();
+    void longTaskText();
 };
 
 void TestMinimalBarWindow::initTestCase()
@@ -251,6 +252,36 @@ void TestMinimalBarWindow::rendered()
         const QImage cross = image.copy(close);
         const QColor middle = cross.pixelColor(cross.width() / 2, cross.height() / 2);
         QVERIFY2(middle.lightness() > 150, qPrintable(middle.name()));
+    }
+}
+
+// A task text longer than the bar ends in an ellipsis where the label ends,
+// in both orientations: the label paints as it does showing that shortened
+// text, which fits. The label keeps the whole text.
+void TestMinimalBarWindow::longTaskText()
+{
+    const QString title = QStringLiteral("A very long task title that goes on and on, well past "
+                                         "the end of the bar");
+    for (int orientation : {int(Qt::Horizontal), int(Qt::Vertical)}) {
+        storePlace(QPoint(300, 300), orientation);
+        MinimalBarWindow window;
+        window.setTaskText(QStringLiteral("7. "), title);
+        window.setSpentTime(85);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *label = window.findChildren<VerticalLabel *>().at(0);
+        QCOMPARE(label->text(), QStringLiteral("7. ") + title);
+        const int room = orientation == Qt::Horizontal ? label->contentsRect().width()
+                                                       : label->height();
+        const QString shortened
+            = label->fontMetrics().elidedText(label->text(), Qt::ElideRight, room);
+        QVERIFY(shortened.endsWith(QChar(0x2026)));
+        const QImage cut = label->grab().toImage();
+        window.grab().toImage().save(artefactDir()
+                                     + (orientation == Qt::Horizontal ? "/long-horizontal.png"
+                                                                      : "/long-vertical.png"));
+        label->setText(shortened);
+        QCOMPARE(cut, label->grab().toImage());
     }
 }
 
