@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/settings.h"
+#include "recording/screenshotencoder.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +27,13 @@ double rssMiB(pid_t pid)
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
     }
     return -1;
+}
+
+// The encoder threads the recorders take for a screen of `size` ("WxH").
+int likeRecorderThreads(const QByteArray &size)
+{
+    const QList<QByteArray> sides = size.split('x');
+    return ScreenshotEncoder::encoderThreads(sides.value(0).toInt(), sides.value(1).toInt());
 }
 
 } // namespace
@@ -151,7 +159,7 @@ QList<QByteArray> RecordingBench::ffmpegArguments(const QByteArray &size, const 
         arguments << "-profile:v" << "main" << "-preset" << "superfast" << "-tune" << "zerolatency" << "-refs" << "3"
                   << "-me_range" << "16" << "-trellis" << "1" << "-bf" << "3" << "-g" << "30" << "-keyint_min"
                   << "30" << "-rc-lookahead" << "40" << "-b_strategy" << "1" << "-direct-pred" << "1"
-                  << "-threads" << "4";
+                  << "-threads" << QByteArray::number(likeRecorderThreads(size));
     arguments << "-pix_fmt" << "yuv420p" << file;
     return arguments;
 }

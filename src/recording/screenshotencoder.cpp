@@ -28,9 +28,12 @@ namespace {
 
 const char *const kEncoderName = "libx264";
 const char *const kDescription = "Screen recording made with Tavo";
-// libx264 keeps a set of frames per thread: a few threads keep up with a
-// screen and keep the memory of a long recording small.
+// libx264 encodes each frame in slices, one per thread (zerolatency), and
+// keeps about 2 MiB of working state per thread at 1080p. A thread per half
+// of a 1080p frame's pixels keeps an encoding well inside a frame period:
+// two for 1080p, four from 1440p on, one at 720p.
 constexpr int kMaxEncoderThreads = 4;
+constexpr qint64 kPixelsPerEncoderThread = 1920 * 1080 / 2;
 // How long a stop waits for the microphone thread.
 constexpr unsigned long kMicrophoneJoinMs = 2000;
 
@@ -163,7 +166,7 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
     m_codec->me_range = 16;
     m_codec->trellis = 1;
     m_codec->max_b_frames = 3;
-    m_codec->thread_count = qBound(1, QThread::idealThreadCount(), kMaxEncoderThreads);
+    m_codec->thread_count = encoderThreads(m_codec->width, m_codec->height);
 
     AVDictionary *muxerOptions = nullptr;
     result = av_dict_set(&muxerOptions, "movflags", "faststart", 0);
@@ -262,6 +265,13 @@ void ScreenshotEncoder::stop()
     qDebug() << "ScreenshotEncoder::stop requested";
     m_stop = true;
     emit stopRequest();
+}
+
+int ScreenshotEncoder::encoderThreads(int width, int height)
+{
+    const qint64 pixels = qint64(width) * height;
+    const int wanted = int((pixels + kPixelsPerEncoderThread - 1) / kPixelsPerEncoderThread);
+    return qBound(1, qMin(wanted, QThread::idealThreadCount()), kMaxEncoderThreads);
 }
 
 void ScreenshotEncoder::setStartTime(qint64 startTime)

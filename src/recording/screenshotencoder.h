@@ -51,6 +51,8 @@ public:
     // Milliseconds since the epoch of the first frame; the microphone track
     // starts with it.
     void setStartTime(qint64 startTime);
+    // The encoder's threads for frames of width x height.
+    static int encoderThreads(int width, int height);
 
     // Buffer mode: writes the buffered packets from the first key frame on,
     // on the encoder thread (a call from another thread waits for it).
