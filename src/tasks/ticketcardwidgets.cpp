@@ -77,6 +77,24 @@ TicketCardWidgets::TicketCardWidgets(const Ticket &ticket, const QString &search
     column->addLayout(m_footer);
     column->addSpacing(scaledPx(15));
     column->activate();
+    fitName();
+}
+
+QString TicketCardWidgets::nameHtml(const QString &name) const
+{
+    return QStringLiteral("<b>%1</b>").arg(TicketCard::withSearchHighlight(name, m_search, -1));
+}
+
+// A name longer than the title line has room for ends in an ellipsis
+// instead of being cut off where its label ends.
+void TicketCardWidgets::fitName()
+{
+    if (!m_name || m_name->width() >= m_name->sizeHint().width())
+        return;
+    QFont bold = m_name->font();
+    bold.setBold(true);
+    m_name->setText(nameHtml(
+        QFontMetrics(bold).elidedText(m_ticket.name(), Qt::ElideRight, m_name->width())));
 }
 
 int TicketCardWidgets::footerHeight() const
@@ -153,9 +171,8 @@ QHBoxLayout *TicketCardWidgets::titleLine()
         }
     }
     if (!name.isEmpty()) {
-        line->addWidget(label(QStringLiteral("<b>%1</b>")
-                                  .arg(TicketCard::withSearchHighlight(name, m_search, -1)),
-                              minimum, fixed, Qt::AlignLeft));
+        m_name = label(nameHtml(name), minimum, fixed, Qt::AlignLeft);
+        line->addWidget(m_name);
     }
     line->addStretch();
 

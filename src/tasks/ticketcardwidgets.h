@@ -27,6 +27,8 @@ public:
     // The spent time label's rectangle in the tree; null when the task has
     // no spent time.
     QRect spentTimeRect() const;
+    // The name label as laid out; null for a task without a name.
+    const QLabel *nameLabel() const { return m_name; }
     // The spent time label as the footer shows it (parentless).
     static QLabel *spentTimeLabel(const QString &text, int minimumWidth);
     // Draws the tree (children only, no background) with its top left at at.
@@ -39,6 +41,8 @@ private:
     QHBoxLayout *middleLine();
     QHBoxLayout *footerLine();
     QLabel *thumbnailLabel();
+    QString nameHtml(const QString &name) const;
+    void fitName();
     static QLabel *label(const QString &text, QSizePolicy::Policy horizontal,
                   QSizePolicy::Policy vertical, Qt::Alignment alignment);
 
@@ -49,4 +53,5 @@ private:
     QWidget m_container;
     QHBoxLayout *m_footer = nullptr;
     QLabel *m_spent = nullptr;
+    QLabel *m_name = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "logcapture.h"
 #include "mainwindow/hintwidget.h"
 #include "tasks/hoveringlistview.h"
+#include "tasks/ticketcard.h"
+#include "tasks/ticketcardwidgets.h"
 #include "tasks/ticketitemdelegate.h"
 #include "widgets/formmetrics.h"
 
@@ -65,6 +67,8 @@ private slots:
     void hoverAndCurrent();
     void searchHighlight();
     void markupShownLiterally();
+    void longNameEndsInEllipsis_data();
+    void longNameEndsInEllipsis();
     void formatDescription_data();
     void formatDescription();
     void zeroWidthDescription();
@@ -324,6 +328,45 @@ void TestTicketItemDelegate::markupShownLiterally()
         const QRect band2(second.left() + scaledPx(20), second.top() + top, second.width() / 2, 20);
         QVERIFY2(inkRight(image, band1) - inkRight(image, band2) > em / 2,
                  qPrintable(QStringLiteral("part %1").arg(part)));
+    }
+}
+
+void TestTicketItemDelegate::longNameEndsInEllipsis_data()
+{
+    const QString longName = QStringLiteral(
+        "A very long task title that goes on and on to see whether the card elides or wraps it "
+        "properly instead of cutting it somewhere in the middle of a word");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short name") << QStringLiteral("Landing page") << QString() << false;
+    QTest::newRow("long name") << longName << QString() << true;
+    QTest::newRow("long name, word search") << longName << QStringLiteral("title") << true;
+}
+
+// The title line shows as much of a long name as fits, ending in an
+// ellipsis, instead of cutting it off at the line's end.
+void TestTicketItemDelegate::longNameEndsInEllipsis()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, search);
+    QFETCH(bool, cut);
+    Ticket ticket;
+    ticket.fromJson(task(301, {{"name", name}, {"priority_weight", 25}}));
+    const TicketCard card;
+    const TicketCardWidgets widgets(ticket, search, card, 1.0,
+                                    card.rowHeight(ticket, search) - 2 * scaledPx(8));
+    const QLabel *label = widgets.nameLabel();
+    QVERIFY(label);
+    QVERIFY2(label->sizeHint().width() <= label->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(label->sizeHint().width()).arg(label->width())));
+    QCOMPARE(label->text().endsWith(QStringLiteral("\u2026</b>")), cut);
+    if (!search.isEmpty())
+        QVERIFY(label->text().contains(kSearch.name(QColor::HexArgb)));
+
+    if (search.isEmpty()) {
+        m_model->load(QJsonArray {task(301, {{"name", name}, {"priority_weight", 25}})});
+        WidgetFixtures::keepArtefact(grab(), QStringLiteral("name-%1").arg(cut ? "long" : "short"));
     }
 }
 
