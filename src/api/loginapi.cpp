@@ -33,13 +33,16 @@ QByteArray LoginAPI::body()
 
 void LoginAPI::parse(const QByteArray &body)
 {
+    m_tokenReceived = false;
     QJsonParseError result;
     const QJsonDocument document = QJsonDocument::fromJson(body, &result);
     if (result.error != QJsonParseError::NoError)
         return;
     const QJsonObject reply = document.object();
     Options *options = Globals::instance().options();
-    setAccessToken(options->accessToken(), reply.value(QStringLiteral("token")).toString());
+    const QString token = reply.value(QStringLiteral("token")).toString();
+    m_tokenReceived = !token.isEmpty();
+    setAccessToken(options->accessToken(), token);
     m_appInit = reply.value(QStringLiteral("app_init")).toObject();
     options->currentUser().fromJson(reply.value(QStringLiteral("user")).toObject());
 }

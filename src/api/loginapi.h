@@ -20,6 +20,9 @@ public:
     void setParams(const QString &email, const QString &password);
     // The start-up data of the last successful reply; empty until then.
     QJsonObject appInit() const { return m_appInit; }
+    // The last reply was a JSON object holding an access token; without one
+    // nothing can be asked of the service.
+    bool tokenReceived() const { return m_tokenReceived; }
 
 protected:
     QNetworkRequest request() override;
@@ -30,4 +33,5 @@ private:
     QString m_email;
     QString m_password;
     QJsonObject m_appInit;
+    bool m_tokenReceived = false;
 };

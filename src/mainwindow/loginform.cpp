@@ -241,6 +241,14 @@ void LoginForm::clearPopoverError()
 
 void LoginForm::onLoginSuccess()
 {
+    if (!m_loginApi->tokenReceived()) {
+        // Signed in without a token, every later call would be refused and
+        // the form would come back without a word.
+        qWarning().noquote() << "onLoginError: the sign-in reply is not JSON or holds no token";
+        showFieldError(tr("The service's answer could not be read. Please try again."), m_email);
+        setLoginButtonEnabled(true);
+        return;
+    }
     m_password->clear();
     saveLastEmail();
     emit authorized(m_loginApi->appInit());

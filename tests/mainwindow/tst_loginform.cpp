@@ -50,6 +50,7 @@ const QColor kErrorBorder(0xb4, 0x08, 0x00);
 const QString kEmail = QStringLiteral("ada@example.test");
 const QString kPassword = QStringLiteral("correct horse battery");
 const QString kBadEmail = QStringLiteral("Email is not a valid email address.");
+const QString kUnreadable = QStringLiteral("The service's answer could not be read. Please try again.");
 
 } // namespace
 
@@ -207,6 +208,14 @@ void TestLoginForm::failures_data()
         R"({"path":"/auth/login","status":401,"json":{"message":"Account blocked"}})")
                                       << false << "password"
                                       << "Account blocked";
+    // Answers that sign nobody in: the form says so and stays.
+    QTest::newRow("reply not JSON") << QByteArray(
+        R"({"path":"/auth/login","status":200,"headers":{"Content-Type":"application/json"},)"
+        R"("body":"{\"token\": \"abc"})")
+                                    << false << "email" << kUnreadable;
+    QTest::newRow("reply without a token") << QByteArray(
+        R"({"path":"/auth/login","status":200,"json":{"user":{"id":101}}})")
+                                           << false << "email" << kUnreadable;
     QTest::newRow("401 without message")
         << QByteArray(R"({"path":"/auth/login","status":401,"body":""})") << false << "password"
         << "Incorrect email or password.";
