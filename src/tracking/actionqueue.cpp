@@ -33,7 +33,7 @@ ActionQueue::ActionQueue(QObject *parent)
 ActionQueue::ActionQueue(const QSqlDatabase &database, QObject *parent)
     : QObject(parent)
     , m_store(database)
-    , m_requestTimeoutMs(BaseAPI::TimeoutMs)
+    , m_requestTimeoutMs(kRequestTimeoutMs)
 {
     m_store.open();
     connect(this, &ActionQueue::dataToSend, this, &ActionQueue::sendToApi, Qt::QueuedConnection);

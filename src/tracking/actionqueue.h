@@ -50,6 +50,11 @@ public:
 
     static constexpr int kFirstRetryDelayMs = 5000;
     static constexpr int kMaxRetryDelayMs = 60000;
+    // How long a request of the queue may go without progress before it is
+    // given up and sent again. Longer than the program's usual limit: what
+    // a slow service is still working on when the wait ends would be taken
+    // twice (a second timer for one start, a minute counted twice).
+    static constexpr int kRequestTimeoutMs = 60000;
 
     // The queue on the table of the signed-in user's cache database.
     explicit ActionQueue(QObject *parent = nullptr);

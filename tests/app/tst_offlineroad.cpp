@@ -1,6 +1,6 @@
 // The built tavo on a bad network and after a bad end, against the fake
-// service: the program killed (SIGKILL) while its timer runs, then started
-// again in the same profile. What it tracked reaches the service once, and
+// service: a slow start, then the program killed (SIGKILL) while its timer
+// runs and started again in the same profile. What it tracked reaches the service once, and
 // the timer it left running is stopped at the last moment it was known to
 // run.
 #include "fakeservice.h"
@@ -59,6 +59,12 @@ void TestOfflineRoad::killedWhileTracking()
     QVector<QRect> cards;
     QVERIFY2(road.waitForCards(3, "1-main-form.png", &cards), qPrintable(road.errorString()));
     QVERIFY2(road.pickTask(cards.first(), "2-task-picked.png"), qPrintable(road.errorString()));
+    // A slow service: the start is answered only after longer than a request
+    // usually may go without progress, yet the service takes it once.
+    QVERIFY(m_service.script(QJsonObject {{"method", "POST"},
+                                          {"path", "/timers"},
+                                          {"pass", true},
+                                          {"delayMs", 12000}}));
     QVERIFY2(road.startWithConsent("3-consent.png", "4-running.png"),
              qPrintable(road.errorString()));
 

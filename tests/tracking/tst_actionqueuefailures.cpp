@@ -4,6 +4,7 @@
 
 #include "queuefixture.h"
 
+#include "api/baseapi.h"
 #include "core/globals.h"
 #include "entities/cachestorage.h"
 #include "logcapture.h"
@@ -13,6 +14,7 @@
 #include "tracking/timer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -65,6 +67,7 @@ private slots:
     void retried_data();
     void retried();
     void timeoutIsRetried();
+    void slowStartIsTakenOnce();
     void retryWaitsGrowToACap();
     void unauthorizedHoldsTheRow();
     void damagedRowsAreRemoved();
@@ -293,6 +296,29 @@ void TestActionQueueFailures::timeoutIsRetried()
     QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812"}));
     QCOMPARE(log.count("retry later"), 1);
     QVERIFY(log.contains("request timeout"));
+}
+
+// The service takes longer over a start than a request may usually go
+// without progress, and does take it: sent again, it would make a second
+// timer, one of them never stopped.
+void TestActionQueueFailures::slowStartIsTakenOnce()
+{
+    LogCapture log;
+    const int delayMs = BaseAPI::TimeoutMs + 3000;
+    QVERIFY(m_service.script(QJsonObject {
+        {"method", "POST"}, {"path", "/timers"}, {"pass", true}, {"delayMs", delayMs}}));
+    QElapsedTimer clock;
+    clock.start();
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    m_timer.setDtaEnd(kBase.addSecs(90));
+    m_queue->stopTimer(m_timer);
+    QVERIFY(drain(*m_queue, 30000));
+    // The slow start has been taken by now, whoever waited for it.
+    QTest::qWait(int(qMax<qint64>(0, delayMs + 1000 - clock.elapsed())));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812", "stop:812"}));
+    QCOMPARE(log.count("retry later"), 0);
 }
 
 void TestActionQueueFailures::retryWaitsGrowToACap()
