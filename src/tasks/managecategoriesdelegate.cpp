@@ -45,11 +45,15 @@ void ManageCategoriesDelegate::paint(QPainter *painter, const QStyleOptionViewIt
         return;
     }
     const QRect textRect = option.rect.adjusted(px50, 0, -px20, 0);
+    const QString weight = index.data(ManageCategoriesModel::TagWeightRole).toString();
     painter->setFont(m_textFont);
-    painter->drawText(textRect, m_alignment, name);
+    // A long name ends in an ellipsis before the weight instead of running
+    // over it.
+    const QFontMetrics metrics(m_textFont);
+    const int nameRoom = textRect.width() - metrics.horizontalAdvance(weight) - px10;
+    painter->drawText(textRect, m_alignment, metrics.elidedText(name, Qt::ElideRight, nameRoom));
     painter->setPen(Qt::darkGray);
-    painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter,
-                      index.data(ManageCategoriesModel::TagWeightRole).toString());
+    painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter, weight);
 
     const QRect boxRect(option.rect.left() + px20, option.rect.top(), option.rect.height(),
                         option.rect.height());

@@ -88,6 +88,7 @@ private slots:
     void checkingCells();
     void checkAllIsSilent();
     void paintsCells();
+    void longNameStopsBeforeWeight();
     void pressesAndCursor();
     void buttonsFollowChecks();
     void emptyListHidesSelectAll();
@@ -266,6 +267,49 @@ void TestManageCategories::paintsCells()
     const QImage unchecked = paint(model->index(1, 0), enabled | QStyle::State_Selected);
     QVERIFY(checkedCell.copy(px20, 0, px50 - px20, size.height())
             != unchecked.copy(px20, 0, px50 - px20, size.height()));
+}
+
+// A name too long for its cell ends before the weight, with room between
+// them, instead of running over it.
+void TestManageCategories::longNameStopsBeforeWeight()
+{
+    ManageCategoriesView view;
+    view.setCategories({QStringLiteral("A tag with an unusually long name that goes on and on "
+                                       "past the column")},
+                       {17});
+    ManageCategoriesModel *model = view.categoriesModel();
+    ManageCategoriesDelegate *delegate = view.categoriesDelegate();
+    const QSize size = delegate->sizeHint(QStyleOptionViewItem(), model->index(0, 0));
+    QImage cell(size, QImage::Format_ARGB32);
+    cell.fill(Qt::white);
+    QPainter painter(&cell);
+    QStyleOptionViewItem option;
+    option.rect = QRect(QPoint(0, 0), size);
+    option.state = QStyle::State_Enabled;
+    delegate->paint(&painter, option, model->index(0, 0));
+    painter.end();
+    WidgetFixtures::keepArtefact(cell, QStringLiteral("cell-long-name"));
+
+    // The widest run of blank columns between the name's start and the
+    // weight's end is the gap that parts the two.
+    const auto inkAt = [&cell](int x) {
+        for (int y = 0; y < cell.height(); ++y)
+            if (qGray(cell.pixel(x, y)) < 160)
+                return true;
+        return false;
+    };
+    int widest = 0, run = 0, lastInk = -1;
+    for (int x = px50; x < size.width() - px20; ++x) {
+        if (inkAt(x)) {
+            widest = std::max(widest, run);
+            run = 0;
+            lastInk = x;
+        } else {
+            ++run;
+        }
+    }
+    QVERIFY(lastInk > size.width() - px20 - 20); // the weight at the right margin
+    QVERIFY2(widest >= px10 - 2, qPrintable(QStringLiteral("widest gap %1").arg(widest)));
 }
 
 void TestManageCategories::pressesAndCursor()
