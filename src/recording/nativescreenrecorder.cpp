@@ -40,6 +40,9 @@ Q_DECLARE_METATYPE(AVFrame *)
 
 namespace {
 
+// How long a grab waits for the picture before it.
+constexpr int kPictureWaitMs = 300;
+
 bool useX11Grab()
 {
     return Globals::instance().settings()->screenCaptureMethod() == 1 && !Globals::instance().isWayland();
@@ -254,9 +257,10 @@ void NativeScreenRecorder::x11GrabLoop()
     // encoding: waiting for that before the next grab keeps x11grab at one
     // shared memory segment of a whole frame, instead of two or three for
     // the rest of the recording once an encoding ran late (x264's first
-    // frames, while it fills its look-ahead). Up to three periods: a frame
-    // grabbed meanwhile would queue behind the late one, and the composer
-    // leaves a frame out once it is more than 1.6 periods late.
+    // frames while it fills its look-ahead, a busy machine). A frame grabbed
+    // meanwhile would only queue behind the late one, and the composer
+    // leaves a frame out once it is more than 1.6 periods late; the bound
+    // is for a picture that does not come back (and what a stop may wait).
     const int ended = m_input.readUntil(
         m_stop, [] { QCoreApplication::processEvents(); },
         [this](AVFrame *frame) {
@@ -264,7 +268,7 @@ void NativeScreenRecorder::x11GrabLoop()
             data.avFrame = frame;
             sendFrame(data);
         },
-        3 * CaptureTrack::periodMs(m_fps));
+        kPictureWaitMs);
     if (ended < 0) {
         qWarning() << "NativeScreenRecorder:: av_read_frame error" << ended << avErrorText(ended);
         if (ended == AVERROR(EACCES)) {
