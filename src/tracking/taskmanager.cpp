@@ -248,7 +248,14 @@ void TaskManager::requestSpentTime(Task *task, const QMap<QString, QString> &fil
     timers->setParent(api);
     connect(api, &BaseAPI::error, this, [api] { api->deleteLater(); });
     connect(api, &BaseAPI::finished, this, [this, api, task, timers, bug] {
-        takeSpentTime(task, timers, bug);
+        if (api->replyRead()) {
+            takeSpentTime(task, timers, bug);
+        } else {
+            // An unreadable answer says nothing of the time: it stays.
+            qWarning().noquote() << "TaskManager: the spent time of task" << task->ticketId()
+                                 << "is kept, the service's answer could not be read";
+            emit taskUpdated(task);
+        }
         api->deleteLater();
     });
     connect(api, &BaseAPI::error, this, [this, task] { emit taskUpdated(task); });

@@ -492,19 +492,24 @@ void TestTaskManager::pullFailures_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("perPull"); // taskUpdated per pull
-    QTest::newRow("server error") << 500 << 1;
-    QTest::newRow("not found") << 404 << 1;
-    QTest::newRow("token refused") << 401 << 0;
+    QTest::addColumn<QString>("body"); // served instead of an error object
+    QTest::newRow("server error") << 500 << 1 << QString();
+    QTest::newRow("not found") << 404 << 1 << QString();
+    QTest::newRow("token refused") << 401 << 0 << QString();
+    QTest::newRow("reply not JSON") << 200 << 1 << QStringLiteral("{\"timers\": [");
 }
 
 void TestTaskManager::pullFailures()
 {
     QFETCH(int, status);
     QFETCH(int, perPull);
-    m_service.script(QJsonObject {{"path", "/timers/issues-stats"},
-                                  {"times", 2},
-                                  {"status", status},
-                                  {"json", QJsonObject {{"message", "no"}}}});
+    QFETCH(QString, body);
+    QJsonObject reply {{"path", "/timers/issues-stats"}, {"times", 2}, {"status", status}};
+    if (body.isEmpty())
+        reply.insert("json", QJsonObject {{"message", "no"}});
+    else
+        reply.insert("body", body);
+    m_service.script(reply);
     Task *task = m_manager->taskFor(201, 301, QStringLiteral("x"));
     task->setSpentTime(99);
     QSignalSpy updated(m_manager.get(), &TaskManager::taskUpdated);

@@ -31,7 +31,8 @@ void TimersListAPI::parse(const QByteArray &body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError) {
+    m_replyRead = error.error == QJsonParseError::NoError;
+    if (!m_replyRead) {
         qWarning().noquote() << className() << "reply is not JSON:" << error.errorString();
         return;
     }

@@ -25,6 +25,9 @@ public:
     EntityCollection *timers() const { return m_timers; }
     QMap<QString, QString> filters() const { return m_filters; }
     QStringList sort() const { return m_sort; }
+    // The last reply was JSON and filled the collection; one that is not
+    // leaves it as it was.
+    bool replyRead() const { return m_replyRead; }
 
 protected:
     void addQuery(QUrlQuery &query) override;
@@ -35,4 +38,5 @@ private:
     EntityCollection *m_timers;
     QMap<QString, QString> m_filters;
     QStringList m_sort;
+    bool m_replyRead = false;
 };
