@@ -24,6 +24,7 @@ class DropProperty;
 class QTimer;
 class TicketChangePriorityAPI;
 class CommentsAPI;
+class Company;
 class CommentsModel;
 class CurrentTaskBar;
 class EntityCollection;
@@ -184,6 +185,9 @@ protected:
 
 private:
     void createLists();
+    // The company's settings (its uid sent as "Client-Company", time zone,
+    // screenshot interval and quality) into the session's options.
+    void applyCompanySettings(const Company &company);
     void connectLists();
     void createEngine();
     void connectEngine();

@@ -193,6 +193,15 @@ void MainForm::setCurrentCompany(int companyId)
     updateProjects();
 }
 
+void MainForm::applyCompanySettings(const Company &company)
+{
+    Options *options = Globals::instance().options();
+    options->setCompanyId(company.uid());
+    options->setTimezoneOffset(company.timezoneOffset());
+    options->setScreensInterval(company.screensInterval());
+    options->setScreensQuality(company.screensQuality());
+}
+
 void MainForm::setCurrentCompanyInGui(int companyId)
 {
     Globals &globals = Globals::instance();
@@ -201,13 +210,17 @@ void MainForm::setCurrentCompanyInGui(int companyId)
     if (companies->indexById(id) < 0)
         id = options->currentUser().idCompany();
     auto *company = qobject_cast<Company *>(companies->entityById(id));
-    if (id == currentCompanyId || !company)
+    if (!company)
         return;
+    if (id == currentCompanyId) {
+        // The start-up call brought the current company again (a sync, or
+        // the service saying the company changed): its settings may differ
+        // now, and a running timer takes its screenshots by them.
+        applyCompanySettings(*company);
+        return;
+    }
     companies->setCurrentId(id);
-    options->setCompanyId(company->uid());
-    options->setTimezoneOffset(company->timezoneOffset());
-    options->setScreensInterval(company->screensInterval());
-    options->setScreensQuality(company->screensQuality());
+    applyCompanySettings(*company);
     globals.usersCache()->setCompany(id);
     qInfo().noquote() << "MainForm::setCurrentCompanyInGui, companyUid = " + company->uid();
     qInfo() << "MainForm::setCurrentCompanyInGui, id = " << id;

@@ -111,6 +111,8 @@ private slots:
     void pushedComments_data();
     void pushedComments();
     void syncAllQueuesAStartUpCall();
+    void companySettingsFollowTheService_data();
+    void companySettingsFollowTheService();
     void signOutStopsOnlyARunningTimer_data();
     void signOutStopsOnlyARunningTimer();
     void companyChooser();
@@ -405,6 +407,48 @@ void TestMainFormSession::syncAllQueuesAStartUpCall()
     QTRY_VERIFY(!appInitApi().isBusy());
     // The users of the company are asked for again.
     QTRY_VERIFY(paths().contains("GET /users/by-project"));
+}
+
+void TestMainFormSession::companySettingsFollowTheService_data()
+{
+    QTest::addColumn<bool>("stamped");
+    QTest::newRow("sync clicked") << false;
+    QTest::newRow("company updated") << true;
+}
+
+// The company's settings changed on the service while the form shows it: the
+// start-up call that follows (a sync, or any reply stamped "Company-Updated")
+// brings them into the options the running engine takes its screenshot
+// interval from.
+void TestMainFormSession::companySettingsFollowTheService()
+{
+    QFETCH(bool, stamped);
+    Options *options = Globals::instance().options();
+    QCOMPARE(options->screensInterval(), 0);
+    startTimer();
+    const QJsonArray before = m_service.data().value("companies").toArray();
+    QJsonArray changed = before;
+    QJsonObject acme = changed.at(0).toObject();
+    QCOMPARE(acme.value("id").toInt(), 11);
+    acme.insert("screens_interval", 20);
+    acme.insert("timezone_offset", 180);
+    changed.replace(0, acme);
+    QJsonObject patch {{"companies", changed}};
+    if (stamped)
+        patch.insert("companyUpdated", QDateTime::currentMSecsSinceEpoch());
+    QVERIFY(m_service.patchData(patch));
+
+    if (stamped)
+        m_form->updateTickets();
+    else
+        emit find<ClickableLabel>("syncLabel")->clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains("GET /auth/init"), 10000);
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(options->screensInterval(), 20);
+    QCOMPARE(options->timezoneOffset(), 180);
+    QCOMPARE(m_form->currentCompany(), 11);
+    QVERIFY(m_form->isTimerRunning());
+    QVERIFY(m_service.patchData({{"companies", before}, {"companyUpdated", 0}}));
 }
 
 void TestMainFormSession::signOutStopsOnlyARunningTimer_data()

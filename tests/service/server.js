@@ -68,12 +68,22 @@ function dispatch(ctx) {
   ctx.path = below;
   ctx.client = client;
   record(session, ctx);
+  announceCompanyUpdate(session, ctx.res);
   const entry = sessions.takeScript(session, ctx.req.method, below);
   if (entry && entry.pass)
     return setTimeout(() => answerSafely(ctx), entry.delayMs || 0);
   if (entry)
     return scripted.play(ctx.req, ctx.res, entry);
   return answer(ctx);
+}
+
+// With "companyUpdated" set in the session's data (PATCH it with a larger
+// number whenever a company's settings change) every reply carries it as the
+// "Company-Updated" stamp, as the service tells its clients to load the
+// company data again.
+function announceCompanyUpdate(session, res) {
+  if (session.data.companyUpdated)
+    res.setHeader('Company-Updated', String(session.data.companyUpdated));
 }
 
 function answerSafely(ctx) {
