@@ -224,6 +224,7 @@ void TestMediaPlayer::unplayableFiles_data()
     QTest::newRow("missing") << "missing";
     QTest::newRow("truncated") << "truncated";
     QTest::newRow("not a video") << "text";
+    QTest::newRow("mp4 header, then junk") << "junk";
 }
 
 void TestMediaPlayer::unplayableFiles()
@@ -235,7 +236,17 @@ void TestMediaPlayer::unplayableFiles()
         QVERIFY(clip.open(QIODevice::ReadOnly));
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(kind == "truncated" ? clip.read(900) : QByteArray("hello, no video here\n"));
+        if (kind == "truncated") {
+            out.write(clip.read(900));
+        } else if (kind == "junk") {
+            QByteArray junk(64 * 1024, Qt::Uninitialized);
+            for (int i = 0; i < junk.size(); ++i)
+                junk[i] = char((i * 7919 + 13) & 0xff);
+            junk.replace(0, 12, QByteArray("\0\0\0\x18" "ftypmp42", 12));
+            out.write(junk);
+        } else {
+            out.write("hello, no video here\n");
+        }
     }
     QSignalSpy errors(m_player.get(), &MediaPlayer::error);
     QSignalSpy started(m_player.get(), &MediaPlayer::started);
@@ -243,6 +254,15 @@ void TestMediaPlayer::unplayableFiles()
     m_player->play();
     QVERIFY(errors.count() > 0 || errors.wait(Wait));
     QVERIFY(!errors[0][0].toString().isEmpty());
+    QTest::qWait(100);
+    QVERIFY(!m_player->isPlaying());
+    QCOMPARE(started.count(), 0);
+    // Playing the same file again (a second click on its button) ends in an
+    // error again, not in a wait without end.
+    errors.clear();
+    m_player->setStartTimeoutMs(2000);
+    m_player->play();
+    QVERIFY(errors.count() > 0 || errors.wait(Wait));
     QTest::qWait(100);
     QVERIFY(!m_player->isPlaying());
     QCOMPARE(started.count(), 0);

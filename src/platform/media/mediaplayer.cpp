@@ -131,6 +131,9 @@ void MediaPlayer::play()
     if (m_state == PlayerState::Playing)
         return;
     m_repeatsLeft = m_repeat;
+    // Each start is watched afresh: an error of an earlier one (the same
+    // file played again) must not keep this one from ending in an error.
+    m_errorReported = false;
     // A seek before the pipeline runs is lost: it waits for the start.
     m_seekToStart = m_start > 0;
     m_startRetried = false;
