@@ -115,10 +115,11 @@ private slots:
     }
 
     // Rows are converted many pixels at a time with a pixel-wise tail: any
-    // two columns of a noisy picture come out as they do on their own.
+    // two columns of a noisy picture come out as they do on their own. 61
+    // columns take each step: 16 pixels (AVX2), 8 (SSE2), one at a time.
     void wideRowsLikeNarrow()
     {
-        QImage image(37, 4, QImage::Format_RGB32);
+        QImage image(61, 4, QImage::Format_RGB32);
         quint32 seed = 12345;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
