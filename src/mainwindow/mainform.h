@@ -364,6 +364,7 @@ private:
     void moveCommentEditorTo(int y);
     void placeCommentsOverlays();
     void placeOverlaysOfEmptyThread();
+    void centreCommentsOverlays();
     void onCommentEditorHeightChanged();
 
     QPointer<DropProperty> priorityDrop;

@@ -547,6 +547,24 @@ void MainForm::placeOverlaysOfEmptyThread()
     ui->commentsView->placeOverViewport(ui->commentEditor, px10 + bar->height() + px10);
 }
 
+// The list's viewport changed its width (the window resized, the scroll bar
+// came or went). The rows in sight centre the header and the editor as they
+// paint, but a row out of sight does not paint, so a header or an editor
+// scrolled away would keep the old centre. Both move to the new centre at
+// the height they have.
+void MainForm::centreCommentsOverlays()
+{
+    if (commentsModel->rowCount() == 0) {
+        placeOverlaysOfEmptyThread();
+        return;
+    }
+    const QWidget *viewport = ui->commentsView->viewport();
+    for (QWidget *widget : {static_cast<QWidget *>(ui->commentsControlBarWidget),
+                            static_cast<QWidget *>(ui->commentEditor)})
+        ui->commentsView->placeOverViewport(
+            widget, viewport->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))).y());
+}
+
 // The last row takes the editor's new height; an editor answering inline
 // stays in sight.
 void MainForm::onCommentEditorHeightChanged()

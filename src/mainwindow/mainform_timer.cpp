@@ -233,7 +233,7 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
     } else if (type == QEvent::Paint && watched == ui->projectsListView->viewport()) {
         projectsPane->selectCurrentProjectRow(currentProjectId);
     } else if (type == QEvent::Resize && watched == ui->commentsView->viewport()) {
-        placeOverlaysOfEmptyThread();
+        centreCommentsOverlays();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,9 @@
 // The comments page of the main form against the fake service: the header's
 // star, bug flag, priority (pop-up and Alt keys) and name, double Escape, the
 // status strip, what the form does when a comment row asks for it, the
-// editor and header kept in place while the comments scroll or when there are
-// no comments at all, and leaving the page with or without a running timer.
+// editor and header kept in place while the comments scroll, when the form
+// is resized or when there are no comments at all, and leaving the page with
+// or without a running timer.
 #include "formfixture.h"
 #include "formonservice.h"
 #include "formsession.h"
@@ -145,6 +146,8 @@ private slots:
     void leavingThePage();
     void emptyThread_data();
     void emptyThread();
+    void resizedWhileOpen_data();
+    void resizedWhileOpen();
 
 private:
     void openTask(int id);
@@ -160,6 +163,10 @@ private:
     // the view sits in the same coordinates.
     int rowTop(int row) const;
     int topInViewport(const QWidget *widget) const;
+    int leftInViewport(const QWidget *widget) const;
+    // The left edge of a column-wide widget centred over the viewport.
+    int centredLeft() const;
+    QPair<bool, bool> checkDrawn(const QImage &picture) const;
     void moveInViewport(QWidget *widget, int y) const;
 
     QString m_email;
@@ -247,6 +254,18 @@ int TestMainFormCommentsPage::topInViewport(const QWidget *widget) const
 {
     const QWidget *viewport = find<CommentsView>("commentsView")->viewport();
     return viewport->mapFrom(widget->parentWidget(), widget->pos()).y();
+}
+
+int TestMainFormCommentsPage::leftInViewport(const QWidget *widget) const
+{
+    const QWidget *viewport = find<CommentsView>("commentsView")->viewport();
+    return viewport->mapFrom(widget->parentWidget(), widget->pos()).x();
+}
+
+int TestMainFormCommentsPage::centredLeft() const
+{
+    const QWidget *viewport = find<CommentsView>("commentsView")->viewport();
+    return (viewport->width() - 1) / 2 - (columnWidth() - 1) / 2;
 }
 
 void TestMainFormCommentsPage::moveInViewport(QWidget *widget, int y) const
@@ -790,10 +809,8 @@ void TestMainFormCommentsPage::emptyThread()
     const QWidget *viewport = view->viewport();
     auto *editor = find<CommentEditor>("commentEditor");
     auto *header = find<QWidget>("commentsControlBarWidget");
-    // Left edges in the viewport of the header and the editor.
     const auto lefts = [&] {
-        return qMakePair(viewport->mapFrom(header->parentWidget(), header->pos()).x(),
-                         viewport->mapFrom(editor->parentWidget(), editor->pos()).x());
+        return qMakePair(leftInViewport(header), leftInViewport(editor));
     };
     m_form->resize(width, 900);
     if (afterComments)
@@ -808,43 +825,125 @@ void TestMainFormCommentsPage::emptyThread()
 
     const QRect bar(viewport->mapFrom(header->parentWidget(), header->pos()), header->size());
     const QRect box(viewport->mapFrom(editor->parentWidget(), editor->pos()), editor->size());
-    const int centredLeft = (viewport->width() - 1) / 2 - (columnWidth() - 1) / 2;
-    QCOMPARE(bar.left(), centredLeft);
-    QCOMPARE(box.left(), centredLeft);
+    QCOMPARE(bar.left(), centredLeft());
+    QCOMPARE(box.left(), centredLeft());
     QCOMPARE(bar.top(), scaledPx(10));
     QCOMPARE(box.top(), bar.bottom() + 1 + scaledPx(10));
     QVERIFY(box.right() < viewport->width() - 1);
 
-    // In the picture: the editor's white body inside its edges, the page's
-    // grey just outside them, and the header's number above the editor.
     const QString name = QStringLiteral("empty-thread-%1%2%3")
                              .arg(width)
                              .arg(afterComments ? "-after-comments" : "")
                              .arg(resizedTo ? QStringLiteral("-to-%1").arg(resizedTo) : QString());
-    const QImage picture = keepPicture(*m_form, kTest, name);
-    const QPoint origin = viewport->mapTo(m_form.get(), QPoint(0, 0));
-    const int y = origin.y() + box.top() + scaledPx(40);
-    const QColor white(Qt::white);
-    QCOMPARE(picture.pixelColor(origin.x() + box.left() + 3, y), white);
-    QCOMPARE(picture.pixelColor(origin.x() + box.right() - 3, y), white);
-    QVERIFY(picture.pixelColor(origin.x() + box.left() - 3, y) != white);
-    QVERIFY(picture.pixelColor(origin.x() + box.right() + 3, y) != white);
     const auto *number = find<QLabel>("number");
     QCOMPARE(number->text(), QStringLiteral("3"));
-    const QRect numberArea(number->mapTo(m_form.get(), QPoint(0, 0)), number->size());
-    QVERIFY(numberArea.bottom() < origin.y() + box.top());
-    int dark = 0;
-    for (int py = numberArea.top(); py <= numberArea.bottom(); ++py)
-        for (int px = numberArea.left(); px <= numberArea.right(); ++px)
-            dark += qGray(picture.pixel(px, py)) < 100;
-    QVERIFY2(dark > 10, "the task number is drawn in the header");
+    QCOMPARE(checkDrawn(keepPicture(*m_form, kTest, name)), qMakePair(true, true));
+    QVERIFY(!QTest::currentTestFailed());
+    const QPoint origin = viewport->mapTo(m_form.get(), QPoint(0, 0));
+    QVERIFY(number->mapTo(m_form.get(), QPoint(0, number->height() - 1)).y()
+            < origin.y() + box.top());
 
     // The rows of a thread with comments put both at the same left edge.
     if (!afterComments) {
         openTask(301);
         QTRY_VERIFY(view->model()->rowCount() > 0);
-        QTRY_COMPARE(lefts(), qMakePair(centredLeft, centredLeft));
+        QTRY_COMPARE(lefts(), qMakePair(centredLeft(), centredLeft()));
     }
+}
+
+void TestMainFormCommentsPage::resizedWhileOpen_data()
+{
+    QTest::addColumn<int>("task");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    // Scrolled to the first row before the resize instead of the last.
+    QTest::addColumn<bool>("atTop");
+
+    QTest::newRow("long thread at its end, widened") << 302 << 1100 << 1900 << false;
+    QTest::newRow("long thread at its end, narrowed") << 302 << 1900 << 1100 << false;
+    QTest::newRow("long thread at its start, widened") << 302 << 1100 << 1900 << true;
+    QTest::newRow("short thread, widened") << 301 << 1100 << 1900 << false;
+    QTest::newRow("empty thread, widened") << 303 << 1100 << 1900 << false;
+}
+
+// The form grows or shrinks (the window maximised or restored) while a
+// task's comments are open. Task 302's 25 comments are longer than the
+// viewport, so at either end one of the header and the editor is out of
+// sight, and no row that would centre it is painted.
+void TestMainFormCommentsPage::resizedWhileOpen()
+{
+    QFETCH(int, task);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, atTop);
+
+    auto *view = find<CommentsView>("commentsView");
+    auto *editor = find<CommentEditor>("commentEditor");
+    auto *header = find<QWidget>("commentsControlBarWidget");
+    const auto lefts = [&] {
+        return qMakePair(leftInViewport(header), leftInViewport(editor));
+    };
+    m_form->resize(from, 900);
+    openTask(task);
+    QScrollBar *scroll = view->verticalScrollBar();
+    if (atTop)
+        scroll->setValue(0);
+    QTest::qWait(100);
+    QCOMPARE(lefts(), qMakePair(centredLeft(), centredLeft()));
+    const int before = centredLeft();
+
+    m_form->resize(to, 900);
+    QTest::qWait(100);
+    QVERIFY(centredLeft() != before);
+    QCOMPARE(lefts(), qMakePair(centredLeft(), centredLeft()));
+    // Scrolled to the other end: the one out of sight before is in sight
+    // now, and in the column.
+    if (task == 302) {
+        scroll->setValue(atTop ? scroll->maximum() : 0);
+        QCOMPARE(lefts(), qMakePair(centredLeft(), centredLeft()));
+    }
+
+    const QImage picture = keepPicture(
+        *m_form, kTest,
+        QStringLiteral("resized-%1-%2-to-%3%4").arg(task).arg(from).arg(to).arg(atTop ? "-top" : ""));
+    QVERIFY(checkDrawn(picture) != qMakePair(false, false));
+}
+
+// In a grab of the form: the editor's white body inside its edges and the
+// page's grey just outside them, when the editor is in sight; the task
+// number drawn in the header inside the column, when the header is. Says
+// which of the two were in sight.
+QPair<bool, bool> TestMainFormCommentsPage::checkDrawn(const QImage &picture) const
+{
+    const QWidget *viewport = find<CommentsView>("commentsView")->viewport();
+    const auto *editor = find<CommentEditor>("commentEditor");
+    const QPoint origin = viewport->mapTo(m_form.get(), QPoint(0, 0));
+    const QRect box(viewport->mapFrom(editor->parentWidget(), editor->pos()), editor->size());
+    const bool editorSeen = box.top() + scaledPx(40) < viewport->height();
+    if (editorSeen) {
+        const int y = origin.y() + box.top() + scaledPx(40);
+        const QColor white(Qt::white);
+        [&] {
+            QCOMPARE(picture.pixelColor(origin.x() + box.left() + 3, y), white);
+            QCOMPARE(picture.pixelColor(origin.x() + box.right() - 3, y), white);
+            QVERIFY(picture.pixelColor(origin.x() + box.left() - 3, y) != white);
+            QVERIFY(picture.pixelColor(origin.x() + box.right() + 3, y) != white);
+        }();
+    }
+    const auto *number = find<QLabel>("number");
+    const QRect numberArea(number->mapTo(m_form.get(), QPoint(0, 0)), number->size());
+    const bool headerSeen = numberArea.top() >= origin.y();
+    if (headerSeen) {
+        int dark = 0;
+        for (int py = numberArea.top(); py <= numberArea.bottom(); ++py)
+            for (int px = numberArea.left(); px <= numberArea.right(); ++px)
+                dark += qGray(picture.pixel(px, py)) < 100;
+        [&] {
+            QVERIFY(numberArea.left() >= origin.x() + centredLeft());
+            QVERIFY2(dark > 10, "the task number is drawn in the header");
+        }();
+    }
+    return qMakePair(editorSeen, headerSeen);
 }
 
 QTEST_MAIN(TestMainFormCommentsPage)
