@@ -39,11 +39,11 @@ const char *draftName(int kind)
 // patterns, then paragraphs unwrapped and lines turned into divs.
 QString patternCleanUp(QString html)
 {
-    static const QRegularExpression a(QStringLiteral(
-        "(<body[^<>]+>)\\s*(<p[^<>]+>)\\s*(\\s+|(<br \\/>)+)+\\s*(<\\/p>)?\\s*"));
+    static const QRegularExpression a(
+        QStringLiteral("(<body[^<>]+>)\\s*(<p[^<>]+>)\\s*(\\s+|(<br \\/>)+)+\\s*(<\\/p>)?\\s*"));
     static const QRegularExpression b(QStringLiteral("<\\/p>"));
-    static const QRegularExpression c(QStringLiteral(
-        "\\s*(<p[^<>]+>)?\\s*(\\s+|(<br\\s*\\/>)+)+\\s*<\\/p>\\s*<\\/body>"));
+    static const QRegularExpression c(
+        QStringLiteral("\\s*(<p[^<>]+>)?\\s*(\\s+|(<br\\s*\\/>)+)+\\s*<\\/p>\\s*<\\/body>"));
     static const QRegularExpression d(QStringLiteral("<p[^<>]+>"));
     static const QRegularExpression paragraph(QStringLiteral("<p[^<>]+>(.*?)<\\/p>"));
     static const QRegularExpression bodyBreaks(QStringLiteral("(<body[^>]*>)[\\r\\n]+"));
@@ -51,13 +51,14 @@ QString patternCleanUp(QString html)
         QStringLiteral("(<body[^>]*>)((.|[\\s])*)(?<bodyEnd><\\/body>)"));
     for (QRegularExpressionMatch m = a.match(html); m.hasMatch(); m = a.match(html)) {
         const QString found = m.captured(0);
-        html.replace(found, b.match(found).hasMatch() ? m.captured(1)
-                                                      : m.captured(1) + m.captured(2));
+        html.replace(found,
+                     b.match(found).hasMatch() ? m.captured(1) : m.captured(1) + m.captured(2));
     }
     for (QRegularExpressionMatch m = c.match(html); m.hasMatch(); m = c.match(html)) {
         const QString found = m.captured(0);
-        html.replace(found, d.match(found).hasMatch() ? QStringLiteral("</body>")
-                                                      : QStringLiteral("</p></body>"));
+        html.replace(found,
+                     d.match(found).hasMatch() ? QStringLiteral("</body>")
+                                               : QStringLiteral("</p></body>"));
     }
     html.replace(paragraph, QStringLiteral("\\1"));
     html.replace(bodyBreaks, QStringLiteral("\\1"));
@@ -80,8 +81,8 @@ bool clean(const QString &html)
     const int end = html.lastIndexOf(QLatin1String("</body>"));
     const QString body = html.mid(start, end - start);
     return body.startsWith(QLatin1String("<div>Hello")) && body.endsWith(QLatin1String("</div>"))
-           && !body.endsWith(QLatin1String("<div><br /></div>"))
-           && !body.contains(QLatin1String("<p"));
+        && !body.endsWith(QLatin1String("<div><br /></div>"))
+        && !body.contains(QLatin1String("<p"));
 }
 
 void ours(benchmark::State &state)

@@ -44,8 +44,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -56,9 +56,10 @@ constexpr int kViewHeight = 900;
 
 QString words(int count, int seed)
 {
-    static const char *const pool[] = {"deploy", "the", "build", "review", "after", "lunch",
-                                       "screenshot", "timer", "queue", "offline", "and", "fix",
-                                       "a", "regression", "in", "export", "report", "client"};
+    static const char *const pool[]
+        = {"deploy",     "the",        "build", "review",  "after",  "lunch",
+           "screenshot", "timer",      "queue", "offline", "and",    "fix",
+           "a",          "regression", "in",    "export",  "report", "client"};
     QString text;
     for (int i = 0; i < count; ++i) {
         if (i)
@@ -71,12 +72,13 @@ QString words(int count, int seed)
 QJsonObject fileJson(int id, int w, int h, bool audio)
 {
     const QJsonObject sizes {{"w", w}, {"h", h}};
-    QJsonObject file {{"id", id},
-                      {"file_name", audio ? "voice.ogg" : "clip.png"},
-                      {"info", QJsonObject {{"file", QJsonObject {{"url", "https://files.test/f"},
-                                                                  {"sizes", sizes}}},
-                                            {"medium", QJsonObject {{"url", "https://files.test/m"},
-                                                                    {"sizes", sizes}}}}}};
+    QJsonObject file {
+        {"id", id},
+        {"file_name", audio ? "voice.ogg" : "clip.png"},
+        {"info",
+         QJsonObject {
+             {"file", QJsonObject {{"url", "https://files.test/f"}, {"sizes", sizes}}},
+             {"medium", QJsonObject {{"url", "https://files.test/m"}, {"sizes", sizes}}}}}};
     if (audio) {
         file.insert("is_audio", true);
         file.insert("duration", 14);
@@ -99,9 +101,10 @@ QJsonObject commentJson(int i)
                         {"is_active", true},
                         {"is_read", i % 9 != 0},
                         {"author_name", QStringLiteral("Author %1").arg(user)},
-                        {"dta_create", QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC)
-                                           .addSecs(i * 1500)
-                                           .toString(Qt::ISODate)},
+                        {"dta_create",
+                         QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC)
+                             .addSecs(i * 1500)
+                             .toString(Qt::ISODate)},
                         {"seen_by", i % 2 ? QJsonArray {3} : QJsonArray {}}};
     QJsonArray files;
     QString text;
@@ -110,7 +113,8 @@ QJsonObject commentJson(int i)
         text = QStringLiteral("<div data-uid=\"%1\">%2</div>").arg(uid, words(4, i));
         break;
     case 1: // plain text with an address, linkified by the model
-        text = words(12, i) + QStringLiteral(" https://example.test/t/%1 ").arg(i) + words(6, i + 1);
+        text
+            = words(12, i) + QStringLiteral(" https://example.test/t/%1 ").arg(i) + words(6, i + 1);
         break;
     case 2: // long text in several blocks with markup
         text = QStringLiteral("<div data-uid=\"%1a\"><b>%2</b> %3</div><div data-uid=\"%1b\">%4"
@@ -201,17 +205,28 @@ QJsonArray thread()
 QString kindName(int type)
 {
     switch (type) {
-    case CommentItem::Header: return QStringLiteral("header");
-    case CommentItem::Text: return QStringLiteral("text");
-    case CommentItem::Image: return QStringLiteral("picture");
-    case CommentItem::Video: return QStringLiteral("video");
-    case CommentItem::Audio: return QStringLiteral("voice");
-    case CommentItem::Note: return QStringLiteral("note");
-    case CommentItem::EditorRow: return QStringLiteral("editor");
-    case CommentItem::TopRow: return QStringLiteral("top");
-    case CommentItem::Separator: return QStringLiteral("separator");
-    case CommentItem::Edited: return QStringLiteral("edited");
-    default: return QStringLiteral("other");
+    case CommentItem::Header:
+        return QStringLiteral("header");
+    case CommentItem::Text:
+        return QStringLiteral("text");
+    case CommentItem::Image:
+        return QStringLiteral("picture");
+    case CommentItem::Video:
+        return QStringLiteral("video");
+    case CommentItem::Audio:
+        return QStringLiteral("voice");
+    case CommentItem::Note:
+        return QStringLiteral("note");
+    case CommentItem::EditorRow:
+        return QStringLiteral("editor");
+    case CommentItem::TopRow:
+        return QStringLiteral("top");
+    case CommentItem::Separator:
+        return QStringLiteral("separator");
+    case CommentItem::Edited:
+        return QStringLiteral("edited");
+    default:
+        return QStringLiteral("other");
     }
 }
 
@@ -226,9 +241,10 @@ class PlainDelegate : public QStyledItemDelegate
 {
 public:
     PlainDelegate(QVector<int> heights, QStringList texts, QObject *parent)
-        : QStyledItemDelegate(parent), m_heights(std::move(heights)), m_texts(std::move(texts))
-    {
-    }
+        : QStyledItemDelegate(parent)
+        , m_heights(std::move(heights))
+        , m_texts(std::move(texts))
+    { }
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
@@ -395,8 +411,8 @@ int runSide(const QString &side, int step)
     std::printf("side %s cold %.3f %.3f %.3f %d warm %.3f %.3f %.3f %d memory %.1f %.1f %.1f "
                 "pixmaps %d %.1f\n",
                 qPrintable(side), cold.medianMs, cold.p95Ms, cold.worstMs, cold.frames,
-                warm.medianMs, warm.p95Ms, warm.worstMs, warm.frames, loaded.rssMiB,
-                after.rssMiB, after.hwmMiB, cachedRows,
+                warm.medianMs, warm.p95Ms, warm.worstMs, warm.frames, loaded.rssMiB, after.rssMiB,
+                after.hwmMiB, cachedRows,
                 delegate ? double(delegate->rowPixmapBytes()) / (1024.0 * 1024.0) : 0.0);
     return 0;
 }
@@ -411,8 +427,8 @@ bool runChild(const QString &program, const QString &side, int step, SideFigures
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--side"), side, QStringLiteral("--step"),
-                          QString::number(step)});
+    child.start(program,
+                {QStringLiteral("--side"), side, QStringLiteral("--step"), QString::number(step)});
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit
         || child.exitCode() != 0)
         return false;
@@ -450,7 +466,9 @@ int runBoth(const QString &program, int step)
     if (plain.info.at(3) != comments.info.at(3) || plain.info.at(5) != comments.info.at(5))
         return fail(QStringLiteral("the two sides differ in rows or height"));
 
-    const auto value = [](const SideFigures &s, int at) { return s.figures.at(at).toDouble(); };
+    const auto value = [](const SideFigures &s, int at) {
+        return s.figures.at(at).toDouble();
+    };
     std::printf("\n%-22s %12s %12s %8s\n", "per frame (ms)", "comments", "plain", "ratio");
     const char *const names[] = {"median", "p95", "worst"};
     for (int pass = 0; pass < 2; ++pass) {

@@ -65,7 +65,8 @@ protected:
     {
         QPainter painter(this);
         for (int x = 0; x < width(); x += 64)
-            painter.fillRect(x, 0, 64, height(), QColor::fromHsv((x / 64 * 17 + m_frame * 3) % 360, 120, 220));
+            painter.fillRect(x, 0, 64, height(),
+                             QColor::fromHsv((x / 64 * 17 + m_frame * 3) % 360, 120, 220));
         QFont font = painter.font();
         font.setPixelSize(96);
         painter.setFont(font);
@@ -92,7 +93,8 @@ int record(int argc, char **argv, const QString &file, int seconds)
     QObject::connect(&report, &QTimer::timeout, &app, [encoder] {
         qint64 bytes = 0;
         QMetaObject::invokeMethod(
-            encoder, [encoder, &bytes] { bytes = encoder->packetBuffer().bytes(); }, Qt::BlockingQueuedConnection);
+            encoder, [encoder, &bytes] { bytes = encoder->packetBuffer().bytes(); },
+            Qt::BlockingQueuedConnection);
         std::printf("buffer %lld\n", bytes);
         std::fflush(stdout);
     });
@@ -102,18 +104,18 @@ int record(int argc, char **argv, const QString &file, int seconds)
     qint64 longestGap = 0;
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&tick, &QTimer::timeout, &app, [&] {
-        longestGap = qMax(longestGap, sinceTick.restart());
-    });
+    QObject::connect(&tick, &QTimer::timeout, &app,
+                     [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
     int result = -1;
-    QObject::connect(recorder, &ContinuosRecorder::saveFinished, &app, [&](ContinuosRecorder::SaveResult saved) {
-        result = int(saved);
-        if (saved != ContinuosRecorder::Saved) {
-            std::printf("stall %lld\nsaved %d\n", longestGap, result);
-            std::fflush(stdout);
-            app.exit(4);
-        }
-    });
+    QObject::connect(recorder, &ContinuosRecorder::saveFinished, &app,
+                     [&](ContinuosRecorder::SaveResult saved) {
+                         result = int(saved);
+                         if (saved != ContinuosRecorder::Saved) {
+                             std::printf("stall %lld\nsaved %d\n", longestGap, result);
+                             std::fflush(stdout);
+                             app.exit(4);
+                         }
+                     });
     QObject::connect(recorder, &QObject::destroyed, &app, [&] {
         tick.stop();
         std::printf("stall %lld\nsaved %d\n", longestGap, result);
@@ -150,11 +152,12 @@ int main(int argc, char **argv)
     const QString ownFile = dir.filePath(QStringLiteral("continuous.mp4"));
     const QString ffmpegFile = dir.filePath(QStringLiteral("ffmpeg.mp4"));
     const RecordingBench::ChildRun own = RecordingBench::run(
-        RecordingBench::selfPath(), {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)},
-        sampleSeconds);
+        RecordingBench::selfPath(),
+        {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)}, sampleSeconds);
     const RecordingBench::ChildRun ffmpeg = RecordingBench::run(
         RecordingBench::ffmpegProgram,
-        RecordingBench::ffmpegArguments(size, display, seconds, ffmpegFile.toLocal8Bit()), sampleSeconds);
+        RecordingBench::ffmpegArguments(size, display, seconds, ffmpegFile.toLocal8Bit()),
+        sampleSeconds);
     RecordingBench::stop(scene.windowPid);
     if (!own.ok)
         return fail(QStringLiteral("the recorder failed"));
@@ -171,8 +174,8 @@ int main(int argc, char **argv)
         else if (line.startsWith("saved "))
             saved = line.mid(6);
     }
-    std::printf("%s at 30 fps for %d s of a changing window; samples every %d s\n", size.constData(), seconds,
-                sampleSeconds);
+    std::printf("%s at 30 fps for %d s of a changing window; samples every %d s\n",
+                size.constData(), seconds, sampleSeconds);
     std::printf("%8s %14s %14s %12s\n", "s", "recorder MiB", "buffer MiB", "ffmpeg MiB");
     for (int i = 0; i < own.samples.size(); ++i) {
         std::printf("%8.0f %14.1f %14.1f %12.1f\n", own.samples[i].seconds, own.samples[i].rssMiB,
@@ -186,8 +189,9 @@ int main(int argc, char **argv)
                 RecordingBench::slope(ffmpeg.samples, ringFullSeconds));
     std::printf("peak MiB: recorder %.1f, ffmpeg %.1f, ratio %.2f\n", own.peakMiB, ffmpeg.peakMiB,
                 own.peakMiB / ffmpeg.peakMiB);
-    std::printf("cores: recorder %.2f, ffmpeg %.2f, ratio %.2f\n", ownCores, ffmpegCores, ownCores / ffmpegCores);
-    std::printf("save of the ring: result %s (0 = saved), longest GUI loop gap %s ms\n", saved.constData(),
-                stall.constData());
+    std::printf("cores: recorder %.2f, ffmpeg %.2f, ratio %.2f\n", ownCores, ffmpegCores,
+                ownCores / ffmpegCores);
+    std::printf("save of the ring: result %s (0 = saved), longest GUI loop gap %s ms\n",
+                saved.constData(), stall.constData());
     return 0;
 }

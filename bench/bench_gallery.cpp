@@ -200,10 +200,14 @@ int main(int argc, char **argv)
             return fail("cannot write a screenshot");
         files << path;
         screens.append(QJsonObject {
-            {"id", id.toInt()}, {"type", "image"},
+            {"id", id.toInt()},
+            {"type", "image"},
             {"dta_create", newest.addSecs(-60 * i).toUTC().toString("yyyy-MM-dd HH:mm:ss")},
-            {"url", service.baseUrl() + "/files/" + id + ".jpg"}, {"is_shared", false},
-            {"hash", "h" + id}, {"shared_url", QJsonValue()}, {"activated", false}});
+            {"url", service.baseUrl() + "/files/" + id + ".jpg"},
+            {"is_shared", false},
+            {"hash", "h" + id},
+            {"shared_url", QJsonValue()},
+            {"activated", false}});
     }
     if (!service.patchData(QJsonObject {{"drawScreens", screens}}))
         return fail("the service took no screenshot list");
@@ -262,10 +266,12 @@ int main(int argc, char **argv)
         }
     });
     form.updateFromServer();
-    if (!spinUntil([&] {
-            framesStored();
-            return form.items().size() == kScreens + kRecordings && screenComplete(form);
-        }, 120000)) {
+    if (!spinUntil(
+            [&] {
+                framesStored();
+                return form.items().size() == kScreens + kRecordings && screenComplete(form);
+            },
+            120000)) {
         int pictured = 0;
         for (ImageButtonBig *tile : tilesOnScreen(form))
             pictured += tile->hasPicture() ? 1 : 0;
@@ -327,8 +333,9 @@ int main(int argc, char **argv)
     while (next < videos.size() || !running.isEmpty()) {
         while (running.size() < 5 && next < videos.size()) {
             auto *p = new QProcess;
-            p->start(kFfmpeg, {"-v", "error", "-y", "-ss", "1", "-i", videos[next], "-frames:v", "1",
-                               "-vf", "scale=-2:180", frames.filePath(QString("%1.jpg").arg(next))});
+            p->start(kFfmpeg,
+                     {"-v", "error", "-y", "-ss", "1", "-i", videos[next], "-frames:v", "1", "-vf",
+                      "scale=-2:180", frames.filePath(QString("%1.jpg").arg(next))});
             running << p;
             ++next;
         }

@@ -38,9 +38,9 @@ constexpr int kTasks = 1000;
 
 struct Sample
 {
-    double cpuSeconds = -1;     // utime + stime, in clock ticks
+    double cpuSeconds = -1; // utime + stime, in clock ticks
     double mainThreadSeconds = -1; // the main thread's time on a processor, in ns
-    double peakMiB = -1;        // VmHWM
+    double peakMiB = -1; // VmHWM
 };
 
 Sample sample(qint64 pid)
@@ -168,8 +168,8 @@ int main(int argc, char **argv)
     reference.terminate();
     reference.waitForFinished(5000);
 
-    std::printf("%.1f s without input, timer running: %s; %s\n", wall,
-                stillRunning ? "yes" : "NO", qPrintable(listRequests(service)));
+    std::printf("%.1f s without input, timer running: %s; %s\n", wall, stillRunning ? "yes" : "NO",
+                qPrintable(listRequests(service)));
     std::printf("tavo main process   cpu %6.3f %%   peak rss %7.1f MiB\n", main.cpuPercent,
                 main.peakMiB);
     std::printf("tavo launcher       cpu %6.3f %%   peak rss %7.1f MiB\n", launch.cpuPercent,

@@ -40,9 +40,9 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
+#include <X11/keysym.h>
 
 #include <benchmark/benchmark.h>
 

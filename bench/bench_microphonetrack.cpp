@@ -45,15 +45,22 @@ QByteArray tone(int seconds)
 class TonePlayer : public PcmSource
 {
 public:
-    explicit TonePlayer(QByteArray pcm) : m_pcm(std::move(pcm)) {}
-    bool start() override { m_clock.start(); return true; }
+    explicit TonePlayer(QByteArray pcm)
+        : m_pcm(std::move(pcm))
+    { }
+    bool start() override
+    {
+        m_clock.start();
+        return true;
+    }
     int error() const override { return 0; }
     int bufferSize() const override { return 0; }
     int periodSize() const override { return 0; }
-    void stop() override {}
+    void stop() override { }
     QByteArray readAll() override
     {
-        const qint64 due = qMin<qint64>(m_pcm.size(), m_clock.nsecsElapsed() * kRate / 1000000000 * 4);
+        const qint64 due
+            = qMin<qint64>(m_pcm.size(), m_clock.nsecsElapsed() * kRate / 1000000000 * 4);
         const QByteArray out = m_pcm.mid(int(m_given), int(due - m_given));
         m_given = due;
         return out;
@@ -68,7 +75,9 @@ private:
 class ToneDevice : public MicrophoneBackend
 {
 public:
-    explicit ToneDevice(QByteArray pcm) : m_pcm(std::move(pcm)) {}
+    explicit ToneDevice(QByteArray pcm)
+        : m_pcm(std::move(pcm))
+    { }
     QStringList inputDevices() const override { return {"tone"}; }
     QString defaultInputDevice() const override { return "tone"; }
     bool isFormatSupported(const QString &, const QAudioFormat &) const override { return true; }
@@ -94,7 +103,7 @@ double threadSeconds(const QByteArray &name)
         const QByteArray line = stat.readAll();
         const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
         return double(fields.value(11).toLongLong() + fields.value(12).toLongLong())
-               / sysconf(_SC_CLK_TCK);
+            / sysconf(_SC_CLK_TCK);
     }
     return -1;
 }
@@ -104,7 +113,7 @@ double childSeconds()
     rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-           + usage.ru_stime.tv_usec / 1e6;
+        + usage.ru_stime.tv_usec / 1e6;
 }
 
 } // namespace
@@ -153,8 +162,12 @@ int main(int argc, char **argv)
     const double peer = childSeconds() - before;
 
     out << QString("microphone thread: %1 s CPU over %2 s (%3 % of a core)\n")
-               .arg(microphone, 0, 'f', 3).arg(wall, 0, 'f', 2).arg(100 * microphone / wall, 0, 'f', 2);
-    out << QString("ffmpeg program, same %1 s of sound: %2 s CPU\n").arg(kSeconds).arg(peer, 0, 'f', 3);
+               .arg(microphone, 0, 'f', 3)
+               .arg(wall, 0, 'f', 2)
+               .arg(100 * microphone / wall, 0, 'f', 2);
+    out << QString("ffmpeg program, same %1 s of sound: %2 s CPU\n")
+               .arg(kSeconds)
+               .arg(peer, 0, 'f', 3);
     out << QString("ratio thread / program: %1\n").arg(microphone / peer, 0, 'f', 2);
     return 0;
 }

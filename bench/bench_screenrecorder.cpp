@@ -65,9 +65,11 @@ protected:
         for (int row = first; (row - first) * band - m_offset % band < height(); ++row) {
             const int y = (row - first) * band - m_offset % band;
             painter.fillRect(0, y, width(), band, QColor::fromHsv((row * 23) % 360, 90, 235));
-            painter.drawText(16, y + 24, QStringLiteral("Line %1 of a long page that scrolls past the recorder, "
-                                                        "with text to keep the encoder busy")
-                                             .arg(row));
+            painter.drawText(
+                16, y + 24,
+                QStringLiteral("Line %1 of a long page that scrolls past the recorder, "
+                               "with text to keep the encoder busy")
+                    .arg(row));
         }
     }
 
@@ -95,7 +97,8 @@ int record(int argc, char **argv, const QString &file, int seconds)
         return 2;
     QTimer::singleShot(seconds * 1000, &recorder, &NativeScreenRecorder::stopRecording);
     app.exec();
-    std::printf("recorder: %lld frames dropped in hand-over, %lld left out by the composer (first and late), "
+    std::printf("recorder: %lld frames dropped in hand-over, %lld left out by the composer (first "
+                "and late), "
                 "%lld grabs with the picture before still held\n",
                 qlonglong(recorder.droppedInFlight()), qlonglong(recorder.skippedFrames()),
                 qlonglong(recorder.grabsWithPictureHeld()));
@@ -107,8 +110,9 @@ int frames(const QString &file)
     QProcess probe;
     probe.start(QString::fromLatin1(ffprobeProgram),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"),
-                 QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_entries"),
-                 QStringLiteral("stream=nb_read_packets"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+                 QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+                 QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
     probe.waitForFinished(60000);
     return probe.readAllStandardOutput().trimmed().toInt();
 }
@@ -133,8 +137,9 @@ int main(int argc, char **argv)
 
     const QString ownFile = dir.filePath(QStringLiteral("recorder.mp4"));
     const QString ffmpegFile = dir.filePath(QStringLiteral("ffmpeg.mp4"));
-    const RecordingBench::ChildRun own = RecordingBench::run(
-        RecordingBench::selfPath(), {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)});
+    const RecordingBench::ChildRun own
+        = RecordingBench::run(RecordingBench::selfPath(),
+                              {"--record", ownFile.toLocal8Bit(), QByteArray::number(seconds)});
     const RecordingBench::ChildRun ffmpeg = RecordingBench::run(
         RecordingBench::ffmpegProgram,
         RecordingBench::ffmpegArguments(size, display, seconds, ffmpegFile.toLocal8Bit()));
@@ -156,12 +161,12 @@ int main(int argc, char **argv)
     const double likeCores = like.cpuSeconds / like.wallSeconds;
     std::printf("%s at 30 fps for %d s of a scrolling window\n", size.constData(), seconds);
     std::printf("%-10s %8s %8s %10s %8s\n", "", "wall s", "cores", "peak MiB", "frames");
-    std::printf("%-10s %8.1f %8.2f %10.1f %8d\n", "recorder", own.wallSeconds, ownCores, own.peakMiB,
-                frames(ownFile));
-    std::printf("%-10s %8.1f %8.2f %10.1f %8d\n", "ffmpeg", ffmpeg.wallSeconds, ffmpegCores, ffmpeg.peakMiB,
-                frames(ffmpegFile));
-    std::printf("%-10s %8.1f %8.2f %10.1f %8d   (ffmpeg with the recorder's encoder settings)\n", "ffmpeg-like",
-                like.wallSeconds, likeCores, like.peakMiB, frames(likeFile));
+    std::printf("%-10s %8.1f %8.2f %10.1f %8d\n", "recorder", own.wallSeconds, ownCores,
+                own.peakMiB, frames(ownFile));
+    std::printf("%-10s %8.1f %8.2f %10.1f %8d\n", "ffmpeg", ffmpeg.wallSeconds, ffmpegCores,
+                ffmpeg.peakMiB, frames(ffmpegFile));
+    std::printf("%-10s %8.1f %8.2f %10.1f %8d   (ffmpeg with the recorder's encoder settings)\n",
+                "ffmpeg-like", like.wallSeconds, likeCores, like.peakMiB, frames(likeFile));
     std::printf("recorder / ffmpeg: CPU %.2f, peak memory %.2f\n", ownCores / ffmpegCores,
                 own.peakMiB / ffmpeg.peakMiB);
     std::printf("recorder / ffmpeg-like: CPU %.2f, peak memory %.2f\n", ownCores / likeCores,

@@ -22,8 +22,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -109,7 +109,7 @@ pid_t childOf(pid_t parent)
 struct Run
 {
     double ms = -1;
-    Memory main;     // the process that shows the window
+    Memory main; // the process that shows the window
     Memory launcher; // tavo's launcher; zero for the reference
 };
 
@@ -230,9 +230,9 @@ int main(int argc, char **argv)
         if (f.ms < 0 || fr.ms < 0 || w.ms < 0 || wr.ms < 0) {
             // Left out of the medians; a loaded machine may miss the 30 s.
             std::fprintf(stderr, "run %d: a window did not show (%s), run left out\n", i,
-                         f.ms < 0        ? "first start"
-                             : w.ms < 0  ? "warm start"
-                                         : "reference");
+                         f.ms < 0       ? "first start"
+                             : w.ms < 0 ? "warm start"
+                                        : "reference");
             ++failed;
             continue;
         }

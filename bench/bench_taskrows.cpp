@@ -81,12 +81,12 @@ QStandardItemModel *plainRows(TaskList &list)
     auto *model = new QStandardItemModel;
     for (int i = 0; i < kRows; ++i) {
         const Ticket *ticket = list.task(i).data(TicketsModel::TicketRole).value<Ticket *>();
-        model->appendRow(new QStandardItem(
-            QStringLiteral("%1. %2 %3\n%4\n%5 by %6  %7")
-                .arg(ticket->number())
-                .arg(ticket->tag1(), ticket->name(), ticket->description(),
-                     ticket->dtaCreate().toString(), ticket->authorName(),
-                     ticket->assigneeName())));
+        model->appendRow(
+            new QStandardItem(QStringLiteral("%1. %2 %3\n%4\n%5 by %6  %7")
+                                  .arg(ticket->number())
+                                  .arg(ticket->tag1(), ticket->name(), ticket->description(),
+                                       ticket->dtaCreate().toString(), ticket->authorName(),
+                                       ticket->assigneeName())));
     }
     return model;
 }
@@ -116,8 +116,8 @@ void taskRows(benchmark::State &state, bool warm)
             list.delegate.paint(&painter, option, list.task(i % (warm ? 20 : kRows)));
     }
     state.counters["time_per_row"] = benchmark::Counter(
-        double(kRows) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-        benchmark::Counter::kIs1000);
+        double(kRows) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
 void plainDelegate(benchmark::State &state)
@@ -134,8 +134,8 @@ void plainDelegate(benchmark::State &state)
             delegate.paint(&painter, option, model->index(i, 0));
     }
     state.counters["time_per_row"] = benchmark::Counter(
-        double(kRows) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-        benchmark::Counter::kIs1000);
+        double(kRows) * state.iterations(),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 
 void printPageMemory()

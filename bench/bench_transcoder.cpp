@@ -57,26 +57,27 @@ int main(int argc, char **argv)
     qint64 longestStall = 0;
     QTimer watch;
     watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        longestStall = qMax(longestStall, tick.restart() - 5);
-    });
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { longestStall = qMax(longestStall, tick.restart() - 5); });
     tick.start();
     watch.start();
     clock.start();
-    QPointer<Transcoder> job =
-        new Transcoder(clip, dir.filePath("job.mp4"), 15000, 45000, QPoint(400, 300));
+    QPointer<Transcoder> job
+        = new Transcoder(clip, dir.filePath("job.mp4"), 15000, 45000, QPoint(400, 300));
     QEventLoop loop;
     QObject::connect(job, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();
     const double jobSeconds = clock.elapsed() / 1000.0;
     watch.stop();
 
-    const double program =
-        runProgram(Transcoder::arguments(clip, dir.filePath("program.mp4"), 15000, 45000));
+    const double program
+        = runProgram(Transcoder::arguments(clip, dir.filePath("program.mp4"), 15000, 45000));
     const double copy = runProgram({"-y", "-i", clip, "-ss", "00:00:15.000", "-to", "00:00:45.000",
                                     "-c", "copy", "-f", "mp4", dir.filePath("copy.mp4")});
 
-    out << QString("Transcoder job: %1 s (longest GUI stall %2 ms)\n").arg(jobSeconds, 0, 'f', 2).arg(longestStall);
+    out << QString("Transcoder job: %1 s (longest GUI stall %2 ms)\n")
+               .arg(jobSeconds, 0, 'f', 2)
+               .arg(longestStall);
     out << QString("ffmpeg program, same arguments: %1 s\n").arg(program, 0, 'f', 2);
     out << QString("ffmpeg -c copy (floor): %1 s\n").arg(copy, 0, 'f', 2);
     out << QString("ratio job / program: %1\n").arg(jobSeconds / program, 0, 'f', 3);

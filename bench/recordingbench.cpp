@@ -38,8 +38,8 @@ int likeRecorderThreads(const QByteArray &size)
 
 } // namespace
 
-RecordingBench::ChildRun RecordingBench::run(const QByteArray &program, const QList<QByteArray> &arguments,
-                                             int sampleSeconds)
+RecordingBench::ChildRun RecordingBench::run(const QByteArray &program,
+                                             const QList<QByteArray> &arguments, int sampleSeconds)
 {
     QList<QByteArray> all = QList<QByteArray>() << program << arguments;
     QVector<char *> argv;
@@ -91,7 +91,7 @@ RecordingBench::ChildRun RecordingBench::run(const QByteArray &program, const QL
     delete reader;
     result.wallSeconds = wall.elapsed() / 1000.0;
     result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-                        + usage.ru_stime.tv_usec / 1e6;
+        + usage.ru_stime.tv_usec / 1e6;
     result.peakMiB = usage.ru_maxrss / 1024.0;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return result;
@@ -147,20 +147,47 @@ QByteArray RecordingBench::screenSize()
     return "1920x1080";
 }
 
-QList<QByteArray> RecordingBench::ffmpegArguments(const QByteArray &size, const QByteArray &display, int seconds,
-                                                  const QByteArray &file, Encoding encoding)
+QList<QByteArray> RecordingBench::ffmpegArguments(const QByteArray &size, const QByteArray &display,
+                                                  int seconds, const QByteArray &file,
+                                                  Encoding encoding)
 {
-    QList<QByteArray> arguments {"-hide_banner", "-loglevel", "error", "-y",     "-f",  "x11grab", "-framerate", "30",
-                                 "-video_size",  size,        "-draw_mouse", "0", "-i", display,   "-t",
-                                 QByteArray::number(seconds), "-c:v", "libx264"};
+    QList<QByteArray> arguments {
+        "-hide_banner", "-loglevel", "error",       "-y",
+        "-f",           "x11grab",   "-framerate",  "30",
+        "-video_size",  size,        "-draw_mouse", "0",
+        "-i",           display,     "-t",          QByteArray::number(seconds),
+        "-c:v",         "libx264"};
     if (encoding == Encoding::Ultrafast)
-        arguments << "-preset" << "ultrafast";
+        arguments << "-preset"
+                  << "ultrafast";
     else
-        arguments << "-profile:v" << "main" << "-preset" << "superfast" << "-tune" << "zerolatency" << "-refs" << "3"
-                  << "-me_range" << "16" << "-trellis" << "1" << "-bf" << "3" << "-g" << "30" << "-keyint_min"
-                  << "30" << "-rc-lookahead" << "40" << "-b_strategy" << "1" << "-direct-pred" << "1"
+        arguments << "-profile:v"
+                  << "main"
+                  << "-preset"
+                  << "superfast"
+                  << "-tune"
+                  << "zerolatency"
+                  << "-refs"
+                  << "3"
+                  << "-me_range"
+                  << "16"
+                  << "-trellis"
+                  << "1"
+                  << "-bf"
+                  << "3"
+                  << "-g"
+                  << "30"
+                  << "-keyint_min"
+                  << "30"
+                  << "-rc-lookahead"
+                  << "40"
+                  << "-b_strategy"
+                  << "1"
+                  << "-direct-pred"
+                  << "1"
                   << "-threads" << QByteArray::number(likeRecorderThreads(size));
-    arguments << "-pix_fmt" << "yuv420p" << file;
+    arguments << "-pix_fmt"
+              << "yuv420p" << file;
     return arguments;
 }
 
@@ -181,7 +208,8 @@ double RecordingBench::slope(const QVector<RssSample> &samples, double fromSecon
     return n >= 2 && d != 0 ? (n * sxy - sx * sy) / d : 0;
 }
 
-bool RecordingBench::prepare(const QTemporaryDir &dir, const char *windowMode, Scene *scene, QString *error)
+bool RecordingBench::prepare(const QTemporaryDir &dir, const char *windowMode, Scene *scene,
+                             QString *error)
 {
     scene->display = qgetenv("DISPLAY");
     if (scene->display.isEmpty()) {

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QScreen>
 #include <QList>
+#include <QScreen>
 #include <QString>
 #include <QVector>
 
@@ -66,8 +66,7 @@ struct Scene
 bool prepare(const QTemporaryDir &dir, const char *windowMode, Scene *scene, QString *error);
 
 // Shows a window of type W over the first screen until it is terminated.
-template<class W>
-int showWindow(int argc, char **argv)
+template<class W> int showWindow(int argc, char **argv)
 {
     QApplication app(argc, argv);
     W window;

@@ -31,9 +31,10 @@ namespace {
 
 const QSet<QString> &allowedTags()
 {
-    static const QSet<QString> tags {"html", "head", "body", "div", "p", "span", "br", "hr", "a",
-                                     "b", "strong", "i", "em", "u", "s", "sub", "sup", "ul", "ol",
-                                     "li", "blockquote", "pre", "code"};
+    static const QSet<QString> tags {"html", "head", "body",       "div", "p",      "span",
+                                     "br",   "hr",   "a",          "b",   "strong", "i",
+                                     "em",   "u",    "s",          "sub", "sup",    "ul",
+                                     "ol",   "li",   "blockquote", "pre", "code"};
     return tags;
 }
 

@@ -79,8 +79,7 @@ void rewrite(const QByteArray &bytes, bool tags)
     if (stream->serialize() != file)
         fail("the rewritten stream does not serialise to itself");
     ExifHeader header;
-    if (takesBlock(bytes)
-        && (!header.loadFromJpeg(file) || header.software() != kSoftware))
+    if (takesBlock(bytes) && (!header.loadFromJpeg(file) || header.software() != kSoftware))
         fail("the rewritten stream lacks the program's EXIF block");
     if (tags && takesBlock(bytes)
         && (header.imageDescription() != description

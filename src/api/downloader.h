@@ -18,9 +18,9 @@ class QNetworkAccessManager;
 // after error() when it failed. A download that makes no progress for
 // 8000 ms (see setTimeoutMs) ends with error(TimeoutError). Only http and
 // https addresses are fetched. A download into a device is streamed: the
-// body is written as it arrives, never held whole in memory. One download per object at a time; callers
-// make one object per download and delete it (later) after finished(). The
-// downloads of a thread share its network manager and so its connections.
+// body is written as it arrives, never held whole in memory. One download per object at a time;
+// callers make one object per download and delete it (later) after finished(). The downloads of a
+// thread share its network manager and so its connections.
 class Downloader : public QObject
 {
     Q_OBJECT

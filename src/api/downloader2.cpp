@@ -10,8 +10,7 @@
 Downloader2::Downloader2(QObject *parent)
     : QObject(parent)
     , m_manager(sharedNetworkManager())
-{
-}
+{ }
 
 Downloader2::~Downloader2()
 {
@@ -28,8 +27,8 @@ void Downloader2::start(const QUrl &url, UserData userData)
 {
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
-        qWarning().noquote() << "Downloader2: not fetching" << url.toDisplayString(QUrl::RemoveQuery)
-                             << "(only http and https)";
+        qWarning().noquote() << "Downloader2: not fetching"
+                             << url.toDisplayString(QUrl::RemoveQuery) << "(only http and https)";
         QTimer::singleShot(0, this, [this, userData] { emit downloadError(userData); });
         return;
     }

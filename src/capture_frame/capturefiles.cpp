@@ -11,14 +11,14 @@ constexpr int kMaxTries = 10000;
 
 QString numbered(const QString &base, int n, const QString &suffix)
 {
-    return QStringLiteral("%1%2.%3")
-        .arg(base, n > 1 ? QStringLiteral("_%1").arg(n) : QString(), suffix);
+    return QStringLiteral("%1%2.%3").arg(base, n > 1 ? QStringLiteral("_%1").arg(n) : QString(),
+                                         suffix);
 }
 
 int countFrom(const QString &folder, const QString &base, const QString &suffix)
 {
-    const QFileInfoList files = QDir(folder).entryInfoList(
-        {QStringLiteral("*.") + suffix}, QDir::Files, QDir::NoSort);
+    const QFileInfoList files
+        = QDir(folder).entryInfoList({QStringLiteral("*.") + suffix}, QDir::Files, QDir::NoSort);
     int n = 1;
     for (const QFileInfo &file : files)
         if (file.absoluteFilePath().contains(base))

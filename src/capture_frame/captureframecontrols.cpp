@@ -39,11 +39,11 @@ namespace {
 
 const QString kControlsStyle
     = QStringLiteral("#controlsWidget { background-color: rgba(0,0,0,0.01); }");
-const QString kStopStyle = QStringLiteral(
-    "#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }"
-    "#recordButton:hover { background-color: #222222; border-radius: %1px }");
-const QString kStopStyleNoHover
-    = QStringLiteral("#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }");
+const QString kStopStyle
+    = QStringLiteral("#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }"
+                     "#recordButton:hover { background-color: #222222; border-radius: %1px }");
+const QString kStopStyleNoHover = QStringLiteral(
+    "#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }");
 const QString kStopStyleHovered
     = QStringLiteral("#recordButton { background-color: #222222; border-radius: %1px }");
 
@@ -220,28 +220,29 @@ void CaptureFrame::buildContextMenu()
             .arg(px3));
     m_contextMenu->setWindowFlag(Qt::WindowStaysOnTopHint);
     m_contextMenu->setAttribute(Qt::WA_AlwaysStackOnTop);
-    m_contextMenu->installEventFilter(new EventFilter(m_contextMenu, QEvent::Leave, [this](QEvent *) {
-        m_contextMenu->hide();
-        return false;
-    }));
+    m_contextMenu->installEventFilter(
+        new EventFilter(m_contextMenu, QEvent::Leave, [this](QEvent *) {
+            m_contextMenu->hide();
+            return false;
+        }));
 
-    const auto output = [this](const QString &text, Fontello::Charset glyph,
-                               void (CaptureFrame::*slot)()) {
-        QAction *action = m_contextMenu->addAction(QIcon(menuIcon(glyph)), text);
-        connect(action, &QAction::triggered, this, [this, slot] {
-            m_contextMenu->hide();
-            (this->*slot)();
-        });
-    };
-    const auto tool = [this](const QString &text, const QIcon &icon,
-                             void (CaptureFrame::*slot)(bool)) {
-        QAction *action = m_contextMenu->addAction(icon, text);
-        connect(action, &QAction::triggered, this, [this, slot] {
-            toggleButtonsColorState(false);
-            (this->*slot)(true);
-            m_contextMenu->hide();
-        });
-    };
+    const auto output
+        = [this](const QString &text, Fontello::Charset glyph, void (CaptureFrame::*slot)()) {
+              QAction *action = m_contextMenu->addAction(QIcon(menuIcon(glyph)), text);
+              connect(action, &QAction::triggered, this, [this, slot] {
+                  m_contextMenu->hide();
+                  (this->*slot)();
+              });
+          };
+    const auto tool
+        = [this](const QString &text, const QIcon &icon, void (CaptureFrame::*slot)(bool)) {
+              QAction *action = m_contextMenu->addAction(icon, text);
+              connect(action, &QAction::triggered, this, [this, slot] {
+                  toggleButtonsColorState(false);
+                  (this->*slot)(true);
+                  m_contextMenu->hide();
+              });
+          };
     output(tr("Save"), Fontello::SaveImage, &CaptureFrame::onScreenshotSave);
     output(tr("Copy to clipboard"), Fontello::Copy, &CaptureFrame::onScreenshotToBuffer);
     output(tr("Share"), Fontello::Share, &CaptureFrame::shareScreenshot);
@@ -398,9 +399,10 @@ void CaptureFrame::placeButtonsHints(const QSize &bar)
     if (!m_buttonsHints->isVisible())
         return;
     const BarSpot spot = barSpot(bar);
-    m_buttonsHints->move(spot.x, spot.below ? m_selection.bottom() + bar.height() + px15
-                                            : m_selection.bottom() - bar.height()
-                                                  - m_buttonsHints->height() - px15);
+    m_buttonsHints->move(spot.x,
+                         spot.below ? m_selection.bottom() + bar.height() + px15
+                                    : m_selection.bottom() - bar.height() - m_buttonsHints->height()
+                                 - px15);
 }
 
 void CaptureFrame::placeToolBars()

@@ -57,8 +57,8 @@ QRect CaptureFrame::selectionForPointer(const QPoint &p)
 {
     if (m_handle != 9 || !m_shiftHeld || (m_mode != AreaChosen && m_mode != Editing))
         return resizedSelection(p);
-    m_selectionAxis = shiftMoveAxis(m_selectionAtPress, m_selection, p - m_pressPos,
-                                    m_selectionAxis);
+    m_selectionAxis
+        = shiftMoveAxis(m_selectionAtPress, m_selection, p - m_pressPos, m_selectionAxis);
     QPoint pinned = p;
     if (m_selectionAxis == 1) {
         pinned.setY(m_pressPos.y());

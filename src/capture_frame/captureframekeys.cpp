@@ -183,10 +183,10 @@ bool CaptureFrame::gestureEvent(QEvent *event)
     }
     if (event->type() == QEvent::NativeGesture) {
         auto *native = static_cast<QNativeGestureEvent *>(event);
-        const char *line = native->gestureType() == Qt::ZoomNativeGesture ? "ZoomNativeGesture: zoom"
-            : native->gestureType() == Qt::SmartZoomNativeGesture
-            ? "SmartZoomNativeGesture: zoom"
-            : nullptr;
+        const char *line = native->gestureType() == Qt::ZoomNativeGesture
+            ? "ZoomNativeGesture: zoom"
+            : native->gestureType() == Qt::SmartZoomNativeGesture ? "SmartZoomNativeGesture: zoom"
+                                                                  : nullptr;
         if (!line)
             return false;
         qDebug() << line << native->value();

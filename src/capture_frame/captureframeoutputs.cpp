@@ -39,19 +39,20 @@ struct SaveResult
 SaveResult writePng(const QImage &picture, const QString &folder, const QDateTime &when)
 {
     CaptureFiles::Failure failure;
-    std::unique_ptr<QFile> file = CaptureFiles::createNew(folder, when, QStringLiteral("png"),
-                                                          &failure);
+    std::unique_ptr<QFile> file
+        = CaptureFiles::createNew(folder, when, QStringLiteral("png"), &failure);
     if (!file) {
         const QString path = CaptureFiles::countedName(folder, when, QStringLiteral("png"));
-        return {path, failure == CaptureFiles::Failure::Folder
-                          ? QCoreApplication::translate(
-                              "CaptureFrame", "Output directory doesn't exist and cannot be created.")
-                          : QCoreApplication::translate("CaptureFrame", "Saving image has failed.")};
+        return {path,
+                failure == CaptureFiles::Failure::Folder
+                    ? QCoreApplication::translate(
+                        "CaptureFrame", "Output directory doesn't exist and cannot be created.")
+                    : QCoreApplication::translate("CaptureFrame", "Saving image has failed.")};
     }
     QImageWriter writer(file.get(), "png");
     if (!writer.write(picture) || !file->flush()) {
-        qWarning() << "CaptureFrame: writing" << file->fileName() << "failed:" << writer.errorString()
-                   << file->errorString();
+        qWarning() << "CaptureFrame: writing" << file->fileName()
+                   << "failed:" << writer.errorString() << file->errorString();
         file->close();
         file->remove();
         return {file->fileName(),

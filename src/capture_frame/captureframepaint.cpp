@@ -206,8 +206,8 @@ void CaptureFrame::updateCrosshairCursor()
     const QRect r = Drawer::handleRect(m_cursorPos, 1);
     // Away from the region, toward the outside of its nearest corner.
     const QPoint shift = m_mode == DragArea && m_selection.isValid()
-                             ? SelectionLook::crosshairShift(m_selection, m_cursorPos)
-                             : QPoint();
+        ? SelectionLook::crosshairShift(m_selection, m_cursorPos)
+        : QPoint();
     const QImage image = invertedCrosshair(m_frozenScreen, r, shift);
     setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
 }

@@ -47,9 +47,9 @@ struct RecordAreaCache
 };
 RecordAreaCache recordAreaCache;
 
-const QString kStopStyle = QStringLiteral(
-    "#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }"
-    "#recordButton:hover { background-color: #222222; border-radius: %1px }");
+const QString kStopStyle
+    = QStringLiteral("#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }"
+                     "#recordButton:hover { background-color: #222222; border-radius: %1px }");
 
 } // namespace
 
@@ -61,8 +61,7 @@ void CaptureFrame::createRecordingControls()
             &CaptureFrame::onCountdownStarted);
     connect(m_recordsBar, &RecordsButtonMenu::timerStopped, this,
             &CaptureFrame::onCountdownStopped);
-    connect(m_recordsBar, &RecordsButtonMenu::modeSelected, this,
-            &CaptureFrame::onRecordsBarMode);
+    connect(m_recordsBar, &RecordsButtonMenu::modeSelected, this, &CaptureFrame::onRecordsBarMode);
     connect(m_recordsBar, &RecordsButtonMenu::showHint, this, &CaptureFrame::showButtonHint);
     connect(m_recordsBar, &RecordsButtonMenu::hideHint, this, &CaptureFrame::hideButtonHint);
 
@@ -75,9 +74,8 @@ void CaptureFrame::createRecordingControls()
 
     m_keyboardLabel = new QLabel;
     m_keyboardLabel->setObjectName(QStringLiteral("keyboardDisplayLabel"));
-    m_keyboardLabel->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint
-                                    | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
-                                    | Qt::NoDropShadowWindowHint);
+    m_keyboardLabel->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                    | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint);
     m_keyboardLabel->setAttribute(Qt::WA_TranslucentBackground);
     m_keyboardLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_keyboardLabel->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -317,10 +315,10 @@ void CaptureFrame::onRecord()
     const double dpr = devicePixelRatioF();
     CaptureFiles::Failure failure;
     // The name is taken at once, so that nothing else can have it.
-    std::unique_ptr<QFile> file = CaptureFiles::createNew(folder, now, QStringLiteral("mp4"),
-                                                          &failure);
-    QString fileName = file ? file->fileName()
-                            : CaptureFiles::countedName(folder, now, QStringLiteral("mp4"));
+    std::unique_ptr<QFile> file
+        = CaptureFiles::createNew(folder, now, QStringLiteral("mp4"), &failure);
+    QString fileName
+        = file ? file->fileName() : CaptureFiles::countedName(folder, now, QStringLiteral("mp4"));
     QString error;
     if (!file) {
         error = failure == CaptureFiles::Failure::Folder
@@ -329,8 +327,8 @@ void CaptureFrame::onRecord()
     } else {
         file->close();
         m_selection = SelectionGeometry::makeDivisibleByTwoAfterDpr(m_selection, dpr, rect());
-        qDebug() << "CaptureFrame recording" << m_selection.size() << ", dpr" << dpr
-                 << ", video to" << fileName;
+        qDebug() << "CaptureFrame recording" << m_selection.size() << ", dpr" << dpr << ", video to"
+                 << fileName;
         int code = 0;
         if (m_recorder->startRecording(m_selection, fileName, &code, dpr)) {
             Globals::instance().recordingActive = true;

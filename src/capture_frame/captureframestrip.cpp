@@ -48,15 +48,16 @@ void CaptureFrame::createGalleryStrip()
     m_openGallery->setFixedHeight(px5);
     m_openGallery->hide();
 
-    m_openGallery->installEventFilter(new EventFilter(m_openGallery, QEvent::Enter, [this](QEvent *) {
-        m_openGallery->clearHidden();
-        m_screenshotsGallery->show();
-        m_screenshotsGallery->raise();
-        if (!isVideo() && m_mode == SelectArea && m_cancelButton->isVisible())
-            m_cancelButton->hide();
-        updateControlsGeometry();
-        return false;
-    }));
+    m_openGallery->installEventFilter(
+        new EventFilter(m_openGallery, QEvent::Enter, [this](QEvent *) {
+            m_openGallery->clearHidden();
+            m_screenshotsGallery->show();
+            m_screenshotsGallery->raise();
+            if (!isVideo() && m_mode == SelectArea && m_cancelButton->isVisible())
+                m_cancelButton->hide();
+            updateControlsGeometry();
+            return false;
+        }));
     m_screenshotsGallery->installEventFilter(
         new EventFilter(m_screenshotsGallery, QEvent::Leave, [this](QEvent *) {
             QTimer::singleShot(300, m_screenshotsGallery, [this] {
@@ -82,8 +83,8 @@ void CaptureFrame::placeGalleryStrip(const QRect &w)
 {
     const int n = m_screenshotsView->count();
     m_screenshotsView->setFixedSize(n * (px100 + px2) + px10, px100 + px2);
-    for (QWidget *strip : {static_cast<QWidget *>(m_screenshotsGallery),
-                           static_cast<QWidget *>(m_openGallery)}) {
+    for (QWidget *strip :
+         {static_cast<QWidget *>(m_screenshotsGallery), static_cast<QWidget *>(m_openGallery)}) {
         QRect r(w.left(), 0, w.width(), strip->height());
         r.moveBottom(w.bottom());
         strip->setGeometry(r);

@@ -23,9 +23,8 @@ std::optional<WorkArea> readRootWorkArea()
     unsigned long count = 0;
     unsigned long rest = 0;
     unsigned char *data = nullptr;
-    const int status
-        = XGetWindowProperty(display, QX11Info::appRootWindow(), property, 0, 4, False,
-                             XA_CARDINAL, &type, &format, &count, &rest, &data);
+    const int status = XGetWindowProperty(display, QX11Info::appRootWindow(), property, 0, 4, False,
+                                          XA_CARDINAL, &type, &format, &count, &rest, &data);
     std::optional<WorkArea> area;
     if (status == Success && type == XA_CARDINAL && format == 32 && count >= 4 && data) {
         // 32-bit items come as longs.
@@ -66,9 +65,8 @@ const Screen *screenAt(const QVector<Screen> &screens, const QPoint &p)
 
 } // namespace
 
-RecordArea recordControlsArea(const QRect &selection, const QPoint &origin,
-                              const QSize &windowSize, const QVector<Screen> &screens, int t,
-                              int lift)
+RecordArea recordControlsArea(const QRect &selection, const QPoint &origin, const QSize &windowSize,
+                              const QVector<Screen> &screens, int t, int lift)
 {
     const QRect whole(QPoint(0, -lift),
                       QPoint(windowSize.width() - 1, windowSize.height() - 1 - lift));

@@ -45,8 +45,7 @@ struct RecordArea
 // origin on the desktop) along whose bottom the recording tool bar goes,
 // and whether the bar must lie inside the region. t is the room the bar
 // needs below the region, lift how far each screen is lifted for the bar.
-RecordArea recordControlsArea(const QRect &selection, const QPoint &origin,
-                              const QSize &windowSize, const QVector<Screen> &screens, int t,
-                              int lift);
+RecordArea recordControlsArea(const QRect &selection, const QPoint &origin, const QSize &windowSize,
+                              const QVector<Screen> &screens, int t, int lift);
 
 } // namespace ControlsPlacement

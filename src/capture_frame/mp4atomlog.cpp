@@ -53,8 +53,7 @@ void walkAtoms(QFile &file)
             // boxes inside (a QuickTime one starts with its "hdlr" at once).
             if (type == "meta" && file.seek(pos) && file.read(8).mid(4) != "hdlr")
                 pos += 4;
-        }
-        else if (size <= quint64(fileSize - pos))
+        } else if (size <= quint64(fileSize - pos))
             pos += qint64(size);
         else
             return; // runs past the end: nothing more to walk

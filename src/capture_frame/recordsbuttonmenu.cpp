@@ -75,10 +75,11 @@ RecordButton::RecordButton(ushort glyph, const QString &hint, bool checkable, QW
 {
     setCheckable(checkable);
     applyRecordBarLook(
-        this, QStringLiteral("QPushButton {background-color: %1; color: %2; border-radius: %5px; "
-                             "border-width: 0px; border-color: transparent; padding-top: 0px; "
-                             "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } "
-                             ":hover {background-color: %3; color: %4; border-radius: %5px;}"));
+        this,
+        QStringLiteral("QPushButton {background-color: %1; color: %2; border-radius: %5px; "
+                       "border-width: 0px; border-color: transparent; padding-top: 0px; "
+                       "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } "
+                       ":hover {background-color: %3; color: %4; border-radius: %5px;}"));
     QFont glyphFont = font();
     glyphFont.setFamily(QStringLiteral("Fontello"));
     glyphFont.setPixelSize(std::max(1, int(px50 * 0.5) - px2));
@@ -122,7 +123,8 @@ RecordsButtonMenu::RecordsButtonMenu(QWidget *frame)
         return false;
     }));
     installEventFilter(new EventFilter(this, QEvent::Leave, [this](QEvent *) {
-        if (m_dropMic->isVisible() && !m_dropMic->geometry().contains(
+        if (m_dropMic->isVisible()
+            && !m_dropMic->geometry().contains(
                 m_dropMic->parentWidget()->mapFromGlobal(cursorPosition())))
             m_dropMic->hide();
         return false;
@@ -232,10 +234,9 @@ void RecordsButtonMenu::onChangeButtons(bool isEnable)
         m_dropMic->hide();
     if (isEnable)
         updateMicrophones();
-    for (QWidget *button : {static_cast<QWidget *>(m_micButton),
-                            static_cast<QWidget *>(m_galleryButton),
-                            static_cast<QWidget *>(m_startButton),
-                            static_cast<QWidget *>(m_intervalButton)})
+    for (QWidget *button :
+         {static_cast<QWidget *>(m_micButton), static_cast<QWidget *>(m_galleryButton),
+          static_cast<QWidget *>(m_startButton), static_cast<QWidget *>(m_intervalButton)})
         button->setVisible(isEnable);
     m_closeButton->setVisible(!isEnable);
     if (isEnable)

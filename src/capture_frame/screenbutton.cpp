@@ -9,14 +9,14 @@
 
 #include <functional>
 
-const QString ScreenButton::kPlainStyle = QStringLiteral(
-    "ScreenButton {background-color: %1; color: %2; border-radius: %5px;}"
-    ":hover {background-color: %3; color: %4; border-radius: %5px;}"
-    ":checked { background-color: %3; color: %4; border-radius: %5px;} ");
-const QString ScreenButton::kToolStyle = QStringLiteral(
-    "ScreenButton {background-color: %1; color: %2; border-radius: %5px;}"
-    ":hover {background-color: %3; color: %4; border-radius: %5px;}"
-    ":checked { background-color: %3; color: %6; border-radius: %5px;} ");
+const QString ScreenButton::kPlainStyle
+    = QStringLiteral("ScreenButton {background-color: %1; color: %2; border-radius: %5px;}"
+                     ":hover {background-color: %3; color: %4; border-radius: %5px;}"
+                     ":checked { background-color: %3; color: %4; border-radius: %5px;} ");
+const QString ScreenButton::kToolStyle
+    = QStringLiteral("ScreenButton {background-color: %1; color: %2; border-radius: %5px;}"
+                     ":hover {background-color: %3; color: %4; border-radius: %5px;}"
+                     ":checked { background-color: %3; color: %6; border-radius: %5px;} ");
 
 namespace {
 
@@ -31,11 +31,26 @@ using ToolColor = std::function<QColor(const Settings &)>;
 const QHash<ushort, ToolColor> &toolColors()
 {
     static const QHash<ushort, ToolColor> table {
-        {ushort('Q'), [](const Settings &s) { return s.rectangleColor(); }},
-        {ushort('W'), [](const Settings &s) { return s.arrowColor(); }},
-        {ushort('E'), [](const Settings &s) { return s.lineColor(); }},
-        {ushort('A'), [](const Settings &s) { return s.textColor(); }},
-        {ushort('S'), [](const Settings &s) { return s.polylineColor(); }},
+        {ushort('Q'),
+         [](const Settings &s) {
+             return s.rectangleColor();
+         }},
+        {ushort('W'),
+         [](const Settings &s) {
+             return s.arrowColor();
+         }},
+        {ushort('E'),
+         [](const Settings &s) {
+             return s.lineColor();
+         }},
+        {ushort('A'),
+         [](const Settings &s) {
+             return s.textColor();
+         }},
+        {ushort('S'),
+         [](const Settings &s) {
+             return s.polylineColor();
+         }},
     };
     return table;
 }
@@ -43,8 +58,7 @@ const QHash<ushort, ToolColor> &toolColors()
 QString plainStyle()
 {
     return ScreenButton::kPlainStyle.arg(kBackground.name(QColor::HexArgb),
-                                         kGlyph.name(QColor::HexArgb),
-                                         kHover.name(QColor::HexArgb),
+                                         kGlyph.name(QColor::HexArgb), kHover.name(QColor::HexArgb),
                                          kHoverGlyph.name(QColor::HexArgb), QString::number(px2));
 }
 

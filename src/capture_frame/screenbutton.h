@@ -21,8 +21,8 @@ public:
     static const QString kPlainStyle;
     static const QString kToolStyle;
 
-    ScreenButton(ushort glyph, const QColor &color, const QString &hint, ushort key,
-                 bool checkable, QWidget *parent = nullptr);
+    ScreenButton(ushort glyph, const QColor &color, const QString &hint, ushort key, bool checkable,
+                 QWidget *parent = nullptr);
 
     QColor color() const { return m_color; }
     ushort key() const { return m_key; }

@@ -61,8 +61,8 @@ ScreenshotsButtonMenu::ScreenshotsButtonMenu(CaptureFrame *frame)
     KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
     int index = 0;
     for (const ButtonSpec &spec : buttonSpecs()) {
-        auto *button = new ScreenButton(ushort(spec.glyph & 0xffff), spec.color,
-                                        tr(spec.hint), ushort(spec.key), spec.checkable, this);
+        auto *button = new ScreenButton(ushort(spec.glyph & 0xffff), spec.color, tr(spec.hint),
+                                        ushort(spec.key), spec.checkable, this);
         layout->addWidget(button);
         m_buttons.append(button);
         connect(button, &ScreenButton::state, this, &ScreenshotsButtonMenu::state);

@@ -161,8 +161,9 @@ void ScreenshotsView::fillFromReply(GetDrawImageAPI *api)
         const QString url = CacheThumbnails::withToken(shot.url, token);
         QPointer<ScreenshotsView> self(this);
         const auto at = Globals::instance().imageDownloader()->loadImageRecord(
-            url, [self, i, id = shot.id, created = shot.created](const QPixmap &picture,
-                                                                    const JpgExif &record) {
+            url,
+            [self, i, id = shot.id, created = shot.created](const QPixmap &picture,
+                                                            const JpgExif &record) {
                 if (self)
                     self->storePicture(i, id, created, picture, record, true);
             });

@@ -28,10 +28,10 @@ QString selectHint()
 QRect s_pointerArea;
 QRect s_selectionArea;
 
-const Qt::CursorShape handleCursors[] = {Qt::ArrowCursor,   Qt::SizeFDiagCursor, Qt::SizeBDiagCursor,
-                                         Qt::SizeBDiagCursor, Qt::SizeFDiagCursor, Qt::SizeHorCursor,
-                                         Qt::SizeHorCursor, Qt::SizeVerCursor,   Qt::SizeVerCursor,
-                                         Qt::SizeAllCursor};
+const Qt::CursorShape handleCursors[]
+    = {Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor,
+       Qt::SizeFDiagCursor, Qt::SizeHorCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
+       Qt::SizeVerCursor,   Qt::SizeAllCursor};
 
 } // namespace
 
@@ -61,7 +61,8 @@ SelectFrame::SelectFrame(QRect *region, QWidget *parent)
         else if (m_mode == Adjusting)
             handOver(); // the adjusted region, rather than a dead end
     });
-    connect(undoStack(), &QUndoStack::indexChanged, this, [](int index) { pixelatorRegistry::removeTag(index); });
+    connect(undoStack(), &QUndoStack::indexChanged, this,
+            [](int index) { pixelatorRegistry::removeTag(index); });
     connect(this, &Drawer::shiftKeyChanged, this, &SelectFrame::onShiftChanged);
     installEventFilter(new EventFilter(this, QEvent::FocusIn, [](QEvent *) {
         qDebug() << "SelectFrame focus in";
@@ -98,7 +99,8 @@ void SelectFrame::open()
         return;
     m_closeAllowed = false;
     clearMask();
-    setStyleSheet(QStringLiteral(".SelectFrame { background-color: %1 }").arg(QStringLiteral("transparent")));
+    setStyleSheet(
+        QStringLiteral(".SelectFrame { background-color: %1 }").arg(QStringLiteral("transparent")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowModality(Qt::WindowModal);
@@ -113,7 +115,8 @@ void SelectFrame::open()
     setGeometry(desktop);
     m_geometryChanged = desktop != m_lastDesktop;
     if (m_geometryChanged) {
-        qInfo() << "screen geometry since last grab has changed from" << m_lastDesktop << "to" << desktop;
+        qInfo() << "screen geometry since last grab has changed from" << m_lastDesktop << "to"
+                << desktop;
         m_selection = QRect(); // a remembered region belongs to the old screens
     }
     m_lastDesktop = desktop;
@@ -187,8 +190,9 @@ void SelectFrame::paintFrame(QPainter *painter)
         SelectionLook::paintBorder(painter, o);
     const auto sizeLabel = [this, painter] {
         const QRect box = sizeLabelRect(m_selection);
-        SelectionLook::drawLabel(painter, box.topLeft(),
-                                 QStringLiteral("%1 x %2").arg(m_selection.width()).arg(m_selection.height()), 1);
+        SelectionLook::drawLabel(
+            painter, box.topLeft(),
+            QStringLiteral("%1 x %2").arg(m_selection.width()).arg(m_selection.height()), 1);
     };
     if (m_mode == Dragging)
         sizeLabel();
@@ -212,9 +216,10 @@ void SelectFrame::updateCursor()
 {
     if (m_mode == Choosing || m_mode == Dragging) {
         const QPoint shift = m_mode == Dragging && m_selection.isValid()
-                                 ? SelectionLook::crosshairShift(m_selection, m_pointer)
-                                 : QPoint();
-        const QImage image = CaptureFrame::invertedCrosshair(m_backdrop, Drawer::handleRect(m_pointer, 1), shift);
+            ? SelectionLook::crosshairShift(m_selection, m_pointer)
+            : QPoint();
+        const QImage image
+            = CaptureFrame::invertedCrosshair(m_backdrop, Drawer::handleRect(m_pointer, 1), shift);
         setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
         return;
     }
@@ -246,11 +251,12 @@ QPoint SelectFrame::axisHeld(const QPoint &p)
     if (!m_shiftHeld)
         return p;
     const QRect &atPress = m_selectionAtPress;
-    int n = atPress.width() > 0 ? std::abs(m_selection.left() - atPress.left()) / atPress.width() : 0;
+    int n
+        = atPress.width() > 0 ? std::abs(m_selection.left() - atPress.left()) / atPress.width() : 0;
     if (n == 0 && atPress.height() > 0)
         n = std::abs(m_selection.top() - atPress.top()) / atPress.height();
-    const QRect grown = atPress.adjusted(-n * atPress.width(), -n * atPress.height(), n * atPress.width(),
-                                         n * atPress.height());
+    const QRect grown = atPress.adjusted(-n * atPress.width(), -n * atPress.height(),
+                                         n * atPress.width(), n * atPress.height());
     if (m_selection.intersects(grown)) {
         const QPoint travel = m_currentPoint - m_pressPoint;
         m_axis = std::abs(travel.x()) > std::abs(travel.y()) ? 1 : 2;
@@ -273,11 +279,12 @@ void SelectFrame::onShiftChanged()
     if (m_shiftHeld) {
         if (m_axis == 0)
             return;
-        m_selection = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle, m_pressPoint,
-                                                          axisHeld(m_currentPoint));
+        m_selection = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle,
+                                                          m_pressPoint, axisHeld(m_currentPoint));
     } else {
         setCursor(Qt::SizeAllCursor);
-        m_selection = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle, m_pressPoint, m_currentPoint);
+        m_selection = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle,
+                                                          m_pressPoint, m_currentPoint);
     }
     update();
 }
@@ -285,7 +292,8 @@ void SelectFrame::onShiftChanged()
 void SelectFrame::repaintAroundPointer()
 {
     const QRect pointerArea = handleRect(m_pointer, 1).united(handleRect(m_lastPaintedPointer, 1));
-    const QRect selectionArea = m_selection.adjusted(-9, -9, 9, 9).united(sizeLabelRect(m_selection));
+    const QRect selectionArea
+        = m_selection.adjusted(-9, -9, 9, 9).united(sizeLabelRect(m_selection));
     update(s_pointerArea);
     update(s_selectionArea);
     update(pointerArea);
@@ -313,7 +321,8 @@ void SelectFrame::mousePressEvent(QMouseEvent *event)
         m_anchor = event->pos();
         if (event->button() == Qt::LeftButton)
             m_pressedWithoutMove = true;
-    } else if (m_mode == Adjusting && m_drawingMode == NoTool && event->button() == Qt::LeftButton) {
+    } else if (m_mode == Adjusting && m_drawingMode == NoTool
+               && event->button() == Qt::LeftButton) {
         if (m_handle >= 1 && m_handle <= 8) {
             selectPaintedObject();
         } else {
@@ -365,12 +374,13 @@ void SelectFrame::mouseMoveEvent(QMouseEvent *event)
             Drawer::mouseMoveEvent(event);
             break;
         }
-        if (m_handle == 0 && !m_spaceHeld && m_drawingMode == NoTool && m_pressInside && !m_selectedObject
-            && !isCursorOverObject())
+        if (m_handle == 0 && !m_spaceHeld && m_drawingMode == NoTool && m_pressInside
+            && !m_selectedObject && !isCursorOverObject())
             m_handle = 9;
         if (m_handle != 0) {
             const QPoint p = axisHeld(m_pointer);
-            m_selection = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle, m_pressPoint, p);
+            m_selection = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle,
+                                                              m_pressPoint, p);
             if (!m_shiftHeld)
                 setCursor(Qt::SizeAllCursor);
             update();

@@ -119,7 +119,9 @@ namespace {
 // the bound keeps an odd ratio from looping.
 int evenLength(int length, double dpr, int room)
 {
-    const auto odd = [dpr](int n) { return qRound(n * dpr) % 2 != 0; };
+    const auto odd = [dpr](int n) {
+        return qRound(n * dpr) % 2 != 0;
+    };
     int grown = length;
     for (int i = 0; i < 8 && odd(grown); ++i)
         ++grown;
@@ -137,8 +139,8 @@ QRect makeDivisibleByTwoAfterDpr(const QRect &r, double dpr, const QRect &bounds
 {
     const bool bounded = bounds.isValid();
     QRect result = r;
-    result.setHeight(evenLength(r.height(), dpr,
-                                bounded ? bounds.bottom() - r.top() + 1 : INT_MAX));
+    result.setHeight(
+        evenLength(r.height(), dpr, bounded ? bounds.bottom() - r.top() + 1 : INT_MAX));
     result.setWidth(evenLength(r.width(), dpr, bounded ? bounds.right() - r.left() + 1 : INT_MAX));
     qInfo() << "makeDivisibleByTwoAfterDpr" << r << ", dpr" << dpr << "->" << result;
     return result;

@@ -21,7 +21,8 @@ QVector<QRect> SelectionLook::shadeRects(const QSize &size, const QRect &o)
 {
     const int w = size.width();
     const int h = size.height();
-    return {QRect(QPoint(0, 0), QPoint(w - 1, o.top() - 1)), QRect(QPoint(0, o.bottom() + 1), QPoint(w - 1, h - 1)),
+    return {QRect(QPoint(0, 0), QPoint(w - 1, o.top() - 1)),
+            QRect(QPoint(0, o.bottom() + 1), QPoint(w - 1, h - 1)),
             QRect(QPoint(0, o.top()), QPoint(o.left() - 1, o.bottom())),
             QRect(QPoint(o.right() + 1, o.top()), QPoint(w - 1, o.bottom()))};
 }
@@ -68,8 +69,9 @@ void SelectionLook::paintHandles(QPainter *painter, const QRect &o)
     const int h = (s - 1) / 2;
     const int midX = qRound((o.left() + o.right()) / 2.0);
     const int midY = qRound((o.top() + o.bottom()) / 2.0);
-    const QPoint centres[] = {o.topLeft(),      o.topRight(),      o.bottomLeft(),  o.bottomRight(),
-                              {o.left(), midY}, {o.right(), midY}, {midX, o.top()}, {midX, o.bottom()}};
+    const QPoint centres[]
+        = {o.topLeft(),      o.topRight(),      o.bottomLeft(),  o.bottomRight(),
+           {o.left(), midY}, {o.right(), midY}, {midX, o.top()}, {midX, o.bottom()}};
     painter->save();
     painter->setPen(QPen(Qt::white, 0.87, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::black);
@@ -85,7 +87,8 @@ QRect SelectionLook::labelTextRect(const QPoint &point, const QString &text, dou
     return r;
 }
 
-void SelectionLook::drawLabel(QPainter *painter, const QPoint &point, const QString &text, double scale)
+void SelectionLook::drawLabel(QPainter *painter, const QPoint &point, const QString &text,
+                              double scale)
 {
     const QRect t = labelTextRect(point, text, scale);
     painter->save();

@@ -14,11 +14,12 @@ const QColor kPie(255, 4, 64);
 void styleButton(QPushButton *button)
 {
     applyRecordBarLook(
-        button, QStringLiteral(" QPushButton {background-color: %1; color: %2; border-radius: %5px; "
-                               "border-width: 0px; border-color: transparent; padding-top: 0px; "
-                               "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } "
-                               ":hover {background-color: %3; color: %4; border-radius: %5px;} "
-                               ":checked { background-color: %3; color: %4; border-radius: %5px;} "));
+        button,
+        QStringLiteral(" QPushButton {background-color: %1; color: %2; border-radius: %5px; "
+                       "border-width: 0px; border-color: transparent; padding-top: 0px; "
+                       "padding-bottom: 0px ; padding-left: 0px; padding-right: 0px; } "
+                       ":hover {background-color: %3; color: %4; border-radius: %5px;} "
+                       ":checked { background-color: %3; color: %4; border-radius: %5px;} "));
     QFont font = button->font();
     font.setFamily(QStringLiteral("Arial"));
     font.setPixelSize(std::max(1, int(px50 * 0.265)));
@@ -38,8 +39,7 @@ void applyRecordBarLook(QPushButton *button, const QString &style)
     button->setStyleSheet(style.arg(QColor(0, 0, 0, 0xbf).name(QColor::HexArgb),
                                     QColor(0xdd, 0xdd, 0xdd).name(QColor::HexArgb),
                                     QColor(0x64, 0x64, 0x64, 0xc8).name(QColor::HexArgb),
-                                    QColor(Qt::white).name(QColor::HexArgb),
-                                    QString::number(px4)));
+                                    QColor(Qt::white).name(QColor::HexArgb), QString::number(px4)));
 }
 
 QRect recordButtonSquare(const QSize &size)
@@ -128,8 +128,7 @@ void StartRecordButton::paintEvent(QPaintEvent *event)
         QPainterPath pie;
         pie.setFillRule(Qt::WindingFill);
         pie.moveTo(centre);
-        pie.arcTo(QRectF(square.topLeft(), QSizeF(square.width(), square.height())), 90,
-                  -m_angle);
+        pie.arcTo(QRectF(square.topLeft(), QSizeF(square.width(), square.height())), 90, -m_angle);
         pie.closeSubpath();
         painter.setPen(kPie);
         painter.setBrush(kPie);
@@ -143,7 +142,9 @@ void StartRecordButton::paintEvent(QPaintEvent *event)
 RecordIntervalButton::RecordIntervalButton(QWidget *parent)
     : QPushButton(parent)
     , m_hint(tr("Set Countdown"))
-    , m_choices {{0, QStringLiteral("0.5")}, {1, QStringLiteral("1")}, {2, QStringLiteral("2")},
+    , m_choices {{0, QStringLiteral("0.5")},
+                 {1, QStringLiteral("1")},
+                 {2, QStringLiteral("2")},
                  {3, QStringLiteral("3")}}
 {
     styleButton(this);

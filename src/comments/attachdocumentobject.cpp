@@ -40,8 +40,7 @@ int findTileCharacter(QTextDocument *document, QWidget *widget, int from, int to
 
 AttachDocumentObject::AttachDocumentObject(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QTextCharFormat AttachDocumentObject::createFormat(QObject *widget)
 {
@@ -82,8 +81,7 @@ void AttachDocumentObject::drawObject(QPainter *, const QRectF &rect, QTextDocum
 void AttachDocumentObject::record(QWidget *widget, int position)
 {
     if (!positions.contains(widget))
-        connect(widget, &QObject::destroyed, this,
-                [this, widget] { positions.remove(widget); });
+        connect(widget, &QObject::destroyed, this, [this, widget] { positions.remove(widget); });
     positions.insert(widget, position);
 }
 
@@ -95,8 +93,8 @@ bool AttachDocumentObject::isTilePosition(int position) const
     return false;
 }
 
-void AttachDocumentObject::onContentsChange(QTextDocument *document, int position,
-                                            int charsRemoved, int charsAdded)
+void AttachDocumentObject::onContentsChange(QTextDocument *document, int position, int charsRemoved,
+                                            int charsAdded)
 {
     const int removedEnd = position + charsRemoved;
     const int shift = charsAdded - charsRemoved;

@@ -42,8 +42,7 @@ public:
     // Hides the tiles whose characters were removed and keeps the recorded
     // positions of the others in step with the edit until the layout
     // reports them again.
-    void onContentsChange(QTextDocument *document, int position, int charsRemoved,
-                          int charsAdded);
+    void onContentsChange(QTextDocument *document, int position, int charsRemoved, int charsAdded);
     // Forgets a tile (its widget is left alone).
     void forget(QWidget *widget) { positions.remove(widget); }
     // Whether position is the recorded place of a tile's character.

@@ -11,8 +11,7 @@
 
 AttachDocumentObjectLine::AttachDocumentObjectLine(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QTextCharFormat AttachDocumentObjectLine::createFormat()
 {

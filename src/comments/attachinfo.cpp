@@ -7,8 +7,7 @@
 AttachInfo::AttachInfo(const QString &name, CommentCreateAttachmentAPI *request)
     : request(request)
     , fileName(QFileInfo(name).fileName())
-{
-}
+{ }
 
 void AttachInfo::fromJson(const QJsonObject &reply)
 {

@@ -7,8 +7,8 @@
 #include "entities/imagedownloader.h"
 #include "entities/requests/commentcreateattachmentapi.h"
 #include "interactiveviewer.h"
-#include "widgets/pixmaputils.h"
 #include "widgets/fontellobutton.h"
+#include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
@@ -116,8 +116,8 @@ void AttachWidget::updateVideo(const QString &url, const QString &thumbUrl, cons
         picture->showPlayIcon();
         picture->setBaseName(baseName);
     }
-    const QMetaObject::Connection shown =
-        connect(this, &AttachWidget::pixmapDownloaded, this, &AttachWidget::setupPixmap);
+    const QMetaObject::Connection shown
+        = connect(this, &AttachWidget::pixmapDownloaded, this, &AttachWidget::setupPixmap);
     const QPointer<AttachWidget> self(this);
     const QPixmap cached = Globals::instance().imageDownloader()->loadPixmap(
         thumbUrl, [self](const QPixmap &pixmap) {

@@ -58,7 +58,8 @@ public slots:
     void cancel();
     // Shows the uploaded picture (an empty baseName) or video in the
     // preview, from its medium rendition at thumbUrl.
-    void updateVideo(const QString &url, const QString &thumbUrl, const QString &baseName = QString());
+    void updateVideo(const QString &url, const QString &thumbUrl,
+                     const QString &baseName = QString());
     void setupPixmap(const QPixmap &pixmap);
 
 protected:

@@ -1,11 +1,11 @@
 #include "baseeditor.h"
 
+#include "api/enqueueapirequest.h"
+#include "api/socketio.h"
 #include "attachdocumentobjectline.h"
 #include "attachwidget.h"
 #include "commentfragments.h"
 #include "commenttextedit.h"
-#include "api/enqueueapirequest.h"
-#include "api/socketio.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -33,8 +33,8 @@
 #include <QLabel>
 #include <QLayoutItem>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMetaEnum>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
@@ -283,8 +283,8 @@ void BaseEditor::clearReplyComment()
     replyTextLabel->clear();
     replyTextLabel->hide();
     replyDataUid.clear();
-    const QList<QWidget *> thumbnailChildren =
-        replyThumbnailLabel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> thumbnailChildren
+        = replyThumbnailLabel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *child : thumbnailChildren)
         child->deleteLater();
     replyThumbnailLabel->setPixmap(QPixmap());
@@ -460,8 +460,8 @@ BaseEditor::Draft BaseEditor::composeCommentHtml(QString *html)
     }
     QString fragments;
     for (const AttachInfo &record : qAsConst(attachments))
-        fragments += record.isVideo   ? videoFragment(record)
-                   : record.isImage ? imageFragment(record)
+        fragments += record.isVideo ? videoFragment(record)
+            : record.isImage        ? imageFragment(record)
                                     : fileFragment(record);
     if (textEdit->toPlainText().isEmpty() && fragments.isEmpty())
         return Draft::Empty;
@@ -494,8 +494,7 @@ void BaseEditor::onAttach()
     if (files.isEmpty())
         return;
     attachFiles(files, false);
-    Globals::instance().setLastFolder(
-        QUrl::fromLocalFile(QFileInfo(files.first()).absolutePath()));
+    Globals::instance().setLastFolder(QUrl::fromLocalFile(QFileInfo(files.first()).absolutePath()));
 }
 
 void BaseEditor::micAudioConvertFinished(const QString &filename)
@@ -545,7 +544,8 @@ void BaseEditor::startAttachment(const QString &path, bool deleteAfterUpload)
         return true;
     }));
     const QPointer<AttachWidget> shown(tile);
-    connect(tile, &AttachWidget::cancelled, this, [this, key, upload] { removeAttachment(key, upload); });
+    connect(tile, &AttachWidget::cancelled, this,
+            [this, key, upload] { removeAttachment(key, upload); });
     connect(tile, &AttachWidget::lostFocus, this, [this] { textEdit->setFocus(); });
     connect(tile, &AttachWidget::textChanged, this, [this, key](const QString &text) {
         if (attachments.contains(key))
@@ -554,9 +554,8 @@ void BaseEditor::startAttachment(const QString &path, bool deleteAfterUpload)
     connect(request, &BaseAPI::finished, this, [this, key, upload, shown, path, deleteAfterUpload] {
         onAttachmentUploaded(key, upload, shown, path, deleteAfterUpload);
     });
-    connect(request, &BaseAPI::error, this, [this, key, upload, shown, path] {
-        onAttachmentFailed(key, upload, shown, path);
-    });
+    connect(request, &BaseAPI::error, this,
+            [this, key, upload, shown, path] { onAttachmentFailed(key, upload, shown, path); });
     syncButton->connectApi(request);
     attachmentUploadingStarted();
     qInfo() << "Sending file:" << path;
@@ -603,8 +602,8 @@ void BaseEditor::onAttachmentFailed(int key, const QPointer<CommentCreateAttachm
         return;
     const QNetworkReply::NetworkError error = upload->networkError();
     const QString message = upload->errorMessage();
-    qInfo() << "File attaching failed" << path << "error code:"
-            << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)
+    qInfo() << "File attaching failed" << path
+            << "error code:" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error)
             << "status code:" << upload->statusCode() << message;
     attachmentUploadingFinished();
     if (attachments.contains(key) && tile)

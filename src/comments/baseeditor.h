@@ -7,8 +7,8 @@
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdint>

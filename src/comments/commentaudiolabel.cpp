@@ -122,7 +122,8 @@ void CommentAudioLabel::onStartedPlay()
     hideSpinner();
 }
 
-void CommentAudioLabel::onStoppedPlay() { }
+void CommentAudioLabel::onStoppedPlay()
+{ }
 
 void CommentAudioLabel::onOtherStartedPlaying(qlonglong otherDataId)
 {

@@ -32,8 +32,7 @@ CommentItemCacheDelegate::CommentItemCacheDelegate(QObject *parent, Clock clock)
     : QStyledItemDelegate(parent)
     , rowPixmaps(RowPixmapBudgetBytes)
     , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
-{
-}
+{ }
 
 // The players belong to the viewport.
 CommentItemCacheDelegate::~CommentItemCacheDelegate() = default;
@@ -121,8 +120,8 @@ int CommentItemCacheDelegate::contentHeight(const QStyleOptionViewItem &option, 
         if (item.hasCaption) {
             // The caption's own box: the content's width for a picture, the
             // video's for a video, less m(30) of padding.
-            const int box = (item.type == CommentItem::Image ? width : fitted->width())
-                - scaledPx(30);
+            const int box
+                = (item.type == CommentItem::Image ? width : fitted->width()) - scaledPx(30);
             height += scaledPx(20) + Geometry::rowTextHeight(item.html, box, option.font);
         }
         rowHeights.insert(row, height);

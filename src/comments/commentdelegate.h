@@ -5,9 +5,9 @@
 #include <QCache>
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QModelIndex>
 #include <QPixmap>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -79,7 +79,7 @@ private:
         QRect content;
         QRect reply;
         QRect star;
-        QRect media;   // null without a picture or player
+        QRect media; // null without a picture or player
         QRect caption;
     };
 
@@ -106,8 +106,8 @@ private:
     void placeHostedWidgets(QPainter *painter, const RowPaint &p) const;
     RowZones rowZones(const QStyleOptionViewItem &option, const QModelIndex &index,
                       const CommentItem &item) const;
-    void onMouseMove(const QPoint &at, const QStyleOptionViewItem &option,
-                     const QModelIndex &index, CommentsView *view);
+    void onMouseMove(const QPoint &at, const QStyleOptionViewItem &option, const QModelIndex &index,
+                     CommentsView *view);
     void onLeftRelease(const QPoint &at, const QStyleOptionViewItem &option,
                        const QModelIndex &index);
     void clearHover();

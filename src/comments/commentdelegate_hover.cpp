@@ -44,8 +44,8 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
     painter->save();
 
     const int barWidth = scaledPx(2);
-    painter->setPen(QPen(QBrush(replyBarColor), barWidth, Qt::SolidLine, Qt::SquareCap,
-                         Qt::BevelJoin));
+    painter->setPen(
+        QPen(QBrush(replyBarColor), barWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     const int hb = metrics.height() + scaledPx(10);
     const qreal x = content.left() - (scaledPx(25) / 2 + scaledPx(8) + (barWidth % 2 ? 0.5 : 0));
     const int y1 = content.bottom() - content.top() < hb ? content.bottom() - hb : content.top();
@@ -81,7 +81,8 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
                           QString(QChar(starEmptyGlyph)));
     } else if (starHovered) {
         disc();
-        painter->drawText(star, Qt::AlignHCenter | Qt::AlignVCenter, QString(QChar(commentStarGlyph)));
+        painter->drawText(star, Qt::AlignHCenter | Qt::AlignVCenter,
+                          QString(QChar(commentStarGlyph)));
     }
     painter->restore();
 }

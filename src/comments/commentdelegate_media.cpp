@@ -36,7 +36,7 @@ QPixmap framedPicture(const QPixmap &source, const QSize &size, int corners)
 } // namespace
 
 void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box, const QFont &font,
-                 qreal dpr)
+                        qreal dpr)
 {
     const auto document = Geometry::rowTextDocument(html, box.width(), font);
     QPixmap text(qRound(box.width() * dpr), qRound(box.height() * dpr));
@@ -110,11 +110,11 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
     }
     if (item.hasCaption && p.selectionActive) {
         const int thumbHeight = file->thumbnail().height();
-        paintSelection(painter, p,
-                       QRect(QPoint(content.left() + scaledPx(20),
-                                    content.top() + (thumbHeight - 1) + scaledPx(10)),
-                             QPoint(content.right() - scaledPx(10),
-                                    content.bottom() - scaledPx(15))));
+        paintSelection(
+            painter, p,
+            QRect(QPoint(content.left() + scaledPx(20),
+                         content.top() + (thumbHeight - 1) + scaledPx(10)),
+                  QPoint(content.right() - scaledPx(10), content.bottom() - scaledPx(15))));
     }
 }
 
@@ -144,14 +144,14 @@ QRect CommentItemCacheDelegate::paintImageBody(QPainter *painter, const RowPaint
                                 QPoint(content.right(), content.bottom() - scaledPx(15))),
                           commentCaptionBandColor);
         captionBox = QRect(QPoint(content.left() + scaledPx(20), pictureBottom + scaledPx(10)),
-                           QPoint(content.right() - scaledPx(10),
-                                  content.bottom() - scaledPx(15)));
+                           QPoint(content.right() - scaledPx(10), content.bottom() - scaledPx(15)));
         if (captionBox.width() > 0 && captionBox.height() > 0)
             drawCommentCaption(painter, p.item.html, captionBox, p.font, p.dpr);
         else
             captionBox = QRect();
     }
-    painter->setPen(QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setPen(
+        QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(path);
     painter->setClipping(false);

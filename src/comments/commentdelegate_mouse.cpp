@@ -187,8 +187,8 @@ void CommentItemCacheDelegate::onLeftRelease(const QPoint &at, const QStyleOptio
     if (contentHovered)
         emit commentItemContentActivate(item);
     const RowZones zones = rowZones(option, index, item);
-    const bool controls = isOtherUsers(item.comment) && index.row() == hoveredIndex.row()
-        && !isPassive(item);
+    const bool controls
+        = isOtherUsers(item.comment) && index.row() == hoveredIndex.row() && !isPassive(item);
     if (controls) {
         if (zones.reply.contains(at)) {
             emit commentReply(item);
@@ -203,8 +203,8 @@ void CommentItemCacheDelegate::onLeftRelease(const QPoint &at, const QStyleOptio
         return;
     if (item.type == CommentItem::Text)
         linkHovered |= hitTestLinks(zones.content, item, option, at, true);
-    else if ((item.type == CommentItem::Image || item.type == CommentItem::Video)
-             && item.hasCaption && !zones.media.isNull())
+    else if ((item.type == CommentItem::Image || item.type == CommentItem::Video) && item.hasCaption
+             && !zones.media.isNull())
         linkHovered |= hitTestLinks(zones.caption, item, option, at, true);
 }
 
@@ -220,8 +220,8 @@ CommentItemCacheDelegate::rowZones(const QStyleOptionViewItem &option, const QMo
     zones.reply = replyZone(zones.content, option.fontMetrics);
     zones.star = starZone(band, zones.content, option.fontMetrics);
     if (item.type == CommentItem::Image) {
-        if (const std::optional<QRect> media =
-                Geometry::attachmentRect(zones.content.width(), zones.content, item)) {
+        if (const std::optional<QRect> media
+            = Geometry::attachmentRect(zones.content.width(), zones.content, item)) {
             zones.media = *media;
             zones.caption = Geometry::captionRect(*media, zones.content, false);
         }

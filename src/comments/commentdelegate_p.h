@@ -18,8 +18,8 @@ inline const QColor commentFrameColor(0xde, 0xde, 0xde);
 class QPainter;
 // A media row's caption text drawn through a transparent pixmap at the
 // painter's ratio.
-void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box,
-                        const QFont &font, qreal dpr);
+void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box, const QFont &font,
+                        qreal dpr);
 constexpr ushort commentStarGlyph = 0xe811;
 
 // The values of one paint call, derived once at its start.

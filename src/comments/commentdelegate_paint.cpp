@@ -84,10 +84,10 @@ CommentItemCacheDelegate::rowPaint(QPainter *painter, const QStyleOptionViewItem
 
     const Comment *comment = p.item.comment;
     if (p.row >= 2) {
-        const CommentItem previous =
-            index.sibling(p.row - 1, index.column()).data(Qt::UserRole).value<CommentItem>();
-        const bool newAuthor = !previous.comment || !comment
-            || previous.comment->idUser() != comment->idUser();
+        const CommentItem previous
+            = index.sibling(p.row - 1, index.column()).data(Qt::UserRole).value<CommentItem>();
+        const bool newAuthor
+            = !previous.comment || !comment || previous.comment->idUser() != comment->idUser();
         p.newComment = newAuthor || previous.comment != comment;
     }
     p.starred = comment && comment->hasSection(p.item.dataUid);
@@ -100,8 +100,8 @@ CommentItemCacheDelegate::rowPaint(QPainter *painter, const QStyleOptionViewItem
     p.rect = option.rect;
     p.band = Geometry::columnBand(option.rect);
     p.pixmapRect = Geometry::pixmapRect(option.rect);
-    p.content = Geometry::contentRect(option.rect, comment ? comment->depth() : 1, p.row,
-                                      p.rowCount);
+    p.content
+        = Geometry::contentRect(option.rect, comment ? comment->depth() : 1, p.row, p.rowCount);
     return p;
 }
 
@@ -192,8 +192,8 @@ void CommentItemCacheDelegate::paintCached(QPainter *painter, const RowPaint &p,
     painter->drawPixmap(area.topLeft(), *pixmap);
     if (!keep)
         return;
-    const qint64 bytes = static_cast<qint64>(deviceSize.width()) * deviceSize.height()
-        * (pixmap->depth() / 8);
+    const qint64 bytes
+        = static_cast<qint64>(deviceSize.width()) * deviceSize.height() * (pixmap->depth() / 8);
     rowPixmaps.insert(p.row, pixmap.release(), static_cast<int>(qMin<qint64>(bytes, INT_MAX)));
 }
 
@@ -208,18 +208,17 @@ void CommentItemCacheDelegate::paintBody(QPainter *painter, const RowPaint &p) c
         const QString name = comment ? comment->authorName() : QString();
         QPixmap avatar = comment && !comment->authorAvatar().isNull()
             ? PixmapUtils::roundLogo(comment->authorAvatar(), deviceSide, false, false)
-            : PixmapUtils::initialsLogo(name, Qt::white, initialsColor, deviceSide, false, false,
-                                        0, QStringLiteral("Sans Serif"));
+            : PixmapUtils::initialsLogo(name, Qt::white, initialsColor, deviceSide, false, false, 0,
+                                        QStringLiteral("Sans Serif"));
         avatar.setDevicePixelRatio(p.dpr);
         painter->drawPixmap(QPoint(content.left(), content.top() + scaledPx(10)), avatar);
-        const QRect nameBox = painter->fontMetrics().boundingRect(QRect(0, 0, 100 * 100, 100 * 100),
-                                                                  0, name);
+        const QRect nameBox
+            = painter->fontMetrics().boundingRect(QRect(0, 0, 100 * 100, 100 * 100), 0, name);
         painter->setPen(authorColor);
-        painter->drawText(QRect(content.left() + static_cast<int>(avatar.width() / p.dpr)
-                                    + scaledPx(10),
-                                content.top() + scaledPx(10) - scaledPx(2), nameBox.width(),
-                                scaledPx(33)),
-                          Qt::AlignLeft | Qt::AlignVCenter, name);
+        painter->drawText(
+            QRect(content.left() + static_cast<int>(avatar.width() / p.dpr) + scaledPx(10),
+                  content.top() + scaledPx(10) - scaledPx(2), nameBox.width(), scaledPx(33)),
+            Qt::AlignLeft | Qt::AlignVCenter, name);
         break;
     }
     case CommentItem::Text: {
@@ -251,9 +250,9 @@ void CommentItemCacheDelegate::paintBody(QPainter *painter, const RowPaint &p) c
             painter->setPen(Qt::gray);
         }
         painter->setFont(font);
-        painter->drawText(QRect(QPoint(content.left(), content.top() + scaledPx(10)),
-                                content.bottomRight()),
-                          0, plainTextOf(p.item.html));
+        painter->drawText(
+            QRect(QPoint(content.left(), content.top() + scaledPx(10)), content.bottomRight()), 0,
+            plainTextOf(p.item.html));
         painter->setFont(p.font);
         break;
     }
@@ -338,8 +337,8 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
                 shapePainter.fillPath(shape, Qt::white);
             }
             if (editorAtBottom) {
-                shapePainter.setPen(QPen(QBrush(editorLineColor), 0, Qt::SolidLine,
-                                         Qt::SquareCap, Qt::BevelJoin));
+                shapePainter.setPen(
+                    QPen(QBrush(editorLineColor), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
                 const qreal y = b.top() + m10 - 0.5;
                 shapePainter.drawLine(QPointF(b.left() + scaledPx(40) + 0.5, y),
                                       QPointF(b.right() - scaledPx(40) + 0.5, y));
@@ -362,8 +361,7 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
     }
 
     const int type = p.item.type;
-    if (!p.isFirstRow && p.unread && type != CommentItem::EditorRow
-        && type != CommentItem::TopRow)
+    if (!p.isFirstRow && p.unread && type != CommentItem::EditorRow && type != CommentItem::TopRow)
         target->fillRect(b, unreadBandColor);
     if (p.starred) {
         target->fillRect(b, starredBandColor);
@@ -390,10 +388,9 @@ void CommentItemCacheDelegate::paintSelection(QPainter *painter, const RowPaint 
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     const QPoint start = p.view->selectionStart();
     const QPoint end = p.view->selectionEnd();
-    const int a = layout->hitTest(QPointF(start.x() - textRect.left(), start.y() - y0),
-                                  Qt::FuzzyHit);
-    const int b = layout->hitTest(QPointF(end.x() - textRect.left(), end.y() - y0),
-                                  Qt::FuzzyHit);
+    const int a
+        = layout->hitTest(QPointF(start.x() - textRect.left(), start.y() - y0), Qt::FuzzyHit);
+    const int b = layout->hitTest(QPointF(end.x() - textRect.left(), end.y() - y0), Qt::FuzzyHit);
     QStringList &texts = collector.rowTexts;
     while (texts.size() < p.row + 1)
         texts.append(QString());
@@ -442,8 +439,8 @@ void CommentItemCacheDelegate::paintDepthGuides(QPainter *painter, const RowPain
     if (p.isLastRow || !p.item.comment)
         return;
     painter->save();
-    painter->setPen(QPen(QBrush(Qt::lightGray), scaledPx(1), Qt::SolidLine, Qt::SquareCap,
-                         Qt::BevelJoin));
+    painter->setPen(
+        QPen(QBrush(Qt::lightGray), scaledPx(1), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     for (int i = 1; i < p.item.comment->depth(); ++i) {
         const qreal x = p.content.left() - (scaledPx(25) * i + 0.5);
         painter->drawLine(QPointF(x, p.content.top()), QPointF(x, p.content.bottom()));
@@ -494,9 +491,8 @@ void paintTimeAndTicks(const QFontMetrics &metrics, const CommentItem &item, QPa
         const int ih = tickWidth * 138 / 229;
         const QPixmap tick = PixmapUtils::svgIcon(icon, QSize(tickWidth, ih), false,
                                                   painter->device()->devicePixelRatioF());
-        painter->drawPixmap(QRect(box.right() - tickWidth + 1, band.top() + (hh - ih) / 2,
-                                  tickWidth, ih),
-                            tick);
+        painter->drawPixmap(
+            QRect(box.right() - tickWidth + 1, band.top() + (hh - ih) / 2, tickWidth, ih), tick);
     }
     painter->restore();
 }

@@ -81,14 +81,13 @@ void CommentItemCacheDelegate::placeVideoPlayer(const RowPaint &p, const QRect &
         label->setRoundedCorners(corners);
         const QSize size = media.size();
         const qreal dpr = p.dpr;
-        const auto showPicture = [size, corners, dpr](CommentVideoLabel *video,
-                                                      const QPixmap &source) {
-            video->setMinimumSize(size);
-            video->setMaximumSize(size);
-            video->setImage(PixmapUtils::avatarPixmap(source, size, size,
-                                                      scaledPx(1) + scaledPx(3), corners, dpr,
-                                                      Qt::black));
-        };
+        const auto showPicture
+            = [size, corners, dpr](CommentVideoLabel *video, const QPixmap &source) {
+                  video->setMinimumSize(size);
+                  video->setMaximumSize(size);
+                  video->setImage(PixmapUtils::avatarPixmap(
+                      source, size, size, scaledPx(1) + scaledPx(3), corners, dpr, Qt::black));
+              };
         ImageDownloader *downloader = Globals::instance().imageDownloader();
         if (!file->thumbnail().isNull()) {
             showPicture(label, file->thumbnail());
@@ -116,8 +115,7 @@ void CommentItemCacheDelegate::placeVideoPlayer(const RowPaint &p, const QRect &
 
 void CommentItemCacheDelegate::paintVideoRow(QPainter *painter, const RowPaint &p) const
 {
-    const std::optional<QSize> fitted =
-        Geometry::fitAttachmentSize(p.content.width(), p.item.file);
+    const std::optional<QSize> fitted = Geometry::fitAttachmentSize(p.content.width(), p.item.file);
     if (!fitted) {
         paintCached(painter, p);
         return;
@@ -130,26 +128,25 @@ void CommentItemCacheDelegate::paintVideoRow(QPainter *painter, const RowPaint &
     paintCached(painter, p, [&](QPainter *rowPainter) {
         const int m1 = scaledPx(1);
         const int top = content.top() + m1;
-        const int height = p.item.hasCaption
-            ? (content.bottom() - scaledPx(15) - m1) - top + 1
-            : media.height();
+        const int height
+            = p.item.hasCaption ? (content.bottom() - scaledPx(15) - m1) - top + 1 : media.height();
         const qreal radius = scaledPx(1) + scaledPx(3);
         QPainterPath path;
-        path.addRoundedRect(QRectF(media.left() + m1, top,
-                                   (media.right() - m1) - (media.left() + m1) + 1, height),
-                            radius, radius);
+        path.addRoundedRect(
+            QRectF(media.left() + m1, top, (media.right() - m1) - (media.left() + m1) + 1, height),
+            radius, radius);
         rowPainter->save();
         rowPainter->setClipping(true);
         rowPainter->setClipPath(path, Qt::ReplaceClip);
         if (p.item.hasCaption) {
-            rowPainter->fillRect(QRect(media.bottomLeft(),
-                                       QPoint(media.right(), content.bottom() - scaledPx(15))),
-                                 commentCaptionBandColor);
+            rowPainter->fillRect(
+                QRect(media.bottomLeft(), QPoint(media.right(), content.bottom() - scaledPx(15))),
+                commentCaptionBandColor);
             if (captionBox.width() > 0 && captionBox.height() > 0)
                 drawCommentCaption(rowPainter, p.item.html, captionBox, p.font, p.dpr);
         }
-        rowPainter->setPen(QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap,
-                                Qt::BevelJoin));
+        rowPainter->setPen(
+            QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         rowPainter->setBrush(Qt::NoBrush);
         rowPainter->drawPath(path);
         rowPainter->setClipping(false);

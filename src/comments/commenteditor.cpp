@@ -1,8 +1,8 @@
 #include "commenteditor.h"
 
-#include "commenttextedit.h"
 #include "api/enqueueapirequest.h"
 #include "api/socketio.h"
+#include "commenttextedit.h"
 #include "core/globals.h"
 #include "entities/requests/commentcreateapi.h"
 #include "entities/requests/commentreplyapi.h"
@@ -263,22 +263,21 @@ QString CommentEditor::ownStyleSheet() const
 {
     const QString radius = QString::number(scaledPx(3));
     return QStringLiteral(
-            "CommentEditor { background-color: %3; }\n"
-            "CommentEditor QFrame#commentEditorReplyFrame { background-color: white; }\n"
-            "CommentEditor QFrame#commentEditorFrame { background-color: white; "
-            "border-radius: %4px; border: %5px solid %6; }\n"
-            "CommentEditor QWidget#commentEditorControlsWidget { background-color: %7; "
-            "border-bottom-right-radius: %4; border-bottom-left-radius: %4; }\n"
-            "CommentEditor QWidget#commentEditorAttachmentsWidget { background-color: "
-            "transparent; border-top-right-radius: %4; border-top-left-radius: %4; }\n"
-            "CommentEditor QPushButton#sendTicketCommentButton { background: %8; color: white; "
-            "border-radius: %4px; border-width: 0px; border-color: transparent; "
-            "padding-top: %2px; padding-bottom: %2px; padding-left: %1px; "
-            "padding-right: %1px; }")
-            .arg(QString::number(scaledPx(26)), QString::number(scaledPx(8)),
-                 QStringLiteral("transparent"), radius, QStringLiteral("1"),
-                 QStringLiteral("transparent"), kControlsBackground.name(),
-                 kSendBackground.name());
+               "CommentEditor { background-color: %3; }\n"
+               "CommentEditor QFrame#commentEditorReplyFrame { background-color: white; }\n"
+               "CommentEditor QFrame#commentEditorFrame { background-color: white; "
+               "border-radius: %4px; border: %5px solid %6; }\n"
+               "CommentEditor QWidget#commentEditorControlsWidget { background-color: %7; "
+               "border-bottom-right-radius: %4; border-bottom-left-radius: %4; }\n"
+               "CommentEditor QWidget#commentEditorAttachmentsWidget { background-color: "
+               "transparent; border-top-right-radius: %4; border-top-left-radius: %4; }\n"
+               "CommentEditor QPushButton#sendTicketCommentButton { background: %8; color: white; "
+               "border-radius: %4px; border-width: 0px; border-color: transparent; "
+               "padding-top: %2px; padding-bottom: %2px; padding-left: %1px; "
+               "padding-right: %1px; }")
+        .arg(QString::number(scaledPx(26)), QString::number(scaledPx(8)),
+             QStringLiteral("transparent"), radius, QStringLiteral("1"),
+             QStringLiteral("transparent"), kControlsBackground.name(), kSendBackground.name());
 }
 
 // --- Height --------------------------------------------------------------
@@ -295,8 +294,8 @@ void CommentEditor::setEditorHeight(int textHeight)
     if (attachmentArea->isVisible())
         extra += attachmentArea->sizeHint().height();
     const int base = baseHeight;
-    setFixedHeight(std::max(std::max(textHeight, fiveLineHeight) + extra + base - fiveLineHeight,
-                            base));
+    setFixedHeight(
+        std::max(std::max(textHeight, fiveLineHeight) + extra + base - fiveLineHeight, base));
 }
 
 void CommentEditor::onReplyModeHeight(bool isRep)
@@ -363,8 +362,8 @@ void CommentEditor::startSend(BaseAPI *request)
     m_sending = request;
     // The draft stays as it was sent until the answer.
     textEdit->setReadOnly(true);
-    for (QWidget *control : {static_cast<QWidget *>(attachButton),
-                             static_cast<QWidget *>(micLabel), static_cast<QWidget *>(lineButton)})
+    for (QWidget *control : {static_cast<QWidget *>(attachButton), static_cast<QWidget *>(micLabel),
+                             static_cast<QWidget *>(lineButton)})
         control->setEnabled(false);
     auto failed = [this, request] {
         endSend(request, false);
@@ -380,8 +379,8 @@ void CommentEditor::endSend(BaseAPI *request, bool sent)
     qDebug() << "CommentEditor: send" << (sent ? "succeeded" : "failed");
     m_sending = nullptr;
     textEdit->setReadOnly(false);
-    for (QWidget *control : {static_cast<QWidget *>(attachButton),
-                             static_cast<QWidget *>(micLabel), static_cast<QWidget *>(lineButton)})
+    for (QWidget *control : {static_cast<QWidget *>(attachButton), static_cast<QWidget *>(micLabel),
+                             static_cast<QWidget *>(lineButton)})
         control->setEnabled(true);
     request->deleteLater();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "baseeditor.h"
 #include "api/baseapi.h"
+#include "baseeditor.h"
 
 #include <QDate>
 #include <QList>

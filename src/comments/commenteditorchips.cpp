@@ -66,7 +66,7 @@ void CommentEditor::takeProjectUsers()
     // The users cache holds the list of the task's project once it has
     // announced it, also to an editor made after that.
     projectUsers = usersCache()->usersByProject();
-    watcherCandidates = QList<int>{0} + projectUsers;
+    watcherCandidates = QList<int> {0} + projectUsers;
 }
 
 void CommentEditor::showPopup(DropBase *drop, PropertyLabel *chip, int width)
@@ -257,7 +257,8 @@ void CommentEditor::showAssignee(int id)
 void CommentEditor::chooseAssignee(int row)
 {
     if (ticketId != -1 && assignDrop) {
-        const auto *model = static_cast<const ComboBoxAssignModel *>(assignDrop->listView()->model());
+        const auto *model
+            = static_cast<const ComboBoxAssignModel *>(assignDrop->listView()->model());
         const int id = model->users().value(row, 0);
         auto *request = new TicketAssignAPI(this);
         const int task = ticketId;
@@ -336,8 +337,7 @@ void CommentEditor::toggleCalendar()
     calendar->show();
     const QMargins margins = calendar->contentsMargins();
     const QPoint corner = dueOnLabel->globalPosition();
-    calendar->move(corner.x() - margins.left(),
-                   corner.y() - calendar->height() + margins.bottom());
+    calendar->move(corner.x() - margins.left(), corner.y() - calendar->height() + margins.bottom());
     calendar->setFocus(Qt::PopupFocusReason);
 }
 
@@ -362,7 +362,8 @@ void CommentEditor::chooseDueDate(const QDate &date)
             deadlineMode = 2 + (deadlineMode & 1);
     });
     watchChange(request);
-    enqueueApiRequest(request, task, date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    enqueueApiRequest(request, task,
+                      date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
 }
 
 // --- Deadline options --------------------------------------------------------
@@ -506,16 +507,15 @@ void CommentEditor::createDropWatchers()
     connect(model, &ComboBoxWatchersModel::usersDel, this,
             [this](int id) { changeWatchers({}, {id}, tr("Connect error")); });
     showPopup(watchersDrop, watchersLabel,
-              watchersDrop->textWidth(usersCache()->usersByProjectTitle())
-                  + watchersLabel->height() + scaledPx(30));
+              watchersDrop->textWidth(usersCache()->usersByProjectTitle()) + watchersLabel->height()
+                  + scaledPx(30));
 }
 
 void CommentEditor::countWatchers()
 {
     // The candidates start with the header row.
-    watcherCount = watcherCandidates.isEmpty()
-        ? 0
-        : watcherCandidates.size() - excludedWatchers.size() - 1;
+    watcherCount
+        = watcherCandidates.isEmpty() ? 0 : watcherCandidates.size() - excludedWatchers.size() - 1;
     showWatcherCount();
 }
 

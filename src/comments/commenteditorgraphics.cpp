@@ -16,9 +16,9 @@ namespace {
 
 FontelloButton *hoverButton(Fontello::Charset symbol, QWidget *parent)
 {
-    auto *button = new FontelloButton(symbol, scaledPx(32), scaledPx(16), scaledPx(3), 1, parent,
-                                      Qt::white, QColor(0, 0, 0, 85), Qt::white, Qt::black,
-                                      Qt::white);
+    auto *button
+        = new FontelloButton(symbol, scaledPx(32), scaledPx(16), scaledPx(3), 1, parent, Qt::white,
+                             QColor(0, 0, 0, 85), Qt::white, Qt::black, Qt::white);
     button->hide();
     return button;
 }
@@ -74,7 +74,8 @@ void CommentEditorGraphics::startPlay()
     viewer->show();
 }
 
-void CommentEditorGraphics::repeatPlay() { }
+void CommentEditorGraphics::repeatPlay()
+{ }
 
 void CommentEditorGraphics::stopPlay()
 {

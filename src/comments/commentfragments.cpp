@@ -25,7 +25,8 @@ QString video(const AttachInfo &record, const QString &caption)
         return QStringLiteral(
                    "<div class=\"bu-video-wrapper\"><video class=\"bu-video\" data-id=\"%1\" "
                    "width=\"%2\" height=\"[%3]\"><source type=\"%4\" src=\"%5\" /><a "
-                   "class=\"bu-video-fallback-link\" href=\"%5\"><img class=\"bu-video-fallback-img\" "
+                   "class=\"bu-video-fallback-link\" href=\"%5\"><img "
+                   "class=\"bu-video-fallback-img\" "
                    "src=\"%6\" width=\"%7\" height=\"%8\" alt=\"Poster-%1\" /></a></video></div>\n")
             .arg(number(record.id), number(record.fileWidth), number(record.fileHeight),
                  escaped(record.mimeType), escaped(record.fileUrl), escaped(record.mediumUrl),
@@ -46,11 +47,11 @@ QString image(const AttachInfo &record, const QString &caption, bool lineFeed)
     const QString comment = caption.isEmpty()
         ? QStringLiteral(" ")
         : QStringLiteral("<div class=\"bu-image-comment\">%1</div>").arg(escaped(caption));
-    return QStringLiteral("<div class=\"bu-image-wrapper\"><img class=\"bu-image\" data-id=\"%1\" "
-                          "src=\"%2\" width=\"%3\" height=\"%4\" alt=\"Screenshot-%1\" />%5</div>%6")
+    return QStringLiteral(
+               "<div class=\"bu-image-wrapper\"><img class=\"bu-image\" data-id=\"%1\" "
+               "src=\"%2\" width=\"%3\" height=\"%4\" alt=\"Screenshot-%1\" />%5</div>%6")
         .arg(number(record.id), escaped(record.mediumUrl), number(record.mediumWidth),
-             number(record.mediumHeight), comment,
-             lineFeed ? QStringLiteral("\n") : QString());
+             number(record.mediumHeight), comment, lineFeed ? QStringLiteral("\n") : QString());
 }
 
 QString file(const AttachInfo &record)

@@ -44,7 +44,8 @@ void CommentImageLabel::updateScaledPixmap()
     const int w = width();
     const qreal ratio = ratioOf(sourcePixmap);
     setPixmap(sourcePixmap.scaledToWidth(int(ratio * w), Qt::SmoothTransformation));
-    setFixedHeight(naturalSize.scaled(QSize(w, naturalSize.height()), Qt::KeepAspectRatio).height());
+    setFixedHeight(
+        naturalSize.scaled(QSize(w, naturalSize.height()), Qt::KeepAspectRatio).height());
 }
 
 QSize CommentImageLabel::sizeHint() const

@@ -64,9 +64,8 @@ QSize fitAttachmentSize(int available, const QSize &fileSize)
     const int h = static_cast<int>(static_cast<float>(fileSize.height()) * scale);
     // A file without height fits as a zero-height strip rather than dividing
     // by zero.
-    const double ratio = fileSize.height() > 0
-        ? static_cast<double>(fileSize.width()) / fileSize.height()
-        : 0.0;
+    const double ratio
+        = fileSize.height() > 0 ? static_cast<double>(fileSize.width()) / fileSize.height() : 0.0;
     const int narrowest = attachmentMinSide;
     const auto fitted = [&] {
         return QSize(available, ratio > 0 ? static_cast<int>(available / ratio) : 0);

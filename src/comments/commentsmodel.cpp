@@ -73,7 +73,8 @@ QString rowKey(const Comment *comment, const QString &uid, int index, QStringLis
 } // namespace
 
 CommentsModel::CommentsModel(EntityCollection *comments, QObject *parent)
-    : QAbstractListModel(parent), m_comments(comments)
+    : QAbstractListModel(parent)
+    , m_comments(comments)
 {
     connect(m_comments, &EntityCollection::beforeAllUpdated, this, [this] {
         emit parsingStarted();
@@ -161,8 +162,7 @@ void CommentsModel::rebuild()
 
 QVector<CommentItem> CommentsModel::commentToItems(Comment *comment) const
 {
-    const QString text =
-        comment->isActive() ? linkifyText(comment->text()) : tr("Comment deleted");
+    const QString text = comment->isActive() ? linkifyText(comment->text()) : tr("Comment deleted");
     const HtmlDocument document = HtmlDocument::parse(text);
     const HtmlNode body = document.body();
     QVector<HtmlNode> blocks;

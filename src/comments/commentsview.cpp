@@ -16,7 +16,8 @@
 #include <QScrollBar>
 
 CommentsView::CommentsView(QWidget *parent, Clock clock)
-    : QListView(parent), m_clock(clock ? std::move(clock) : Clock(monotonicMs))
+    : QListView(parent)
+    , m_clock(clock ? std::move(clock) : Clock(monotonicMs))
 {
     // Selection points and the delegate's text hit tests count content
     // pixels, so the view scrolls by pixel.
@@ -207,8 +208,7 @@ void CommentsView::paintEvent(QPaintEvent *event)
 {
     m_collector.collected = false;
     QListView::paintEvent(event);
-    if ((m_collector.collected || m_selecting || m_allSelected)
-        && !m_collector.rowTexts.isEmpty())
+    if ((m_collector.collected || m_selecting || m_allSelected) && !m_collector.rowTexts.isEmpty())
         m_selectedText = joinRowTexts(m_collector.rowTexts);
     m_allSelected = false;
 }

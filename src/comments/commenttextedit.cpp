@@ -145,10 +145,18 @@ bool CommentTextEdit::skipTile(QKeyEvent *event)
 {
     QTextCursor::MoveOperation step;
     switch (event->key()) {
-    case Qt::Key_Down: step = QTextCursor::Down; break;
-    case Qt::Key_Right: step = QTextCursor::Right; break;
-    case Qt::Key_Up: step = QTextCursor::Up; break;
-    case Qt::Key_Left: step = QTextCursor::Left; break;
+    case Qt::Key_Down:
+        step = QTextCursor::Down;
+        break;
+    case Qt::Key_Right:
+        step = QTextCursor::Right;
+        break;
+    case Qt::Key_Up:
+        step = QTextCursor::Up;
+        break;
+    case Qt::Key_Left:
+        step = QTextCursor::Left;
+        break;
     case Qt::Key_Delete: {
         QTextCursor copy = textCursor();
         if (copy.hasSelection())
@@ -163,7 +171,8 @@ bool CommentTextEdit::skipTile(QKeyEvent *event)
             copy.deleteChar();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
     // With Shift held the selection keeps its anchor.
     const QTextCursor::MoveMode mode = event->modifiers().testFlag(Qt::ShiftModifier)

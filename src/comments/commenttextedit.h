@@ -68,7 +68,11 @@ public:
     class ProgramEdit
     {
     public:
-        explicit ProgramEdit(CommentTextEdit *edit) : m_edit(edit) { ++m_edit->programEdits; }
+        explicit ProgramEdit(CommentTextEdit *edit)
+            : m_edit(edit)
+        {
+            ++m_edit->programEdits;
+        }
         ~ProgramEdit() { --m_edit->programEdits; }
         ProgramEdit(const ProgramEdit &) = delete;
         ProgramEdit &operator=(const ProgramEdit &) = delete;

@@ -29,7 +29,8 @@ CommentVideoLabel::CommentVideoLabel(QWidget *parent)
     // to event() while it is being made.
     m_video = new InlineVideo(this, QBoxLayout::LeftToRight, 3000);
     connect(this, &CommentImageLabel::clicked, this, &CommentVideoLabel::startPlay);
-    connect(m_video, &InlineVideo::fullScreenRequested, this, &CommentVideoLabel::displayFullScreen);
+    connect(m_video, &InlineVideo::fullScreenRequested, this,
+            &CommentVideoLabel::displayFullScreen);
     setMouseTracking(true);
     m_durationLabel->hide();
     QFont font = this->font();
@@ -81,7 +82,8 @@ void CommentVideoLabel::startPlay()
     m_video->startPlay();
 }
 
-void CommentVideoLabel::repeatPlay() { }
+void CommentVideoLabel::repeatPlay()
+{ }
 
 void CommentVideoLabel::stopPlay()
 {
@@ -161,7 +163,9 @@ void CommentVideoLabel::updateMask()
         return;
     m_maskRect = r;
     const qreal radius = scaledPx(1) + scaledPx(3) + 0.5;
-    const auto corner = [this, radius](int flag) { return m_roundedCorners & flag ? radius : 0.0; };
+    const auto corner = [this, radius](int flag) {
+        return m_roundedCorners & flag ? radius : 0.0;
+    };
     const qreal left = r.left() + 1.5;
     const qreal top = r.top() + 1.5;
     const qreal right = left + (r.width() - 3);

@@ -23,7 +23,8 @@ InteractiveViewer::InteractiveViewer(QWidget *parent)
                                  "%1px;  border: 1px solid darkgray; margin:  %2px;  }")
                       .arg(scaledPx(3))
                       .arg(scaledPx(6)));
-    m_caption->setStyleSheet(QStringLiteral("QTextEdit {background-color: transparent; border: none;}"));
+    m_caption->setStyleSheet(
+        QStringLiteral("QTextEdit {background-color: transparent; border: none;}"));
     m_caption->hide();
     connect(m_caption, &ViewerTextEdit::lostFocus, this, &InteractiveViewer::lostFocus);
     connect(m_graphics, &CommentEditorGraphics::caption, this, [this] {
@@ -73,7 +74,8 @@ bool InteractiveViewer::event(QEvent *event)
         update();
     } else if (event->type() == QEvent::Leave) {
         hovered = false;
-        if (m_caption->isVisible() && m_caption->toPlainText().isEmpty() && !m_caption->hasFocus()) {
+        if (m_caption->isVisible() && m_caption->toPlainText().isEmpty()
+            && !m_caption->hasFocus()) {
             editing = false;
             m_caption->hide();
         }

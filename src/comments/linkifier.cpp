@@ -5,9 +5,9 @@
 #include <QJSEngine>
 #include <QRegularExpression>
 
-Linkifier::Linkifier(QString modulePath) : m_modulePath(std::move(modulePath))
-{
-}
+Linkifier::Linkifier(QString modulePath)
+    : m_modulePath(std::move(modulePath))
+{ }
 
 Linkifier::~Linkifier() = default;
 

@@ -25,8 +25,9 @@ QString copyName(int number, const QUrl &url)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
     const QString suffix = QFileInfo(url.path()).suffix();
-    return plain.match(suffix).hasMatch() ? QStringLiteral("%1.%2").arg(number).arg(suffix.toLower())
-                                          : QString::number(number);
+    return plain.match(suffix).hasMatch()
+        ? QStringLiteral("%1.%2").arg(number).arg(suffix.toLower())
+        : QString::number(number);
 }
 
 } // namespace
@@ -54,7 +55,7 @@ bool MediaFetch::isFetchable(const QString &url)
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
     return parsed.isValid() && !parsed.host().isEmpty()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QString MediaFetch::folder()
@@ -132,7 +133,8 @@ void MediaFetch::start(const QString &url, Entry &entry)
         entry.error = tr("No folder for the media files");
     }
     // Reported like a failed download, after this call.
-    QMetaObject::invokeMethod(this, [this, url] { finish(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, url] { finish(url); }, Qt::QueuedConnection);
 }
 
 void MediaFetch::finish(const QString &url)
@@ -142,7 +144,7 @@ void MediaFetch::finish(const QString &url)
         return;
     Entry entry = *it;
     const bool failed = !entry.file || !entry.file->isOpen() || !entry.error.isEmpty()
-                        || entry.downloader->errorCode() != QNetworkReply::NoError;
+        || entry.downloader->errorCode() != QNetworkReply::NoError;
     if (entry.file) {
         if (entry.file->isOpen() && !entry.file->flush() && entry.error.isEmpty())
             entry.error = entry.file->errorString();
@@ -160,8 +162,8 @@ void MediaFetch::finish(const QString &url)
             QFile::remove(entry.path);
         m_entries.erase(it);
         for (const Waiter &waiter : waiters)
-            answer(waiter, QString(), entry.error.isEmpty() ? tr("The download failed")
-                                                             : entry.error);
+            answer(waiter, QString(),
+                   entry.error.isEmpty() ? tr("The download failed") : entry.error);
         return;
     }
     it->done = true;

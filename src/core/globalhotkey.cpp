@@ -106,10 +106,10 @@ QString GlobalHotKey::textFromSequence(const QKeySequence &sequence)
             chords << QKeySequence(key).toString(QKeySequence::PortableText);
             continue;
         }
-        const QString withoutGroup
-            = QKeySequence(key & ~int(Qt::GroupSwitchModifier)).toString(QKeySequence::PortableText);
-        const QString keyName
-            = QKeySequence(key & ~int(Qt::KeyboardModifierMask)).toString(QKeySequence::PortableText);
+        const QString withoutGroup = QKeySequence(key & ~int(Qt::GroupSwitchModifier))
+                                         .toString(QKeySequence::PortableText);
+        const QString keyName = QKeySequence(key & ~int(Qt::KeyboardModifierMask))
+                                    .toString(QKeySequence::PortableText);
         chords << withoutGroup.left(withoutGroup.size() - keyName.size()) + QStringLiteral("AltGr+")
                 + keyName;
     }

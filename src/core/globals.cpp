@@ -8,19 +8,19 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "entities/company.h"
-#include "gallery/cachemanager.h"
 #include "entities/entitycollection.h"
 #include "entities/entitycollectionwithall.h"
 #include "entities/imagedownloader.h"
 #include "entities/project.h"
 #include "entities/ticket.h"
+#include "entities/user.h"
 #include "entities/userscache.h"
+#include "gallery/cachemanager.h"
 #include "mainwindow/hintwidget.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
-#include "entities/user.h"
 
 #include <QAction>
 #include <QAudioFormat>

@@ -12,14 +12,16 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopWidget>
 #include <QDebug>
+#include <QDesktopWidget>
 #include <QWidget>
 
 WaylandSession Globals::waylandSession()
 {
     return {[] { return Globals::instance().isGnome(); },
-            [] { return Globals::instance().isTracking(); }};
+            [] {
+                return Globals::instance().isTracking();
+            }};
 }
 
 WaylandCapture *Globals::waylandCapture(int fps)
@@ -56,10 +58,11 @@ void Globals::watchDesktopWindow()
         return;
     m_watchingDesktopWindow = true;
     // 203: the window id changed.
-    desktop->installEventFilter(new EventFilter(this, QEvent::WinIdChange, [this, desktop](QEvent *) {
-        m_desktopWinId = quintptr(desktop->winId());
-        return false;
-    }));
+    desktop->installEventFilter(
+        new EventFilter(this, QEvent::WinIdChange, [this, desktop](QEvent *) {
+            m_desktopWinId = quintptr(desktop->winId());
+            return false;
+        }));
     m_desktopWinId = quintptr(desktop->winId());
 }
 

@@ -156,8 +156,8 @@ void Settings::loadKeySequences()
         m_showLastSelectedArea = stored("showLastSelectedArea").toBool();
     m_effectOnVideo = readNumber(QStringLiteral("effectOnVideo"), 0, 3, m_effectOnVideo);
     const QList<int> fps = videorecFpsChoices();
-    m_videorecMaxFPS = readNumber(QStringLiteral("videorecMaxFPS"), fps.first(), fps.last(),
-                                  m_videorecMaxFPS);
+    m_videorecMaxFPS
+        = readNumber(QStringLiteral("videorecMaxFPS"), fps.first(), fps.last(), m_videorecMaxFPS);
     if (!fps.contains(m_videorecMaxFPS))
         m_videorecMaxFPS = fps.last();
     m_screenCaptureMethod

@@ -2,11 +2,11 @@
 
 #include "core/globals.h"
 #include "core/options.h"
-#include "entities/user.h"
-#include "core/safefilename.h"
 #include "core/privatefiles.h"
+#include "core/safefilename.h"
 #include "core/scrambler.h"
 #include "core/sqlitefile.h"
+#include "entities/user.h"
 
 #include <QCoreApplication>
 #include <QDebug>

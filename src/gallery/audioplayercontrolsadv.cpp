@@ -161,8 +161,8 @@ void AudioPlayerControlsAdv::setIcon(ClickableLabel *button, int glyph)
     const QMargins padding = glyph == PlayGlyph ? QMargins(scaledPx(5), 0, 0, 0) : QMargins();
     const QPixmap glyphPixmap = PixmapUtils::iconFontPixmap(
         glyph, scaledPx(25), Qt::white, padding, false, 1.0 / button->devicePixelRatioF());
-    button->setPixmap(PixmapUtils::colorizedLogo(
-        glyphPixmap, QSize(scaledPx(45), scaledPx(45)), m_foregroundColor));
+    button->setPixmap(PixmapUtils::colorizedLogo(glyphPixmap, QSize(scaledPx(45), scaledPx(45)),
+                                                 m_foregroundColor));
 }
 
 void AudioPlayerControlsAdv::updatePositionText()
@@ -177,15 +177,14 @@ void AudioPlayerControlsAdv::updateDurationText()
 
 void AudioPlayerControlsAdv::updateTexts()
 {
-    m_timeLabel->setText(
-        QStringLiteral("%1/%2").arg(timeText(m_position), timeText(m_duration)));
+    m_timeLabel->setText(QStringLiteral("%1/%2").arg(timeText(m_position), timeText(m_duration)));
     if (m_levels.isEmpty())
         return;
     m_played = 0;
     if (m_position > 0)
         m_played = int(m_levels.size() / qMax(1.0, double(m_audioDuration) / m_position));
-    const QPixmap wave = PixmapUtils::audioWavePixmap(
-        m_levels, QSize(scaledPx(180), scaledPx(28)), m_foregroundColor, m_played);
+    const QPixmap wave = PixmapUtils::audioWavePixmap(m_levels, QSize(scaledPx(180), scaledPx(28)),
+                                                      m_foregroundColor, m_played);
     m_waveLabel->setPixmap(wave);
     m_waveLabel->setFixedWidth(qRound(wave.width() / wave.devicePixelRatioF()));
 }

@@ -191,9 +191,9 @@ void DisplayImage::showPixmap(const QPixmap &pixmap)
     }
     QSize outer;
     const QSize shown = PixmapUtils::boundedSize(outer, pixmap.size(), QSize(), available);
-    m_shownPixmap = pixmap.scaled(QSize(roundHalfAway(shown.width() * ratio),
-                                        roundHalfAway(shown.height() * ratio)),
-                                  Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_shownPixmap = pixmap.scaled(
+        QSize(roundHalfAway(shown.width() * ratio), roundHalfAway(shown.height() * ratio)),
+        Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_shownPixmap.setDevicePixelRatio(ratio);
     m_selector->setFixedSize(shown);
     m_selector->setPixmap(m_shownPixmap);
@@ -228,9 +228,9 @@ void DisplayImage::saveDownloaded()
 {
     close();
     const QString name = ViewerFiles::cleanServiceFileName(m_fileName);
-    const QString path = viewerHooks().saveFileName(
-        this, tr("Save Image"), ViewerFiles::startPath(name),
-        tr("Image Files (*.png *.jpg *.bmp);;All Files (*)"));
+    const QString path
+        = viewerHooks().saveFileName(this, tr("Save Image"), ViewerFiles::startPath(name),
+                                     tr("Image Files (*.png *.jpg *.bmp);;All Files (*)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = cachedBytes(m_imageId);
@@ -244,8 +244,8 @@ void DisplayImage::saveDownloaded()
     }
     // The picture came from the downloader's own cache: the file's bytes are
     // fetched again, and nothing is written unless they arrive.
-    qDebug() << "DisplayImage::saveDownloaded no bytes kept for" << ViewerFiles::urlForLog(m_imageId)
-             << ", downloading them again";
+    qDebug() << "DisplayImage::saveDownloaded no bytes kept for"
+             << ViewerFiles::urlForLog(m_imageId) << ", downloading them again";
     auto *downloader = new Downloader;
     auto target = std::make_shared<QByteArray>();
     connect(downloader, &Downloader::finished, downloader, [downloader, target, path] {
@@ -276,8 +276,8 @@ QPixmap DisplayImage::pictureToKeep() const
 {
     if (!cropping())
         return m_fullPixmap;
-    return m_fullPixmap.copy(SelectorGeometry::cropRect(
-        m_selector->selectionRect(), m_selector->size(), m_fullPixmap.size()));
+    return m_fullPixmap.copy(SelectorGeometry::cropRect(m_selector->selectionRect(),
+                                                        m_selector->size(), m_fullPixmap.size()));
 }
 
 DisplayImage::SaveInfo DisplayImage::saveInfo(const QString &imageId, bool cropping,
@@ -287,14 +287,14 @@ DisplayImage::SaveInfo DisplayImage::saveInfo(const QString &imageId, bool cropp
     const QString format = QStringLiteral("ddMM_HHmm");
     const QString ownSoftware = QStringLiteral("Tavo %1").arg(Globals::versionWithOs());
     const QString fromNow = QStringLiteral("Tavo_") + now.toString(format);
-    const QString verb = cropping ? QStringLiteral("cropped from ") : QStringLiteral("copied from ");
+    const QString verb
+        = cropping ? QStringLiteral("cropped from ") : QStringLiteral("copied from ");
     if (imageId.isNull())
         return {now, ownSoftware, cropping ? QStringLiteral("cropped") : QStringLiteral("-"),
                 fromNow};
     if (record) {
         const QString base = QStringLiteral("Tavo_") + record->dateTime.toString(format);
-        return {record->dateTime, record->software,
-                verb + base + QStringLiteral(" id=") + imageId,
+        return {record->dateTime, record->software, verb + base + QStringLiteral(" id=") + imageId,
                 cropping ? base + QStringLiteral("_crop") : base};
     }
     return {now, ownSoftware, verb + fromNow, fromNow};
@@ -334,10 +334,10 @@ void DisplayImage::saveKey()
     const SaveInfo info = saveInfo(m_imageId, crop, QDateTime::currentDateTime(), record);
 
     setBlockClose(true);
-    const QString path
-        = viewerHooks().saveFileName(parentWidget(), tr("Save Image"),
-                               ViewerFiles::startPath(ViewerFiles::cleanFileName(info.fileName)),
-                               tr("Image Files (*.jpg);;All Files (*)"));
+    const QString path = viewerHooks().saveFileName(
+        parentWidget(), tr("Save Image"),
+        ViewerFiles::startPath(ViewerFiles::cleanFileName(info.fileName)),
+        tr("Image Files (*.jpg);;All Files (*)"));
     setBlockClose(false);
     s_keyBusy = false;
     if (path.isEmpty()) {
@@ -349,7 +349,7 @@ void DisplayImage::saveKey()
     QBuffer buffer(&jpeg);
     if (!buffer.open(QIODevice::WriteOnly) || !pictureToKeep().save(&buffer, "JPG", 80)) {
         viewerHooks().information(this, tr("Unable to save image to memory"),
-                            tr("Error saving to buffer"));
+                                  tr("Error saving to buffer"));
         close();
         return;
     }

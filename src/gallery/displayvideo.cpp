@@ -56,8 +56,8 @@ WaitUpload::WaitUpload()
     setFixedSize(side, side);
     auto *background = new QWidget(this);
     background->setFixedSize(side, side);
-    background->setStyleSheet(QStringLiteral("background-color: #80000000;  border-radius: %1px;")
-                                  .arg(2 * scaledPx(3)));
+    background->setStyleSheet(
+        QStringLiteral("background-color: #80000000;  border-radius: %1px;").arg(2 * scaledPx(3)));
     m_spinner = new BusySpinner(this, true, true);
     m_spinner->setColor(Qt::white);
     auto *label = new QLabel(tr("Uploading..."), this);
@@ -91,8 +91,8 @@ DisplayVideo::DisplayVideo(MediaPlayer *player, qint64 userId, const QDateTime &
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    m_controls->setFixedWidth(screen ? qMin(scaledPx(800), screen->geometry().width() - scaledPx(130))
-                                     : scaledPx(800));
+    m_controls->setFixedWidth(
+        screen ? qMin(scaledPx(800), screen->geometry().width() - scaledPx(130)) : scaledPx(800));
     m_controls->setDuration(player->duration());
     m_controls->setPaused(player->isPaused());
 
@@ -294,9 +294,9 @@ void DisplayVideo::saveVideo()
 {
     close();
     const QString name = ViewerFiles::cleanServiceFileName(m_videoUrl, true);
-    const QString path = viewerHooks().saveFileName(
-        this, tr("Save Video"), ViewerFiles::startPath(name),
-        tr("Video Files (*.mp4 *.avi);;All Files (*)"));
+    const QString path
+        = viewerHooks().saveFileName(this, tr("Save Video"), ViewerFiles::startPath(name),
+                                     tr("Video Files (*.mp4 *.avi);;All Files (*)"));
     if (path.isEmpty() || !m_player)
         return;
     const auto report = [path](const QString &error) {
@@ -310,8 +310,8 @@ void DisplayVideo::saveVideo()
     const QString local = localPathOf(file);
     if (!local.isEmpty()) {
         // A local file is copied, off the interface thread.
-        ViewerFiles::inBackground([local, path] { return ViewerFiles::copyWithSaveFile(local, path); },
-                                  report);
+        ViewerFiles::inBackground(
+            [local, path] { return ViewerFiles::copyWithSaveFile(local, path); }, report);
         return;
     }
     auto *downloader = new Downloader;

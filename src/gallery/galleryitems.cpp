@@ -14,8 +14,7 @@ bool isServiceId(const QString &id)
 {
     bool ok = false;
     const qlonglong value = id.toLongLong(&ok);
-    return ok && value > 0 && !id.startsWith(QLatin1Char('+'))
-        && id == QString::number(value);
+    return ok && value > 0 && !id.startsWith(QLatin1Char('+')) && id == QString::number(value);
 }
 
 QList<DrawImg> usableEntries(const QList<DrawImg> &entries)

@@ -93,7 +93,8 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent)
     m_storedGeometry = settings->screenGalleryGeometry();
     if (m_storedGeometry.isValid())
         setGeometry(m_storedGeometry);
-    setStyleSheet(QStringLiteral(".ScreenshotsVideoForm{background: white; background-color: white;} "));
+    setStyleSheet(
+        QStringLiteral(".ScreenshotsVideoForm{background: white; background-color: white;} "));
 
     const int autoShow = settings->galleryVisibleAfterScreenshot();
     m_autoShowBox->setCurrentIndex(autoShow >= 1 && autoShow <= 4 ? autoShow : 1);
@@ -237,9 +238,9 @@ void ScreenshotsVideoForm::buildLayout()
         button->setFixedSize(size);
         return button;
     };
-    const QString white = buttonStyle(QStringLiteral("#ffffff"), QStringLiteral("black"),
-                                      QStringLiteral("1px solid #d3d3d3"), QStringLiteral("#d4d4d4"),
-                                      QStringLiteral("background-color: #d4d4d4;"));
+    const QString white = buttonStyle(
+        QStringLiteral("#ffffff"), QStringLiteral("black"), QStringLiteral("1px solid #d3d3d3"),
+        QStringLiteral("#d4d4d4"), QStringLiteral("background-color: #d4d4d4;"));
     const QString red = buttonStyle(
         QStringLiteral("#c44512"), QStringLiteral("white"), QStringLiteral("none"),
         QStringLiteral("#d57b57"),
@@ -254,11 +255,10 @@ void ScreenshotsVideoForm::buildLayout()
     m_deleteButton = makeButton(QStringLiteral("buttonDelete"), tr("Delete selected"), red, {w, h});
     m_browserButton = makeButton(QStringLiteral("buttonOpenBrowser"), tr("Open in browser"), blue,
                                  {w + scaledPx(15), h});
-    for (QWidget *widget : {static_cast<QWidget *>(m_autoShowBox),
-                            static_cast<QWidget *>(m_filterBox),
-                            static_cast<QWidget *>(m_selectButton),
-                            static_cast<QWidget *>(m_deselectButton),
-                            static_cast<QWidget *>(m_deleteButton)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_autoShowBox), static_cast<QWidget *>(m_filterBox),
+          static_cast<QWidget *>(m_selectButton), static_cast<QWidget *>(m_deselectButton),
+          static_cast<QWidget *>(m_deleteButton)})
         row->addWidget(widget);
     row->addSpacerItem(new QSpacerItem(25, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(m_browserButton);
@@ -317,14 +317,14 @@ void ScreenshotsVideoForm::createButton()
         tile->setType(3);
         ClickableLabel *check = tile->checkLabel();
         check->move(m_tileSize.width() - scaledPx(7) - check->width(), scaledPx(7));
-        tile->installEventFilter(new MouseEventFilter(tile, QEvent::MouseButtonPress,
-                                                      [this, tile](QMouseEvent *event) {
-                                                          if (!event || !m_deleteButton->isEnabled())
-                                                              return false;
-                                                          tile->setSelected(!tile->isSelected());
-                                                          onTileSelected(tile->isSelected());
-                                                          return true;
-                                                      }));
+        tile->installEventFilter(
+            new MouseEventFilter(tile, QEvent::MouseButtonPress, [this, tile](QMouseEvent *event) {
+                if (!event || !m_deleteButton->isEnabled())
+                    return false;
+                tile->setSelected(!tile->isSelected());
+                onTileSelected(tile->isSelected());
+                return true;
+            }));
         connect(tile, &ImageButtonBig::selected, this, &ScreenshotsVideoForm::onTileSelected);
         connect(tile, &ImageButtonBig::clicked, this, [this, tile] { openItem(tile); });
         connect(tile, &ImageButtonBig::dragAndDrop, this, [this, tile] { dragItem(tile); });
@@ -604,8 +604,9 @@ void ScreenshotsVideoForm::showEvent(QShowEvent *event)
     } else {
         const QRect desktop = usableDesktopGeometry();
         if (!desktop.isNull() && !target.intersects(desktop))
-            target.moveTopLeft(QPoint((desktop.left() + desktop.right()) / 2 - (target.width() - 1) / 2,
-                                      (desktop.top() + desktop.bottom()) / 2 - (target.height() - 1) / 2));
+            target.moveTopLeft(
+                QPoint((desktop.left() + desktop.right()) / 2 - (target.width() - 1) / 2,
+                       (desktop.top() + desktop.bottom()) / 2 - (target.height() - 1) / 2));
     }
     if (target.isValid())
         setGeometry(target);

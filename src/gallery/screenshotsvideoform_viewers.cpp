@@ -98,7 +98,8 @@ void ScreenshotsVideoForm::openItem(ImageButtonBig *tile)
     if (!m_ids.isEmpty()) {
         auto *arrows = new ViewerArrows(viewer, true);
         // The ids run against the grid: right is the next tile, left the previous.
-        connect(arrows, &ViewerArrows::rightClicked, this, [this, viewer] { stepImage(viewer, -1); });
+        connect(arrows, &ViewerArrows::rightClicked, this,
+                [this, viewer] { stepImage(viewer, -1); });
         connect(arrows, &ViewerArrows::leftClicked, this, [this, viewer] { stepImage(viewer, 1); });
         connect(viewer, &FullScreenDisplayBase::editMode, arrows,
                 [arrows](bool editing) { arrows->setVisible(!editing); });
@@ -172,21 +173,25 @@ void ScreenshotsVideoForm::dragItem(ImageButtonBig *tile)
     }
     source.close();
     JpgExif record;
-    const bool dated = ImageDownloader::lookupUrlRecord(item->id, record) && record.dateTime.isValid();
+    const bool dated
+        = ImageDownloader::lookupUrlRecord(item->id, record) && record.dateTime.isValid();
     // The id is a positive decimal and the date has no separator: the name stays in its folder.
     const QString name = dated ? QStringLiteral("tavo-screen-")
             + record.dateTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss"))
                                : item->id;
     // A private folder (0700) of its own, so nobody can plant or read the copy.
-    auto folder = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavo-drag-XXXXXX"));
+    auto folder
+        = std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tavo-drag-XXXXXX"));
     if (!folder->isValid()) {
-        qWarning() << "gallery: no private folder for a dragged screenshot:" << folder->errorString();
+        qWarning() << "gallery: no private folder for a dragged screenshot:"
+                   << folder->errorString();
         return;
     }
     const QString target = folder->filePath(name + QStringLiteral(".jpg"));
     QFile copy(target);
     if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        qWarning() << "gallery: the dragged copy" << target << "cannot be created:" << copy.errorString();
+        qWarning() << "gallery: the dragged copy" << target
+                   << "cannot be created:" << copy.errorString();
         return;
     }
     copy.close();
@@ -196,12 +201,13 @@ void ScreenshotsVideoForm::dragItem(ImageButtonBig *tile)
     runDrag(QUrl::fromLocalFile(target), tile, [self, folder, copying, target]() mutable {
         if (!self)
             return;
-        QTimer::singleShot(DragCopyLifeMs, Qt::PreciseTimer, self, [folder, copying, target]() mutable {
-            copying.waitForFinished();
-            if (!copying.result())
-                qWarning() << "gallery: the dragged copy" << target << "could not be written";
-            folder->remove();
-        });
+        QTimer::singleShot(
+            DragCopyLifeMs, Qt::PreciseTimer, self, [folder, copying, target]() mutable {
+                copying.waitForFinished();
+                if (!copying.result())
+                    qWarning() << "gallery: the dragged copy" << target << "could not be written";
+                folder->remove();
+            });
     });
 }
 

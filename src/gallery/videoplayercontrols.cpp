@@ -42,7 +42,8 @@ VideoPlayerControls::VideoPlayerControls(QWidget *parent, bool full)
 {
     if (m_full) {
         m_shareButton = new ClickableLabel(this);
-        connect(m_shareButton, &ClickableLabel::clicked, this, &VideoPlayerControls::onShareClicked);
+        connect(m_shareButton, &ClickableLabel::clicked, this,
+                &VideoPlayerControls::onShareClicked);
         connect(this, &PlayerControlsBase::trimmed, this, [this](bool isTrimmed) {
             m_trimmedState = isTrimmed;
             if (m_shareButton->isEnabled())
@@ -159,8 +160,10 @@ void VideoPlayerControls::setPlayer(MediaPlayer *player)
 void VideoPlayerControls::setIcon(ClickableLabel *button, int glyph)
 {
     const QVariantMap options {{QStringLiteral("color"), QColor(Qt::white)}};
-    const QPixmap pixmap = Globals::instance().awesome()->icon(glyph, options).pixmap(
-        scaledPx(30), scaledPx(30), QIcon::Normal, QIcon::Off);
+    const QPixmap pixmap = Globals::instance()
+                               .awesome()
+                               ->icon(glyph, options)
+                               .pixmap(scaledPx(30), scaledPx(30), QIcon::Normal, QIcon::Off);
     const int side = roundHalfAway(1.5 * scaledPx(30));
     button->setIcon(pixmap, QSize(side, side));
 }

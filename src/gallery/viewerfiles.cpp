@@ -7,8 +7,8 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileDialog>
-#include <QFutureWatcher>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -20,10 +20,10 @@ namespace {
 ViewerHooks defaultHooks()
 {
     ViewerHooks hooks;
-    hooks.saveFileName = [](QWidget *parent, const QString &title, const QString &path,
-                            const QString &filter) {
-        return QFileDialog::getSaveFileName(parent, title, path, filter);
-    };
+    hooks.saveFileName
+        = [](QWidget *parent, const QString &title, const QString &path, const QString &filter) {
+              return QFileDialog::getSaveFileName(parent, title, path, filter);
+          };
     hooks.information = [](QWidget *parent, const QString &title, const QString &text) {
         QMessageBox::information(parent, title, text, QMessageBox::Ok);
     };

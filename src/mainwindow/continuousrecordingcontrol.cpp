@@ -144,7 +144,8 @@ void ContinuousRecordingControl::onContinuousRecord(int request)
         return;
     }
     auto *picker = new SelectFrame(&m_region);
-    connect(picker, &QObject::destroyed, this, &ContinuousRecordingControl::startContinuousRecorder);
+    connect(picker, &QObject::destroyed, this,
+            &ContinuousRecordingControl::startContinuousRecorder);
     picker->instantRecord();
 }
 
@@ -160,7 +161,8 @@ void ContinuousRecordingControl::startContinuousRecorder()
             m_folder.reset();
             m_busy = false;
             setTransition(false);
-            show(tr("Error starting continuous record:\n ") + tr("no private folder in %1").arg(cache));
+            show(tr("Error starting continuous record:\n ")
+                 + tr("no private folder in %1").arg(cache));
             return;
         }
     }
@@ -180,7 +182,8 @@ void ContinuousRecordingControl::startContinuousRecorder()
         if (m_settingPending && !Globals::instance().isContinuousRecordingHandled())
             setTransition(false);
     });
-    connect(recorder, &ContinuosRecorder::saveFinished, this, &ContinuousRecordingControl::onSaveFinished);
+    connect(recorder, &ContinuosRecorder::saveFinished, this,
+            &ContinuousRecordingControl::onSaveFinished);
     connect(recorder, &QObject::destroyed, this, &ContinuousRecordingControl::onRecorderDestroyed);
     int code = 0;
     const double dpr = m_window ? m_window->devicePixelRatioF() : 1.0;
@@ -247,8 +250,9 @@ void ContinuousRecordingControl::onGeometryChanged()
 QString ContinuousRecordingControl::saveTarget() const
 {
     const QString folder = Globals::instance().settings()->recordingDir();
-    const QString stem = QStringLiteral("%1/contiuous_%2").arg(folder, QDateTime::currentDateTime().toString(
-                                                                          QStringLiteral("ddMM_HHmm_ss")));
+    const QString stem
+        = QStringLiteral("%1/contiuous_%2")
+              .arg(folder, QDateTime::currentDateTime().toString(QStringLiteral("ddMM_HHmm_ss")));
     QString target = stem + QStringLiteral(".mp4");
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = QStringLiteral("%1_%2.mp4").arg(stem).arg(n);
@@ -294,8 +298,8 @@ void ContinuousRecordingControl::onCopied(const QString &target, const QString &
     if (!error.isEmpty()) {
         // The recording stays where it is; nothing starts by itself.
         qWarning() << "MainWindow::onContinuousRecord copy to" << target << "failed:" << error;
-        show(tr("No access to folder:\n") + Globals::instance().settings()->recordingDir() + QStringLiteral("\n")
-             + error);
+        show(tr("No access to folder:\n") + Globals::instance().settings()->recordingDir()
+             + QStringLiteral("\n") + error);
         setTransition(false);
         return;
     }

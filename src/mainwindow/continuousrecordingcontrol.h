@@ -40,7 +40,10 @@ public:
     // How long a save or restart waits before the next start (1000 ms).
     void setTransitionDelay(int ms) { m_transitionDelay = ms; }
     // The usable desktop by default; tests inject theirs.
-    void setDesktopGeometry(std::function<QRect()> geometry) { m_desktopGeometry = std::move(geometry); }
+    void setDesktopGeometry(std::function<QRect()> geometry)
+    {
+        m_desktopGeometry = std::move(geometry);
+    }
     void setRegionChoicePending(bool pending) { m_regionChoicePending = pending; }
     bool regionChoicePending() const { return m_regionChoicePending; }
     QRect region() const { return m_region; }

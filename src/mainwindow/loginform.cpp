@@ -266,9 +266,9 @@ void LoginForm::onLoginError()
         message = tr("Network error");
     }
     qInfo().noquote() << "onLoginError: " + name + " " + message;
-    showFieldError(message, name.contains(QLatin1String("password"), Qt::CaseInsensitive)
-                                ? m_password
-                                : m_email);
+    showFieldError(message,
+                   name.contains(QLatin1String("password"), Qt::CaseInsensitive) ? m_password
+                                                                                 : m_email);
     setLoginButtonEnabled(true);
 }
 

@@ -19,12 +19,12 @@
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "mainwindow/hintwidget.h"
+#include "platform/iconfont/iconfontkit.h"
 #include "tasks/projectsmodel.h"
 #include "tasks/projectsmodelproxy.h"
 #include "tasks/requests/projectsapi.h"
 #include "tasks/requests/ticketsapi.h"
 #include "tasks/ticketsmodel.h"
-#include "platform/iconfont/iconfontkit.h"
 #include "tracking/idledialog.h"
 #include "tracking/timemanager.h"
 #include "tracking/timespent.h"
@@ -120,9 +120,8 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     updateCompanyChangeIcon();
     connect(Globals::instance().settings(), &Settings::hotkeysUpdated, this,
             &MainForm::updateAvatar);
-    connect(companies, &EntityCollection::allUpdated, this, [this] {
-        ui->companyChangeLabel->setVisible(companies->constList().size() > 1);
-    });
+    connect(companies, &EntityCollection::allUpdated, this,
+            [this] { ui->companyChangeLabel->setVisible(companies->constList().size() > 1); });
     connectAccount();
     updateFiltersPage();
     updateStartStopActionName();

@@ -372,4 +372,3 @@ private:
     bool doubleEscapePressed = false;
     QTimer *commentsStatusTimer = nullptr;
 };
-

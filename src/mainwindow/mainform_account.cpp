@@ -59,12 +59,11 @@ void MainForm::showCompanyChangeWidget()
                 [this, row, isCurrent] { onCompanyPicked(row, isCurrent); });
         rows << label;
     }
-    DropMenu *menu = DropMenu::create(QStringLiteral("companiesDropDown"), ui->companyChangeLabel,
-                                      rows);
+    DropMenu *menu
+        = DropMenu::create(QStringLiteral("companiesDropDown"), ui->companyChangeLabel, rows);
     const QWidget *avatar = ui->avatarLabel;
     const QPoint corner = avatar->mapToGlobal(QPoint(avatar->width() - 1, avatar->height() - 1));
-    menu->setBottomLeft(QPoint(corner.x() - px17 - px25,
-                               corner.y() - px17 - px30));
+    menu->setBottomLeft(QPoint(corner.x() - px17 - px25, corner.y() - px17 - px30));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     companiesDropDown = menu;
     menu->show();
@@ -122,7 +121,8 @@ void MainForm::placeUpdateNotice()
     const QSize area = window ? window->size() : size();
     const QSize hint = updateNotice->sizeHint();
     updateNotice->resize(hint);
-    updateNotice->move((area.width() - 1) / 2 - (hint.width() - 1) / 2, area.height() - hint.height());
+    updateNotice->move((area.width() - 1) / 2 - (hint.width() - 1) / 2,
+                       area.height() - hint.height());
     updateNotice->show();
     updateNotice->raise();
     updateNotice->activateWindow();

@@ -116,9 +116,8 @@ void MainForm::connectCommentsPage()
     connect(editor, &BaseEditor::statusShowed, this, &MainForm::showCommentsStatus);
     connect(editor, &BaseEditor::statusCleared, this, &MainForm::clearCommentsStatus);
     connect(editor, &BaseEditor::resized, this, &MainForm::updateCommentEditorStatusGeometry);
-    connect(editor, &BaseEditor::replyModeFinished, this, [this] {
-        moveCommentEditorTo(lastCommentRowTop() + px10);
-    });
+    connect(editor, &BaseEditor::replyModeFinished, this,
+            [this] { moveCommentEditorTo(lastCommentRowTop() + px10); });
     connect(editor, &BaseEditor::heightTextChanged, this, &MainForm::onCommentEditorHeightChanged);
     connect(editor, &BaseEditor::userTyped, this, [this] {
         const int rows = commentsModel->rowCount();
@@ -263,9 +262,8 @@ void MainForm::sendTicketPriority(int row)
     const int weight = highestPriorityWeight - row;
     sendOnce<TicketChangePriorityAPI>(
         this, this,
-        std::function<void(TicketChangePriorityAPI *)>([this, weight](TicketChangePriorityAPI *api) {
-            onTicketPriorityReply(api, weight);
-        }),
+        std::function<void(TicketChangePriorityAPI *)>(
+            [this, weight](TicketChangePriorityAPI *api) { onTicketPriorityReply(api, weight); }),
         headerFailureHandler(), ticket->id(), weight);
 }
 
@@ -329,8 +327,7 @@ bool MainForm::filterCommentsPageKey(QObject *watched, QEvent *event)
         || !ui->priorityLabel->isVisible())
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (key->modifiers() == Qt::AltModifier && key->key() >= Qt::Key_1
-        && key->key() <= Qt::Key_8) {
+    if (key->modifiers() == Qt::AltModifier && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_8) {
         priorityRow = 8 - (key->key() - Qt::Key_0);
         if (!openTicket())
             return false;
@@ -453,8 +450,7 @@ void MainForm::replyToComment(const CommentItem &item)
     if (item.file)
         thumbnail.setPixmap(item.file->thumbnail());
     editor->replyComment(item.comment->idIssue(), item.comment->id(), item.dataUid,
-                         item.comment->authorName(), item.html,
-                         item.file ? &thumbnail : nullptr);
+                         item.comment->authorName(), item.html, item.file ? &thumbnail : nullptr);
 }
 
 void MainForm::openCommentContent(const CommentItem &item)
@@ -495,7 +491,8 @@ void MainForm::openCommentLink(const QString &url)
     const QUrl link(url, QUrl::StrictMode);
     if (!isOpenableLink(link)) {
         qWarning().noquote() << "MainForm::openCommentLink: refused a link that is no web or"
-                                " mail address:" << url.left(200);
+                                " mail address:"
+                             << url.left(200);
         return;
     }
     QDesktopServices::openUrl(link);
@@ -531,7 +528,8 @@ void MainForm::placeCommentsOverlays()
             ui->commentsView->visualRect(commentsModel->index(editor->replyRow(), 0)).top());
     QWidget *bar = ui->commentsControlBarWidget;
     const int top = ui->commentsView->visualRect(commentsModel->index(0, 0)).top();
-    bar->move(bar->x(), ui->commentsView->viewport()->mapTo(bar->parentWidget(), QPoint(0, top)).y());
+    bar->move(bar->x(),
+              ui->commentsView->viewport()->mapTo(bar->parentWidget(), QPoint(0, top)).y());
 }
 
 // The rows of a thread place the header and the editor as they paint; a

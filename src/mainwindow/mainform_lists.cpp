@@ -600,9 +600,9 @@ void MainForm::updateAvatar()
     if (failed > 0) {
         const QSize badge(static_cast<int>(std::lround(std::lround(side * 55.0) / 100.0)),
                           static_cast<int>(std::lround(std::lround(side * 55.0) / 100.0)));
-        picture = PixmapUtils::notificationLogo(picture, size, QString::number(failed), badge,
-                                                Qt::white, QColor(0xc4, 0x45, 0x12),
-                                                Qt::transparent);
+        picture
+            = PixmapUtils::notificationLogo(picture, size, QString::number(failed), badge,
+                                            Qt::white, QColor(0xc4, 0x45, 0x12), Qt::transparent);
         picture.setDevicePixelRatio(ratio);
     }
     const int cell = projectCellSize();

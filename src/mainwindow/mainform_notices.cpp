@@ -42,11 +42,12 @@ void MainForm::connectNotices()
             [this](int64_t idComment, int64_t idIssue, bool) {
                 onNewIssueComment(idComment, idIssue);
             });
-    connect(socket, &SocketIO::newIssueCommentRequested, unreadTicketCommentsApi,
-            &BaseAPI::enqueue, Qt::QueuedConnection);
-    connect(socket, &SocketIO::socketConnected, this,
-            [this] { Globals::instance().usersCache()->setCompany(currentCompanyId); },
+    connect(socket, &SocketIO::newIssueCommentRequested, unreadTicketCommentsApi, &BaseAPI::enqueue,
             Qt::QueuedConnection);
+    connect(
+        socket, &SocketIO::socketConnected, this,
+        [this] { Globals::instance().usersCache()->setCompany(currentCompanyId); },
+        Qt::QueuedConnection);
     connect(socket, &SocketIO::instantScreenRequested, this, &MainForm::onInstantScreenRequest,
             Qt::QueuedConnection);
 }

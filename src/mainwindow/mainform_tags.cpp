@@ -17,15 +17,15 @@
 #include "mainwindow/mainformrequests.h"
 #include "tasks/managecategories.h"
 #include "tasks/requests/ticketsapi.h"
-#include "tasks/ticketcreator.h"
 #include "tasks/ticketcategorytableview.h"
+#include "tasks/ticketcreator.h"
 #include "widgets/eventfilters.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
 #include <QCompleter>
-#include <QHeaderView>
 #include <QDebug>
+#include <QHeaderView>
 
 #include <functional>
 
@@ -92,12 +92,12 @@ void MainForm::connectTags()
         const QStringList ids = categoryIdsAt(positions);
         if (ids.isEmpty())
             return;
-        sendOnce<CategoriesLivenUpPutAPI>(this, std::function<void(CategoriesLivenUpPutAPI *)>(
-                                                    [this](CategoriesLivenUpPutAPI *) {
-                                                        ui->manageCategories->reset();
-                                                        onUpdateCategory(0);
-                                                    }),
-                                          ids);
+        sendOnce<CategoriesLivenUpPutAPI>(
+            this, std::function<void(CategoriesLivenUpPutAPI *)>([this](CategoriesLivenUpPutAPI *) {
+                ui->manageCategories->reset();
+                onUpdateCategory(0);
+            }),
+            ids);
     });
 }
 
@@ -164,7 +164,9 @@ QStringList MainForm::categoryIdsAt(const QList<int> &positions) const
 
 std::function<void(BaseAPI *)> MainForm::followManagerChange()
 {
-    return [this](BaseAPI *) { onUpdateCategory(ui->manageCategories->isSuggestedMode() ? 1 : 0); };
+    return [this](BaseAPI *) {
+        onUpdateCategory(ui->manageCategories->isSuggestedMode() ? 1 : 0);
+    };
 }
 
 void MainForm::onUpdateCategory(int suggested)
@@ -215,13 +217,14 @@ void MainForm::onReturnFromManageCategories(int id)
 void MainForm::sendTicketCategory(int categoryId)
 {
     const int ticketId = commentsTicketId;
-    sendOnce<TicketChangeCategoryAPI>(
-        this,
-        std::function<void(TicketChangeCategoryAPI *)>([this, ticketId](TicketChangeCategoryAPI *api) {
-            if (!api->isInProgress() && ticketId == commentsTicketId)
-                onEnterTicketCommentsById(commentsTicketId);
-        }),
-        commentsTicketId, categoryId);
+    sendOnce<TicketChangeCategoryAPI>(this,
+                                      std::function<void(TicketChangeCategoryAPI *)>(
+                                          [this, ticketId](TicketChangeCategoryAPI *api) {
+                                              if (!api->isInProgress()
+                                                  && ticketId == commentsTicketId)
+                                                  onEnterTicketCommentsById(commentsTicketId);
+                                          }),
+                                      commentsTicketId, categoryId);
 }
 
 void MainForm::addTypedTag()

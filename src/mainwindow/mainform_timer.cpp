@@ -16,8 +16,8 @@
 #include "tasks/ticketcreator.h"
 #include "tracking/task.h"
 #include "tracking/taskmanager.h"
-#include "tracking/timer.h"
 #include "tracking/timemanager.h"
+#include "tracking/timer.h"
 #include "tracking/timespent.h"
 
 #include <QAction>
@@ -70,8 +70,7 @@ void MainForm::connectEngine()
             &CurrentTaskBar::onCurrentProjectChanged);
     connect(currentTaskBar, &CurrentTaskBar::bugChanged, timeManager, &TimeManager::changeBug);
     connect(timeManager, &TimeManager::timerStarted, timeSpent, &TimeSpent::onTimerStarted);
-    connect(timeManager, &TimeManager::startTimeUpdated, timeSpent,
-            &TimeSpent::onStartTimeUpdated);
+    connect(timeManager, &TimeManager::startTimeUpdated, timeSpent, &TimeSpent::onStartTimeUpdated);
     connect(timeManager, &TimeManager::timerStopped, timeSpent, &TimeSpent::onTimerStopped);
     connect(timeManager, &TimeManager::timersSentToServer, this,
             &MainForm::syncCurrentTaskAndTimers);
@@ -227,8 +226,7 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
     if (type == QEvent::Show || type == QEvent::Hide) {
         QWidget *page = ui->ticketsStackedWidget->currentWidget();
         if ((watched == ui->ticketsListView->verticalScrollBar() && page == ui->ticketsListPage)
-            || (watched == ui->commentsView->verticalScrollBar()
-                && page == ui->ticketCommentsPage))
+            || (watched == ui->commentsView->verticalScrollBar() && page == ui->ticketCommentsPage))
             alignTaskBar();
     } else if (type == QEvent::Paint && watched == ui->projectsListView->viewport()) {
         projectsPane->selectCurrentProjectRow(currentProjectId);

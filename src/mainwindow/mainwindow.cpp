@@ -1,6 +1,5 @@
 #include "mainwindow.h"
 
-#include "entities/requests/appinitapi.h"
 #include "api/accesstokenstore.h"
 #include "api/baseapi.h"
 #include "api/socketio.h"
@@ -11,13 +10,14 @@
 #include "core/settings.h"
 #include "entities/cachestorage.h"
 #include "entities/company.h"
-#include "entities/user.h"
+#include "entities/requests/appinitapi.h"
 #include "entities/requests/neweventapi.h"
-#include "mainwindow/localconfig.h"
-#include "mainwindow/mainform.h"
-#include "mainwindow/loginform.h"
-#include "mainwindow/windowplacement.h"
+#include "entities/user.h"
 #include "gallery/screenshotsvideoform.h"
+#include "mainwindow/localconfig.h"
+#include "mainwindow/loginform.h"
+#include "mainwindow/mainform.h"
+#include "mainwindow/windowplacement.h"
 #include "platform/media/mediaplayer.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
@@ -67,8 +67,7 @@ MainWindow::MainWindow(QWidget *parent)
     hub.setSocketIO(m_socket.get());
     // A refused token signs out once the refusing request's handlers have
     // returned: the sign-out deletes request objects.
-    connect(&hub, &Globals::authenticationError, this, &MainWindow::onLogout,
-            Qt::QueuedConnection);
+    connect(&hub, &Globals::authenticationError, this, &MainWindow::onLogout, Qt::QueuedConnection);
 
     m_loginForm = new LoginForm;
     readSettings();
@@ -304,8 +303,8 @@ void MainWindow::sizeForMainForm()
     setMinimumSize(defaults.size());
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
-    QScreen *screen = geometry().isNull() ? QGuiApplication::primaryScreen()
-                                          : screenForRect(geometry());
+    QScreen *screen
+        = geometry().isNull() ? QGuiApplication::primaryScreen() : screenForRect(geometry());
     const int available = screen ? screen->availableGeometry().height() : defaults.height();
     if (available < defaults.height()) {
         const QSize minimum(defaults.width(), available - px40);
@@ -464,7 +463,8 @@ void MainWindow::showGallery()
                                   & ~Qt::WindowContextHelpButtonHint);
         m_gallery->setWindowModality(Qt::NonModal);
         m_gallery->setWindowTitle(tr("My Screenshots and Videos"));
-        m_gallery->setStyleSheet(QStringLiteral("ScreenshotsVideoForm{background-color: #434343;}"));
+        m_gallery->setStyleSheet(
+            QStringLiteral("ScreenshotsVideoForm{background-color: #434343;}"));
         m_gallery->hide();
         // Made after the start-up reply: its start-up work runs now.
         if (m_signedIn)

@@ -86,43 +86,46 @@ void MainWindow::readSettings()
 void MainWindow::logScreens()
 {
     if (QScreen *p = QGuiApplication::primaryScreen()) {
-        qInfo() << "primary screen geometry:" << p->geometry() << "available virtual geometry:"
-                << p->availableVirtualGeometry() << "orientation" << p->orientation()
-                << "physical size" << p->physicalSize() << "dpr" << p->devicePixelRatio()
-                << "available geometry:" << p->availableGeometry()
+        qInfo() << "primary screen geometry:" << p->geometry()
+                << "available virtual geometry:" << p->availableVirtualGeometry() << "orientation"
+                << p->orientation() << "physical size" << p->physicalSize() << "dpr"
+                << p->devicePixelRatio() << "available geometry:" << p->availableGeometry()
                 << "virtual geometry:" << p->virtualGeometry();
     }
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (int i = 0; i < screens.size(); ++i) {
         QScreen *s = screens.at(i);
-        qInfo() << "screen" << i << "(" << s->name() << ")" << s->geometry() << "virtual:"
-                << s->virtualGeometry() << "available" << s->availableGeometry() << "orientation"
-                << s->orientation() << "physical size" << s->physicalSize() << "dpr"
-                << s->devicePixelRatio() << "phys dpi" << s->physicalDotsPerInchX() << "log dpi"
-                << s->logicalDotsPerInchX() << "os ui scaling"
+        qInfo() << "screen" << i << "(" << s->name() << ")" << s->geometry()
+                << "virtual:" << s->virtualGeometry() << "available" << s->availableGeometry()
+                << "orientation" << s->orientation() << "physical size" << s->physicalSize()
+                << "dpr" << s->devicePixelRatio() << "phys dpi" << s->physicalDotsPerInchX()
+                << "log dpi" << s->logicalDotsPerInchX() << "os ui scaling"
                 << screenScaleFactor(screenAt(s->geometry().topLeft()));
         s->setOrientationUpdateMask(Qt::PrimaryOrientation | Qt::LandscapeOrientation
                                     | Qt::PortraitOrientation | Qt::InvertedLandscapeOrientation
                                     | Qt::InvertedPortraitOrientation);
         connect(s, &QScreen::geometryChanged, this, [i, s](const QRect &g) {
-            qInfo() << "screen" << i << "(" << s->name() << ")" << "geometry changed" << g
-                    << s->orientation() << "virtual geometry:" << s->virtualGeometry()
+            qInfo() << "screen" << i << "(" << s->name() << ")"
+                    << "geometry changed" << g << s->orientation()
+                    << "virtual geometry:" << s->virtualGeometry()
                     << "available geometry:" << s->availableGeometry();
         });
         connect(s, &QScreen::virtualGeometryChanged, this, [this, i, s](const QRect &g) {
-            qInfo() << "screen" << i << "(" << s->name() << ")" << "virtual geometry changed"
-                    << s->geometry() << s->orientation() << "virtual geometry:" << g
-                    << "available geometry:" << s->availableGeometry();
+            qInfo() << "screen" << i << "(" << s->name() << ")"
+                    << "virtual geometry changed" << s->geometry() << s->orientation()
+                    << "virtual geometry:" << g << "available geometry:" << s->availableGeometry();
             emit virtualScreenGeometryChanged();
         });
         connect(s, &QScreen::orientationChanged, this, [i, s](Qt::ScreenOrientation o) {
-            qInfo() << "screen" << i << "(" << s->name() << ")" << "orientation changed"
-                    << s->geometry() << o << "virtual geometry:" << s->virtualGeometry()
+            qInfo() << "screen" << i << "(" << s->name() << ")"
+                    << "orientation changed" << s->geometry() << o
+                    << "virtual geometry:" << s->virtualGeometry()
                     << "available geometry:" << s->availableGeometry();
         });
         connect(s, &QScreen::physicalSizeChanged, this, [i, s](const QSizeF &size) {
-            qInfo() << "screen" << i << "(" << s->name() << ")" << "physicalSizeChanged changed"
-                    << s->geometry() << s->orientation() << "physical size" << size;
+            qInfo() << "screen" << i << "(" << s->name() << ")"
+                    << "physicalSizeChanged changed" << s->geometry() << s->orientation()
+                    << "physical size" << size;
         });
         connect(s, &QScreen::physicalDotsPerInchChanged, this, [i, s](qreal dpi) {
             qInfo() << "screen" << i << "(" << s->name() << ")"

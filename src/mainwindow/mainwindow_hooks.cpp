@@ -63,8 +63,9 @@ void MainWindow::connectProcessHooks()
     SocketIO *socket = m_socket.get();
     connect(socket, &SocketIO::socketConnected, this, &MainWindow::onSocketConnected,
             Qt::QueuedConnection);
-    connect(socket, &SocketIO::socketClosed, this, [this] { m_activityTimer.stop(); },
-            Qt::QueuedConnection);
+    connect(
+        socket, &SocketIO::socketClosed, this, [this] { m_activityTimer.stop(); },
+        Qt::QueuedConnection);
     connect(socket, &SocketIO::socketClosed, this, [this] {
         if (m_signedIn)
             m_socket->reconnect();
@@ -139,8 +140,12 @@ void MainWindow::restartApp()
     std::shared_ptr<UserSemaphore> semaphore;
     if (!steps.acquire) {
         semaphore = std::make_shared<UserSemaphore>(QStringLiteral("TavoRestartSemaphore"));
-        steps.acquire = [semaphore] { return semaphore->acquire(); };
-        steps.release = [semaphore] { semaphore->release(); };
+        steps.acquire = [semaphore] {
+            return semaphore->acquire();
+        };
+        steps.release = [semaphore] {
+            semaphore->release();
+        };
     }
     if (!steps.start)
         steps.start = [](const QString &program, const QStringList &args) {
@@ -294,10 +299,9 @@ void MainWindow::onRecordingStarted()
     if (m_minimalBar->isVisible() && m_recordingRect) {
         const QRect device = m_recordingRect();
         const qreal ratio = devicePixelRatioF();
-        const QRect logical(int(std::lround(device.left() / ratio)),
-                            int(std::lround(device.top() / ratio)),
-                            int(std::lround(device.width() / ratio)),
-                            int(std::lround(device.height() / ratio)));
+        const QRect logical(
+            int(std::lround(device.left() / ratio)), int(std::lround(device.top() / ratio)),
+            int(std::lround(device.width() / ratio)), int(std::lround(device.height() / ratio)));
         if (m_minimalBar->geometry().intersects(logical))
             m_minimalBar->hide();
     }

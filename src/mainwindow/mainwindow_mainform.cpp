@@ -3,8 +3,8 @@
 #include "mainwindow.h"
 
 #include "core/globalactions.h"
-#include "core/globals.h"
 #include "core/globalhotkey.h"
+#include "core/globals.h"
 #include "core/settings.h"
 #include "entities/requests/neweventapi.h"
 #include "mainwindow/mainform.h"
@@ -59,7 +59,8 @@ void MainWindow::createMainForm()
 
     connect(mainForm, &MainForm::currentProjectChanged, this, &MainWindow::closeSettingsPage);
     connect(this, &MainWindow::requestProjectsUpdate, mainForm, &MainForm::updateProjects);
-    connect(this, &MainWindow::updateCategory, mainForm, [mainForm] { mainForm->onUpdateCategory(0); });
+    connect(this, &MainWindow::updateCategory, mainForm,
+            [mainForm] { mainForm->onUpdateCategory(0); });
     connect(this, &MainWindow::manageCategory, mainForm, &MainForm::onManageCategories);
     Settings *settings = Globals::instance().settings();
     connect(settings, &Settings::hotkeysUpdated, this, &MainWindow::updateTrayIcon,

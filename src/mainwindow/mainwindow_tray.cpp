@@ -86,8 +86,8 @@ void MainWindow::updateTrayIcon()
         return;
     Globals &hub = Globals::instance();
     const QIcon &base = hub.isTracking() ? m_trackingIcon : m_appIcon;
-    const int count = TrayBadge::shownCount(m_notificationCount
-                                            + hub.settings()->failedHotKeysCount());
+    const int count
+        = TrayBadge::shownCount(m_notificationCount + hub.settings()->failedHotKeysCount());
     if (count <= 0) {
         if (m_badgeShown)
             resetWindowIcon();
@@ -110,9 +110,9 @@ void MainWindow::updateTitle()
         userPart = tr(". User: %1").arg(name);
     const QString title = QStringLiteral("Tavo ") + Globals::appVersion() + userPart;
     if (m_mainForm) {
-        const QString worked = tr("Worked today: %1. Month: %2")
-                                   .arg(formatSeconds(todaySeconds()),
-                                        formatSeconds(monthSeconds()));
+        const QString worked
+            = tr("Worked today: %1. Month: %2")
+                  .arg(formatSeconds(todaySeconds()), formatSeconds(monthSeconds()));
         // The user's name comes from the service: never let it read as markup.
         QString tooltip = QStringLiteral("%1. %2").arg(title, worked);
         if (Qt::mightBeRichText(tooltip))

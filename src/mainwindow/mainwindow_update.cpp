@@ -98,13 +98,12 @@ bool MainWindow::canAutoUpdate() const
     const bool running = isTimerRunning();
     const bool failed = QSettings().value(QStringLiteral("updateFailed"), false).toBool();
     const bool can = !visible && !running && !failed;
-    qDebug().noquote() << QStringLiteral("MainWindow is %1, timer is %2, autoupdate %3, %4")
-                              .arg(visible ? QStringLiteral("visible") : QStringLiteral("hidden"),
-                                   running ? QStringLiteral("active") : QStringLiteral("not active"),
-                                   failed ? QStringLiteral("has failed")
-                                          : QStringLiteral("seems ok"),
-                                   can ? QStringLiteral("can autoupdate")
-                                       : QStringLiteral("can't autoupdate"));
+    qDebug().noquote()
+        << QStringLiteral("MainWindow is %1, timer is %2, autoupdate %3, %4")
+               .arg(visible ? QStringLiteral("visible") : QStringLiteral("hidden"),
+                    running ? QStringLiteral("active") : QStringLiteral("not active"),
+                    failed ? QStringLiteral("has failed") : QStringLiteral("seems ok"),
+                    can ? QStringLiteral("can autoupdate") : QStringLiteral("can't autoupdate"));
     return can;
 }
 
@@ -193,7 +192,8 @@ void MainWindow::showChangelog()
     layout->setContentsMargins(0, 0, 0, 0);
     auto *edit = new QPlainTextEdit(changelog);
     edit->setReadOnly(true);
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background-color: white; }"));
+    edit->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: black; background-color: white; }"));
     edit->setPlainText(QString::fromUtf8(text));
     layout->addWidget(edit);
 

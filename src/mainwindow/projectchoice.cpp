@@ -113,10 +113,9 @@ QList<int> ProjectChoice::projectIds() const
 
 QList<int> ProjectChoice::cachedProjectIds(int companyId) const
 {
-    const QVariantMap cached
-        = CacheStorage::instance()
-              .getData(CacheStorage::Projects, QString::number(companyId))
-              .toMap();
+    const QVariantMap cached = CacheStorage::instance()
+                                   .getData(CacheStorage::Projects, QString::number(companyId))
+                                   .toMap();
     QList<int> ids;
     for (const QVariant &project : cached.value(QStringLiteral("list")).toList())
         ids.append(project.toMap().value(QStringLiteral("id")).toInt());
@@ -190,8 +189,8 @@ void ProjectChoice::onProjectsReply(int companyId)
                 s_projectsSeen = false;
                 leave = true;
             }
-            const int other = m_companies->idAt(0) == companyId ? m_companies->idAt(1)
-                                                                 : m_companies->idAt(0);
+            const int other
+                = m_companies->idAt(0) == companyId ? m_companies->idAt(1) : m_companies->idAt(0);
             if (leave && switchedFrom == other) {
                 // Arrived from the other company, which has no projects
                 // either: going back would only start the round again.

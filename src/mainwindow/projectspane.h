@@ -20,7 +20,7 @@ class ProjectsPane : public QObject
 
 public:
     enum class Press {
-        Project,     // a project row, "All projects" included
+        Project, // a project row, "All projects" included
         HiddenShown, // the "+N" row: the hidden projects are shown now
         Nothing,
     };

@@ -30,7 +30,8 @@ AudioConverter::AudioConverter(QObject *parent)
 bool AudioConverter::startConverting(const QString &input)
 {
     const QFileInfo info(input);
-    const QString output = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".ogg"));
+    const QString output
+        = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".ogg"));
     m_replaceInput = false;
     return start(input, output, {"-strict", "-2", "-c:a", "opus"},
                  "AudioConverter: starting conversion");
@@ -40,8 +41,8 @@ bool AudioConverter::startContainerConversion(const QString &input)
 {
     // ffmpeg cannot write the file it reads: the result goes beside it.
     const QFileInfo info(input);
-    const QString output =
-        QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".converting.ogg"));
+    const QString output
+        = QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".converting.ogg"));
     m_replaceInput = true;
     return start(input, output, {"-c:a", "copy", "-f", "ogg"},
                  "AudioConverter: starting container format conversion");

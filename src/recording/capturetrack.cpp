@@ -8,7 +8,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-void CaptureTrack::begin(const QRect &rect, const QRect &desktop, int fps, std::function<void(qint64)> started)
+void CaptureTrack::begin(const QRect &rect, const QRect &desktop, int fps,
+                         std::function<void(qint64)> started)
 {
     m_started = std::move(started);
     m_startTime = -1;
@@ -68,7 +69,8 @@ void CaptureTrack::release()
     m_releaseFrameIndex = m_frameCounter;
 }
 
-void CaptureTrack::pollEveryPeriod(const std::atomic<int> &stop, int fps, const std::function<void()> &frame)
+void CaptureTrack::pollEveryPeriod(const std::atomic<int> &stop, int fps,
+                                   const std::function<void()> &frame)
 {
     const int period = periodMs(fps);
     QElapsedTimer timer;

@@ -18,7 +18,8 @@ class CaptureTrack
 public:
     // rect: relative to the desktop's top-left corner, which is `desktop`'s.
     // The first frame's time (ms since the epoch) goes to `started`.
-    void begin(const QRect &rect, const QRect &desktop, int fps, std::function<void(qint64)> started);
+    void begin(const QRect &rect, const QRect &desktop, int fps,
+               std::function<void(qint64)> started);
     // -1 until the first frame.
     qint64 startTime() const { return m_startTime; }
 
@@ -38,7 +39,8 @@ public:
     static int periodMs(int fps) { return 1000 / qMax(1, fps); }
     // Calls `frame` once per period of fps until `stop` is set, sleeping
     // for what is left of each period.
-    static void pollEveryPeriod(const std::atomic<int> &stop, int fps, const std::function<void()> &frame);
+    static void pollEveryPeriod(const std::atomic<int> &stop, int fps,
+                                const std::function<void()> &frame);
 
 private:
     QRect m_rect;
@@ -97,8 +99,7 @@ public:
     FunctionThread(std::function<void()> body, QObject *parent = nullptr)
         : QThread(parent)
         , m_body(std::move(body))
-    {
-    }
+    { }
 
 protected:
     void run() override { m_body(); }

@@ -44,7 +44,8 @@ QImage ringImage(int side, int index, int count)
         const QColor color(255, 0, 0, int(255 * std::cos(x)));
         painter.setPen(QPen(QBrush(color), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         const double radius = 0.9 * side * 0.5 * std::sin(x);
-        painter.drawEllipse(QRectF(side * 0.5 - radius, side * 0.5 - radius, 2 * radius, 2 * radius));
+        painter.drawEllipse(
+            QRectF(side * 0.5 - radius, side * 0.5 - radius, 2 * radius, 2 * radius));
     }
     QImage blurred(side, side, QImage::Format_ARGB32_Premultiplied);
     blurred.fill(Qt::transparent);

@@ -84,20 +84,24 @@ ContinuosRecorder::ContinuosRecorder(QObject *parent, FrameComposer::Clock clock
     connect(m_encoder, &ScreenshotEncoder::recordingInterrupted, this, &QObject::deleteLater);
     connect(m_encoder, &ScreenshotEncoder::finished, this, &QObject::deleteLater);
     connect(m_encoder, &ScreenshotEncoder::restart, this, &ContinuosRecorder::restart);
-    connect(m_encoder, &ScreenshotEncoder::bufferedPacketsWritten, this, [this](bool written, bool failed) {
-        emit saveFinished(written ? Saved : failed ? SaveFailed : NothingToSave);
-        if (written)
-            stopRecording();
-    });
+    connect(m_encoder, &ScreenshotEncoder::bufferedPacketsWritten, this,
+            [this](bool written, bool failed) {
+                emit saveFinished(written ? Saved : failed ? SaveFailed : NothingToSave);
+                if (written)
+                    stopRecording();
+            });
 
     KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
-    connect(tracker, &KeyMouseEventsTracker::mousePressed, m_inputContext, [this] { onMousePressed(); });
-    connect(tracker, &KeyMouseEventsTracker::mouseReleased, m_inputContext, [this] { onMouseReleased(); });
+    connect(tracker, &KeyMouseEventsTracker::mousePressed, m_inputContext,
+            [this] { onMousePressed(); });
+    connect(tracker, &KeyMouseEventsTracker::mouseReleased, m_inputContext,
+            [this] { onMouseReleased(); });
 }
 
 ContinuosRecorder::~ContinuosRecorder()
 {
-    QMetaObject::invokeMethod(&Globals::instance(), [] { Globals::instance().setContinuousRecordingHandled(true); });
+    QMetaObject::invokeMethod(&Globals::instance(),
+                              [] { Globals::instance().setContinuousRecordingHandled(true); });
     m_stop = 1;
     stopRecording();
     waitFor(m_inputThread, "input");
@@ -133,7 +137,8 @@ bool ContinuosRecorder::capturing() const
     return m_inputThread->isRunning() && m_track.startTime() >= 0;
 }
 
-bool ContinuosRecorder::startRecording(const QString &fileName, int *errorCode, const QRect &region, double dpr)
+bool ContinuosRecorder::startRecording(const QString &fileName, int *errorCode, const QRect &region,
+                                       double dpr)
 {
     if (m_inputThread->isRunning()) {
         qWarning() << "ContinuosRecorder::startRecording while recording";
@@ -146,7 +151,8 @@ bool ContinuosRecorder::startRecording(const QString &fileName, int *errorCode, 
     // The region, as the picker gives it, is relative to the desktop's
     // top-left corner, and so is the usable desktop taken for a null one.
     const QRect desktop = virtualDesktopGeometry();
-    const QRect rect = region.isNull() ? usableDesktopGeometry().translated(-desktop.topLeft()) : region;
+    const QRect rect
+        = region.isNull() ? usableDesktopGeometry().translated(-desktop.topLeft()) : region;
     m_track.begin(rect, desktop, m_fps, [this](qint64 start) {
         m_composer.setStartTime(start);
         m_encoder->setStartTime(start);

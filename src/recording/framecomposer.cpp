@@ -34,8 +34,7 @@ struct FrameFreer
 
 FrameComposer::FrameComposer(Clock clock)
     : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
-{
-}
+{ }
 
 void FrameComposer::begin(const Recording &recording)
 {
@@ -45,7 +44,8 @@ void FrameComposer::begin(const Recording &recording)
     m_startTime.store(-1);
 }
 
-bool FrameComposer::compose(RecorderFrameData &frame, const Effects &effects, qint64 *ts, QImage *image)
+bool FrameComposer::compose(RecorderFrameData &frame, const Effects &effects, qint64 *ts,
+                            QImage *image)
 {
     const FrameFreer freer {frame.avFrame};
     if (m_skipped < framesToSkip) {
@@ -78,8 +78,8 @@ QImage FrameComposer::deviceImage(RecorderFrameData &frame) const
                                                 : scaled(frame.rect.size(), dpr);
     const AVFrame *device = frame.avFrame;
     if (device->width != size.width() || device->height != size.height()) {
-        qWarning() << "NativeScreenRecorder::processFrame dropped a frame of" << device->width << "x"
-                   << device->height << "expected" << size;
+        qWarning() << "NativeScreenRecorder::processFrame dropped a frame of" << device->width
+                   << "x" << device->height << "expected" << size;
         return {};
     }
     // The rectangle is relative to the desktop's top-left corner, as the
@@ -88,8 +88,8 @@ QImage FrameComposer::deviceImage(RecorderFrameData &frame) const
     QRect source = whole;
     if (m_recording.wholeDesktop) {
         const QRect &r = frame.rect;
-        source = QRect(roundHalfAway(r.left() * dpr), roundHalfAway(r.top() * dpr), roundHalfAway(r.width() * dpr),
-                       roundHalfAway(r.height() * dpr));
+        source = QRect(roundHalfAway(r.left() * dpr), roundHalfAway(r.top() * dpr),
+                       roundHalfAway(r.width() * dpr), roundHalfAway(r.height() * dpr));
     }
     if (m_recording.scaler) {
         QImage image(size, QImage::Format_RGB32);
@@ -97,18 +97,18 @@ QImage FrameComposer::deviceImage(RecorderFrameData &frame) const
             return {};
         uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
         const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        const int rows = sws_scale(m_recording.scaler, device->data, device->linesize, 0, device->height,
-                                   planes, strides);
+        const int rows = sws_scale(m_recording.scaler, device->data, device->linesize, 0,
+                                   device->height, planes, strides);
         if (rows != image.height()) {
-            qWarning() << "NativeScreenRecorder::sws_scale returned" << rows << "for width" << device->width
-                       << "height" << device->height;
+            qWarning() << "NativeScreenRecorder::sws_scale returned" << rows << "for width"
+                       << device->width << "height" << device->height;
             return {};
         }
         return source == whole ? image : image.copy(source);
     }
     if (device->linesize[0] < size.width() * 4) {
-        qWarning() << "NativeScreenRecorder::processFrame line size" << device->linesize[0] << "below"
-                   << size.width() * 4;
+        qWarning() << "NativeScreenRecorder::processFrame line size" << device->linesize[0]
+                   << "below" << size.width() * 4;
         return {};
     }
     // A whole frame that is ours alone is painted on where it lies.
@@ -116,12 +116,13 @@ QImage FrameComposer::deviceImage(RecorderFrameData &frame) const
         && reinterpret_cast<quintptr>(device->data[0]) % 4 == 0) {
         AVFrame *owned = frame.avFrame;
         frame.avFrame = nullptr;
-        return QImage(owned->data[0], size.width(), size.height(), owned->linesize[0], QImage::Format_RGB32,
-                      [](void *info) {
-                          auto *f = static_cast<AVFrame *>(info);
-                          av_frame_free(&f);
-                      },
-                      owned);
+        return QImage(
+            owned->data[0], size.width(), size.height(), owned->linesize[0], QImage::Format_RGB32,
+            [](void *info) {
+                auto *f = static_cast<AVFrame *>(info);
+                av_frame_free(&f);
+            },
+            owned);
     }
     // Else only the rows and columns of the cut-out are copied, each row
     // with the device's line size; what lies off the desktop stays black.
@@ -134,7 +135,8 @@ QImage FrameComposer::deviceImage(RecorderFrameData &frame) const
     const int rowBytes = inside.width() * 4;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         std::memcpy(image.scanLine(y - source.top()) + (inside.left() - source.left()) * 4,
-                    device->data[0] + qint64(y) * device->linesize[0] + inside.left() * 4, size_t(rowBytes));
+                    device->data[0] + qint64(y) * device->linesize[0] + inside.left() * 4,
+                    size_t(rowBytes));
     return image;
 }
 
@@ -149,7 +151,8 @@ float FrameComposer::cursorJumpScale(const RecorderFrameData &frame, int fps)
     return std::cos(angle) * 0.15f + 0.85f;
 }
 
-void FrameComposer::paintOverlays(QImage &image, const RecorderFrameData &frame, const Effects &effects) const
+void FrameComposer::paintOverlays(QImage &image, const RecorderFrameData &frame,
+                                  const Effects &effects) const
 {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -160,8 +163,11 @@ void FrameComposer::paintOverlays(QImage &image, const RecorderFrameData &frame,
             const QPixmap ripple = rippleFrame(m_recording.fps, frame.ts - click.first);
             if (ripple.isNull())
                 continue;
-            const QPoint centre(click.second.x() - frame.rect.left() - 2, click.second.y() - frame.rect.top() - 2);
-            painter.drawPixmap(centre - QPoint(roundHalfAway(ripple.width() * 0.5), roundHalfAway(ripple.height() * 0.5)),
+            const QPoint centre(click.second.x() - frame.rect.left() - 2,
+                                click.second.y() - frame.rect.top() - 2);
+            painter.drawPixmap(centre
+                                   - QPoint(roundHalfAway(ripple.width() * 0.5),
+                                            roundHalfAway(ripple.height() * 0.5)),
                                ripple);
         }
     }
@@ -174,7 +180,8 @@ void FrameComposer::paintOverlays(QImage &image, const RecorderFrameData &frame,
     float scale = cursorJumpScale(frame, m_recording.fps);
     if (frame.pressFrameIndex != -1) {
         // The screen under the cursor, found by its desktop position.
-        const QPoint global = frame.cursorPos + QPoint(2, 2) + frame.rect.topLeft() + m_recording.desktop.topLeft();
+        const QPoint global
+            = frame.cursorPos + QPoint(2, 2) + frame.rect.topLeft() + m_recording.desktop.topLeft();
         if (const QScreen *screen = QGuiApplication::screenAt(global))
             scale = scale * float(screen->geometry().height()) / 1080.0f;
     }
@@ -183,7 +190,8 @@ void FrameComposer::paintOverlays(QImage &image, const RecorderFrameData &frame,
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize size(roundHalfAway(m_cursor.width() * scale), roundHalfAway(m_cursor.height() * scale));
+    const QSize size(roundHalfAway(m_cursor.width() * scale),
+                     roundHalfAway(m_cursor.height() * scale));
     painter.drawPixmap(frame.cursorPos,
                        m_cursor.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }

@@ -33,8 +33,7 @@ class QtPcmSource : public PcmSource
 public:
     QtPcmSource(const QAudioDeviceInfo &device, const QAudioFormat &format)
         : m_input(device, format)
-    {
-    }
+    { }
 
     bool start() override
     {
@@ -75,8 +74,7 @@ QString QtMicrophoneBackend::defaultInputDevice() const
     return device.isNull() ? QString() : device.deviceName();
 }
 
-bool QtMicrophoneBackend::isFormatSupported(const QString &device,
-                                            const QAudioFormat &format) const
+bool QtMicrophoneBackend::isFormatSupported(const QString &device, const QAudioFormat &format) const
 {
     const QAudioDeviceInfo info = inputDevice(device);
     return !info.isNull() && info.isFormatSupported(format);

@@ -39,7 +39,8 @@ public:
     // The format every recording captures in.
     virtual QAudioFormat recordingFormat() const;
     virtual std::unique_ptr<PcmSource> createSource(const QString &device,
-                                                    const QAudioFormat &format) = 0;
+                                                    const QAudioFormat &format)
+        = 0;
 };
 
 // Qt Multimedia's audio inputs (QAudioDeviceInfo, QAudioInput).

@@ -36,13 +36,12 @@ int pickSampleRate(const AVCodec *codec, int wanted)
 
 } // namespace
 
-MicrophoneTrack::MicrophoneTrack(std::shared_ptr<MicrophoneBackend> backend,
-                                 const QString &device, const QAudioFormat &format)
+MicrophoneTrack::MicrophoneTrack(std::shared_ptr<MicrophoneBackend> backend, const QString &device,
+                                 const QAudioFormat &format)
     : m_backend(std::move(backend))
     , m_device(device)
     , m_format(format)
-{
-}
+{ }
 
 MicrophoneTrack::~MicrophoneTrack()
 {
@@ -132,12 +131,12 @@ bool MicrophoneTrack::setUp(PcmSource &source)
 {
     AVChannelLayout inputLayout;
     av_channel_layout_default(&inputLayout, m_format.channelCount());
-    const AVSampleFormat inputFormat = m_format.sampleType() == QAudioFormat::Float
-                                           ? AV_SAMPLE_FMT_FLT
-                                           : AV_SAMPLE_FMT_S16;
+    const AVSampleFormat inputFormat
+        = m_format.sampleType() == QAudioFormat::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
     if (swr_alloc_set_opts2(&m_resampler, &m_codec->ch_layout, m_codec->sample_fmt,
-                            m_codec->sample_rate, &inputLayout, inputFormat,
-                            m_format.sampleRate(), 0, nullptr) < 0
+                            m_codec->sample_rate, &inputLayout, inputFormat, m_format.sampleRate(),
+                            0, nullptr)
+            < 0
         || !m_resampler) {
         qWarning() << "Error in allocating the resample context";
         return false;

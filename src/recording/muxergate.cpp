@@ -8,14 +8,13 @@ extern "C" {
 
 MuxerGate::MuxerGate(AVFormatContext *context)
     : m_context(context)
-{
-}
+{ }
 
 int MuxerGate::write(AVPacket *packet)
 {
     QMutexLocker lock(&m_mutex);
     const bool closedStream = packet->stream_index >= 0 && packet->stream_index < 64
-                              && (m_closedStreams >> packet->stream_index & 1u);
+        && (m_closedStreams >> packet->stream_index & 1u);
     if (!m_context || closedStream) {
         av_packet_unref(packet);
         return 0;

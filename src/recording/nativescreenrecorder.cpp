@@ -6,11 +6,11 @@
 #include "core/settings.h"
 #include "platform/pipewire/waylandcapture.h"
 #include "recording/clickripple.h"
-#include "widgets/uimetrics.h"
 #include "recording/libavsupport.h"
 #include "recording/screenshotencoder.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/infodialog.h"
+#include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +45,8 @@ constexpr int kPictureWaitMs = 300;
 
 bool useX11Grab()
 {
-    return Globals::instance().settings()->screenCaptureMethod() == 1 && !Globals::instance().isWayland();
+    return Globals::instance().settings()->screenCaptureMethod() == 1
+        && !Globals::instance().isWayland();
 }
 
 } // namespace
@@ -87,8 +88,10 @@ NativeScreenRecorder::NativeScreenRecorder(QObject *parent)
         closeInput();
         m_encoder->stop();
     });
-    connect(m_encoder, &ScreenshotEncoder::recordingInterrupted, this, &NativeScreenRecorder::recordingInterrupted);
-    connect(m_encoder, &ScreenshotEncoder::finished, this, &NativeScreenRecorder::onEncoderFinished);
+    connect(m_encoder, &ScreenshotEncoder::recordingInterrupted, this,
+            &NativeScreenRecorder::recordingInterrupted);
+    connect(m_encoder, &ScreenshotEncoder::finished, this,
+            &NativeScreenRecorder::onEncoderFinished);
     connect(m_encoder, &ScreenshotEncoder::error, this, [](const QString &text) {
         auto *dialog = new InfoDialog(Globals::instance().mainWindow());
         dialog->setText(text);
@@ -109,7 +112,8 @@ NativeScreenRecorder::~NativeScreenRecorder()
     m_captureThread->wait();
     if (m_encoderThread->isRunning()) {
         // Let the end marker and the encoder's stop run before leaving.
-        QMetaObject::invokeMethod(m_encoderContext, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_encoderContext, [] {}, Qt::BlockingQueuedConnection);
         m_encoderThread->quit();
         m_encoderThread->wait();
     }
@@ -129,7 +133,8 @@ bool NativeScreenRecorder::capturing() const
     return m_captureThread->isRunning() && m_track.startTime() >= 0;
 }
 
-bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &fileName, int *errorCode, double dpr)
+bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &fileName,
+                                          int *errorCode, double dpr)
 {
     if (m_captureThread->isRunning() || m_arming) {
         qWarning() << "NativeScreenRecorder::startRecording while recording";
@@ -177,7 +182,8 @@ bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &file
     if (window && window->metaObject()->indexOfSignal("framePainted(QRect)") >= 0) {
         connect(window, SIGNAL(framePainted(QRect)), m_arming, SLOT(deleteLater()));
     } else {
-        qWarning() << "NativeScreenRecorder::startRecording without a frame to follow, capturing at once";
+        qWarning()
+            << "NativeScreenRecorder::startRecording without a frame to follow, capturing at once";
         QMetaObject::invokeMethod(m_arming, &QObject::deleteLater, Qt::QueuedConnection);
     }
     connect(m_arming, &QObject::destroyed, this, [this] {
@@ -201,8 +207,10 @@ void NativeScreenRecorder::startCapture()
                                     [this] { onMousePressed(); });
     m_captureConnections << connect(tracker, &KeyMouseEventsTracker::mouseReleased, m_captureInbox,
                                     [this] { onMouseReleased(); });
-    if (QObject *window = parent(); window && window->metaObject()->indexOfSignal("framePainted(QRect)") >= 0)
-        m_captureConnections << connect(window, SIGNAL(framePainted(QRect)), this, SLOT(onFramePainted(QRect)));
+    if (QObject *window = parent();
+        window && window->metaObject()->indexOfSignal("framePainted(QRect)") >= 0)
+        m_captureConnections << connect(window, SIGNAL(framePainted(QRect)), this,
+                                        SLOT(onFramePainted(QRect)));
     m_captureThread->start();
 }
 
@@ -276,8 +284,8 @@ void NativeScreenRecorder::x11GrabLoop()
             // user once; reading on would only fail again.
             qInfo() << "videoRecordAction->triggered true";
             if (GlobalActions *actions = Globals::instance().actions()) {
-                QMetaObject::invokeMethod(actions->captureVideoAction(), "triggered", Qt::QueuedConnection,
-                                          Q_ARG(bool, true));
+                QMetaObject::invokeMethod(actions->captureVideoAction(), "triggered",
+                                          Qt::QueuedConnection, Q_ARG(bool, true));
             }
         }
     }
@@ -293,8 +301,9 @@ void NativeScreenRecorder::pollingLoop()
         data.image = pixmap.toImage();
         if (data.image.isNull()) {
             // A grab that gave nothing must not end the recording.
-            data.image = QImage(QSize(roundHalfAway(rect.width() * m_dpr), roundHalfAway(rect.height() * m_dpr)),
-                                QImage::Format_RGB32);
+            data.image = QImage(
+                QSize(roundHalfAway(rect.width() * m_dpr), roundHalfAway(rect.height() * m_dpr)),
+                QImage::Format_RGB32);
             data.image.fill(Qt::black);
         }
         sendFrame(data);
@@ -330,7 +339,8 @@ QPixmap NativeScreenRecorder::videorecImpl(const QRect &rect)
     } else if (m_desktopWindow == 0) {
         qWarning() << "CaptureFrame::videorecImpl winId == 0";
     } else {
-        return m_screen->grabWindow(WId(m_desktopWindow), rect.x(), rect.y(), rect.width(), rect.height());
+        return m_screen->grabWindow(WId(m_desktopWindow), rect.x(), rect.y(), rect.width(),
+                                    rect.height());
     }
     pixmap = QPixmap(rect.size());
     pixmap.fill(Qt::black);

@@ -32,7 +32,9 @@ PacketRateMeter::PacketRateMeter(Clock clock)
     if (!m_clock) {
         auto timer = std::make_shared<QElapsedTimer>();
         timer->start();
-        m_clock = [timer] { return timer->elapsed(); };
+        m_clock = [timer] {
+            return timer->elapsed();
+        };
     }
 }
 
@@ -55,8 +57,7 @@ bool PacketRateMeter::count()
 
 PacketBuffer::PacketBuffer(qint64 byteCap)
     : m_byteCap(byteCap)
-{
-}
+{ }
 
 PacketBuffer::~PacketBuffer()
 {

@@ -30,7 +30,8 @@ RecordAudioBase::RecordAudioBase(QObject *parent, VoiceRecorderDevice *device)
     m_recorder->setEncodingSettings(settings);
     connect(m_recorder, &VoiceRecorderDevice::stateChanged, this,
             &RecordAudioBase::onRecorderStateChanged);
-    connect(m_converter, &AudioConverter::finished, this, &RecordAudioBase::micAudioConvertFinished);
+    connect(m_converter, &AudioConverter::finished, this,
+            &RecordAudioBase::micAudioConvertFinished);
 }
 
 QString RecordAudioBase::recordingFolder()
@@ -49,13 +50,14 @@ bool RecordAudioBase::isRecording() const
 QString RecordAudioBase::freeFilePath() const
 {
     const QDir folder(recordingFolder());
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    const QString stamp
+        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QString base = QStringLiteral("voice_message_%1").arg(stamp);
     // Two messages in one second, and the conversion's .ogg beside a .wav,
     // keep names of their own.
     QString name = base;
     for (int n = 2; folder.exists(name + QStringLiteral(".ogg"))
-                    || folder.exists(name + QStringLiteral(".wav"));
+         || folder.exists(name + QStringLiteral(".wav"));
          ++n)
         name = base + QStringLiteral("_%1").arg(n);
     return folder.filePath(name + QLatin1Char('.') + m_extension);

@@ -18,8 +18,7 @@ class RecordAudioBase : public QObject
 
 public:
     // Records with Qt's audio recorder unless a device is given.
-    explicit RecordAudioBase(QObject *parent = nullptr,
-                             VoiceRecorderDevice *device = nullptr);
+    explicit RecordAudioBase(QObject *parent = nullptr, VoiceRecorderDevice *device = nullptr);
 
     bool isRecording() const;
     QString filePath() const { return m_filePath; }

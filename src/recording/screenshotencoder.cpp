@@ -171,8 +171,10 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
     AVDictionary *muxerOptions = nullptr;
     result = av_dict_set(&muxerOptions, "movflags", "faststart", 0);
     if (result < 0)
-        qWarning() << "can't set format" << "movflags" << "faststart" << ","
-                   << avErrorText(result);
+        qWarning() << "can't set format"
+                   << "movflags"
+                   << "faststart"
+                   << "," << avErrorText(result);
     if (codec) {
         setCodecOption(m_codec, "profile", "main");
         setCodecOption(m_codec, "preset", "superfast");
@@ -197,8 +199,10 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
         return fail(result);
     }
 
-    qInfo() << "ScreenshotEncoder::start setting up sws rescaler" << size << "," << "bgr0"
-            << "->" << "yuv420p";
+    qInfo() << "ScreenshotEncoder::start setting up sws rescaler" << size << ","
+            << "bgr0"
+            << "->"
+            << "yuv420p";
     m_scaler = sws_getContext(m_codec->width, m_codec->height, AV_PIX_FMT_BGR0, m_codec->width,
                               m_codec->height, AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr,
                               nullptr, nullptr);
@@ -210,8 +214,8 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
 
     m_fileName = fileName;
     if (!microphone.isEmpty()) {
-        auto track = std::make_shared<MicrophoneTrack>(
-            m_microphoneBackend, microphone, m_microphoneBackend->recordingFormat());
+        auto track = std::make_shared<MicrophoneTrack>(m_microphoneBackend, microphone,
+                                                       m_microphoneBackend->recordingFormat());
         if (track->addStream(m_format))
             std::atomic_store(&m_microphone, track);
     }
@@ -232,8 +236,8 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
         return fail(result);
     }
     av_dict_set(&m_format->metadata, "description", kDescription, 0);
-    const QByteArray date =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+    const QByteArray date
+        = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
     av_dict_set(&m_format->metadata, "date", date.constData(), 0);
     result = avformat_write_header(m_format, nullptr);
     if (result < 0) {
@@ -285,8 +289,9 @@ AVFrame *ScreenshotEncoder::convert(const QImage &source)
 {
     if (source.isNull())
         return nullptr;
-    const QImage image =
-        source.format() == QImage::Format_RGB32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const QImage image = source.format() == QImage::Format_RGB32
+        ? source
+        : source.convertToFormat(QImage::Format_RGB32);
     // One picture serves every frame: the encoder copies what it keeps, and
     // a reference it still holds gives a fresh buffer here.
     if (!m_picture) {
@@ -417,8 +422,9 @@ int ScreenshotEncoder::handlePacket(AVPacket *packet)
         const int result = m_gate->write(packet);
         av_packet_unref(packet);
         if (result < 0) {
-            qWarning() << "ScreenshotEncoder::encodeInternal av_interleaved_write_frame failed with code"
-                       << result << avErrorText(result);
+            qWarning()
+                << "ScreenshotEncoder::encodeInternal av_interleaved_write_frame failed with code"
+                << result << avErrorText(result);
             noteFailure(QStringLiteral("writing a packet"), result);
         }
         return result;
@@ -478,8 +484,8 @@ bool ScreenshotEncoder::writeBufferedPacketsInternal()
         const int result = m_gate->write(packet);
         av_packet_free(&packet);
         if (result < 0) {
-            qWarning() << "ScreenshotEncoder::writeBufferedPackets write failed with code"
-                       << result << avErrorText(result);
+            qWarning() << "ScreenshotEncoder::writeBufferedPackets write failed with code" << result
+                       << avErrorText(result);
             noteFailure(QStringLiteral("writing the buffered packets"), result);
             m_buffer->clear();
             return false;

@@ -23,7 +23,7 @@ Transcoder::OverwriteQuestion &overwriteQuestion()
                                      QObject::tr("Save trimmed video"),
                                      QObject::tr("%1 already exists.\nDo you want to replace it?")
                                          .arg(QDir::toNativeSeparators(path)))
-               == QMessageBox::Yes;
+            == QMessageBox::Yes;
     };
     return question;
 }
@@ -126,13 +126,13 @@ int Transcoder::progressPercent(const QString &text, qint64 step)
     return int(qBound<qint64>(0, time.msecsSinceStartOfDay() / step, 99));
 }
 
-Transcoder::Transcoder(const QString &source, const QString &destination, qint64 start,
-                       qint64 end, const QPoint &centre, QObject *parent)
+Transcoder::Transcoder(const QString &source, const QString &destination, qint64 start, qint64 end,
+                       const QPoint &centre, QObject *parent)
     : QObject(parent)
     , m_source(source)
     , m_input(source)
     , m_output(destination.endsWith(QLatin1String(".mp4")) ? destination
-                                                            : destination + QStringLiteral(".mp4"))
+                                                           : destination + QStringLiteral(".mp4"))
 {
     if (m_output != destination && m_output != source && QFileInfo::exists(m_output)
         && !overwriteQuestion()(m_output)) {
@@ -154,9 +154,9 @@ Transcoder::Transcoder(const QString &source, const QString &destination, qint64
         }
     }
 
-    auto *overlay = new WaitSaved(QStringLiteral("Saving file ") + QFileInfo(m_output).baseName(),
-                                  nullptr,
-                                  Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    auto *overlay
+        = new WaitSaved(QStringLiteral("Saving file ") + QFileInfo(m_output).baseName(), nullptr,
+                        Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     overlay->setValue(0);
     overlay->move(centre - overlay->rect().center());
     overlay->show();
@@ -218,7 +218,8 @@ void Transcoder::onFailedToStart()
     m_done = true;
     qWarning() << "Transcoder:: could not start" << m_program;
     undo();
-    failureReport()(QStringLiteral("FFMPEG not found!"), QStringLiteral("No FFmpeg in %1!").arg(m_program));
+    failureReport()(QStringLiteral("FFMPEG not found!"),
+                    QStringLiteral("No FFmpeg in %1!").arg(m_program));
     deleteLater();
 }
 

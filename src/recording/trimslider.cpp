@@ -20,11 +20,12 @@ QString grooveStyle(int grooveHeight, const QString &grooveBackground, int playh
 {
     // playheadMargin carries its own sign: negative lets the playhead stand
     // out of a thin groove, positive centres it on a thick one.
-    return QStringLiteral("QSlider::groove:horizontal { height: %1px; background: %2; margin: %3px 0;"
-                          " border-radius: 0px; }\n"
-                          "QSlider::handle:horizontal { background: #ffffff; width: %4px; height: %4px;"
-                          " margin-top: %5px; margin-bottom: %5px; border-radius: %6px; }\n"
-                          "QSlider { margin-left: %7px; margin-right: %7px; }")
+    return QStringLiteral(
+               "QSlider::groove:horizontal { height: %1px; background: %2; margin: %3px 0;"
+               " border-radius: 0px; }\n"
+               "QSlider::handle:horizontal { background: #ffffff; width: %4px; height: %4px;"
+               " margin-top: %5px; margin-bottom: %5px; border-radius: %6px; }\n"
+               "QSlider { margin-left: %7px; margin-right: %7px; }")
         .arg(grooveHeight)
         .arg(grooveBackground)
         .arg(scaledPx(2))
@@ -38,8 +39,7 @@ QString grooveStyle(int grooveHeight, const QString &grooveBackground, int playh
 
 TrimSlider::TrimSlider(Qt::Orientation orientation, QWidget *parent)
     : QSlider(orientation, parent)
-{
-}
+{ }
 
 int TrimSlider::handleWidth() const
 {
@@ -71,13 +71,15 @@ void TrimSlider::initTrimSlider()
     setFixedHeight(height);
 
     const QSize handleSize(handleWidth(), height);
-    const struct {
+    const struct
+    {
         ClickableLabel *label;
         bool squareRight;
     } handles[] = {{m_left, true}, {m_right, false}};
     for (const auto &handle : handles) {
-        handle.label->setPixmaps(PixmapUtils::trimIcon(handleSize, handle.squareRight, kHandleColor),
-                                 PixmapUtils::trimIcon(handleSize, handle.squareRight, Qt::white));
+        handle.label->setPixmaps(
+            PixmapUtils::trimIcon(handleSize, handle.squareRight, kHandleColor),
+            PixmapUtils::trimIcon(handleSize, handle.squareRight, Qt::white));
         handle.label->setFixedSize(handleSize);
         handle.label->setContentsMargins(0, 0, 0, 0);
         handle.label->setMargin(0);
@@ -94,14 +96,16 @@ void TrimSlider::initTrimSlider()
         label->setAttribute(Qt::WA_MouseTracking);
     }
 
-    m_left->installEventFilter(new MouseEventFilter(m_left, QEvent::MouseMove, [this](QMouseEvent *event) {
-        dragLeft(qRound(event->localPos().x()));
-        return true;
-    }));
-    m_right->installEventFilter(new MouseEventFilter(m_right, QEvent::MouseMove, [this](QMouseEvent *event) {
-        dragRight(qRound(event->localPos().x()));
-        return true;
-    }));
+    m_left->installEventFilter(
+        new MouseEventFilter(m_left, QEvent::MouseMove, [this](QMouseEvent *event) {
+            dragLeft(qRound(event->localPos().x()));
+            return true;
+        }));
+    m_right->installEventFilter(
+        new MouseEventFilter(m_right, QEvent::MouseMove, [this](QMouseEvent *event) {
+            dragRight(qRound(event->localPos().x()));
+            return true;
+        }));
     m_trimEnabled = true;
 
     const int sideMargin = scaledPx(30) / 2;
@@ -200,8 +204,10 @@ void TrimSlider::resizeEvent(QResizeEvent *event)
     QSlider::resizeEvent(event);
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const QRect playhead = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QRect groove
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect playhead
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     if (orientation() == Qt::Horizontal) {
         m_playheadExtent = playhead.right() - playhead.left();
         m_playheadWidth = m_playheadExtent + 1;
@@ -246,10 +252,10 @@ void TrimSlider::paintEvent(QPaintEvent *event)
     painter.setClipping(false);
     const int cy = (option.rect.top() + option.rect.bottom()) / 2;
     const int side = scaledPx(30) / 2;
-    painter.fillRect(QRect(QPoint(side, cy), QPoint(m_left->x() + side - 1, cy + m_barThickness - 1)),
-                     Qt::red);
-    painter.fillRect(QRect(QPoint(m_right->x(), cy), QPoint(width() - 1 - side, cy + m_barThickness)),
-                     Qt::red);
+    painter.fillRect(
+        QRect(QPoint(side, cy), QPoint(m_left->x() + side - 1, cy + m_barThickness - 1)), Qt::red);
+    painter.fillRect(
+        QRect(QPoint(m_right->x(), cy), QPoint(width() - 1 - side, cy + m_barThickness)), Qt::red);
 
     painter.setClipRect(between);
     option.subControls = QStyle::SC_SliderHandle;
@@ -278,8 +284,10 @@ void TrimSlider::mousePressEvent(QMouseEvent *event)
     }
     QStyleOptionSlider option;
     initStyleOption(&option);
-    const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-    const QRect playhead = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QRect groove
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect playhead
+        = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     if (playhead.contains(position) || !groove.contains(position)) {
         QSlider::mousePressEvent(event);
         return;

@@ -31,7 +31,7 @@ int interruptCallback(void *opaque)
 bool sizeIsSane(int width, int height)
 {
     return width > 0 && height > 0 && width <= VideoThumbnailer::kMaxSide
-           && height <= VideoThumbnailer::kMaxSide;
+        && height <= VideoThumbnailer::kMaxSide;
 }
 
 // Sleeps in short steps so that an interruption is noticed.
@@ -88,8 +88,8 @@ QImage pictureFromFrame(const AVFrame *frame, SwsContext **converter)
     if (format != AV_PIX_FMT_BGR0) {
         for (int attempt = 0; attempt < kTries; ++attempt) {
             *converter = sws_getCachedContext(*converter, width, height, format, width, height,
-                                              AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr,
-                                              nullptr, nullptr);
+                                              AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                              nullptr);
             if (*converter || attempt + 1 == kTries || !pause(kConverterRetryMs))
                 break;
         }
@@ -108,7 +108,8 @@ QImage pictureFromFrame(const AVFrame *frame, SwsContext **converter)
     // The converter reads four plane pointers and strides.
     uint8_t *planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(*converter, frame->data, frame->linesize, 0, height, planes, strides);
+    const int rows
+        = sws_scale(*converter, frame->data, frame->linesize, 0, height, planes, strides);
     if (rows != height) {
         qDebug() << "VideoThumbnailer::extractThumbnail returned" << rows << "for width" << width
                  << "height" << height;

@@ -13,15 +13,16 @@ WaitSaved::WaitSaved(const QString &text, QWidget *parent, Qt::WindowFlags flags
     setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto *background = new QWidget(this);
-    background->setStyleSheet(QStringLiteral("background-color: #80000000;  border-radius: %1px;")
-                                  .arg(2 * scaledPx(3)));
+    background->setStyleSheet(
+        QStringLiteral("background-color: #80000000;  border-radius: %1px;").arg(2 * scaledPx(3)));
     m_progress = new QProgressBar(this);
     m_progress->setRange(0, 100);
     m_progress->setValue(0);
     m_progress->setStyleSheet(
-        QStringLiteral("    QProgressBar {border: 2px solid white;  text-align: center; color: white;}\n"
-                       "    QProgressBar:horizontal {border: 1px solid gray;  background: transparent; }\n"
-                       "    QProgressBar::chunk:horizontal {background: %1;} ")
+        QStringLiteral(
+            "    QProgressBar {border: 2px solid white;  text-align: center; color: white;}\n"
+            "    QProgressBar:horizontal {border: 1px solid gray;  background: transparent; }\n"
+            "    QProgressBar::chunk:horizontal {background: %1;} ")
             .arg(accentColor.name(QColor::HexArgb)));
     auto *label = new QLabel(text, this);
     label->setAlignment(Qt::AlignCenter);

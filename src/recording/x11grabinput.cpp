@@ -89,14 +89,16 @@ bool X11GrabInput::open(const QRect &area, int fps, double dpr)
     close();
     AVDictionary *options = nullptr;
     av_dict_set(&options, "framerate", QByteArray::number(fps).constData(), 0);
-    av_dict_set(&options, "video_size", QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toUtf8(), 0);
+    av_dict_set(&options, "video_size",
+                QStringLiteral("%1x%2").arg(area.width()).arg(area.height()).toUtf8(), 0);
     av_dict_set(&options, "grab_x", QByteArray::number(area.left()).constData(), 0);
     av_dict_set(&options, "grab_y", QByteArray::number(area.top()).constData(), 0);
     av_dict_set(&options, "draw_mouse", "0", 0);
     const AVInputFormat *format = av_find_input_format("x11grab");
     m_input = avformat_alloc_context();
-    const int result = m_input ? avformat_open_input(&m_input, nullptr, const_cast<AVInputFormat *>(format), &options)
-                               : AVERROR(ENOMEM);
+    const int result = m_input
+        ? avformat_open_input(&m_input, nullptr, const_cast<AVInputFormat *>(format), &options)
+        : AVERROR(ENOMEM);
     av_dict_free(&options);
     if (result != 0) {
         std::printf("Couldn't open input stream. %s\n", qPrintable(avErrorText(result)));
@@ -132,7 +134,8 @@ bool X11GrabInput::open(const QRect &area, int fps, double dpr)
         const int width = roundHalfAway(area.width() * dpr);
         const int height = roundHalfAway(area.height() * dpr);
         qInfo() << "setting up sws rescaler" << QSize(width, height) << ", dpr" << dpr << ","
-                << av_get_pix_fmt_name(m_decoder->pix_fmt) << "->" << "bgr0";
+                << av_get_pix_fmt_name(m_decoder->pix_fmt) << "->"
+                << "bgr0";
         m_scaler = sws_getContext(width, height, m_decoder->pix_fmt, width, height, AV_PIX_FMT_BGR0,
                                   SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         if (!m_scaler)
@@ -151,7 +154,8 @@ void X11GrabInput::close()
     m_videoStream = -1;
 }
 
-int X11GrabInput::readUntil(const std::atomic<int> &stop, const std::function<void()> &processEvents,
+int X11GrabInput::readUntil(const std::atomic<int> &stop,
+                            const std::function<void()> &processEvents,
                             const std::function<void(AVFrame *)> &onFrame, int pictureWaitMs)
 {
     AVPacket *packet = av_packet_alloc();

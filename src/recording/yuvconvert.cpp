@@ -45,11 +45,13 @@ TAVO_AVX2_FUNCTION inline __m256i eightSums(__m256i low, __m256i high, __m256i b
 // Eight pixels: their lumas in order, 32 bits each.
 TAVO_AVX2_FUNCTION inline __m256i eightLumas(const std::uint8_t *in)
 {
-    const __m256i factors = _mm256_setr_epi16(kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0);
+    const __m256i factors
+        = _mm256_setr_epi16(kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0, kYB, kYG, kYR, 0);
     const __m256i zero = _mm256_setzero_si256();
     const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in));
     return eightSums(_mm256_madd_epi16(_mm256_unpacklo_epi8(pixels, zero), factors),
-                     _mm256_madd_epi16(_mm256_unpackhi_epi8(pixels, zero), factors), _mm256_set1_epi32(kYBias), 15);
+                     _mm256_madd_epi16(_mm256_unpackhi_epi8(pixels, zero), factors),
+                     _mm256_set1_epi32(kYBias), 15);
 }
 
 // 16 words in lane order (0-3, 8-11 | 4-7, 12-15) -> 16 bytes in order.
@@ -60,11 +62,13 @@ TAVO_AVX2_FUNCTION inline __m128i sixteenBytes(__m256i words)
 }
 
 // Returns the pixels done.
-TAVO_AVX2_FUNCTION int lumaRowAvx2(const std::uint8_t *__restrict in, std::uint8_t *__restrict out, int width)
+TAVO_AVX2_FUNCTION int lumaRowAvx2(const std::uint8_t *__restrict in, std::uint8_t *__restrict out,
+                                   int width)
 {
     int x = 0;
     for (; x + 16 <= width; x += 16) {
-        const __m256i words = _mm256_packs_epi32(eightLumas(in + 4 * x), eightLumas(in + 4 * x + 32));
+        const __m256i words
+            = _mm256_packs_epi32(eightLumas(in + 4 * x), eightLumas(in + 4 * x + 32));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), sixteenBytes(words));
     }
     return x;
@@ -77,8 +81,10 @@ TAVO_AVX2_FUNCTION inline __m256i fourBlockSums(const std::uint8_t *pa, const st
     const __m256i zero = _mm256_setzero_si256();
     const __m256i ra = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pa));
     const __m256i rb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pb));
-    const __m256i low = _mm256_add_epi16(_mm256_unpacklo_epi8(ra, zero), _mm256_unpacklo_epi8(rb, zero));
-    const __m256i high = _mm256_add_epi16(_mm256_unpackhi_epi8(ra, zero), _mm256_unpackhi_epi8(rb, zero));
+    const __m256i low
+        = _mm256_add_epi16(_mm256_unpacklo_epi8(ra, zero), _mm256_unpacklo_epi8(rb, zero));
+    const __m256i high
+        = _mm256_add_epi16(_mm256_unpackhi_epi8(ra, zero), _mm256_unpackhi_epi8(rb, zero));
     return _mm256_unpacklo_epi64(_mm256_add_epi16(low, _mm256_srli_si256(low, 8)),
                                  _mm256_add_epi16(high, _mm256_srli_si256(high, 8)));
 }
@@ -88,25 +94,31 @@ TAVO_AVX2_FUNCTION inline __m128i sixteenSamples(const __m256i blocks[4], __m256
 {
     const __m256i bias = _mm256_set1_epi32(kChromaBias);
     // Samples 0 1 4 5 | 2 3 6 7, then 8 9 12 13 | 10 11 14 15.
-    const __m256i first = eightSums(_mm256_madd_epi16(blocks[0], factors), _mm256_madd_epi16(blocks[1], factors), bias, 18);
-    const __m256i second = eightSums(_mm256_madd_epi16(blocks[2], factors), _mm256_madd_epi16(blocks[3], factors), bias, 18);
+    const __m256i first = eightSums(_mm256_madd_epi16(blocks[0], factors),
+                                    _mm256_madd_epi16(blocks[1], factors), bias, 18);
+    const __m256i second = eightSums(_mm256_madd_epi16(blocks[2], factors),
+                                     _mm256_madd_epi16(blocks[3], factors), bias, 18);
     const __m256i words = _mm256_permutevar8x32_epi32(_mm256_packs_epi32(first, second),
                                                       _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
     return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
 }
 
 // Returns the samples done.
-TAVO_AVX2_FUNCTION int chromaRowAvx2(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b,
-                                     std::uint8_t *__restrict u, std::uint8_t *__restrict v, int pairs)
+TAVO_AVX2_FUNCTION int chromaRowAvx2(const std::uint8_t *__restrict a,
+                                     const std::uint8_t *__restrict b, std::uint8_t *__restrict u,
+                                     std::uint8_t *__restrict v, int pairs)
 {
-    const __m256i uFactors = _mm256_setr_epi16(kUB, kUG, kUR, 0, kUB, kUG, kUR, 0, kUB, kUG, kUR, 0, kUB, kUG, kUR, 0);
-    const __m256i vFactors = _mm256_setr_epi16(kVB, kVG, kVR, 0, kVB, kVG, kVR, 0, kVB, kVG, kVR, 0, kVB, kVG, kVR, 0);
+    const __m256i uFactors
+        = _mm256_setr_epi16(kUB, kUG, kUR, 0, kUB, kUG, kUR, 0, kUB, kUG, kUR, 0, kUB, kUG, kUR, 0);
+    const __m256i vFactors
+        = _mm256_setr_epi16(kVB, kVG, kVR, 0, kVB, kVG, kVR, 0, kVB, kVG, kVR, 0, kVB, kVG, kVR, 0);
     int x = 0;
     for (; x + 16 <= pairs; x += 16) {
         const std::uint8_t *pa = a + 8 * x;
         const std::uint8_t *pb = b + 8 * x;
-        const __m256i blocks[4] = {fourBlockSums(pa, pb), fourBlockSums(pa + 32, pb + 32),
-                                   fourBlockSums(pa + 64, pb + 64), fourBlockSums(pa + 96, pb + 96)};
+        const __m256i blocks[4]
+            = {fourBlockSums(pa, pb), fourBlockSums(pa + 32, pb + 32),
+               fourBlockSums(pa + 64, pb + 64), fourBlockSums(pa + 96, pb + 96)};
         _mm_storeu_si128(reinterpret_cast<__m128i *>(u + x), sixteenSamples(blocks, uFactors));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(v + x), sixteenSamples(blocks, vFactors));
     }
@@ -143,9 +155,12 @@ void lumaRow(const std::uint8_t *__restrict in, std::uint8_t *__restrict out, in
     const __m128i zero = _mm_setzero_si128();
     const __m128i bias = _mm_set1_epi32(kYBias);
     const auto fourLumas = [&](__m128i pixels) {
-        const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), factors));
-        const __m128 high = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), factors));
-        const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128 low
+            = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), factors));
+        const __m128 high
+            = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), factors));
+        const __m128i blueGreen
+            = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
         const __m128i red = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
         return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(blueGreen, red), bias), 15);
     };
@@ -182,14 +197,16 @@ void chromaRow(const std::uint8_t *__restrict a, const std::uint8_t *__restrict 
         const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pa));
         const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pb));
         const __m128i low = _mm_add_epi16(_mm_unpacklo_epi8(ra, zero), _mm_unpacklo_epi8(rb, zero));
-        const __m128i high = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
+        const __m128i high
+            = _mm_add_epi16(_mm_unpackhi_epi8(ra, zero), _mm_unpackhi_epi8(rb, zero));
         return _mm_unpacklo_epi64(_mm_add_epi16(low, _mm_srli_si128(low, 8)),
                                   _mm_add_epi16(high, _mm_srli_si128(high, 8)));
     };
     const auto fourSamples = [&](__m128i first, __m128i second, __m128i factors) {
         const __m128 low = _mm_castsi128_ps(_mm_madd_epi16(first, factors));
         const __m128 high = _mm_castsi128_ps(_mm_madd_epi16(second, factors));
-        const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i blueGreen
+            = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
         const __m128i red = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
         return _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(blueGreen, red), bias), 18);
     };
@@ -200,8 +217,10 @@ void chromaRow(const std::uint8_t *__restrict a, const std::uint8_t *__restrict 
         const __m128i b23 = blockSums(pa + 16, pb + 16);
         const __m128i b45 = blockSums(pa + 32, pb + 32);
         const __m128i b67 = blockSums(pa + 48, pb + 48);
-        const __m128i us = _mm_packs_epi32(fourSamples(b01, b23, uFactors), fourSamples(b45, b67, uFactors));
-        const __m128i vs = _mm_packs_epi32(fourSamples(b01, b23, vFactors), fourSamples(b45, b67, vFactors));
+        const __m128i us
+            = _mm_packs_epi32(fourSamples(b01, b23, uFactors), fourSamples(b45, b67, uFactors));
+        const __m128i vs
+            = _mm_packs_epi32(fourSamples(b01, b23, vFactors), fourSamples(b45, b67, vFactors));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(u + x), _mm_packus_epi16(us, us));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(v + x), _mm_packus_epi16(vs, vs));
     }

@@ -22,8 +22,8 @@ void SendLogDialogUi::setupUi(QDialog *dialog)
     verticalLayout->addWidget(label);
     textEdit = new QTextEdit(dialog);
     textEdit->setObjectName(QStringLiteral("textEdit"));
-    textEdit->setStyleSheet(QStringLiteral(
-        "border: 1px solid #386ab3;\ncolor: black;\nbackground-color:white;"));
+    textEdit->setStyleSheet(
+        QStringLiteral("border: 1px solid #386ab3;\ncolor: black;\nbackground-color:white;"));
     textEdit->setFrameShape(QFrame::Box);
     textEdit->setFrameShadow(QFrame::Plain);
     textEdit->setMidLineWidth(1);

@@ -1,12 +1,12 @@
 #include "settingsform.h"
 
+#include "api/logsendapi.h"
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "mainwindow/hintwidget.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/widgets/stylebackground.h"
-#include "api/logsendapi.h"
 #include "settings/sendlogdialog.h"
 #include "settings/settingsformui.h"
 #include "tasks/minimalbarwindow.h"
@@ -36,7 +36,9 @@ namespace {
 
 std::function<int()> &defaultScaleSource()
 {
-    static std::function<int()> source = [] { return Settings::defaultScaleFactor(); };
+    static std::function<int()> source = [] {
+        return Settings::defaultScaleFactor();
+    };
     return source;
 }
 
@@ -63,7 +65,9 @@ QString defaultFolderDialog(QWidget *parent, const QString &title, const QString
 
 void SettingsForm::setDefaultScaleSource(std::function<int()> source)
 {
-    defaultScaleSource() = source ? std::move(source) : [] { return Settings::defaultScaleFactor(); };
+    defaultScaleSource() = source ? std::move(source) : [] {
+        return Settings::defaultScaleFactor();
+    };
 }
 
 SettingsForm::SettingsForm(QWidget *parent)
@@ -91,7 +95,8 @@ SettingsForm::SettingsForm(QWidget *parent)
     ui->launchToTrayCheckBox->setChecked(m_settings->launchToTray());
     ui->minimizeToTrayCheckBox->setChecked(m_settings->minimizeToTray());
     ui->closeToTrayCheckBox->setChecked(m_settings->closeToTray());
-    ui->currentVersionLabel->setText(QStringLiteral("Current version: %1").arg(Globals::appVersion()));
+    ui->currentVersionLabel->setText(
+        QStringLiteral("Current version: %1").arg(Globals::appVersion()));
     refreshVersionRow();
 
     // Rows that line up with "Mouse effects on video" as it is now: the
@@ -181,8 +186,8 @@ void SettingsForm::setPointingCursors()
 {
     for (QPushButton *button :
          {ui->updatePushButton, ui->checkUpdatePushButton, ui->logoutPushButton,
-          ui->browsePushButton, ui->showLogsPushButton, ui->showUpdateLogs,
-          ui->changelogPushButton, ui->applyScalePushButton, ui->sendLogsButton})
+          ui->browsePushButton, ui->showLogsPushButton, ui->showUpdateLogs, ui->changelogPushButton,
+          ui->applyScalePushButton, ui->sendLogsButton})
         button->setCursor(Qt::PointingHandCursor);
 }
 
@@ -281,8 +286,7 @@ void SettingsForm::setupScale()
     if (selected)
         selected->setChecked(true);
 
-    connect(&scaleGroup, &QButtonGroup::idClicked, this,
-            &SettingsForm::onScaleClicked);
+    connect(&scaleGroup, &QButtonGroup::idClicked, this, &SettingsForm::onScaleClicked);
     ui->applyScalePushButton->hide();
     connect(ui->applyScalePushButton, &QPushButton::clicked, this, &SettingsForm::onApplyScale);
 }
@@ -456,12 +460,11 @@ void SettingsForm::setupRecordingCombos()
 
 void SettingsForm::setRecordingControlsEnabled(bool enabled)
 {
-    for (QWidget *widget :
-         {static_cast<QWidget *>(ui->allowMovingAreaWhileRec),
-          static_cast<QWidget *>(ui->screenCaptureMethodLabel),
-          static_cast<QWidget *>(ui->screenCaptureMethodComboBox),
-          static_cast<QWidget *>(ui->videorecordFPSLabel),
-          static_cast<QWidget *>(ui->videorecordFPSComboBox)})
+    for (QWidget *widget : {static_cast<QWidget *>(ui->allowMovingAreaWhileRec),
+                            static_cast<QWidget *>(ui->screenCaptureMethodLabel),
+                            static_cast<QWidget *>(ui->screenCaptureMethodComboBox),
+                            static_cast<QWidget *>(ui->videorecordFPSLabel),
+                            static_cast<QWidget *>(ui->videorecordFPSComboBox)})
         widget->setEnabled(enabled);
 }
 

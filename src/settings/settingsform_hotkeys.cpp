@@ -35,8 +35,8 @@ const QString &failedText()
 
 int SettingsForm::hotkeyEditorWidth(int startupScale, int fontPixelSize)
 {
-    static const QMap<int, int> correction = {{100, 0}, {110, 0}, {125, 0}, {130, 0}, {140, 0},
-                                               {150, 0}, {200, -25}, {250, -50}, {300, -50}};
+    static const QMap<int, int> correction = {{100, 0}, {110, 0},   {125, 0},   {130, 0},  {140, 0},
+                                              {150, 0}, {200, -25}, {250, -50}, {300, -50}};
     return roundHalfAway((175 + correction.value(startupScale, 0)) * fontPixelSize / 15.0);
 }
 
@@ -45,12 +45,12 @@ void SettingsForm::setupHotkeyRows()
     // The order of the conflict test: start/stop, open the app, screenshot,
     // video, screenshots manager.
     m_rows = {
-        {ui->startStopKeySequenceEdit, ui->startStopKeyErrorLabel,
-         &Settings::startStopKeySequence, &Settings::setStartStopKeySequence,
-         &Settings::isStartStopHotKeySet, &Settings::startStopHotKey},
-        {ui->openTheAppKeySequenceEdit, ui->openTheAppErrorLabel,
-         &Settings::showMainWindowSequence, &Settings::setShowMainWindowSequence,
-         &Settings::isShowMainWindowHotKeySet, &Settings::showMainWindowHotKey},
+        {ui->startStopKeySequenceEdit, ui->startStopKeyErrorLabel, &Settings::startStopKeySequence,
+         &Settings::setStartStopKeySequence, &Settings::isStartStopHotKeySet,
+         &Settings::startStopHotKey},
+        {ui->openTheAppKeySequenceEdit, ui->openTheAppErrorLabel, &Settings::showMainWindowSequence,
+         &Settings::setShowMainWindowSequence, &Settings::isShowMainWindowHotKeySet,
+         &Settings::showMainWindowHotKey},
         {ui->captureFrameKeySequenceEdit, ui->captureFrameKeyErrorLabel,
          &Settings::captureFrameKeySequence, &Settings::setCaptureFrameKeySequence,
          &Settings::isCaptureFrameHotKeySet, &Settings::captureFrameHotKey},
@@ -81,8 +81,7 @@ void SettingsForm::updateHotkeyStatus(const HotkeyRow &row)
 
 void SettingsForm::restoreHotkeys()
 {
-    static const int width
-        = hotkeyEditorWidth(Settings::startupScaleFactor(), baseFontPixelSize);
+    static const int width = hotkeyEditorWidth(Settings::startupScaleFactor(), baseFontPixelSize);
     // Screenshot, video, screenshots manager, start/stop, open the app.
     for (int i : {2, 3, 4, 0, 1}) {
         const HotkeyRow &row = m_rows[i];

@@ -160,7 +160,8 @@ void SettingsForm::openLogViewer(const QString &text, const QString &windowTitle
     auto *layout = new QVBoxLayout(viewer);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *edit = new QPlainTextEdit(viewer);
-    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { color: black; background-color: white; }"));
+    edit->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: black; background-color: white; }"));
     edit->setReadOnly(true);
     edit->setPlainText(text);
     layout->addWidget(edit);

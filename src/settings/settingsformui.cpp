@@ -129,7 +129,8 @@ void SettingsFormUi::setupUi(QWidget *page)
     }
     scaleLayout->addStretch(1);
     gridLayout->addWidget(scaleWidget, row++, ControlColumn);
-    showTimeTrackingElementsCheckBox = named<QCheckBox>(content, "showTimeTrackingElementsCheckBox");
+    showTimeTrackingElementsCheckBox
+        = named<QCheckBox>(content, "showTimeTrackingElementsCheckBox");
     wide(showTimeTrackingElementsCheckBox);
     showFloatingPanelWhileTimerCheckBox
         = named<QCheckBox>(content, "showFloatingPanelWhileTimerCheckBox");
@@ -139,9 +140,8 @@ void SettingsFormUi::setupUi(QWidget *page)
 
     // Hot keys: label, then the editor and its status beside a stretch.
     header(hotkeySettingLabel, "hotkeySettingLabel");
-    const auto hotKeyRow = [&](QLabel *&label, const char *labelName,
-                               KeySequenceEditFocused *&edit, const char *editName,
-                               QLabel *&status, const char *statusName) {
+    const auto hotKeyRow = [&](QLabel *&label, const char *labelName, KeySequenceEditFocused *&edit,
+                               const char *editName, QLabel *&status, const char *statusName) {
         QHBoxLayout *layout = sideBySide((QByteArray(editName) + "Layout").constData());
         edit = named<KeySequenceEditFocused>(content, editName);
         status = named<QLabel>(content, statusName);
@@ -238,8 +238,8 @@ void SettingsFormUi::setupUi(QWidget *page)
     gridLayout->addWidget(newVersionLabel, row, LabelColumn, 1, 2);
     gridLayout->addWidget(sendLogsStatus, row++, LastColumn);
 
-    gridLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding),
-                        row, LabelColumn);
+    gridLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), row,
+                        LabelColumn);
     gridLayout->setColumnStretch(LastColumn, 1);
 
     scrollArea->setWidget(content);
@@ -271,8 +271,9 @@ void SettingsFormUi::retranslateUi(QWidget *)
     videorecordLabel->setText(tr("Record / stop the video"));
     openTheAppLabel->setText(tr("Open the app"));
     screenshotsManagerLabel->setText(tr("Screenshots Manager"));
-    for (QLabel *status : {startStopKeyErrorLabel, captureFrameKeyErrorLabel,
-                           videorecordKeyErrorLabel, openTheAppErrorLabel, screenshotsKeyErrorLabel})
+    for (QLabel *status :
+         {startStopKeyErrorLabel, captureFrameKeyErrorLabel, videorecordKeyErrorLabel,
+          openTheAppErrorLabel, screenshotsKeyErrorLabel})
         status->setText(tr("\"Can't set hotkey\"     "));
 
     screenshotAndVideoSettingLabel->setText(tr("Screenshot and video settings"));

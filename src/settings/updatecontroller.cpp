@@ -23,8 +23,8 @@ QString outputOf(QProcess *process)
 }
 
 // Style settings of this program that must not reach the update program.
-const char *const kStyleVariables[] = {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FONT_DPI",
-                                       "QT_AUTO_SCREEN_SCALE_FACTOR"};
+const char *const kStyleVariables[]
+    = {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"};
 
 } // namespace
 

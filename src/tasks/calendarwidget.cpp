@@ -141,7 +141,8 @@ void Calendar::refresh()
     }
 }
 
-MonthWidget::MonthWidget(QWidget *parent) : QWidget(parent)
+MonthWidget::MonthWidget(QWidget *parent)
+    : QWidget(parent)
 {
     auto *grid = new QGridLayout(this);
     const QLocale locale(QStringLiteral("en_US"));
@@ -217,7 +218,7 @@ QString CalendarWidget::monthTitle() const
 {
     const QDate &date = m_calendar->date();
     return m_calendar->locale().monthName(date.month(), QLocale::ShortFormat) + QLatin1Char(' ')
-         + date.toString(QStringLiteral("yyyy"));
+        + date.toString(QStringLiteral("yyyy"));
 }
 
 QString CalendarWidget::yearTitle() const

@@ -69,8 +69,7 @@ class CalendarWidget : public QFrame
     Q_OBJECT
 
 public:
-    explicit CalendarWidget(QWidget *parent = nullptr,
-                            const QDate &today = QDate::currentDate());
+    explicit CalendarWidget(QWidget *parent = nullptr, const QDate &today = QDate::currentDate());
 
     Calendar *calendar() const { return m_calendar; }
     MonthWidget *monthWidget() const { return m_months; }

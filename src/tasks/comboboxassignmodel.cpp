@@ -33,8 +33,7 @@ const User *cachedUser(int id)
 
 // The row of user id: nothing while the cache lacks the user, else the
 // name, the picture made on demand and the default font.
-template<typename Picture>
-QVariant userRow(int id, int role, const Picture &picture)
+template<typename Picture> QVariant userRow(int id, int role, const Picture &picture)
 {
     const User *user = cachedUser(id);
     if (!user)
@@ -98,8 +97,8 @@ QVariant ComboBoxAssignModel::data(const QModelIndex &index, int role) const
     return userRow(id, role, [&](const User &user) {
         const QPixmap avatar = user.avatarPixmap();
         if (avatar.isNull()) {
-            return PixmapUtils::initialsLogo(user.name(), Qt::white, QColor(0xb2, 0x22, 0x22),
-                                             icon, false, false, 0, QStringLiteral("Sans Serif"));
+            return PixmapUtils::initialsLogo(user.name(), Qt::white, QColor(0xb2, 0x22, 0x22), icon,
+                                             false, false, 0, QStringLiteral("Sans Serif"));
         }
         return withRatio(PixmapUtils::roundLogo(
             avatar.scaled(icon, Qt::KeepAspectRatio, Qt::SmoothTransformation), icon));
@@ -145,8 +144,8 @@ QVariant ComboBoxWatchersModel::data(const QModelIndex &index, int role) const
     }
     return userRow(id, role, [&](const User &) {
         const QString path = m_exclude.contains(id)
-                               ? QStringLiteral(":/assets/images/FontelloCheckEmpty.png")
-                               : QStringLiteral(":/assets/images/FontelloCheckSelected.png");
+            ? QStringLiteral(":/assets/images/FontelloCheckEmpty.png")
+            : QStringLiteral(":/assets/images/FontelloCheckSelected.png");
         return withRatio(QPixmap(path).scaledToHeight(iconSize(), Qt::SmoothTransformation));
     });
 }
@@ -165,8 +164,9 @@ QVariant ComboBoxTicketProperty::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return QStringLiteral("ALT+%1").arg(priority);
     case Qt::DecorationRole:
-        return PixmapUtils::svgIcon(QStringLiteral(":/assets/images/priorities/%1.svg").arg(priority),
-                                    QSize(-1, scaledPx(12)), false, appRatio());
+        return PixmapUtils::svgIcon(
+            QStringLiteral(":/assets/images/priorities/%1.svg").arg(priority),
+            QSize(-1, scaledPx(12)), false, appRatio());
     case Qt::FontRole:
         return QFont();
     default:

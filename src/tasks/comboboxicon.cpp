@@ -51,7 +51,8 @@ void ComboBoxIcon::setCurrentIndex(int index)
     showIndex(index);
     if (!m_model)
         return;
-    const QPixmap picture = m_model->data(m_model->index(index), Qt::DecorationRole).value<QPixmap>();
+    const QPixmap picture
+        = m_model->data(m_model->index(index), Qt::DecorationRole).value<QPixmap>();
     iconLabel()->setPixmap(picture);
 }
 

@@ -73,9 +73,8 @@ QPixmap ComboBoxIconModel::picture(int row) const
                    << reader.errorString();
         return QPixmap();
     }
-    picture = QPixmap::fromImage(image.height() == height
-                                     ? image
-                                     : image.scaledToHeight(height, Qt::SmoothTransformation));
+    picture = QPixmap::fromImage(
+        image.height() == height ? image : image.scaledToHeight(height, Qt::SmoothTransformation));
     picture.setDevicePixelRatio(ratio);
     return picture;
 }

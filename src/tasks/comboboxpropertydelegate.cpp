@@ -11,9 +11,9 @@ const QColor kActive(0xec, 0xec, 0xec);
 } // namespace
 
 ComboBoxPropertyDelegate::ComboBoxPropertyDelegate(QObject *parent)
-    : QStyledItemDelegate(parent), m_rowHeight(scaledPx(50))
-{
-}
+    : QStyledItemDelegate(parent)
+    , m_rowHeight(scaledPx(50))
+{ }
 
 QSize ComboBoxPropertyDelegate::sizeHint(const QStyleOptionViewItem &option,
                                          const QModelIndex &) const

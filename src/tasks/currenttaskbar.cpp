@@ -59,7 +59,9 @@ CurrentTaskBar::CurrentTaskBar(TaskManager *taskManager, QWidget *parent)
     , m_tasksModel(new TasksModel(m_tasksDropDown))
 {
     m_steadyClock.start();
-    m_clock = [this] { return m_steadyClock.elapsed(); };
+    m_clock = [this] {
+        return m_steadyClock.elapsed();
+    };
     m_lastBugToggle = m_clock();
     buildForm();
     connectParts();
@@ -175,9 +177,8 @@ void CurrentTaskBar::buildForm()
     QFont medium = base;
     medium.setWeight(60);
     ui.taskTimeNameLabel->setFont(base);
-    for (QLabel *label : {ui.taskTimeLabel, ui.bugTimeLabel, ui.slashLabel,
-                          ui.noPageTimeTodayLabel, ui.noPageTimeToday, ui.noPageSlash2Label,
-                          ui.noPageBugToday})
+    for (QLabel *label : {ui.taskTimeLabel, ui.bugTimeLabel, ui.slashLabel, ui.noPageTimeTodayLabel,
+                          ui.noPageTimeToday, ui.noPageSlash2Label, ui.noPageBugToday})
         label->setFont(medium);
 
     // A line just left of the bar whose shadow falls on the bar's left edge.
@@ -205,8 +206,7 @@ void CurrentTaskBar::connectParts()
     connect(ui.taskEdit, &QuickLineEdit::editFinished, this, &CurrentTaskBar::commitNote);
     connect(m_startStopButton, &QPushButton::clicked, this, &CurrentTaskBar::startStopClicked);
     m_tasksDropDown->setModel(m_tasksModel);
-    connect(m_tasksDropDown, &DropDown::currentIndexChanged, this,
-            &CurrentTaskBar::onTaskSelected);
+    connect(m_tasksDropDown, &DropDown::currentIndexChanged, this, &CurrentTaskBar::onTaskSelected);
     Globals &globals = Globals::instance();
     connect(globals.projects(), &EntityCollection::entityUpdated, this,
             &CurrentTaskBar::updateTitle);
@@ -416,13 +416,11 @@ void CurrentTaskBar::updateTimeTrackingElements()
 {
     CurrentTaskBarForm &ui = *m_ui;
     const bool show = Globals::instance().settings()->showTimeTrackingElements();
-    for (QWidget *widget : {static_cast<QWidget *>(m_startStopButton),
-                            static_cast<QWidget *>(ui.notActiveButton),
-                            static_cast<QWidget *>(ui.taskTimeNameLabel),
-                            static_cast<QWidget *>(ui.taskTimeLabel),
-                            static_cast<QWidget *>(ui.slashLabel),
-                            static_cast<QWidget *>(ui.bugTimeLabel),
-                            static_cast<QWidget *>(ui.bugLabel)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_startStopButton), static_cast<QWidget *>(ui.notActiveButton),
+          static_cast<QWidget *>(ui.taskTimeNameLabel), static_cast<QWidget *>(ui.taskTimeLabel),
+          static_cast<QWidget *>(ui.slashLabel), static_cast<QWidget *>(ui.bugTimeLabel),
+          static_cast<QWidget *>(ui.bugLabel)})
         widget->setVisible(show);
     ui.editNoteButton->setVisible(show && !m_timerRunning && !m_noteEditing);
     ui.taskEdit->setVisible(show && m_noteEditing);
@@ -451,7 +449,8 @@ void CurrentTaskBar::updateColors()
             .arg(scaledPx(1))
             .arg(QStringLiteral("#dedede")));
     ui.taskEdit->applyStyleSheet(
-        qApp->styleSheet() + QStringLiteral("QuickLineEdit { color: black; background-color: white; }"));
+        qApp->styleSheet()
+        + QStringLiteral("QuickLineEdit { color: black; background-color: white; }"));
     ui.gridWidget->setBackgroundColor(Qt::transparent);
     ui.gridWidget->setClickable(false);
     ui.taskLabel->setTextColor(running ? Qt::white : Qt::black);
@@ -463,8 +462,8 @@ void CurrentTaskBar::updateColors()
         ui.bugLabel->setTextColor(running ? QColor(0x63, 0x9b, 0xd1) : QColor(Qt::lightGray));
     ui.bugLabel->setHoverTextColor(running ? Qt::white : Qt::black);
 
-    const QString timeColour = running ? QStringLiteral("color: #a0d0fd")
-                                       : QStringLiteral("color: #808080");
+    const QString timeColour
+        = running ? QStringLiteral("color: #a0d0fd") : QStringLiteral("color: #808080");
     ui.taskTimeNameLabel->setStyleSheet(timeColour);
     ui.taskTimeLabel->setStyleSheet(timeColour);
     ui.slashLabel->setStyleSheet(timeColour);
@@ -596,8 +595,8 @@ void CurrentTaskBar::updateTicketNumberLink()
     number->setHoverTextColor(colour);
     number->setDisabledTextColor(colour);
     number->setTextColor(colour);
-    const bool link = m_timerRunning && m_openedTicketId != -1
-        && m_openedTicketId != currentTicketId();
+    const bool link
+        = m_timerRunning && m_openedTicketId != -1 && m_openedTicketId != currentTicketId();
     QFont font = number->font();
     font.setUnderline(link);
     number->setFont(font);
@@ -625,8 +624,8 @@ void CurrentTaskBar::onTaskClicked()
         return;
     qInfo() << "CurrentTaskBar::onTaskClicked, calling projectTasksList with m_currentProjectId ="
             << m_currentProjectId;
-    m_projectTasks = m_taskManager ? m_taskManager->projectTasksList(m_currentProjectId)
-                                   : QList<Task *>();
+    m_projectTasks
+        = m_taskManager ? m_taskManager->projectTasksList(m_currentProjectId) : QList<Task *>();
     if (m_projectTasks.isEmpty())
         return;
     m_tasksModel->setTasks(m_projectTasks);

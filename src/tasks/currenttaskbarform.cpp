@@ -16,15 +16,13 @@
 
 namespace {
 
-template <typename W>
-W *named(W *widget, const char *name)
+template<typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
 
-template <typename L>
-L *namedLayout(L *layout, const char *name)
+template<typename L> L *namedLayout(L *layout, const char *name)
 {
     layout->setObjectName(QLatin1String(name));
     return layout;
@@ -135,9 +133,10 @@ void CurrentTaskBarForm::setupUi(QWidget *bar)
     gridLayout_3->addLayout(horizontalLayout_4, 2, 0);
     horizontalLayout_3 = namedLayout(new QHBoxLayout, "horizontalLayout_3");
     horizontalLayout_3->setSpacing(6);
-    noPageTimeTodayLabel =
-        named(new QLabel(QObject::tr("Time today:"), pageNoTasks), "noPageTimeTodayLabel");
-    noPageTimeToday = named(new ClockLabel(QStringLiteral("3h 22m"), pageNoTasks), "noPageTimeToday");
+    noPageTimeTodayLabel
+        = named(new QLabel(QObject::tr("Time today:"), pageNoTasks), "noPageTimeTodayLabel");
+    noPageTimeToday
+        = named(new ClockLabel(QStringLiteral("3h 22m"), pageNoTasks), "noPageTimeToday");
     noPageSlash2Label = named(new QLabel(QStringLiteral("/"), pageNoTasks), "noPageSlash2Label");
     noPageBugToday = named(new ClockLabel(QStringLiteral("22m"), pageNoTasks), "noPageBugToday");
     horizontalLayout_3->addWidget(noPageTimeTodayLabel);
@@ -147,8 +146,8 @@ void CurrentTaskBarForm::setupUi(QWidget *bar)
     horizontalLayout_3->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding));
     gridLayout_3->addLayout(horizontalLayout_3, 3, 0);
     horizontalLayout_7->addLayout(gridLayout_3);
-    notActiveButton =
-        named(new QPushButton(QObject::tr("Start working"), pageNoTasks), "notActiveButton");
+    notActiveButton
+        = named(new QPushButton(QObject::tr("Start working"), pageNoTasks), "notActiveButton");
     notActiveButton->setEnabled(false);
     horizontalLayout_7->addWidget(notActiveButton);
     stackedWidget->addWidget(pageNoTasks);

@@ -4,9 +4,9 @@
 #include <QPainterPath>
 
 DigitLabel::DigitLabel(QWidget *parent)
-    : QLabel(parent), m_pen(QBrush(Qt::transparent), 4.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
-{
-}
+    : QLabel(parent)
+    , m_pen(QBrush(Qt::transparent), 4.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin)
+{ }
 
 void DigitLabel::setNumber(int number)
 {

@@ -88,7 +88,7 @@ int DropBase::dropHeight() const
     const QModelIndex lastIndex = model ? model->index(last, 0) : QModelIndex();
     const QMargins list = m_list->contentsMargins();
     return list.top() + list.bottom() + scaledPx(5) + m_extraTop + m_extraBottom
-         + m_list->visualRect(lastIndex).bottom();
+        + m_list->visualRect(lastIndex).bottom();
 }
 
 void DropBase::showDrop(const QPoint &globalPos, int width, bool directionUp)
@@ -124,8 +124,7 @@ void DropBase::paintEvent(QPaintEvent *)
 
 DropCustom::DropCustom(QWidget *parent)
     : DropBase(new CustomQListView, QStringLiteral("color: black;"), parent)
-{
-}
+{ }
 
 void DropCustom::selected(const QModelIndex &index)
 {
@@ -135,8 +134,7 @@ void DropCustom::selected(const QModelIndex &index)
 
 DropWatchers::DropWatchers(QWidget *parent)
     : DropBase(new WatchersQListView, QStringLiteral("color: black;"), parent)
-{
-}
+{ }
 
 void DropWatchers::setExcludeUsers(const QList<int> &users)
 {

@@ -129,8 +129,8 @@ void DropDown::showDrop(const QPoint &globalPos, int width)
 }
 
 DropMic::DropMic(QWidget *parent)
-    : DropList(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::NoDropShadowWindowHint,
+    : DropList(parent,
+               Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::NoDropShadowWindowHint,
                new ListViewDelegate)
 {
     setAttribute(Qt::WA_AlwaysStackOnTop);

@@ -13,9 +13,9 @@ class DropRowDelegate : public QStyledItemDelegate
 public:
     struct Colors
     {
-        QColor active;     // selected or under the pointer
+        QColor active; // selected or under the pointer
         QColor background; // invalid: nothing drawn
-        QColor text;       // invalid: the painter's pen
+        QColor text; // invalid: the painter's pen
     };
 
     DropRowDelegate(const Colors &colors, QObject *parent);

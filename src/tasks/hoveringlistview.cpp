@@ -15,8 +15,7 @@ HoveringListView::HoveringListView(QWidget *parent)
     m_scrollBar = new SmoothScrollBar(this, Qt::Vertical);
     setMouseTracking(true);
     setVerticalScrollBar(m_scrollBar);
-    connect(m_scrollBar, &SmoothScrollBar::scrollAnimation, this,
-            &HoveringListView::onScrollStep);
+    connect(m_scrollBar, &SmoothScrollBar::scrollAnimation, this, &HoveringListView::onScrollStep);
     m_scrollBar->installEventFilter(this);
 }
 
@@ -96,8 +95,7 @@ void HoveringListView::updateCursor(const QPoint &position)
             m_hoveredRow = index.row();
             m_buttonHover = 0;
             const QVariant shape = index.data(m_cursorRole);
-            setCursorShape(shape.isNull() ? Qt::ArrowCursor
-                                          : Qt::CursorShape(shape.toInt()));
+            setCursorShape(shape.isNull() ? Qt::ArrowCursor : Qt::CursorShape(shape.toInt()));
         }
         return;
     }

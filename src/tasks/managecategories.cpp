@@ -12,8 +12,8 @@
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
-#include <QHBoxLayout>
 #include <QDebug>
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -34,8 +34,7 @@ QWidget *dialogParent(QWidget *fallback)
 }
 
 // Closes the open dialog of a kind and reports true, or reports false.
-template <typename Dialog>
-bool closeOpen(QPointer<Dialog> &dialog)
+template<typename Dialog> bool closeOpen(QPointer<Dialog> &dialog)
 {
     if (!dialog)
         return false;
@@ -143,8 +142,7 @@ void ManageCategories::connectReactions()
     connect(m_form.addnew, &QPushButton::clicked, this, &ManageCategories::openNewTagDialog);
     connect(m_form.removeselected, &ClickableLabel::clicked, this,
             &ManageCategories::openDeleteConfirmation);
-    connect(m_form.suggested, &CheckBoxLabel::checked, this,
-            &ManageCategories::onSuggestedToggled);
+    connect(m_form.suggested, &CheckBoxLabel::checked, this, &ManageCategories::onSuggestedToggled);
     connect(m_form.move, &ClickableLabel::clicked, this, &ManageCategories::moveChecked);
 }
 

@@ -59,9 +59,9 @@ void ManageCategoriesDelegate::paint(QPainter *painter, const QStyleOptionViewIt
                         option.rect.height());
     const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     painter->setFont(m_iconFont);
-    painter->drawText(boxRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QString(QChar(checked ? CheckBoxCustom::checkedGlyph
-                                            : CheckBoxCustom::uncheckedGlyph)));
+    painter->drawText(
+        boxRect, Qt::AlignLeft | Qt::AlignVCenter,
+        QString(QChar(checked ? CheckBoxCustom::checkedGlyph : CheckBoxCustom::uncheckedGlyph)));
     painter->restore();
 }
 

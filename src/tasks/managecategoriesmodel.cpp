@@ -2,8 +2,7 @@
 
 ManageCategoriesModel::ManageCategoriesModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{ }
 
 int ManageCategoriesModel::rowCount(const QModelIndex &parent) const
 {

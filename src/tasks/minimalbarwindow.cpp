@@ -188,7 +188,8 @@ void MinimalBarWindow::updateTaskLabel()
 QScreen *MinimalBarWindow::screenUnderWindow()
 {
     const QRect g = geometry();
-    QScreen *screen = QGuiApplication::screenAt(QPoint(g.x() + g.width() / 2, g.y() + g.height() / 2));
+    QScreen *screen
+        = QGuiApplication::screenAt(QPoint(g.x() + g.width() / 2, g.y() + g.height() / 2));
     if (!screen)
         screen = m_lastScreen;
     if (!screen && !QGuiApplication::screens().isEmpty())

@@ -18,5 +18,4 @@ void WatchersQListView::mousePressEvent(QMouseEvent *event)
 }
 
 void WatchersQListView::mouseReleaseEvent(QMouseEvent *)
-{
-}
+{ }

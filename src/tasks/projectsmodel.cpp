@@ -30,8 +30,7 @@ ProjectsModel::ProjectsModel(EntityCollection *projects, QObject *parent)
 
 void ProjectsModel::connectCollection()
 {
-    connect(m_projects, &EntityCollection::beforeAllUpdated, this,
-            &ProjectsModel::beginResetModel);
+    connect(m_projects, &EntityCollection::beforeAllUpdated, this, &ProjectsModel::beginResetModel);
     connect(m_projects, &EntityCollection::allUpdated, this, &ProjectsModel::endResetModel);
     connect(m_projects, &EntityCollection::entityUpdated, this, [this](int row) {
         if (row >= 0 && row < rowCount())

@@ -95,8 +95,7 @@ void PropertyLabel::setIcon(const QPixmap &pixmap, const QString &toolTip)
         return;
     }
     const int side = m_icon->height();
-    const QPixmap scaled =
-        pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QPixmap scaled = pixmap.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_icon->setPixmap(PixmapUtils::roundLogo(scaled, QSize(side, side)));
     m_icon->show();
     // Tool tips read markup: an escaped text inside an html element shows

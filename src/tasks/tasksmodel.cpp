@@ -19,8 +19,7 @@ const QColor PlaceholderDisc(0xed, 0x87, 0x4f);
 
 TasksModel::TasksModel(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{ }
 
 int TasksModel::rowCount(const QModelIndex &parent) const
 {
@@ -29,8 +28,7 @@ int TasksModel::rowCount(const QModelIndex &parent) const
 
 QVariant TasksModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.column() != 0 || index.row() < 0
-        || index.row() >= m_tasks.size())
+    if (!index.isValid() || index.column() != 0 || index.row() < 0 || index.row() >= m_tasks.size())
         return {};
     const Task *task = m_tasks.at(index.row());
     if (!task)
@@ -59,7 +57,8 @@ void TasksModel::setTasks(const QList<Task *> &tasks)
 
 QVariant TasksModel::decoration(const Task *task) const
 {
-    auto *project = qobject_cast<Project *>(Globals::instance().projects()->entityById(task->projectId()));
+    auto *project
+        = qobject_cast<Project *>(Globals::instance().projects()->entityById(task->projectId()));
     if (!project)
         return {};
     const QPixmap logo = project->logoPixmap();

@@ -10,11 +10,11 @@
 #include "widgets/uimetrics.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QPainter>
-#include <QPixmap>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <tuple>
 
@@ -54,9 +54,8 @@ void fillHalfRounded(QPainter &painter, const QRect &rect, int radius, bool topR
 
 const QPixmap &bugMarker()
 {
-    static const QPixmap marker
-        = QPixmap(QStringLiteral(":/assets/images/bug90degreeV1.png"))
-              .scaledToWidth(scaledPx(30), Qt::SmoothTransformation);
+    static const QPixmap marker = QPixmap(QStringLiteral(":/assets/images/bug90degreeV1.png"))
+                                      .scaledToWidth(scaledPx(30), Qt::SmoothTransformation);
     return marker;
 }
 
@@ -102,10 +101,10 @@ QString TicketCard::withSearchHighlight(const QString &text, const QString &sear
 
 QString TicketCard::lineHeightHtml(const QString &text)
 {
-    return joinedHtml({QStringLiteral("<html><head/><body>"),
-                       QStringLiteral("<p style=\"line-height:%1\"><span>")
-                           .arg(QString::number(1.1, 'g')),
-                       text, QStringLiteral("</span></p>"), QStringLiteral("</body></html>")});
+    return joinedHtml(
+        {QStringLiteral("<html><head/><body>"),
+         QStringLiteral("<p style=\"line-height:%1\"><span>").arg(QString::number(1.1, 'g')), text,
+         QStringLiteral("</span></p>"), QStringLiteral("</body></html>")});
 }
 
 QString TicketCard::formatDescription(const QString &text, const QString &search, int budget)
@@ -134,8 +133,8 @@ int TicketCard::middleLineHeight(const Ticket &ticket, const QString &search) co
     const bool thumb = !ticket.thumbUrl().isEmpty();
     const int thumbHeight = thumb ? m_fourLineHeight : -1;
     const int thumbWidth = thumb ? m_fourLineHeight * 16 / 9 : -1;
-    const int width = columnWidth() - 2 * scaledPx(38) - 2 * scaledPx(20) - thumbWidth
-        - scaledPx(25);
+    const int width
+        = columnWidth() - 2 * scaledPx(38) - 2 * scaledPx(20) - thumbWidth - scaledPx(25);
     QLabel description(formatDescription(ticket.description(), search, -1));
     description.setWordWrap(true);
     description.setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -163,8 +162,7 @@ QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHe
     image.fill(Qt::transparent);
 
     // The widgets first: the footer line's height places the footer part.
-    TicketCardWidgets widgets(ticket, search, *this, dpr,
-                              rowHeight - 2 * scaledPx(8));
+    TicketCardWidgets widgets(ticket, search, *this, dpr, rowHeight - 2 * scaledPx(8));
     m_footerHeight = widgets.footerHeight();
 
     QPainter painter(&image);
@@ -174,8 +172,8 @@ QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHe
     const QRect &card = parts.card;
     const int radius = scaledPx(4) - scaledPx(1);
     const QColor color = fill == Fill::Current ? highlight
-        : fill == Fill::Hovered                 ? kHoverFill
-                                                : QColor(Qt::white);
+        : fill == Fill::Hovered                ? kHoverFill
+                                               : QColor(Qt::white);
 
     painter.setPen(kOutline);
     painter.setBrush(Qt::transparent);

@@ -52,7 +52,7 @@ public:
     // redraws only that text.
     struct TimeArea
     {
-        QRect rect;        // in the image, logical pixels; null: no time shown
+        QRect rect; // in the image, logical pixels; null: no time shown
         QColor background; // the card's fill behind the text
     };
 
@@ -94,8 +94,7 @@ private:
 // equal content differ in their time text at most.
 struct TicketCardContent
 {
-    static TicketCardContent of(const Ticket &ticket, const QString &search,
-                                TicketCard::Fill fill);
+    static TicketCardContent of(const Ticket &ticket, const QString &search, TicketCard::Fill fill);
     bool operator==(const TicketCardContent &other) const;
     bool operator!=(const TicketCardContent &other) const { return !(*this == other); }
 

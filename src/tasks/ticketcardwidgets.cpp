@@ -93,8 +93,8 @@ void TicketCardWidgets::fitName()
         return;
     QFont bold = m_name->font();
     bold.setBold(true);
-    m_name->setText(nameHtml(
-        QFontMetrics(bold).elidedText(m_ticket.name(), Qt::ElideRight, m_name->width())));
+    m_name->setText(
+        nameHtml(QFontMetrics(bold).elidedText(m_ticket.name(), Qt::ElideRight, m_name->width())));
 }
 
 int TicketCardWidgets::footerHeight() const
@@ -157,12 +157,12 @@ QHBoxLayout *TicketCardWidgets::titleLine()
         + (tag.isEmpty() && name.isEmpty() ? QString() : QStringLiteral("."));
     const auto fixed = QSizePolicy::Fixed;
     const auto minimum = QSizePolicy::Minimum;
-    line->addWidget(label(QStringLiteral("<b>%1</b>")
-                              .arg(TicketCard::withSearchHighlight(number, m_search, -1)),
-                          minimum, fixed, Qt::AlignLeft));
+    line->addWidget(label(
+        QStringLiteral("<b>%1</b>").arg(TicketCard::withSearchHighlight(number, m_search, -1)),
+        minimum, fixed, Qt::AlignLeft));
     if (!tag.isEmpty()) {
-        line->addWidget(label(QStringLiteral("<b>%1</b>").arg(tag.toHtmlEscaped()), minimum,
-                              fixed, Qt::AlignLeft));
+        line->addWidget(label(QStringLiteral("<b>%1</b>").arg(tag.toHtmlEscaped()), minimum, fixed,
+                              Qt::AlignLeft));
         if (!name.isEmpty()) {
             QLabel *arrow = label(QStringLiteral(">"), minimum, fixed, Qt::AlignLeft);
             arrow->setTextFormat(Qt::PlainText);
@@ -200,17 +200,16 @@ QLabel *TicketCardWidgets::thumbnailLabel()
     const int height = m_card.fourLineHeight();
     const QSize box(height * 16 / 9, height);
     const QSize stored = m_ticket.thumbSize();
-    const QSize size = thumbnailSize(QSize(qRound(stored.width() / m_dpr),
-                                           qRound(stored.height() / m_dpr)),
-                                     box);
+    const QSize size = thumbnailSize(
+        QSize(qRound(stored.width() / m_dpr), qRound(stored.height() / m_dpr)), box);
     const QSize device = size * m_dpr;
     QPixmap source;
     if (m_ticket.thumbPixmap().isNull() || device.isEmpty()) {
         source = QPixmap(device.expandedTo(QSize(1, 1)));
         source.fill(kThumbPlaceholder);
     } else {
-        source = m_ticket.thumbPixmap().scaled(device, Qt::KeepAspectRatio,
-                                               Qt::SmoothTransformation);
+        source
+            = m_ticket.thumbPixmap().scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     source.setDevicePixelRatio(m_dpr);
 

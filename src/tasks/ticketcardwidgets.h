@@ -44,7 +44,7 @@ private:
     QString nameHtml(const QString &name) const;
     void fitName();
     static QLabel *label(const QString &text, QSizePolicy::Policy horizontal,
-                  QSizePolicy::Policy vertical, Qt::Alignment alignment);
+                         QSizePolicy::Policy vertical, Qt::Alignment alignment);
 
     const Ticket &m_ticket;
     const QString m_search;

@@ -73,7 +73,9 @@ void TicketCategoryTableView::setModel(QAbstractItemModel *model)
     QTableView::setModel(model);
     if (!model)
         return;
-    const auto fit = [this] { fitWidth(); };
+    const auto fit = [this] {
+        fitWidth();
+    };
     m_modelConnections << connect(model, &QAbstractItemModel::modelReset, this, fit)
                        << connect(model, &QAbstractItemModel::layoutChanged, this, fit)
                        << connect(model, &QAbstractItemModel::columnsInserted, this, fit)

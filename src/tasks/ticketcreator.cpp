@@ -124,8 +124,7 @@ TicketCreator::TicketCreator(QWidget *parent, VoiceRecorderDevice *microphone)
     connectHeader();
     connectCompleterPopup();
     connectEditor();
-    m_lowestHeight
-        = 4 * scaledPx(5) + scaledPx(40) + scaledPx(76) + iconSide() + m_textMinHeight;
+    m_lowestHeight = 4 * scaledPx(5) + scaledPx(40) + scaledPx(76) + iconSide() + m_textMinHeight;
     followTextHeight(textEdit->minimumTextHeight());
     m_subject->setFocus();
 }
@@ -221,8 +220,8 @@ void TicketCreator::styleBaseChildren()
     textEdit->setMaxHeight(maximumHeight());
     textEdit->clearAll();
 
-    const QList<QWidget *> replyWidgets{replyAuthorLabel, replyTextLabel, replyThumbnailLabel,
-                                        replyCloseButton, replyIconButton};
+    const QList<QWidget *> replyWidgets {replyAuthorLabel, replyTextLabel, replyThumbnailLabel,
+                                         replyCloseButton, replyIconButton};
     for (QWidget *reply : replyWidgets) {
         reply->hide();
         reply->setEnabled(false);
@@ -459,8 +458,8 @@ void TicketCreator::setBugColor(const QColor &color)
     const int base = baseFontPixelSize;
     const QMargins margins(scaledPx(2), scaledPx(2), int(base / 15.0 + scaledPx(2)),
                            int(1.25 * base / 15.0 + scaledPx(2)));
-    const QPixmap glyph = PixmapUtils::iconFontPixmap(kBugGlyph, glyphSize(), color, margins,
-                                                      false, m_bugButton->devicePixelRatioF());
+    const QPixmap glyph = PixmapUtils::iconFontPixmap(kBugGlyph, glyphSize(), color, margins, false,
+                                                      m_bugButton->devicePixelRatioF());
     const QPixmap turned = PixmapUtils::rotatedPixmap(glyph, false, false, 90);
     m_bugButton->setPixmaps(turned, turned);
 }
@@ -483,8 +482,8 @@ void TicketCreator::setProjectId(int projectId)
     m_projectLogo->show();
     const qreal ratio = devicePixelRatioF();
     paintLogo(ratio);
-    m_logoConnection = connect(project, &EntityBase::dataUpdated, this,
-                               [this, ratio] { paintLogo(ratio); });
+    m_logoConnection
+        = connect(project, &EntityBase::dataUpdated, this, [this, ratio] { paintLogo(ratio); });
 }
 
 void TicketCreator::paintLogo(qreal ratio)
@@ -551,8 +550,8 @@ void TicketCreator::followTextHeight(int height)
     const int attachments = attachmentArea->isVisibleTo(this) ? attachmentArea->height() : 0;
     textHeightPending = true;
     const int lowest = m_lowestHeight;
-    setFixedHeight(std::max(lowest, attachments + std::max(height, m_textMinHeight) + lowest
-                                        - m_textMinHeight));
+    setFixedHeight(std::max(
+        lowest, attachments + std::max(height, m_textMinHeight) + lowest - m_textMinHeight));
 }
 
 // --- Composing and sending ---------------------------------------------------
@@ -622,9 +621,8 @@ void TicketCreator::onCreateFailed(PostTicketsAPI *api)
                          << api->errorMessage();
     // A reply without the new task is not a network failure: say what came.
     const bool unreadable = api->networkError() == QNetworkReply::UnknownContentError
-                         && api->statusCode() >= 200 && api->statusCode() < 300;
-    showStatus(unreadable ? api->errorMessage()
-                          : tr("Network connection failed. Try again later."),
+        && api->statusCode() >= 200 && api->statusCode() < 300;
+    showStatus(unreadable ? api->errorMessage() : tr("Network connection failed. Try again later."),
                StatusMs);
 }
 

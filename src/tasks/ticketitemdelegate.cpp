@@ -40,9 +40,8 @@ TicketItemDelegate::TicketItemDelegate(HoveringListView *parent)
     m_imageCache.setMaxCost(CacheBudgetBytes);
     m_hoverImageCache.setMaxCost(CacheBudgetBytes);
     if (parent) {
-        parent->setRowRefresh([this](const QModelIndex &index, const QRect &row) {
-            return refreshRow(index, row);
-        });
+        parent->setRowRefresh(
+            [this](const QModelIndex &index, const QRect &row) { return refreshRow(index, row); });
     }
 }
 
@@ -94,7 +93,9 @@ void TicketItemDelegate::watchModel(const QAbstractItemModel *model) const
     if (!model)
         return;
     // Any change of which task sits in which row drops every row.
-    auto clear = [self] { self->clearCaches(); };
+    auto clear = [self] {
+        self->clearCaches();
+    };
     m_modelConnections << connect(model, &QAbstractItemModel::modelReset, self, clear)
                        << connect(model, &QAbstractItemModel::layoutChanged, self, clear)
                        << connect(model, &QAbstractItemModel::rowsInserted, self, clear)
@@ -102,12 +103,11 @@ void TicketItemDelegate::watchModel(const QAbstractItemModel *model) const
                        << connect(model, &QAbstractItemModel::rowsMoved, self, clear);
     // The list asks refreshRow itself before it repaints; asking again finds
     // the row up to date.
-    m_modelConnections.append(connect(
-        model, &QAbstractItemModel::dataChanged, self,
-        [self](const QModelIndex &first, const QModelIndex &last) {
-            for (int row = first.row(); row <= last.row(); ++row)
-                self->refreshRow(first.sibling(row, 0), QRect());
-        }));
+    m_modelConnections.append(connect(model, &QAbstractItemModel::dataChanged, self,
+                                      [self](const QModelIndex &first, const QModelIndex &last) {
+                                          for (int row = first.row(); row <= last.row(); ++row)
+                                              self->refreshRow(first.sibling(row, 0), QRect());
+                                      }));
 }
 
 void TicketItemDelegate::clearCaches()
@@ -127,8 +127,8 @@ void TicketItemDelegate::invalidateRow(int row)
 QRect TicketItemDelegate::refreshRow(const QModelIndex &index, const QRect &rowRect)
 {
     const int row = index.row();
-    const Ticket *ticket = index.isValid() && rowKind(index) == RowKind::Task ? ticketOf(index)
-                                                                              : nullptr;
+    const Ticket *ticket
+        = index.isValid() && rowKind(index) == RowKind::Task ? ticketOf(index) : nullptr;
     CachedCard *plain = m_imageCache.object(row);
     CachedCard *hovered = m_hoverImageCache.object(row);
     if (!ticket || (!plain && !hovered)) {
@@ -138,7 +138,8 @@ QRect TicketItemDelegate::refreshRow(const QModelIndex &index, const QRect &rowR
     const QString search = index.data(TicketsModel::SearchTextRole).toString();
     const int seconds = ticket->spentTime();
     QRect changed;
-    for (const auto &[entry, hover] : {std::make_pair(plain, false), std::make_pair(hovered, true)}) {
+    for (const auto &[entry, hover] :
+         {std::make_pair(plain, false), std::make_pair(hovered, true)}) {
         if (!entry)
             continue;
         if (entry->content != TicketCardContent::of(*ticket, search, fillOf(*ticket, hover))) {
@@ -194,10 +195,10 @@ QSize TicketItemDelegate::sizeHint(const QStyleOptionViewItem &option,
         return QSize(width, bar ? bar->height() : 0);
     }
     case RowKind::Pager:
-        return QSize(width, index.data(TicketsModel::PageStateRole).toInt()
-                                    == TicketsModel::SinglePage
-                                ? 0
-                                : scaledPx(100));
+        return QSize(width,
+                     index.data(TicketsModel::PageStateRole).toInt() == TicketsModel::SinglePage
+                         ? 0
+                         : scaledPx(100));
     case RowKind::Task:
         break;
     }
@@ -207,8 +208,8 @@ QSize TicketItemDelegate::sizeHint(const QStyleOptionViewItem &option,
     const Ticket *ticket = ticketOf(index);
     const int padding = 2 * scaledPx(8) + 2 * scaledPx(15);
     const int footer = scaledPx(15) + m_card.oneLineHeight();
-    const int height
-        = padding + m_card.oneLineHeight() + getThumbAndDescriptionRowHeight(option, index) + footer;
+    const int height = padding + m_card.oneLineHeight()
+        + getThumbAndDescriptionRowHeight(option, index) + footer;
     m_heightCache.insert(index.row(), height);
     if (ticket)
         prerenderRow(option, index);
@@ -220,8 +221,9 @@ int TicketItemDelegate::getThumbAndDescriptionRowHeight(const QStyleOptionViewIt
 {
     const Ticket *ticket = ticketOf(index);
     if (!ticket) {
-        qWarning() << "TicketItemDelegate::getThumbAndDescriptionRowHeight ticket == nullptr, index ="
-                   << index;
+        qWarning()
+            << "TicketItemDelegate::getThumbAndDescriptionRowHeight ticket == nullptr, index ="
+            << index;
         return 0;
     }
     return m_card.middleLineHeight(*ticket, index.data(TicketsModel::SearchTextRole).toString());
@@ -235,18 +237,15 @@ TicketCard::Fill TicketItemDelegate::fillOf(const Ticket &ticket, bool hovered)
                    : TicketCard::Fill::Plain;
 }
 
-TicketItemDelegate::CachedCard *TicketItemDelegate::renderRow(const Ticket &ticket,
-                                                              const QModelIndex &index,
-                                                              int rowHeight, qreal dpr,
-                                                              bool hovered,
-                                                              const QPalette &palette) const
+TicketItemDelegate::CachedCard *
+TicketItemDelegate::renderRow(const Ticket &ticket, const QModelIndex &index, int rowHeight,
+                              qreal dpr, bool hovered, const QPalette &palette) const
 {
     const QString search = index.data(TicketsModel::SearchTextRole).toString();
     const TicketCard::Fill fill = fillOf(ticket, hovered);
     auto *card = new CachedCard;
-    card->pixmap = QPixmap::fromImage(m_card.render(ticket, search, rowHeight, dpr, fill,
-                                                    palette.color(QPalette::Highlight),
-                                                    &card->time));
+    card->pixmap = QPixmap::fromImage(m_card.render(
+        ticket, search, rowHeight, dpr, fill, palette.color(QPalette::Highlight), &card->time));
     card->content = TicketCardContent::of(ticket, search, fill);
     card->seconds = ticket.spentTime();
     return card;
@@ -255,8 +254,7 @@ TicketItemDelegate::CachedCard *TicketItemDelegate::renderRow(const Ticket &tick
 QRect TicketItemDelegate::imageTarget(const QRect &row)
 {
     const int width = TicketCard::imageWidth();
-    return QRect((row.left() + row.right()) / 2 - (width - 1) / 2, row.top(), width,
-                 row.height());
+    return QRect((row.left() + row.right()) / 2 - (width - 1) / 2, row.top(), width, row.height());
 }
 
 void TicketItemDelegate::prerenderRow(const QStyleOptionViewItem &option,
@@ -321,10 +319,9 @@ void TicketItemDelegate::paintPager(QPainter *painter, const QStyleOptionViewIte
     font.setPixelSize(scaledPx(12));
     painter->setFont(font);
     painter->setPen(kPagerText);
-    painter->drawText(QRect(QPoint(left, row.top() + scaledPx(10)),
-                            QPoint(right, row.bottom() + scaledPx(10))),
-                      Qt::AlignRight | Qt::AlignTop,
-                      index.data(TicketsModel::PageTextRole).toString());
+    painter->drawText(
+        QRect(QPoint(left, row.top() + scaledPx(10)), QPoint(right, row.bottom() + scaledPx(10))),
+        Qt::AlignRight | Qt::AlignTop, index.data(TicketsModel::PageTextRole).toString());
     const QPixmap arrows
         = PixmapUtils::nextPrevArrow(m_prevHovered, m_nextHovered, state, false, 1.0);
     painter->drawPixmap(right - arrows.width() + 1, row.top() + pagerHalfHeight(row), arrows);

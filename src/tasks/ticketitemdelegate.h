@@ -93,8 +93,8 @@ private:
         int seconds = 0;
     };
     static TicketCard::Fill fillOf(const Ticket &ticket, bool hovered);
-    CachedCard *renderRow(const Ticket &ticket, const QModelIndex &index, int rowHeight,
-                          qreal dpr, bool hovered, const QPalette &palette) const;
+    CachedCard *renderRow(const Ticket &ticket, const QModelIndex &index, int rowHeight, qreal dpr,
+                          bool hovered, const QPalette &palette) const;
     // Where paintTask puts a card image in a row.
     static QRect imageTarget(const QRect &row);
     qreal listRatio() const;

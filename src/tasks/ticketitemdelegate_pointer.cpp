@@ -25,14 +25,13 @@ int lastButtonHover = 0;
 QRect columnOf(const QRect &row)
 {
     const int width = columnWidth();
-    return QRect((row.left() + row.right()) / 2 - (width - 1) / 2, row.top(), width,
-                 row.height());
+    return QRect((row.left() + row.right()) / 2 - (width - 1) / 2, row.top(), width, row.height());
 }
 
 } // namespace
 
-bool TicketItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index)
+bool TicketItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     const QEvent::Type type = event->type();
     if (index.row() < TicketsModel::LeadingRows || (m_listView && m_listView->isScrolling())
@@ -61,8 +60,7 @@ void TicketItemDelegate::pagerEvent(QEvent *event, const QStyleOptionViewItem &o
     const QRect column = columnOf(option.rect);
     const QSize button(scaledPx(100), scaledPx(40));
     static const int half = option.rect.height() / 2;
-    const QRect next(QPoint(column.right() - button.width() + 1, option.rect.top() + half),
-                     button);
+    const QRect next(QPoint(column.right() - button.width() + 1, option.rect.top() + half), button);
     const QRect previous = next.translated(-button.width(), 0);
     const bool inNext = next.contains(at);
     const bool inPrev = previous.contains(at);
@@ -85,8 +83,7 @@ void TicketItemDelegate::pagerEvent(QEvent *event, const QStyleOptionViewItem &o
     if (event->type() == QEvent::MouseButtonPress) {
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
             return;
-        auto *model = qobject_cast<TicketsModel *>(
-            const_cast<QAbstractItemModel *>(index.model()));
+        auto *model = qobject_cast<TicketsModel *>(const_cast<QAbstractItemModel *>(index.model()));
         if (!model)
             return;
         if (state != TicketsModel::FirstPage && inPrev)

@@ -18,8 +18,7 @@ TicketsModel::TicketsModel(EntityCollection *tickets, TicketsAPI *ticketsApi, QO
 
 void TicketsModel::connectCollection()
 {
-    connect(m_tickets, &EntityCollection::beforeAllUpdated, this,
-            &TicketsModel::beginResetModel);
+    connect(m_tickets, &EntityCollection::beforeAllUpdated, this, &TicketsModel::beginResetModel);
     connect(m_tickets, &EntityCollection::allUpdated, this, &TicketsModel::onAllUpdated);
     connect(m_tickets, &EntityCollection::entityUpdated, this, [this](int row) {
         if (row < 0 || row >= m_count)
@@ -85,7 +84,8 @@ QVariant TicketsModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return QStringLiteral("%1: %2").arg(QString::number(ticket->number()), ticket->description());
+        return QStringLiteral("%1: %2").arg(QString::number(ticket->number()),
+                                            ticket->description());
     case Qt::DecorationRole:
         return ticket->thumbPixmap();
     case TicketRole:
@@ -104,7 +104,8 @@ bool TicketsModel::canFetchMore(const QModelIndex &) const
     return false;
 }
 
-void TicketsModel::fetchMore(const QModelIndex &) { }
+void TicketsModel::fetchMore(const QModelIndex &)
+{ }
 
 void TicketsModel::previousPage()
 {

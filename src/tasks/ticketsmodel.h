@@ -31,8 +31,8 @@ public:
     // Which arrows the pager shows.
     enum PageState {
         MiddlePage = 0, // both
-        FirstPage = 1,  // next only
-        LastPage = 2,   // previous only
+        FirstPage = 1, // next only
+        LastPage = 2, // previous only
         SinglePage = 3, // none: one page, or no page count known
     };
     static constexpr int LeadingRows = 3;

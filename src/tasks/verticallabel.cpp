@@ -4,8 +4,7 @@
 
 VerticalLabel::VerticalLabel(QWidget *parent)
     : QLabel(parent)
-{
-}
+{ }
 
 QSize VerticalLabel::sizeHint() const
 {

@@ -1,8 +1,8 @@
 #include "animatedlabel.h"
 
 #include "core/screenhelpers.h"
-#include "widgets/countdownwidget.h"
 #include "platform/widgets/stylebackground.h"
+#include "widgets/countdownwidget.h"
 #include "widgets/uimetrics.h"
 
 #include <QFontMetrics>

@@ -55,9 +55,10 @@ CategoryDialogConfirm::CategoryDialogConfirm(int count, QWidget *parent, const Q
     m_card->setFixedWidth(scaledPx(400));
     layout->addWidget(m_card, 0, Qt::AlignCenter);
     m_card->setObjectName(QStringLiteral("confirmFrame"));
-    m_card->setStyleSheet(QStringLiteral("QFrame{ border-radius: %1px; padding: %1px; }"
-                                         "#confirmFrame{background: white; border: 1px solid gray;}")
-                              .arg(cornerRadius));
+    m_card->setStyleSheet(
+        QStringLiteral("QFrame{ border-radius: %1px; padding: %1px; }"
+                       "#confirmFrame{background: white; border: 1px solid gray;}")
+            .arg(cornerRadius));
 
     setAttribute(Qt::WA_DeleteOnClose);
     setFocus(Qt::OtherFocusReason);

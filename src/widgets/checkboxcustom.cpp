@@ -4,8 +4,7 @@
 
 CheckBoxCustom::CheckBoxCustom(QWidget *parent)
     : QLabel(parent)
-{
-}
+{ }
 
 void CheckBoxCustom::setChecked(bool checked)
 {

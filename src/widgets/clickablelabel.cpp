@@ -3,9 +3,9 @@
 #include "core/globals.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "widgets/clickarea.h"
-#include "widgets/pixmaputils.h"
 #include "widgets/cornerstyle.h"
 #include "widgets/hoverlook.h"
+#include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 
 #include <QPointer>
@@ -14,10 +14,10 @@ namespace {
 
 const QColor fixedDisabledTextColor(0xc8, 0xc8, 0xc8);
 
-const QString ruleTemplate = QStringLiteral(
-    ".ClickableLabel%4 {color: %1; background-color: %2; %3;}"
-    ".ClickableMicLabel%4 {color: %1; background-color: %2; %3;}"
-    ".ScreenButton%4 {color: %1; background-color: %2; %3;}");
+const QString ruleTemplate
+    = QStringLiteral(".ClickableLabel%4 {color: %1; background-color: %2; %3;}"
+                     ".ClickableMicLabel%4 {color: %1; background-color: %2; %3;}"
+                     ".ScreenButton%4 {color: %1; background-color: %2; %3;}");
 
 QSize timesRatio(const QSize &size, double ratio)
 {
@@ -91,8 +91,8 @@ QString ClickableLabel::rules(const QColor &text, const QColor &background,
 {
     const QColor shownText = isEnabled() ? text : m_disabledTextColor;
     const QString backgroundText = background == QColor(Qt::transparent)
-                                       ? QStringLiteral("none")
-                                       : background.name(QColor::HexArgb);
+        ? QStringLiteral("none")
+        : background.name(QColor::HexArgb);
     return ruleTemplate.arg(shownText.name(QColor::HexArgb), backgroundText, m_cornerStyle,
                             selectorSuffix);
 }
@@ -100,7 +100,7 @@ QString ClickableLabel::rules(const QColor &text, const QColor &background,
 void ClickableLabel::restyle(bool hoverLook)
 {
     const QString sheet = rules(m_textColor, m_backgroundColor, QString())
-                          + rules(m_hoverTextColor, m_hoverBackgroundColor, hoverLookSelector());
+        + rules(m_hoverTextColor, m_hoverBackgroundColor, hoverLookSelector());
     applyHoverLook(this, sheet, hoverLook);
 }
 
@@ -155,10 +155,10 @@ void ClickableLabel::setVideoThumbnail(const QPixmap &source, const QSize &size,
                                        bool playIcon)
 {
     m_sourcePixmap = source;
-    m_normalPixmap = PixmapUtils::videoThumbnailPixmap(source, size, radius, false, playIcon, 1.0,
-                                                       Qt::black);
-    m_hoverPixmap = PixmapUtils::videoThumbnailPixmap(source, size, radius, true, playIcon, 1.0,
-                                                      Qt::black);
+    m_normalPixmap
+        = PixmapUtils::videoThumbnailPixmap(source, size, radius, false, playIcon, 1.0, Qt::black);
+    m_hoverPixmap
+        = PixmapUtils::videoThumbnailPixmap(source, size, radius, true, playIcon, 1.0, Qt::black);
     showNormalPixmap();
 }
 
@@ -168,8 +168,8 @@ QPixmap ClickableLabel::scaledToSize(QPixmap source, const QSize &size) const
         return QPixmap();
     const double ratio = devicePixelRatioF();
     source.setDevicePixelRatio(ratio);
-    QPixmap result = source.scaled(timesRatio(size, ratio), Qt::KeepAspectRatio,
-                                   Qt::SmoothTransformation);
+    QPixmap result
+        = source.scaled(timesRatio(size, ratio), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     result.setDevicePixelRatio(ratio);
     return result;
 }
@@ -182,8 +182,8 @@ QPixmap ClickableLabel::scaledToLength(QPixmap source, int length, Qt::Orientati
     source.setDevicePixelRatio(ratio);
     const int pixels = int(length * ratio);
     QPixmap result = side == Qt::Horizontal
-                         ? source.scaledToWidth(pixels, Qt::SmoothTransformation)
-                         : source.scaledToHeight(pixels, Qt::SmoothTransformation);
+        ? source.scaledToWidth(pixels, Qt::SmoothTransformation)
+        : source.scaledToHeight(pixels, Qt::SmoothTransformation);
     result.setDevicePixelRatio(ratio);
     return result;
 }
@@ -204,8 +204,8 @@ void ClickableLabel::setPixmapsScaledToHeight(const QPixmap &normal, int height,
     showNormalPixmap();
 }
 
-void ClickableLabel::setPixmapsScaledToWidth(const QPixmap &normal, int width,
-                                             const QPixmap &hover, int hoverWidth)
+void ClickableLabel::setPixmapsScaledToWidth(const QPixmap &normal, int width, const QPixmap &hover,
+                                             int hoverWidth)
 {
     m_normalPixmap = scaledToLength(normal, width, Qt::Horizontal);
     m_hoverPixmap = scaledToLength(hover, hoverWidth < 0 ? width : hoverWidth, Qt::Horizontal);

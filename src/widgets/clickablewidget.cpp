@@ -5,7 +5,6 @@
 #include "widgets/cornerstyle.h"
 #include "widgets/uimetrics.h"
 
-
 ClickableWidget::ClickableWidget(QWidget *parent)
     : QWidget(parent)
     , m_backgroundColor(clickableBackgroundColor)
@@ -16,8 +15,8 @@ ClickableWidget::ClickableWidget(QWidget *parent)
 
 void ClickableWidget::applyColor(const QColor &color)
 {
-    const QString sheet
-        = QStringLiteral("background-color: %1; %2; ").arg(color.name(QColor::HexArgb), m_cornerStyle);
+    const QString sheet = QStringLiteral("background-color: %1; %2; ")
+                              .arg(color.name(QColor::HexArgb), m_cornerStyle);
     if (sheet == styleSheet())
         return;
     // A new sheet reaches an unpolished panel with children only through a
@@ -74,7 +73,7 @@ void ClickableWidget::mousePressEvent(QMouseEvent *event)
 void ClickableWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool click = m_pressed && m_hovered && event->button() == Qt::LeftButton
-                       && isInsideWidget(this, event);
+        && isInsideWidget(this, event);
     m_hovered = false;
     m_pressed = false;
     if (click)

@@ -4,13 +4,11 @@
 
 ClockLabel::ClockLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
-{
-}
+{ }
 
 ClockLabel::ClockLabel(QWidget *parent)
     : QLabel(parent)
-{
-}
+{ }
 
 QString ClockLabel::hintKey() const
 {
@@ -18,16 +16,17 @@ QString ClockLabel::hintKey() const
         || !ClockText::digitsShareOneWidth(font()))
         return QString();
     const QMargins m = contentsMargins();
-    return ClockText::pattern(text()) + QStringLiteral("|%1|%2 %3 %4 %5|%6|%7|%8|%9")
-                                            .arg(font().key())
-                                            .arg(m.left())
-                                            .arg(m.top())
-                                            .arg(m.right())
-                                            .arg(m.bottom())
-                                            .arg(margin())
-                                            .arg(indent())
-                                            .arg(int(alignment()))
-                                            .arg(frameWidth());
+    return ClockText::pattern(text())
+        + QStringLiteral("|%1|%2 %3 %4 %5|%6|%7|%8|%9")
+              .arg(font().key())
+              .arg(m.left())
+              .arg(m.top())
+              .arg(m.right())
+              .arg(m.bottom())
+              .arg(margin())
+              .arg(indent())
+              .arg(int(alignment()))
+              .arg(frameWidth());
 }
 
 QSize ClockLabel::sizeHint() const

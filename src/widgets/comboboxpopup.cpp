@@ -95,8 +95,7 @@ void PopupItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 QSize PopupUpItemDelegate::sizeHint(const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
-    return {QStyledItemDelegate::sizeHint(option, index).width(),
-            isNameRow(index) ? px60 : px35};
+    return {QStyledItemDelegate::sizeHint(option, index).width(), isNameRow(index) ? px60 : px35};
 }
 
 void PopupUpItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -4,8 +4,7 @@
 
 ComboBoxWithNameModel::ComboBoxWithNameModel(QObject *parent)
     : QStringListModel(parent)
-{
-}
+{ }
 
 void ComboBoxWithNameModel::setStringListWithName(const QStringList &list, const QString &name)
 {

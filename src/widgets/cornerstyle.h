@@ -15,6 +15,6 @@ inline QString cornerRadiusDeclarations(int corners, int radius,
             declarations += QStringLiteral("border-%1-radius: %2px")
                                 .arg(QLatin1String(corner[bit]))
                                 .arg(radius)
-                            + terminator;
+                + terminator;
     return declarations;
 }

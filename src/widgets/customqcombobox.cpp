@@ -67,8 +67,7 @@ void setUpCombo(QComboBox *combo, QObject *popupFilter, QAbstractItemDelegate *d
     view->installEventFilter(popupFilter);
     view->setItemDelegate(delegate);
     QWidget *container = view->window();
-    container->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint
-                              | Qt::NoDropShadowWindowHint);
+    container->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     container->setAttribute(Qt::WA_TranslucentBackground);
     QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
     auto *shadow = new QGraphicsDropShadowEffect(combo);

@@ -2,8 +2,7 @@
 
 DelayedPixmap::DelayedPixmap(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void DelayedPixmap::setPixmap(const QPixmap &pixmap)
 {

@@ -74,5 +74,4 @@ void DialogModalWindow::closeEvent(QCloseEvent *event)
 }
 
 void DialogModalWindow::resizeEvent(QResizeEvent *)
-{
-}
+{ }

@@ -62,8 +62,7 @@ NativeEventFilter::NativeEventFilter(Function function)
 
 NativeEventFilter::~NativeEventFilter() = default;
 
-bool NativeEventFilter::nativeEventFilter(const QByteArray &eventType, void *message,
-                                          long *result)
+bool NativeEventFilter::nativeEventFilter(const QByteArray &eventType, void *message, long *result)
 {
     return m_function(eventType, message, result);
 }

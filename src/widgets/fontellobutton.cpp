@@ -93,8 +93,8 @@ void FontelloButton::updateStyle()
     setFixedSize(m_size, m_size);
     setText(Fontello::glyph(m_symbol));
     const QString radius = m_isSquare
-                               ? m_cornerStyle
-                               : QStringLiteral("border-radius: %1px;").arg(int(m_size * 0.5) - 1);
+        ? m_cornerStyle
+        : QStringLiteral("border-radius: %1px;").arg(int(m_size * 0.5) - 1);
     setStyleSheet(borderlessTemplate.arg(radius, QString::number(shownFontSize()), argb(m_bgColor),
                                          m_color.name(), m_hoverBgColor.name(),
                                          m_hoverTextColor.name()));
@@ -176,7 +176,8 @@ void FontelloButton::setFontSize(int fontSize)
 
 void FontelloButton::setBorder(Corner corner, int radius)
 {
-    m_cornerStyle = QStringLiteral("border-radius: 0px;") + cornerRadiusDeclarations(corner, radius);
+    m_cornerStyle
+        = QStringLiteral("border-radius: 0px;") + cornerRadiusDeclarations(corner, radius);
     updateStyle();
 }
 

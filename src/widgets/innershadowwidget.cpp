@@ -25,8 +25,7 @@ QFrame *shadowFrame(QWidget *owner, QFrame::Shape shape)
 
 InnerShadowWidget::InnerShadowWidget(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void InnerShadowWidget::createShadows()
 {

@@ -22,9 +22,9 @@ const QString kBlackStyle = QStringLiteral("color: black; background: white;");
 // "CTRL+SHIFT"); that is the start of a combination, not a refused one.
 bool isModifierAlone(const QString &combination)
 {
-    static const QStringList modifiers = {QStringLiteral("CTRL"), QStringLiteral("ALT"),
-                                          QStringLiteral("SHIFT"), QStringLiteral("SUPER"),
-                                          QStringLiteral("META"), QStringLiteral("ALTGR")};
+    static const QStringList modifiers
+        = {QStringLiteral("CTRL"),  QStringLiteral("ALT"),  QStringLiteral("SHIFT"),
+           QStringLiteral("SUPER"), QStringLiteral("META"), QStringLiteral("ALTGR")};
     return modifiers.contains(combination.section(QLatin1Char('+'), -1), Qt::CaseInsensitive);
 }
 

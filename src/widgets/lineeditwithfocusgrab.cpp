@@ -67,9 +67,8 @@ void LineEditWithFocusGrab::finishEditing()
 {
     const QString current = text();
     if (current.isEmpty() || !isUsable(numberOf(current))) {
-        const QString restored = isUsable(numberOf(m_previousText))
-            ? m_previousText
-            : QString::number(minimumValue());
+        const QString restored
+            = isUsable(numberOf(m_previousText)) ? m_previousText : QString::number(minimumValue());
         setText(restored);
         emit textEdited(restored);
     }
@@ -90,7 +89,8 @@ void LineEditWithFocusGrab::mousePressEvent(QMouseEvent *event)
     if (rect().contains(event->localPos().toPoint())) {
         const QString current = text();
         if (!current.isEmpty())
-            m_previousText = isUsable(numberOf(current)) ? current : QString::number(minimumValue());
+            m_previousText
+                = isUsable(numberOf(current)) ? current : QString::number(minimumValue());
         clear();
         grabKeyboard();
         m_editing = true;

@@ -4,7 +4,6 @@
 #include "widgets/hoverlook.h"
 #include "widgets/uimetrics.h"
 
-
 LinkLabel::LinkLabel(QWidget *parent, Qt::WindowFlags flags)
     : QLabel(parent, flags)
 {

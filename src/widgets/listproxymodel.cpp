@@ -17,14 +17,14 @@ void ListProxyModel::setSourceModel(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this,
                 [this] { emit layoutAboutToBeChanged(); });
         connect(model, &QAbstractItemModel::layoutChanged, this, [this] { emit layoutChanged(); });
-        for (auto signal : {&QAbstractItemModel::rowsAboutToBeInserted,
-                            &QAbstractItemModel::rowsAboutToBeRemoved,
-                            &QAbstractItemModel::columnsAboutToBeInserted,
-                            &QAbstractItemModel::columnsAboutToBeRemoved})
+        for (auto signal :
+             {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved,
+              &QAbstractItemModel::columnsAboutToBeInserted,
+              &QAbstractItemModel::columnsAboutToBeRemoved})
             connect(model, signal, this, [this] { beginResetModel(); });
-        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
-                            &QAbstractItemModel::columnsInserted,
-                            &QAbstractItemModel::columnsRemoved})
+        for (auto signal :
+             {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+              &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
             connect(model, signal, this, [this] { endResetModel(); });
         connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
                 [this] { beginResetModel(); });

@@ -18,8 +18,7 @@ QPixmap cached(const QString &key);
 QPixmap keep(const QString &key, const QPixmap &pixmap, bool noCache);
 // The pixmap cached under key, or else the one paint() makes, stored under
 // key unless noCache (a null one is never stored).
-template<class Paint>
-QPixmap cachedOr(const QString &key, bool noCache, Paint paint)
+template<class Paint> QPixmap cachedOr(const QString &key, bool noCache, Paint paint)
 {
     const QPixmap hit = cached(key);
     return hit.isNull() ? keep(key, paint(), noCache) : hit;

@@ -62,7 +62,8 @@ QPixmap colorizedOf(const QString &key, const QPixmap &source, const QSize &size
         painter.setBrush(color);
         if (tabRadius) {
             painter.drawRect(0, 0, size.width() / 2, size.height());
-            painter.drawRoundedRect(whole, tabRadius->width(), tabRadius->height(), Qt::AbsoluteSize);
+            painter.drawRoundedRect(whole, tabRadius->width(), tabRadius->height(),
+                                    Qt::AbsoluteSize);
         } else {
             painter.drawEllipse(whole);
         }

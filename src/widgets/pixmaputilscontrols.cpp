@@ -132,7 +132,8 @@ QPixmap PixmapUtils::iconFontPixmap(int glyph, int size, const QColor &color,
         if (image.isNull())
             return QPixmap();
         painter.begin(&image);
-        painter.drawImage(QPoint(int(margins.left() * ratio), int(margins.top() * ratio)), glyphImage);
+        painter.drawImage(QPoint(int(margins.left() * ratio), int(margins.top() * ratio)),
+                          glyphImage);
         painter.end();
         return pixmapOf(image, ratio);
     });
@@ -180,8 +181,8 @@ QPixmap PixmapUtils::trimIcon(const QSize &size, bool squareRight, const QColor 
 
         painter.setPen(gripColor);
         painter.setBrush(gripColor);
-        painter.drawRoundedRect(QRect(half - k, (size.height() - halfHeight) / 2, 2 * k, halfHeight), k,
-                                k);
+        painter.drawRoundedRect(
+            QRect(half - k, (size.height() - halfHeight) / 2, 2 * k, halfHeight), k, k);
         painter.end();
         return pixmapOf(image);
     });

@@ -50,8 +50,7 @@ void ReversedListWidget::clear()
 
 void ReversedListWidget::onDataChanged(const QModelIndex &, const QModelIndex &,
                                        const QVector<int> &)
-{
-}
+{ }
 
 void ReversedListWidget::onDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {

@@ -48,7 +48,8 @@ SendButtonToolTip::SendButtonToolTip(QWidget *host, QWidget *sendButton, QObject
         option->setHoverTextColor(activeColor);
     };
     setUp(m_enterOption, tr("SEND BY ENTER"));
-    connect(m_enterOption, &ClickableLabel::clicked, this, &SendButtonToolTip::onSendByEnterClicked);
+    connect(m_enterOption, &ClickableLabel::clicked, this,
+            &SendButtonToolTip::onSendByEnterClicked);
     setUp(m_ctrlEnterOption, tr("SEND BY CTRL+ENTER"));
     connect(m_ctrlEnterOption, &ClickableLabel::clicked, this,
             &SendButtonToolTip::onSendByCtrlEnterClicked);
@@ -126,8 +127,8 @@ void SendButtonToolTip::showPopup(QWidget *button)
     const QPoint below(above.x(), button->height() - px5 - 1);
     const QPoint preferred = m_host->mapFromGlobal(button->mapToGlobal(above));
     const QPoint fallback = m_host->mapFromGlobal(button->mapToGlobal(below));
-    m_popup->move(placeInside(m_host, button->mapToGlobal(button->rect().center()),
-                              m_popup->size(), preferred, fallback));
+    m_popup->move(placeInside(m_host, button->mapToGlobal(button->rect().center()), m_popup->size(),
+                              preferred, fallback));
     m_popup->show();
     m_popup->raise();
 }

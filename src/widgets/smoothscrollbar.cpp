@@ -46,8 +46,7 @@ int pageStepPx()
 SmoothScrollBar::SmoothScrollBar(QWidget *parent, Qt::Orientation orientation)
     : QScrollBar(orientation, parent)
     , m_targetValue(value())
-{
-}
+{ }
 
 void SmoothScrollBar::setClock(Clock clock)
 {

@@ -2,11 +2,9 @@
 
 #include "platform/widgets/stylebackground.h"
 
-
 StyledWidget::StyledWidget(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void StyledWidget::paintEvent(QPaintEvent *)
 {

@@ -16,8 +16,7 @@ void StyledWidget2::clearHidden()
 }
 
 void StyledWidget2::paintEvent(QPaintEvent *)
-{
-}
+{ }
 
 void StyledWidget2::showEvent(QShowEvent *event)
 {

@@ -9,9 +9,9 @@
 namespace {
 
 const QString kLabelStyle = QStringLiteral("color:#2d5da3;");
-const QString kChipStyle = QStringLiteral(
-    "TagLabel{ background:transparent; border-radius: %1px; border-width: 0px; "
-    "border-color: transparent; } TagLabel::hover{background:%2;}");
+const QString kChipStyle
+    = QStringLiteral("TagLabel{ background:transparent; border-radius: %1px; border-width: 0px; "
+                     "border-color: transparent; } TagLabel::hover{background:%2;}");
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {

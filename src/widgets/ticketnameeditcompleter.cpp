@@ -79,9 +79,9 @@ void TicketNameEditCompleter::setUpPopup()
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::white);
         painter.setPen(borderColor);
-        painter.drawRoundedRect(QRectF(px1 + 0.5, px1 + 0.5, popup->width() - px2,
-                                       popup->height() - px2),
-                                cornerRadius, cornerRadius);
+        painter.drawRoundedRect(
+            QRectF(px1 + 0.5, px1 + 0.5, popup->width() - px2, popup->height() - px2), cornerRadius,
+            cornerRadius);
         return true;
     }));
     m_popup->setStyleSheet(kPopupStyle.arg(cornerRadius));

@@ -53,8 +53,8 @@ bool ToolTip::eventFilter(QObject *watched, QEvent *event)
     const QPoint inHost = m_host->mapFromGlobal(viewport->mapToGlobal(beside));
     const QPoint otherInHost = m_host->mapFromGlobal(viewport->mapToGlobal(other));
     // Right of the row; where the host or the row's screen ends, left of it.
-    m_label->move(placeInside(m_host, viewport->mapToGlobal(row.center()), m_label->size(),
-                              inHost, otherInHost));
+    m_label->move(placeInside(m_host, viewport->mapToGlobal(row.center()), m_label->size(), inHost,
+                              otherInHost));
     m_label->show();
     m_label->raise();
     return true;

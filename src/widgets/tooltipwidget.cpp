@@ -3,8 +3,7 @@
 ToolTipWidget::ToolTipWidget(QWidget *anchor, QWidget *parent)
     : QFrame(parent)
     , m_anchor(anchor)
-{
-}
+{ }
 
 void ToolTipWidget::leaveEvent(QEvent *event)
 {

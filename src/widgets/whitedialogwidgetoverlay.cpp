@@ -52,13 +52,14 @@ WhiteDialogWidgetOverlay::WhiteDialogWidgetOverlay(QWidget *parent)
     m_acceptButton->setCursor(Qt::PointingHandCursor);
     m_acceptButton->setAutoDefault(true);
 
-    m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { border-radius: %2px; color: "
-                                                 "#5070f0; background-color: white; padding: %1px }")
-                                      .arg(px10)
-                                      .arg(cornerRadius));
+    m_cancelButton->setStyleSheet(
+        QStringLiteral("QPushButton { border-radius: %2px; color: "
+                       "#5070f0; background-color: white; padding: %1px }")
+            .arg(px10)
+            .arg(cornerRadius));
     connect(m_cancelButton, &QPushButton::clicked, this, &WhiteDialogWidgetOverlay::cancel);
-    m_acceptButton->setStyleSheet(
-        buttonSheet(accentColor, accentHoverColor, px14, px35, cornerRadius, QStringLiteral("white")));
+    m_acceptButton->setStyleSheet(buttonSheet(accentColor, accentHoverColor, px14, px35,
+                                              cornerRadius, QStringLiteral("white")));
     connect(m_acceptButton, &QPushButton::clicked, this, &WhiteDialogWidgetOverlay::accept);
 
     auto *buttonRow = new QHBoxLayout;
@@ -83,9 +84,8 @@ void WhiteDialogWidgetOverlay::setButtonTexts(const QString &cancelText, const Q
 void WhiteDialogWidgetOverlay::setButtonColors(const QColor &background, const QColor &hover,
                                                int k1, int k2, int k3, const QColor &text)
 {
-    const QString sheet
-        = buttonSheet(background, hover, scaledPx(k1), scaledPx(k2), scaledPx(k3),
-                      text.name(QColor::HexArgb));
+    const QString sheet = buttonSheet(background, hover, scaledPx(k1), scaledPx(k2), scaledPx(k3),
+                                      text.name(QColor::HexArgb));
     m_cancelButton->setStyleSheet(sheet);
     m_acceptButton->setStyleSheet(sheet);
 }

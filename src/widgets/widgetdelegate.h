@@ -6,15 +6,13 @@
 
 // An item delegate that paints its cells through a widget: the widget is
 // filled from the index (setWidgetData), sized to the cell and rendered.
-template<class Widget>
-class WidgetDelegate : public QStyledItemDelegate
+template<class Widget> class WidgetDelegate : public QStyledItemDelegate
 {
 public:
     explicit WidgetDelegate(QObject *parent = nullptr)
         : QStyledItemDelegate(parent)
         , renderLabel(new Widget)
-    {
-    }
+    { }
     ~WidgetDelegate() override { delete renderLabel; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -2,9 +2,9 @@
 #include "fakeservice.h"
 
 #include <QBuffer>
-#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -133,10 +133,10 @@ void TestDownloader::stalledDownloadTimesOutProgressKeepsItAlive()
     constexpr int timeoutMs = 600;
     const QByteArray dripped("0123456789abcdefghijklmnopqrstuv");
     QVERIFY(m_service.script(QJsonObject {{"path", "/files/stall"}, {"delayMs", 30000}}));
-    QVERIFY(m_service.script(
-        QJsonObject {{"path", "/files/drip"},
-                     {"body", QString::fromLatin1(dripped)},
-                     {"drip", QJsonObject {{"chunks", 8}, {"intervalMs", 100}}}}));
+    QVERIFY(
+        m_service.script(QJsonObject {{"path", "/files/drip"},
+                                      {"body", QString::fromLatin1(dripped)},
+                                      {"drip", QJsonObject {{"chunks", 8}, {"intervalMs", 100}}}}));
     Downloader stalled, dripping;
     stalled.setTimeoutMs(timeoutMs);
     dripping.setTimeoutMs(timeoutMs);
@@ -162,7 +162,8 @@ void TestDownloader::stalledDownloadTimesOutProgressKeepsItAlive()
 // they go out on one TLS connection, not a handshake each.
 void TestDownloader::downloadsShareOneConnection()
 {
-    QVERIFY(m_service.script(QJsonObject {{"path", "/files/shared/*"}, {"body", "x"}, {"times", 0}}));
+    QVERIFY(
+        m_service.script(QJsonObject {{"path", "/files/shared/*"}, {"body", "x"}, {"times", 0}}));
     QVERIFY(m_service.clearRequests());
     for (int i = 0; i < 3; ++i) {
         Downloader downloader;
@@ -191,10 +192,10 @@ void TestDownloader::streamsIntoADevice_data()
     using E = QNetworkReply::NetworkError;
     QTest::newRow("whole body") << qint64(-1) << true << int(E::NoError) << 32;
     QTest::newRow("exactly the limit") << qint64(32) << true << int(E::NoError) << 32;
-    QTest::newRow("one byte over the limit") << qint64(31) << true << int(E::ContentAccessDenied)
-                                             << 0;
-    QTest::newRow("device refuses the bytes") << qint64(-1) << false
-                                              << int(E::UnknownContentError) << 0;
+    QTest::newRow("one byte over the limit")
+        << qint64(31) << true << int(E::ContentAccessDenied) << 0;
+    QTest::newRow("device refuses the bytes")
+        << qint64(-1) << false << int(E::UnknownContentError) << 0;
 }
 
 // The body goes into the device piece by piece while it arrives; too much
@@ -208,9 +209,10 @@ void TestDownloader::streamsIntoADevice()
     const QByteArray body("0123456789abcdefghijklmnopqrstuv");
     static int row = 0;
     const QString path = QStringLiteral("/files/stream/%1").arg(++row);
-    QVERIFY(m_service.script(QJsonObject {{"path", path},
-                                          {"body", QString::fromLatin1(body)},
-                                          {"drip", QJsonObject {{"chunks", 4}, {"intervalMs", 150}}}}));
+    QVERIFY(
+        m_service.script(QJsonObject {{"path", path},
+                                      {"body", QString::fromLatin1(body)},
+                                      {"drip", QJsonObject {{"chunks", 4}, {"intervalMs", 150}}}}));
     QBuffer device;
     QVERIFY(device.open(writable ? QIODevice::WriteOnly : QIODevice::ReadOnly));
     Downloader downloader;

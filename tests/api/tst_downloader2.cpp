@@ -21,8 +21,9 @@ struct Outcomes
         QObject::connect(d, &Downloader2::finished, [this](const QByteArray &data, Tag tag) {
             seen.append({tag, data});
         });
-        QObject::connect(d, &Downloader2::downloadError,
-                         [this](Tag tag) { seen.append({tag, QByteArray("error")}); });
+        QObject::connect(d, &Downloader2::downloadError, [this](Tag tag) {
+            seen.append({tag, QByteArray("error")});
+        });
     }
     QVector<QPair<Tag, QByteArray>> seen;
 };
@@ -53,8 +54,8 @@ void TestDownloader2::initTestCase()
 
 void TestDownloader2::tagsComeBackInFinishingOrder()
 {
-    QVERIFY(m_service.script(QJsonObject {{"path", "/files/slow"}, {"body", "slow"},
-                                          {"delayMs", 300}}));
+    QVERIFY(m_service.script(
+        QJsonObject {{"path", "/files/slow"}, {"body", "slow"}, {"delayMs", 300}}));
     QVERIFY(m_service.script(QJsonObject {{"path", "/files/fast"}, {"body", "fast"}}));
     QVERIFY(m_service.script(QJsonObject {{"path", "/files/plain"}, {"body", "plain"}}));
     Downloader2 downloader;
@@ -97,9 +98,10 @@ void TestDownloader2::failures()
         QVERIFY(m_service.script(script));
     }
     if (!url.startsWith(QLatin1String("http")))
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral(
-                                               "Downloader2: not fetching %1 (only http and https)")
-                                                          .arg(url)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            qPrintable(
+                QStringLiteral("Downloader2: not fetching %1 (only http and https)").arg(url)));
     Downloader2 downloader;
     Outcomes outcomes(&downloader);
     downloader.start(QUrl(url), &first);
@@ -116,10 +118,10 @@ void TestDownloader2::stalledTransferTimesOut()
     QVERIFY(m_service.script(QJsonObject {{"path", "/files/stall"}, {"delayMs", 30000}}));
     // Pieces every 100 ms keep a download alive past the time-out.
     const QByteArray dripped("0123456789abcdefghijklmnopqrstuv");
-    QVERIFY(m_service.script(
-        QJsonObject {{"path", "/files/drip"},
-                     {"body", QString::fromLatin1(dripped)},
-                     {"drip", QJsonObject {{"chunks", 8}, {"intervalMs", 100}}}}));
+    QVERIFY(
+        m_service.script(QJsonObject {{"path", "/files/drip"},
+                                      {"body", QString::fromLatin1(dripped)},
+                                      {"drip", QJsonObject {{"chunks", 8}, {"intervalMs", 100}}}}));
     Downloader2 downloader;
     downloader.setTimeoutMs(timeoutMs);
     Outcomes outcomes(&downloader);

@@ -2,9 +2,9 @@
 #include "api/enqueueapirequest.h"
 #include "api/forgotpasswordapi.h"
 #include "api/loginapi.h"
+#include "entities/user.h"
 #include "logcapture.h"
 #include "servicecall.h"
-#include "entities/user.h"
 
 #include <QTest>
 

@@ -31,10 +31,10 @@ QList<QPair<QString, qint64>> tavoWindows()
 {
     QList<QPair<QString, qint64>> windows;
     bool ok = false;
-    const QByteArray ids = TavoProcess::xdotool(
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-         QStringLiteral("^Tavo ")},
-        &ok);
+    const QByteArray ids
+        = TavoProcess::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^Tavo ")},
+                               &ok);
     for (const QByteArray &id : ids.trimmed().split('\n')) {
         if (id.isEmpty())
             continue;
@@ -65,7 +65,8 @@ private:
 
 void TestAppRestart::initTestCase()
 {
-    TAVO_NEED(qEnvironmentVariableIsSet("TAVO_RESTART_DISPLAY") && QFile::exists("/usr/bin/xdotool"),
+    TAVO_NEED(qEnvironmentVariableIsSet("TAVO_RESTART_DISPLAY")
+                  && QFile::exists("/usr/bin/xdotool"),
               "an X server of its own (Xvfb) and xdotool");
     QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
 }
@@ -78,8 +79,8 @@ void TestAppRestart::cleanup()
 
 void TestAppRestart::retryRestartsTheProgram()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     const qint64 first = m_tavo.mainPid();
     QVERIFY(isAlive(first));
@@ -88,26 +89,30 @@ void TestAppRestart::retryRestartsTheProgram()
     QVERIFY2(m_tavo.waitForLog(", showing dialog..."), "see artefacts/tst_apprestart/logs.txt");
     QCOMPARE(m_tavo.log().count(", retrying..."), 4);
     QString box;
-    QVERIFY(QTest::qWaitFor([&] {
-        box = QString::fromLatin1(TavoProcess::xdotool({QStringLiteral("search"),
-                                                        QStringLiteral("--onlyvisible"),
-                                                        QStringLiteral("--name"),
-                                                        QStringLiteral("^KeyMouseEvents Error$")})
-                                      .trimmed()
-                                      .split('\n')
-                                      .first());
-        return !box.isEmpty();
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            box = QString::fromLatin1(
+                TavoProcess::xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"),
+                                      QStringLiteral("^KeyMouseEvents Error$")})
+                    .trimmed()
+                    .split('\n')
+                    .first());
+            return !box.isEmpty();
+        },
+        10000));
     // The box is up once its two buttons (of one colour) show.
     QImage picture;
     QVector<QRect> buttons;
-    QVERIFY(QTest::qWaitFor([&] {
-        picture = QGuiApplication::primaryScreen()->grabWindow(box.toULongLong()).toImage();
-        const QRect lower(0, picture.height() / 2, picture.width(), picture.height() / 2);
-        const QRgb fill = MainRoad::commonColour(picture, lower, {qRgb(255, 255, 255)});
-        buttons = MainRoad::blocksOfColour(picture, fill, lower);
-        return buttons.size() == 2;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            picture = QGuiApplication::primaryScreen()->grabWindow(box.toULongLong()).toImage();
+            const QRect lower(0, picture.height() / 2, picture.width(), picture.height() / 2);
+            const QRgb fill = MainRoad::commonColour(picture, lower, {qRgb(255, 255, 255)});
+            buttons = MainRoad::blocksOfColour(picture, fill, lower);
+            return buttons.size() == 2;
+        },
+        10000));
     picture.save(artefactPath(kTest, QStringLiteral("hook-failed.png")));
     // Without XTEST the pointer is warped onto Retry, the first button, and
     // the click is sent to the box as an event.
@@ -126,10 +131,12 @@ void TestAppRestart::retryRestartsTheProgram()
              "the first process did not quit");
     QVERIFY2(m_tavo.waitForLog("restart detected..."), "see artefacts/tst_apprestart/logs.txt");
     QList<QPair<QString, qint64>> windows;
-    QVERIFY(QTest::qWaitFor([&] {
-        windows = tavoWindows();
-        return !windows.isEmpty();
-    }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            windows = tavoWindows();
+            return !windows.isEmpty();
+        },
+        30000));
     const qint64 second = windows.first().second;
     QVERIFY(second != first);
     QVERIFY(isAlive(second));

@@ -102,8 +102,8 @@ bool TestCacheRestart::wheel(RoadWindow &road, const QPoint &at, int button, int
 
 void TestCacheRestart::stateComesBack()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     RoadWindow road;
     QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
@@ -117,10 +117,12 @@ void TestCacheRestart::stateComesBack()
     const QVector<QRect> projects = MainRoad::projectDiscs(image, cards.first());
     QVERIFY2(projects.size() >= 2, "see artefacts/tst_cacherestart/1-main-form.png");
     QVERIFY(road.click(projects.at(1).center()));
-    QVERIFY(QTest::qWaitFor([&] {
-        const QList<QUrlQuery> lists = listRequests(m_service);
-        return !lists.isEmpty() && filterValue(lists.last(), "id_project") == "203";
-    }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<QUrlQuery> lists = listRequests(m_service);
+            return !lists.isEmpty() && filterValue(lists.last(), "id_project") == "203";
+        },
+        30000));
     QVERIFY2(road.waitForCards(-1, "2-backlog.png", &cards, &image),
              qPrintable(road.errorString()));
 
@@ -140,17 +142,19 @@ void TestCacheRestart::stateComesBack()
     screen.save(artefactPath(kTest, QStringLiteral("3-state-list.png")));
     const QRect below(road.origin() + QPoint(stateField.left(), stateField.bottom() + 1),
                       QSize(stateField.width(), 200));
-    const QVector<QRect> lists = MainRoad::blocksOfColour(screen, qRgb(255, 255, 255), below,
-                                                          Qt::Vertical);
+    const QVector<QRect> lists
+        = MainRoad::blocksOfColour(screen, qRgb(255, 255, 255), below, Qt::Vertical);
     QVERIFY2(!lists.isEmpty(), "see artefacts/tst_cacherestart/3-state-list.png");
     // "All", "Open", "Closed": the first of three rows.
     const QRect list = lists.first();
     QVERIFY(TavoProcess::clickAt(QPoint(list.center().x(), list.top() + list.height() / 6)));
-    QVERIFY(QTest::qWaitFor([&] {
-        const QList<QUrlQuery> requests = listRequests(m_service);
-        return !requests.isEmpty() && filterValue(requests.last(), "id_project") == "203"
-            && filterValue(requests.last(), "is_open").isEmpty();
-    }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<QUrlQuery> requests = listRequests(m_service);
+            return !requests.isEmpty() && filterValue(requests.last(), "id_project") == "203"
+                && filterValue(requests.last(), "is_open").isEmpty();
+        },
+        30000));
 
     // The next page, from the pager under the last card: its right half.
     const QPoint middle(cards.first().center().x() + 200, image.height() - 100);
@@ -169,10 +173,12 @@ void TestCacheRestart::stateComesBack()
     }
     QVERIFY2(!halves.isEmpty(), "see artefacts/tst_cacherestart/4-list-end.png");
     QVERIFY(road.click(halves.last().center()));
-    QVERIFY(QTest::qWaitFor([&] {
-        const QList<QUrlQuery> requests = listRequests(m_service);
-        return !requests.isEmpty() && requests.last().queryItemValue("page") == "2";
-    }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<QUrlQuery> requests = listRequests(m_service);
+            return !requests.isEmpty() && requests.last().queryItemValue("page") == "2";
+        },
+        30000));
     QTest::qWait(1000);
     QVERIFY(wheel(road, middle, 4, 60));
     QImage before;
@@ -184,8 +190,10 @@ void TestCacheRestart::stateComesBack()
     // Quit and start again; the list waits for its answers meanwhile.
     m_tavo.stop();
     QVERIFY(m_service.clearRequests());
-    QVERIFY(m_service.script(QJsonObject {{"method", "GET"}, {"path", "/issues"},
-                                          {"pass", true}, {"delayMs", kListDelayMs},
+    QVERIFY(m_service.script(QJsonObject {{"method", "GET"},
+                                          {"path", "/issues"},
+                                          {"pass", true},
+                                          {"delayMs", kListDelayMs},
                                           {"times", 0}}));
     QVERIFY2(m_tavo.restart(), qPrintable(m_tavo.errorString()));
     QVERIFY2(m_tavo.waitForLog("MainForm: cached tasks shown for 11|203|0|0: 20"),
@@ -193,10 +201,13 @@ void TestCacheRestart::stateComesBack()
     RoadWindow again;
     QVERIFY2(again.find(m_tavo, kTest), qPrintable(again.errorString()));
     QImage after;
-    QVERIFY(again.lookUntil("6-after-restart.png", [&](const QImage &picture) {
-        after = picture;
-        return MainRoad::taskStripes(picture).size() == MainRoad::taskStripes(before).size();
-    }, nullptr, 10000));
+    QVERIFY(again.lookUntil(
+        "6-after-restart.png",
+        [&](const QImage &picture) {
+            after = picture;
+            return MainRoad::taskStripes(picture).size() == MainRoad::taskStripes(before).size();
+        },
+        nullptr, 10000));
 
     // The same cards as before the quit (the second page's tasks), and the
     // state filter reads the same; the list's first request asks for the

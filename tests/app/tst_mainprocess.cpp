@@ -1,5 +1,5 @@
-#include "core/globals.h"
 #include "app/mainprocess.h"
+#include "core/globals.h"
 #include "core/runtimesettingsdatabase.h"
 #include "core/usersemaphore.h"
 
@@ -142,7 +142,10 @@ public:
         if (!m_root.isEmpty())
             QDir(m_root).removeRecursively();
     }
-    static bool available() { return getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv")); }
+    static bool available()
+    {
+        return getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv"));
+    }
     bool make()
     {
         QByteArray folder = "/tmp/tavo-other-XXXXXX";
@@ -173,8 +176,8 @@ public:
         p->setWorkingDirectory(m_root);
         p->start(QStringLiteral("/usr/bin/setpriv"),
                  QStringList {QStringLiteral("--reuid=%1").arg(Uid),
-                              QStringLiteral("--regid=%1").arg(Uid), QStringLiteral("--clear-groups"),
-                              QStringLiteral(TAVO_PROGRAM)}
+                              QStringLiteral("--regid=%1").arg(Uid),
+                              QStringLiteral("--clear-groups"), QStringLiteral(TAVO_PROGRAM)}
                      + args);
         return p;
     }
@@ -431,8 +434,8 @@ void TestMainProcess::secondInstanceMessages()
         // quitting leaves its report there.
         QVERIFY2(first->exitCode() == 0,
                  qPrintable(QStringLiteral("exit code %1, output:\n%2")
-                                    .arg(first->exitCode())
-                                    .arg(QString::fromLocal8Bit(first->readAll().right(4000)))));
+                                .arg(first->exitCode())
+                                .arg(QString::fromLocal8Bit(first->readAll().right(4000)))));
     } else {
         QTest::qWait(300);
         QCOMPARE(first->state(), QProcess::Running);
@@ -660,8 +663,7 @@ void TestMainProcess::userFilesArePrivate()
         struct stat st
         {
         };
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
-                                                                       : -1;
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
     };
     const QString settings = QSettings().fileName();
     QCOMPARE(mode(m_dataDir), 0700);
@@ -816,7 +818,8 @@ void TestMainProcess::hungCheckStillStarts()
     QCOMPARE(windowState(), QString("shown"));
     QVERIFY2(clock.elapsed() >= 9000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(log().contains("update check timed out"));
-    QCOMPARE(log().count("Check update error occured") + log().count("check maintenance version error"),
+    QCOMPARE(log().count("Check update error occured")
+                 + log().count("check maintenance version error"),
              1);
 }
 

@@ -59,8 +59,8 @@ void TestMainRoad::cleanup()
 
 void TestMainRoad::signInPickTrackStop()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     RoadWindow road;
     QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
@@ -77,8 +77,7 @@ void TestMainRoad::signInPickTrackStop()
     const QVector<QRect> projects = MainRoad::projectDiscs(image, cards.first());
     QVERIFY2(projects.size() >= 2, "see artefacts/tst_mainroad/1-main-form.png");
     QVERIFY(road.click(projects.at(1).center()));
-    QVERIFY2(road.waitForCards(1, "2-project-picked.png", &cards),
-             qPrintable(road.errorString()));
+    QVERIFY2(road.waitForCards(1, "2-project-picked.png", &cards), qPrintable(road.errorString()));
     QVERIFY2(road.pickTask(cards.first(), "3-task-picked.png"), qPrintable(road.errorString()));
 
     // Start (with the consent the first start asks for): the service
@@ -97,8 +96,8 @@ void TestMainRoad::signInPickTrackStop()
     // program's input hook sees; the minute's activity goes to the service.
     const QPoint pane = road.origin() + QPoint(projects.first().center().x(), 0);
     for (int i = 0; i < 20; ++i) {
-        TavoProcess::xdotool({"mousemove", QString::number(pane.x()),
-                              QString::number(pane.y() + 400 + 10 * i)});
+        TavoProcess::xdotool(
+            {"mousemove", QString::number(pane.x()), QString::number(pane.y() + 400 + 10 * i)});
         TavoProcess::xdotool({"key", "shift"});
         QTest::qWait(500);
     }

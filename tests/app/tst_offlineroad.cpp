@@ -51,8 +51,8 @@ void TestOfflineRoad::cleanup()
 
 void TestOfflineRoad::killedWhileTracking()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     RoadWindow road;
     QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
@@ -61,10 +61,8 @@ void TestOfflineRoad::killedWhileTracking()
     QVERIFY2(road.pickTask(cards.first(), "2-task-picked.png"), qPrintable(road.errorString()));
     // A slow service: the start is answered only after longer than a request
     // usually may go without progress, yet the service takes it once.
-    QVERIFY(m_service.script(QJsonObject {{"method", "POST"},
-                                          {"path", "/timers"},
-                                          {"pass", true},
-                                          {"delayMs", 12000}}));
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", "POST"}, {"path", "/timers"}, {"pass", true}, {"delayMs", 12000}}));
     QVERIFY2(road.startWithConsent("3-consent.png", "4-running.png"),
              qPrintable(road.errorString()));
 

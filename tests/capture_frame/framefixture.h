@@ -25,8 +25,7 @@ inline void freezeAs(CaptureFrame *frame, const QColor &colour)
     });
 }
 
-template<class Frame = CaptureFrame>
-Frame *newFrame(const QColor &colour)
+template<class Frame = CaptureFrame> Frame *newFrame(const QColor &colour)
 {
     auto *frame = new Frame;
     freezeAs(frame, colour);
@@ -60,8 +59,7 @@ Frame *openVideo(const QRect &area, const QColor &colour = Qt::black)
 }
 
 // The shown top-level windows of a type (error dialogs, link pop-ups).
-template<class Window>
-QList<Window *> shownWindows()
+template<class Window> QList<Window *> shownWindows()
 {
     QList<Window *> found;
     for (QWidget *w : QApplication::topLevelWidgets())

@@ -27,8 +27,8 @@
 #include "tracking/uiohookworker.h"
 
 #include <QClipboard>
-#include <QListView>
 #include <QDir>
+#include <QListView>
 #include <QPainter>
 #include <QProcess>
 #include <QSignalSpy>
@@ -99,7 +99,9 @@ void drag(const QPoint &from, const QPoint &to)
 {
     xdotool(QStringLiteral("mousemove %1 %2").arg(from.x()).arg(from.y()));
     xdotool(QStringLiteral("mousedown 1"));
-    xdotool(QStringLiteral("mousemove %1 %2").arg((from.x() + to.x()) / 2).arg((from.y() + to.y()) / 2));
+    xdotool(QStringLiteral("mousemove %1 %2")
+                .arg((from.x() + to.x()) / 2)
+                .arg((from.y() + to.y()) / 2));
     xdotool(QStringLiteral("mousemove %1 %2").arg(to.x()).arg(to.y()));
     xdotool(QStringLiteral("mouseup 1"));
 }
@@ -138,8 +140,7 @@ private:
 
 void TestCaptureEndToEndX11::initTestCase()
 {
-    TAVO_NEED(QGuiApplication::platformName() == QLatin1String("xcb")
-                  && QFile::exists(kXdotool),
+    TAVO_NEED(QGuiApplication::platformName() == QLatin1String("xcb") && QFile::exists(kXdotool),
               "the test display and xdotool");
     useMetrics(15);
     registerFonts();
@@ -211,9 +212,10 @@ void TestCaptureEndToEndX11::saveCopyShare()
                     [](const QColor &c) { return same(c, QColor(0x10, 0xe0, 0x30), 40); })
                  .isNull());
     // Text pixels right of the click.
-    QVERIFY(!inkBox(png.copy(QRect(QPoint(640, 280) - origin, QSize(200, 80))),
-                    [](const QColor &c) { return same(c, QColor(0xf0, 0xe0, 0x10), 60); })
-                 .isNull());
+    QVERIFY(
+        !inkBox(png.copy(QRect(QPoint(640, 280) - origin, QSize(200, 80))), [](const QColor &c) {
+             return same(c, QColor(0xf0, 0xe0, 0x10), 60);
+         }).isNull());
     // A pixelated block of one colour where the stripes were.
     const QImage block = png.copy(QRect(QPoint(440, 520) - origin, QSize(6, 6)));
     int uniform = 0;

@@ -38,24 +38,29 @@ void TestCaptureFiles::names_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("counted");
     QTest::addColumn<QString>("created");
-    QTest::newRow("the first of a minute") << QStringList() << "png" << "Tavo_2012_1507.png"
+    QTest::newRow("the first of a minute") << QStringList() << "png"
+                                           << "Tavo_2012_1507.png"
                                            << "Tavo_2012_1507.png";
     QTest::newRow("the second") << QStringList {"Tavo_2012_1507.png"} << "png"
-                                << "Tavo_2012_1507_2.png" << "Tavo_2012_1507_2.png";
-    QTest::newRow("the third")
-        << QStringList {"Tavo_2012_1507.png", "Tavo_2012_1507_2.png"} << "png"
-        << "Tavo_2012_1507_3.png" << "Tavo_2012_1507_3.png";
+                                << "Tavo_2012_1507_2.png"
+                                << "Tavo_2012_1507_2.png";
+    QTest::newRow("the third") << QStringList {"Tavo_2012_1507.png", "Tavo_2012_1507_2.png"}
+                               << "png"
+                               << "Tavo_2012_1507_3.png"
+                               << "Tavo_2012_1507_3.png";
     // The first was deleted, the second kept: the count points at the
     // second, which is taken, so the next number is used.
-    QTest::newRow("a counted name that exists")
-        << QStringList {"Tavo_2012_1507_2.png"} << "png" << "Tavo_2012_1507_2.png"
-        << "Tavo_2012_1507_3.png";
+    QTest::newRow("a counted name that exists") << QStringList {"Tavo_2012_1507_2.png"} << "png"
+                                                << "Tavo_2012_1507_2.png"
+                                                << "Tavo_2012_1507_3.png";
     QTest::newRow("other minutes and types do not count")
         << QStringList {"Tavo_2012_1506.png", "Tavo_2012_1507.mp4", "Tavo_2012_1507.txt"} << "png"
-        << "Tavo_2012_1507.png" << "Tavo_2012_1507.png";
+        << "Tavo_2012_1507.png"
+        << "Tavo_2012_1507.png";
     QTest::newRow("recordings count recordings")
         << QStringList {"Tavo_2012_1507.png", "Tavo_2012_1507.mp4"} << "mp4"
-        << "Tavo_2012_1507_2.mp4" << "Tavo_2012_1507_2.mp4";
+        << "Tavo_2012_1507_2.mp4"
+        << "Tavo_2012_1507_2.mp4";
 }
 
 void TestCaptureFiles::names()

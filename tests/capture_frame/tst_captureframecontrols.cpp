@@ -81,14 +81,14 @@ void TestCaptureFrameControls::visibility_data()
     QTest::addColumn<bool>("stop");
     QTest::addColumn<bool>("cancel");
     QTest::addColumn<bool>("toolBar");
-    QTest::newRow("screenshot, selecting") << false << int(CaptureFrame::SelectArea) << false
-                                           << false << false;
-    QTest::newRow("screenshot, editing") << false << int(CaptureFrame::Editing) << false << false
-                                         << true;
-    QTest::newRow("video, chosen") << true << int(CaptureFrame::AreaChosen) << false << true
-                                   << false;
-    QTest::newRow("video, recording") << true << int(CaptureFrame::Recording) << true << false
-                                      << false;
+    QTest::newRow("screenshot, selecting")
+        << false << int(CaptureFrame::SelectArea) << false << false << false;
+    QTest::newRow("screenshot, editing")
+        << false << int(CaptureFrame::Editing) << false << false << true;
+    QTest::newRow("video, chosen")
+        << true << int(CaptureFrame::AreaChosen) << false << true << false;
+    QTest::newRow("video, recording")
+        << true << int(CaptureFrame::Recording) << true << false << false;
 }
 
 void TestCaptureFrameControls::visibility()
@@ -133,8 +133,9 @@ void TestCaptureFrameControls::contextMenu()
         texts << action->text();
         QVERIFY2(!action->icon().isNull(), qPrintable(action->text()));
     }
-    QCOMPARE(texts, (QStringList {"Save", "Copy to clipboard", "Share", "Rectangle", "Arrow", "Line",
-                                  "Text", "Draw", "Pixelator", "Cancel"}));
+    QCOMPARE(texts,
+             (QStringList {"Save", "Copy to clipboard", "Share", "Rectangle", "Arrow", "Line",
+                           "Text", "Draw", "Pixelator", "Cancel"}));
     QVERIFY(frame->contextMenu()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(frame->contextMenu()->font().pixelSize(), px12);
 
@@ -173,8 +174,8 @@ void TestCaptureFrameControls::contextMenuOnlyWhenFree()
     if (state == "tool")
         frame->setDrawingMode(Drawer::LineTool);
     if (state == "object") {
-        auto object = PainterObjectSharedPtr(new ColoredRectangle(QRect(150, 150, 50, 40),
-                                                                  Qt::red, 3));
+        auto object
+            = PainterObjectSharedPtr(new ColoredRectangle(QRect(150, 150, 50, 40), Qt::red, 3));
         frame->appendObject(object);
         frame->selectPaintedObject(object);
     }
@@ -302,8 +303,8 @@ void TestCaptureFrameControls::toolBarBesideTheRegion()
     emit frame->screenshotsBar()->showHint(QStringLiteral("Save (Z)"));
     QVERIFY(frame->buttonsHints()->isVisibleTo(frame));
     QCOMPARE(frame->buttonsHints()->x(), bar.x());
-    frame->grab().save(artefactPath("tst_captureframecontrols",
-                                    QStringLiteral("bar-%1.png").arg(where)));
+    frame->grab().save(
+        artefactPath("tst_captureframecontrols", QStringLiteral("bar-%1.png").arg(where)));
     emit frame->screenshotsBar()->hideHint();
     QVERIFY(!frame->buttonsHints()->isVisibleTo(frame));
     frame->closeAndReset();

@@ -88,7 +88,8 @@ QString childHints()
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHintChild)});
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
-        return QStringLiteral("child failed: ") + QString::fromLocal8Bit(child.readAllStandardError());
+        return QStringLiteral("child failed: ")
+            + QString::fromLocal8Bit(child.readAllStandardError());
     return QString::fromLocal8Bit(child.readAllStandardOutput());
 }
 
@@ -273,8 +274,7 @@ void TestCaptureFrameRegion::videoRegion_data()
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QRect>("after");
     const QRect area(200, 150, 300, 200);
-    QTest::newRow("dragging its inside leaves it")
-        << QPoint(300, 250) << QPoint(380, 300) << area;
+    QTest::newRow("dragging its inside leaves it") << QPoint(300, 250) << QPoint(380, 300) << area;
     QTest::newRow("a press outside starts a new one")
         << QPoint(600, 420) << QPoint(700, 500) << QRect(QPoint(600, 420), QPoint(700, 500));
     QTest::newRow("a too small new one brings the old back")
@@ -304,18 +304,18 @@ void TestCaptureFrameRegion::movesWhileRecording_data()
     QTest::addColumn<QPoint>("travel");
     QTest::addColumn<QPoint>("moved");
     // The region is (200, 150) to (499, 349); its outline 2 px outside.
-    QTest::newRow("by its left edge") << true << QPoint(198, 250) << QPoint(60, 40)
-                                      << QPoint(60, 40);
-    QTest::newRow("by its top-left corner") << true << QPoint(198, 148) << QPoint(-50, 30)
-                                            << QPoint(-50, 30);
-    QTest::newRow("not from its inside") << true << QPoint(300, 250) << QPoint(60, 40)
-                                         << QPoint(0, 0);
-    QTest::newRow("not when moving is off") << false << QPoint(198, 250) << QPoint(60, 40)
-                                            << QPoint(0, 0);
+    QTest::newRow("by its left edge")
+        << true << QPoint(198, 250) << QPoint(60, 40) << QPoint(60, 40);
+    QTest::newRow("by its top-left corner")
+        << true << QPoint(198, 148) << QPoint(-50, 30) << QPoint(-50, 30);
+    QTest::newRow("not from its inside")
+        << true << QPoint(300, 250) << QPoint(60, 40) << QPoint(0, 0);
+    QTest::newRow("not when moving is off")
+        << false << QPoint(198, 250) << QPoint(60, 40) << QPoint(0, 0);
     // The offscreen screen is 800 px wide: the region stops where it would
     // leave it.
-    QTest::newRow("never off the screen") << true << QPoint(501, 250) << QPoint(400, 0)
-                                          << QPoint(300, 0);
+    QTest::newRow("never off the screen")
+        << true << QPoint(501, 250) << QPoint(400, 0) << QPoint(300, 0);
 }
 
 void TestCaptureFrameRegion::movesWhileRecording()
@@ -342,7 +342,8 @@ void TestCaptureFrameRegion::movesWhileRecording()
 
 void TestCaptureFrameRegion::hintsStopAfterThreeAcrossProcesses()
 {
-    const QString clickNow = QStringLiteral("Click now to select last used area or hit ESC to cancel");
+    const QString clickNow
+        = QStringLiteral("Click now to select last used area or hit ESC to cancel");
     const QString clickDrag
         = QStringLiteral("Click and drag mouse to select screenshot area or hit ESC to cancel");
     QSettings().remove(QStringLiteral("ScreenshotMode"));

@@ -138,8 +138,9 @@ void TestCaptureOutputs::savesCountedPngsWithMetadata()
     for (const QString &name : names)
         QVERIFY2(pattern.match(name).hasMatch(), qPrintable(name));
     if (names.first().left(14) == names.last().left(14))
-        QCOMPARE(names, (QStringList {names.first(), names.first().left(14) + "_2.png",
-                                      names.first().left(14) + "_3.png"}));
+        QCOMPARE(names,
+                 (QStringList {names.first(), names.first().left(14) + "_2.png",
+                               names.first().left(14) + "_3.png"}));
 
     QFile file(folder + "/" + names.first());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -67,13 +67,18 @@ void TestCapturePlacementX11::readsTheRootWorkArea_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("height");
-    QTest::newRow("a top panel") << "32c" << "0,30,1920,1050" << true << 30 << 1050;
-    QTest::newRow("a bottom panel") << "32c" << "0,0,1920,1040" << true << 0 << 1040;
-    QTest::newRow("two desktops") << "32c" << "0,24,1920,1056,0,24,1920,1056" << true << 24
-                                  << 1056;
-    QTest::newRow("three numbers") << "32c" << "0,30,1920" << false << 0 << 0;
-    QTest::newRow("a text") << "8s" << "0,30,1920,1050" << false << 0 << 0;
-    QTest::newRow("missing") << "" << "" << false << 0 << 0;
+    QTest::newRow("a top panel") << "32c"
+                                 << "0,30,1920,1050" << true << 30 << 1050;
+    QTest::newRow("a bottom panel") << "32c"
+                                    << "0,0,1920,1040" << true << 0 << 1040;
+    QTest::newRow("two desktops") << "32c"
+                                  << "0,24,1920,1056,0,24,1920,1056" << true << 24 << 1056;
+    QTest::newRow("three numbers") << "32c"
+                                   << "0,30,1920" << false << 0 << 0;
+    QTest::newRow("a text") << "8s"
+                            << "0,30,1920,1050" << false << 0 << 0;
+    QTest::newRow("missing") << ""
+                             << "" << false << 0 << 0;
 }
 
 void TestCapturePlacementX11::readsTheRootWorkArea()
@@ -101,10 +106,14 @@ void TestCapturePlacementX11::stopStaysInTheWorkArea_data()
     QTest::addColumn<QString>("workArea");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("edge"); // the top for positions 0 and 1, else the bottom
-    QTest::newRow("a top panel, top right") << "32c" << "0,30,3200,1050" << 1 << 30;
-    QTest::newRow("a bottom panel, bottom right") << "32c" << "0,0,3200,1040" << 3 << 1039;
-    QTest::newRow("no work area, bottom right") << "" << "" << 3 << 1079;
-    QTest::newRow("a garbled work area, top left") << "8s" << "0,30,x" << 0 << 0;
+    QTest::newRow("a top panel, top right") << "32c"
+                                            << "0,30,3200,1050" << 1 << 30;
+    QTest::newRow("a bottom panel, bottom right") << "32c"
+                                                  << "0,0,3200,1040" << 3 << 1039;
+    QTest::newRow("no work area, bottom right") << ""
+                                                << "" << 3 << 1079;
+    QTest::newRow("a garbled work area, top left") << "8s"
+                                                   << "0,30,x" << 0 << 0;
 }
 
 void TestCapturePlacementX11::stopStaysInTheWorkArea()
@@ -130,9 +139,10 @@ void TestCapturePlacementX11::stopStaysInTheWorkArea()
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     const QRect stop = frame->controlsWidget()->geometry();
     QVERIFY(frame->recordButton()->isVisibleTo(frame));
-    frame->grab(QRect(0, 0, 1920, 1080)).save(artefactPath(
-        "tst_captureplacementx11", QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')
-                                       + ".png"));
+    frame->grab(QRect(0, 0, 1920, 1080))
+        .save(
+            artefactPath("tst_captureplacementx11",
+                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".png"));
     if (position <= 1)
         QCOMPARE(stop.top(), edge);
     else

@@ -195,7 +195,8 @@ void TestCaptureRecordingX11::clicksReachTheWindowBelow()
     QTest::qWait(200);
 
     // The pointer goes through the recorded region to the window below.
-    QVERIFY(xdotoolClick(frame->mapToGlobal(below.geometry().center() - frame->geometry().topLeft())));
+    QVERIFY(
+        xdotoolClick(frame->mapToGlobal(below.geometry().center() - frame->geometry().topLeft())));
     QTRY_COMPARE(below.presses, 1);
     QCOMPARE(frame->mode(), int(CaptureFrame::Recording));
 
@@ -203,8 +204,8 @@ void TestCaptureRecordingX11::clicksReachTheWindowBelow()
     QWidget *target = barClose ? static_cast<QWidget *>(bar->closeButton()) : frame->recordButton();
     QVERIFY(target->isVisible());
     const QPoint centre = target->mapToGlobal(target->rect().center());
-    frame->grab().save(artefactPath("tst_capturerecordingx11",
-                                    barClose ? "click-bar.png" : "click-stop.png"));
+    frame->grab().save(
+        artefactPath("tst_capturerecordingx11", barClose ? "click-bar.png" : "click-stop.png"));
     QVERIFY(xdotoolClick(centre));
     QTRY_COMPARE(frame->mode(), int(CaptureFrame::Closed));
     QCOMPARE(below.presses, 1);
@@ -384,15 +385,16 @@ void TestCaptureRecordingX11::startErrors_data()
     // The recorder itself refuses: its encoder is taken.
     QTest::newRow("encoder busy") << "busy" << avErrorText(AVERROR(EBUSY));
     // x11grab refuses an area off the display and writes no code.
-    QTest::newRow("screen refused") << "screen" << "the screen could not be captured";
+    QTest::newRow("screen refused") << "screen"
+                                    << "the screen could not be captured";
 }
 
 void TestCaptureRecordingX11::startErrors()
 {
     QFETCH(QString, cause);
     QFETCH(QString, reason);
-    const QString folder = cause == "folder" ? m_folder.path() + "/missing/videos"
-                                             : m_folder.path() + "/refused";
+    const QString folder
+        = cause == "folder" ? m_folder.path() + "/missing/videos" : m_folder.path() + "/refused";
     Globals::instance().settings()->setRecordingDir(folder);
     const QRect region = cause == "screen" ? QRect(1700, 900, 401, 301) : kRegion;
     // x11grab of the region itself (not of the whole desktop).
@@ -406,7 +408,8 @@ void TestCaptureRecordingX11::startErrors()
         QSignalSpy encoderFinished(encoder, &ScreenshotEncoder::finished);
         if (cause == "busy") {
             int code = 0;
-            QVERIFY(encoder->start(QSize(64, 64), m_folder.filePath("taken.mp4"), 30, &code, false));
+            QVERIFY(
+                encoder->start(QSize(64, 64), m_folder.filePath("taken.mp4"), 30, &code, false));
         }
         if (cause == "screen")
             frame->setSelection(region); // reaches past the display's right edge
@@ -416,7 +419,8 @@ void TestCaptureRecordingX11::startErrors()
         QCOMPARE(frame->mode(), int(CaptureFrame::Closed));
         QCOMPARE(dialogs().size(), 1); // the second error is only logged
         const QString text = dialogs().first()->text();
-        QVERIFY2(text.startsWith("Error recording video to " + folder + "/Tavo_"), qPrintable(text));
+        QVERIFY2(text.startsWith("Error recording video to " + folder + "/Tavo_"),
+                 qPrintable(text));
         QVERIFY2(text.endsWith(".mp4.\n\n" + reason), qPrintable(text));
         QVERIFY(log.contains("Error recording video to"));
         // Nothing is left behind in the folder for a refused start.

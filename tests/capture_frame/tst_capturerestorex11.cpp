@@ -43,12 +43,12 @@ void TestCaptureRestoreX11::restores_data()
     QTest::addColumn<bool>("editing");
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<QRect>("selection");
-    QTest::newRow("while choosing") << false << QSize(801, 600)
-                                    << QRect(QPoint(559, 240), QPoint(1359, 839));
-    QTest::newRow("while editing") << true << QSize(801, 600)
-                                   << QRect(QPoint(559, 240), QPoint(1359, 839));
-    QTest::newRow("as large as the screen") << false << QSize(1920, 1080)
-                                            << QRect(0, 0, 1920, 1080);
+    QTest::newRow("while choosing")
+        << false << QSize(801, 600) << QRect(QPoint(559, 240), QPoint(1359, 839));
+    QTest::newRow("while editing")
+        << true << QSize(801, 600) << QRect(QPoint(559, 240), QPoint(1359, 839));
+    QTest::newRow("as large as the screen")
+        << false << QSize(1920, 1080) << QRect(0, 0, 1920, 1080);
 }
 
 void TestCaptureRestoreX11::restores()
@@ -61,10 +61,11 @@ void TestCaptureRestoreX11::restores()
     restored.fill(QColor(0xc0, 0x40, 0x40));
     cache->push(restored, QRect());
     QCursor::setPos(300, 300);
-    CaptureFrame *frame
-        = FrameFixture::openScreenshot(QRect(100, 100, 300, 200), QColor(0x20, 0x60, 0x20), editing);
+    CaptureFrame *frame = FrameFixture::openScreenshot(QRect(100, 100, 300, 200),
+                                                       QColor(0x20, 0x60, 0x20), editing);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    auto object = PainterObjectSharedPtr(new ColoredRectangle(QRect(150, 150, 60, 40), Qt::blue, 4));
+    auto object
+        = PainterObjectSharedPtr(new ColoredRectangle(QRect(150, 150, 60, 40), Qt::blue, 4));
     if (editing) {
         frame->appendObject(object);
         frame->undoStack()->push(new QUndoCommand(QStringLiteral("drawn")));
@@ -92,9 +93,9 @@ void TestCaptureRestoreX11::restores()
         QVERIFY(frame->screenshotsView()->isRowHidden(i));
     QVERIFY(frame->screenshotsBar()->isVisibleTo(frame));
     QCOMPARE(frame->screenshotsBar()->pos(), QPoint(selection.left(), selection.bottom() + px10));
-    frame->grab().save(artefactPath("tst_capturerestorex11",
-                                    QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')
-                                        + ".png"));
+    frame->grab().save(
+        artefactPath("tst_capturerestorex11",
+                     QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".png"));
     frame->undoStack()->undo();
     QCOMPARE(frame->selection(), selection);
     QPointer<CaptureFrame> guard(frame);
@@ -106,7 +107,8 @@ void TestCaptureRestoreX11::indexBeyondTheCache()
 {
     CacheManager *cache = Globals::instance().cacheManager();
     cache->push(QPixmap(40, 30), QRect());
-    CaptureFrame *frame = FrameFixture::openScreenshot(QRect(100, 100, 300, 200), Qt::darkGray, true);
+    CaptureFrame *frame
+        = FrameFixture::openScreenshot(QRect(100, 100, 300, 200), Qt::darkGray, true);
     emit frame->screenshotsView()->clickedIdx(1);
     emit frame->screenshotsView()->clickedIdx(-1);
     QCOMPARE(frame->selection(), QRect(100, 100, 300, 200));

@@ -60,8 +60,7 @@ void TestControlsPlacement::recordArea_data()
     QTest::newRow("one screen") << QVector<Screen> {left} << QRect(100, 100, 200, 150)
                                 << QRect(100, 100, 200, 150) << false;
     QTest::newRow("one screen, near the bottom")
-        << QVector<Screen> {left} << QRect(100, 400, 200, 170) << QRect(100, 400, 200, 170)
-        << true;
+        << QVector<Screen> {left} << QRect(100, 400, 200, 170) << QRect(100, 400, 200, 170) << true;
     QTest::newRow("on the right screen")
         << QVector<Screen> {left, right} << QRect(900, 100, 200, 150) << QRect(900, 100, 200, 150)
         << false;

@@ -72,8 +72,8 @@ void TestLinkPreview::sizeAndFocus()
     QCOMPARE(preview.windowTitle(), QStringLiteral("Your screenshot URL"));
     QVERIFY(preview.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     preview.setLink(link);
-    QCOMPARE(preview.size(), QSize(preview.field().fontMetrics().horizontalAdvance(link) + px50,
-                                   scaledPx(110)));
+    QCOMPARE(preview.size(),
+             QSize(preview.field().fontMetrics().horizontalAdvance(link) + px50, scaledPx(110)));
     preview.showWindow();
     QVERIFY(QTest::qWaitForWindowActive(&preview));
     QCOMPARE(QApplication::focusWidget(), preview.copyButton());

@@ -167,14 +167,15 @@ void TestRecordsButtonMenu::faces()
     QStringList hints;
     connect(&bar, &RecordsButtonMenu::showHint, this, [&](const QString &h) { hints << h; });
     QEvent enter(QEvent::Enter);
-    for (QWidget *button : {static_cast<QWidget *>(bar.microphoneButton()),
-                            static_cast<QWidget *>(bar.countdownButton()),
-                            static_cast<QWidget *>(bar.galleryButton()),
-                            static_cast<QWidget *>(bar.startButton()),
-                            static_cast<QWidget *>(bar.closeButton())})
+    for (QWidget *button :
+         {static_cast<QWidget *>(bar.microphoneButton()),
+          static_cast<QWidget *>(bar.countdownButton()),
+          static_cast<QWidget *>(bar.galleryButton()), static_cast<QWidget *>(bar.startButton()),
+          static_cast<QWidget *>(bar.closeButton())})
         QApplication::sendEvent(button, &enter);
-    QCOMPARE(hints, (QStringList {"Select Microphone", "Set Countdown", "Open Gallery",
-                                  "Start Record"})); // Close has none
+    QCOMPARE(hints,
+             (QStringList {"Select Microphone", "Set Countdown", "Open Gallery",
+                           "Start Record"})); // Close has none
     emit bar.changeButtons(true);
     QVERIFY(!bar.closeButton()->isVisibleTo(&bar));
     QVERIFY(bar.startButton()->isVisibleTo(&bar));
@@ -184,10 +185,10 @@ void TestRecordsButtonMenu::faces()
     QVERIFY(bar.microphonePopup()->isVisible());
     emit bar.changeButtons(false);
     QVERIFY(!bar.microphonePopup()->isVisible());
-    for (QWidget *button : {static_cast<QWidget *>(bar.microphoneButton()),
-                            static_cast<QWidget *>(bar.countdownButton()),
-                            static_cast<QWidget *>(bar.galleryButton()),
-                            static_cast<QWidget *>(bar.startButton())})
+    for (QWidget *button :
+         {static_cast<QWidget *>(bar.microphoneButton()),
+          static_cast<QWidget *>(bar.countdownButton()),
+          static_cast<QWidget *>(bar.galleryButton()), static_cast<QWidget *>(bar.startButton())})
         QVERIFY(!button->isVisibleTo(&bar));
     QVERIFY(bar.closeButton()->isVisibleTo(&bar));
     QSignalSpy selected(&bar, &RecordsButtonMenu::modeSelected);
@@ -247,8 +248,8 @@ void TestRecordsButtonMenu::countdownLasts()
         half.save(artefactPath("tst_recordsbuttonmenu", "countdown-half.png"));
     const QRect square = recordButtonSquare(button.size());
     QVERIFY(same(half.pixelColor(square.right() - 3, square.center().y() + 6), QColor(255, 4, 64)));
-    QVERIFY(!same(half.pixelColor(square.left() + 3, square.center().y() + 6),
-                  QColor(255, 4, 64), 30));
+    QVERIFY(
+        !same(half.pixelColor(square.left() + 3, square.center().y() + 6), QColor(255, 4, 64), 30));
     clock.advance(length - length / 2 - StartRecordButton::kFrameMs - 1);
     QCOMPARE(record.count(), 0);
     clock.advance(StartRecordButton::kFrameMs + 1);

@@ -54,8 +54,8 @@ struct Window
     }
     void selectSomething()
     {
-        auto object = PainterObjectSharedPtr(new ColoredRectangle(QRect(120, 120, 40, 30),
-                                                                  Qt::red, 3));
+        auto object
+            = PainterObjectSharedPtr(new ColoredRectangle(QRect(120, 120, 40, 30), Qt::red, 3));
         frame->appendObject(object);
         frame->selectPaintedObject(object);
     }
@@ -94,11 +94,11 @@ void TestScreenshotsButtonMenu::row_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("checkable");
     QTest::addColumn<QColor>("color");
-    const auto row = [](int i, const char *hint, int glyph, char key, bool checkable,
-                        const QColor &color) {
-        QTest::newRow(hint) << i << QString::fromLatin1(hint) << glyph << int(key) << checkable
-                            << color;
-    };
+    const auto row
+        = [](int i, const char *hint, int glyph, char key, bool checkable, const QColor &color) {
+              QTest::newRow(hint) << i << QString::fromLatin1(hint) << glyph << int(key)
+                                  << checkable << color;
+          };
     row(0, "Rectangle (Q)", 0xE907, 'Q', true, QColor(0xda, 0, 0));
     row(1, "Arrow (W)", 0xE90A, 'W', true, QColor(0xfc, 0x73, 0));
     row(2, "Line (E)", 0xE906, 'E', true, QColor(0xff, 0xeb, 0x2c));
@@ -178,14 +178,12 @@ void TestScreenshotsButtonMenu::checkedToolShowsItsColour()
     const QImage icons = window.row->grab().toImage();
     icons.save(artefactPath("tst_screenshotsbuttonmenu", "icon-look.png"));
     const QRect checked = arrow->geometry();
-    const QRect glyphInk = inkBox(icons.copy(checked), [&](const QColor &c) {
-        return same(c, tool, 40);
-    });
+    const QRect glyphInk
+        = inkBox(icons.copy(checked), [&](const QColor &c) { return same(c, tool, 40); });
     QVERIFY2(glyphInk.width() > px5 && glyphInk.height() > px5, "the glyph in the tool colour");
     // Unchecked buttons show their glyphs in the light grey of the row.
     const QRect other = window.row->buttons().at(ScreenshotsButtonMenu::LineIndex)->geometry();
-    QVERIFY(inkBox(icons.copy(other), [&](const QColor &c) { return same(c, tool, 40); })
-                .isNull());
+    QVERIFY(inkBox(icons.copy(other), [&](const QColor &c) { return same(c, tool, 40); }).isNull());
     QVERIFY(!inkBox(icons.copy(other), [](const QColor &c) {
                  return same(c, QColor(0xdd, 0xdd, 0xdd), 30);
              }).isNull());
@@ -199,9 +197,9 @@ void TestScreenshotsButtonMenu::checkedToolShowsItsColour()
             QVERIFY2(same(dots.pixelColor(centre), button->color(), 3), qPrintable(button->hint()));
     }
     // The dot is about half as high as the button.
-    const QRect saveDot = inkBox(dots.copy(
-        window.row->buttons().at(ScreenshotsButtonMenu::ShareIndex)->geometry()),
-        [](const QColor &c) { return same(c, Qt::white, 10); });
+    const QRect saveDot
+        = inkBox(dots.copy(window.row->buttons().at(ScreenshotsButtonMenu::ShareIndex)->geometry()),
+                 [](const QColor &c) { return same(c, Qt::white, 10); });
     QVERIFY(qAbs(saveDot.height() - qRound(px30 / 2.0)) <= 1);
 }
 
@@ -225,10 +223,10 @@ void TestScreenshotsButtonMenu::clicks_data()
         << true << int(Drawer::RectangleTool) << true << -1 << 9 << QStringList {"mode 9"};
     QTest::newRow("Close") << true << int(Drawer::NoTool) << false << -1 << 10
                            << QStringList {"mode 10"};
-    QTest::newRow("a dot with no tool") << true << int(Drawer::NoTool) << true << -1 << 1
-                                        << QStringList {"color #fc7300"};
-    QTest::newRow("a hidden window") << false << int(Drawer::NoTool) << false << -1 << 1
-                                     << QStringList();
+    QTest::newRow("a dot with no tool")
+        << true << int(Drawer::NoTool) << true << -1 << 1 << QStringList {"color #fc7300"};
+    QTest::newRow("a hidden window")
+        << false << int(Drawer::NoTool) << false << -1 << 1 << QStringList();
     QTest::newRow("Close of a hidden window")
         << false << int(Drawer::NoTool) << false << -1 << 10 << QStringList();
 }
@@ -268,9 +266,9 @@ void TestScreenshotsButtonMenu::keys_data()
                        << QStringList {"mode 0"};
     QTest::newRow("Q in a hidden window")
         << false << editing << int(Drawer::NoTool) << false << false << "Q" << QStringList();
-    QTest::newRow("Q outside editing") << true << int(CaptureFrame::AreaChosen)
-                                       << int(Drawer::NoTool) << false << false << "Q"
-                                       << QStringList();
+    QTest::newRow("Q outside editing")
+        << true << int(CaptureFrame::AreaChosen) << int(Drawer::NoTool) << false << false << "Q"
+        << QStringList();
     QTest::newRow("Q while a text is edited")
         << true << editing << int(Drawer::TextTool) << true << false << "Q" << QStringList();
     QTest::newRow("SPACE") << true << editing << int(Drawer::RectangleTool) << false << false
@@ -298,8 +296,8 @@ void TestScreenshotsButtonMenu::keys()
     window.frame->setMode(mode);
     window.frame->setDrawingMode(Drawer::DrawingMode(tool));
     // The active tool's button is checked, as the window keeps it.
-    const QHash<int, int> buttonOfTool {{Drawer::RectangleTool, 0}, {Drawer::ArrowTool, 1},
-                                        {Drawer::TextTool, 3}};
+    const QHash<int, int> buttonOfTool {
+        {Drawer::RectangleTool, 0}, {Drawer::ArrowTool, 1}, {Drawer::TextTool, 3}};
     if (buttonOfTool.contains(tool))
         window.row->buttons().at(buttonOfTool.value(tool))->setChecked(true);
     if (selected)

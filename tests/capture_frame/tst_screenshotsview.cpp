@@ -12,8 +12,8 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/cachestorage.h"
-#include "entities/user.h"
 #include "entities/imagedownloader.h"
+#include "entities/user.h"
 #include "gallery/cachemanager.h"
 #include "gallery/gallerybuttons.h"
 
@@ -34,9 +34,14 @@ int side()
 // A gallery entry of the service with its picture at url.
 QJsonObject screen(int id, const QString &url, const QString &created)
 {
-    return {{"id", id},         {"type", "image"},  {"dta_create", created}, {"url", url},
-            {"is_shared", false}, {"hash", QStringLiteral("h%1").arg(id)},
-            {"shared_url", QJsonValue()}, {"activated", false}};
+    return {{"id", id},
+            {"type", "image"},
+            {"dta_create", created},
+            {"url", url},
+            {"is_shared", false},
+            {"hash", QStringLiteral("h%1").arg(id)},
+            {"shared_url", QJsonValue()},
+            {"activated", false}};
 }
 
 QStringList requestPaths(FakeService &service)
@@ -192,8 +197,10 @@ void TestScreenshotsView::deletes()
         QTRY_VERIFY(requestPaths(m_service).contains("GET draw-screens/index"));
         const QStringList paths = requestPaths(m_service);
         QCOMPARE(paths.first(), QStringLiteral("DELETE draw-screens/delete"));
-        const QJsonObject body = QJsonDocument::fromJson(
-            m_service.requests().first().toObject().value("body").toString().toUtf8()).object();
+        const QJsonObject body
+            = QJsonDocument::fromJson(
+                  m_service.requests().first().toObject().value("body").toString().toUtf8())
+                  .object();
         QCOMPARE(body, (QJsonObject {{"ids", QJsonArray {"123"}}}));
     } else {
         QTest::qWait(200);

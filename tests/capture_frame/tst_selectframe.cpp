@@ -20,7 +20,8 @@
 
 namespace {
 
-void send(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButton button, Qt::MouseButtons buttons)
+void send(QWidget *w, QEvent::Type type, const QPoint &p, Qt::MouseButton button,
+          Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, p, w->mapToGlobal(p), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
@@ -49,8 +50,9 @@ void hookKey(const QString &name)
 
 QString artefactFolder()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb") ? QStringLiteral("tst_selectframex11")
-                                                                    : QStringLiteral("tst_selectframe");
+    return QGuiApplication::platformName() == QLatin1String("xcb")
+        ? QStringLiteral("tst_selectframex11")
+        : QStringLiteral("tst_selectframe");
 }
 
 // A screen plugged in right of the others, as the platform reports one.
@@ -59,8 +61,7 @@ class PluggedScreen : public QPlatformScreen
 public:
     explicit PluggedScreen(const QRect &geometry)
         : m_geometry(geometry)
-    {
-    }
+    { }
     QRect geometry() const override { return m_geometry; }
     int depth() const override { return 32; }
     QImage::Format format() const override { return QImage::Format_RGB32; }
@@ -103,7 +104,8 @@ private slots:
     {
         QTest::addColumn<QSize>("dragged");
         QTest::addColumn<QSize>("handed"); // empty: refused
-        QTest::newRow("M(11) square") << QSize(px11, px11) << QSize(px11 + px11 % 2, px11 + px11 % 2);
+        QTest::newRow("M(11) square")
+            << QSize(px11, px11) << QSize(px11 + px11 % 2, px11 + px11 % 2);
         QTest::newRow("101 x 51") << QSize(101, 51) << QSize(102, 52);
         QTest::newRow("even already") << QSize(120, 80) << QSize(120, 80);
         QTest::newRow("narrower than M(11)") << QSize(px11 - 1, 60) << QSize();
@@ -237,7 +239,8 @@ private slots:
         int outlineGray = 0;
         for (int d = -5; d <= 5; ++d)
             for (int row : {4, 5})
-                outlineGray = qMax(outlineGray, qGray(shown.pixel(o.bottomRight() + QPoint(d, row))));
+                outlineGray
+                    = qMax(outlineGray, qGray(shown.pixel(o.bottomRight() + QPoint(d, row))));
         QVERIFY2(outlineGray > 170, qPrintable(QString::number(outlineGray)));
         // Border on the top edge, between handles: white inside, black out.
         const int x = o.left() + o.width() / 4;

@@ -157,11 +157,11 @@ void TestSelectionGeometry::divisibleByTwo_data()
     QTest::newRow("corner, ratio 1.5")
         << 1.5 << QRect(1179, 645, 101, 75) << QRect(0, 0, 1280, 720) << QSize(101, 73);
     // One pixel short of the edge: growing still fits.
-    QTest::newRow("one pixel of room") << 1.0 << QRect(1818, 1004, 101, 75) << display
-                                       << QSize(102, 76);
+    QTest::newRow("one pixel of room")
+        << 1.0 << QRect(1818, 1004, 101, 75) << display << QSize(102, 76);
     // A region already past the display is not the function's to mend.
-    QTest::newRow("past the display") << 1.0 << QRect(1700, 900, 401, 301) << display
-                                      << QSize(402, 302);
+    QTest::newRow("past the display")
+        << 1.0 << QRect(1700, 900, 401, 301) << display << QSize(402, 302);
 }
 
 void TestSelectionGeometry::divisibleByTwo()

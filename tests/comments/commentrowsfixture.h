@@ -29,8 +29,12 @@ public:
     Comment *comment(int user = Other, int depth = 1, bool read = true,
                      const QJsonObject &extra = {})
     {
-        QJsonObject object {{"id", ++m_lastId}, {"id_user", user}, {"depth", depth},
-                            {"is_read", read},  {"is_active", true}, {"author_name", "Ada Lane"},
+        QJsonObject object {{"id", ++m_lastId},
+                            {"id_user", user},
+                            {"depth", depth},
+                            {"is_read", read},
+                            {"is_active", true},
+                            {"author_name", "Ada Lane"},
                             {"dta_create", "2026-12-27 09:00:00"}};
         for (auto it = extra.begin(); it != extra.end(); ++it)
             object.insert(it.key(), it.value());
@@ -43,12 +47,11 @@ public:
     static QJsonObject withFile(int id, int w, int h)
     {
         const QJsonObject sizes {{"w", w}, {"h", h}};
-        const QJsonObject info {{"file", QJsonObject {{"url", "https://files.test/f"},
-                                                      {"sizes", sizes}}},
-                                {"medium", QJsonObject {{"url", "https://files.test/m"},
-                                                        {"sizes", sizes}}}};
-        return {{"comment_files", QJsonArray {QJsonObject {{"id", id}, {"info", info},
-                                                           {"file_name", "clip.mp4"}}}}};
+        const QJsonObject info {
+            {"file", QJsonObject {{"url", "https://files.test/f"}, {"sizes", sizes}}},
+            {"medium", QJsonObject {{"url", "https://files.test/m"}, {"sizes", sizes}}}};
+        return {{"comment_files",
+                 QJsonArray {QJsonObject {{"id", id}, {"info", info}, {"file_name", "clip.mp4"}}}}};
     }
 
     static CommentItem item(Comment *comment, int type, const QString &html = QString())
@@ -100,8 +103,7 @@ private:
 
 // Whether some pixel of the area is within tolerance of the colour in each
 // channel.
-inline bool shows(const QImage &image, const QRect &area, const QColor &color,
-                  int tolerance = 24)
+inline bool shows(const QImage &image, const QRect &area, const QColor &color, int tolerance = 24)
 {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {

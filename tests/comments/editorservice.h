@@ -35,9 +35,10 @@ inline bool start(FakeService &service, QObject *owner, SocketIO **socketOut)
     Options &options = *Globals::instance().options();
     options.accessToken() = QStringLiteral("seed-token-7f3a9c2e");
     options.setCompanyId(QStringLiteral("acme-uid"));
-    options.currentUser().fromJson(
-        {{"id", 101}, {"name", QStringLiteral("Ada Example")}, {"role", "owner"},
-         {"avatar_url", ""}});
+    options.currentUser().fromJson({{"id", 101},
+                                    {"name", QStringLiteral("Ada Example")},
+                                    {"role", "owner"},
+                                    {"avatar_url", ""}});
     auto *socket = new SocketIO(owner);
     QSignalSpy connected(socket, &SocketIO::socketConnected);
     socket->connect();
@@ -51,10 +52,15 @@ inline bool start(FakeService &service, QObject *owner, SocketIO **socketOut)
 // A task of project 201 as the service and the hub both keep it.
 inline QJsonObject task(int id, const QJsonObject &fields = QJsonObject())
 {
-    QJsonObject task {{"id", id}, {"id_project", 201}, {"number", id - 300},
-                      {"name", QStringLiteral("Task %1").arg(id)}, {"status", "open"},
-                      {"id_assigned_user", 0}, {"dta_due_on", QJsonValue()},
-                      {"is_block_due_on", false}, {"watchersExclude", QJsonArray()},
+    QJsonObject task {{"id", id},
+                      {"id_project", 201},
+                      {"number", id - 300},
+                      {"name", QStringLiteral("Task %1").arg(id)},
+                      {"status", "open"},
+                      {"id_assigned_user", 0},
+                      {"dta_due_on", QJsonValue()},
+                      {"is_block_due_on", false},
+                      {"watchersExclude", QJsonArray()},
                       {"priority_weight", 21}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         task.insert(it.key(), it.value());
@@ -63,9 +69,15 @@ inline QJsonObject task(int id, const QJsonObject &fields = QJsonObject())
 
 inline QJsonObject user(int id, const QString &name)
 {
-    return {{"id", id}, {"id_company", 11}, {"name", name}, {"role", "member"},
-            {"avatar_url", ""}, {"is_active", true}, {"is_online", 0},
-            {"is_timer_online", 0}, {"timezone_offset", 60},
+    return {{"id", id},
+            {"id_company", 11},
+            {"name", name},
+            {"role", "member"},
+            {"avatar_url", ""},
+            {"is_active", true},
+            {"is_online", 0},
+            {"is_timer_online", 0},
+            {"timezone_offset", 60},
             {"dta_activity", "2024-03-05 14:07:09"}};
 }
 
@@ -86,8 +98,8 @@ inline QJsonArray projectUsers()
 inline bool setTasks(FakeService &service, const QJsonArray &tasks)
 {
     QJsonObject byProject {{"201", QJsonArray {101, 102, 103, 104, 105}}};
-    if (!service.patchData({{"tasks", tasks}, {"users", projectUsers()},
-                            {"projectUsers", byProject}}))
+    if (!service.patchData(
+            {{"tasks", tasks}, {"users", projectUsers()}, {"projectUsers", byProject}}))
         return false;
     Globals::instance().tickets()->setFromJsonArray(tasks);
     return true;

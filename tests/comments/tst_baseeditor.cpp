@@ -48,10 +48,12 @@ qint64 readFakeClock()
 class FakeMicrophone : public VoiceRecorderDevice
 {
 public:
-    explicit FakeMicrophone(bool works) : m_works(works) {}
+    explicit FakeMicrophone(bool works)
+        : m_works(works)
+    { }
 
     QStringList supportedAudioCodecs() const override { return {QStringLiteral("audio/pcm")}; }
-    void setEncodingSettings(const QAudioEncoderSettings &) override {}
+    void setEncodingSettings(const QAudioEncoderSettings &) override { }
     void setOutputLocation(const QUrl &location) override { m_location = location; }
     void record() override
     {
@@ -232,8 +234,9 @@ void TestBaseEditor::init()
 QStringList TestBaseEditor::typingFrames(int taskId)
 {
     // Frames arrive in order: once this one is there, so is every earlier one.
-    const QString sentinel = QStringLiteral(R"(42["activity",{"is_active":%1}])")
-                                 .arg(++sentinels % 2 ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString sentinel
+        = QStringLiteral(R"(42["activity",{"is_active":%1}])")
+              .arg(++sentinels % 2 ? QStringLiteral("true") : QStringLiteral("false"));
     socket->sendActivity(sentinels % 2);
     const int wanted = sentinels;
     QStringList typing;
@@ -298,10 +301,11 @@ void TestBaseEditor::typingFrames()
     const QStringList frames = typingFrames(task);
     QCOMPARE(frames.size(), wanted);
     for (const QString &frame : frames)
-        QCOMPARE(frame, QStringLiteral(R"(42["typing",{"id_issue":%1,"type":"comment",)"
-                                       R"("user":{"avatar_url":"","id":101,)"
-                                       R"("name":"Ada \"A\" Example"}}])")
-                            .arg(task));
+        QCOMPARE(frame,
+                 QStringLiteral(R"(42["typing",{"id_issue":%1,"type":"comment",)"
+                                R"("user":{"avatar_url":"","id":101,)"
+                                R"("name":"Ada \"A\" Example"}}])")
+                     .arg(task));
 }
 
 void TestBaseEditor::typingNeedsClientAndUser_data()
@@ -348,9 +352,10 @@ void TestBaseEditor::typingOfOthersShowsForTwoSeconds()
     });
 
     // Through the realtime socket, queued.
-    QVERIFY(service.emitSocketEvent(
-        "typing", QJsonObject {{"type", "comment"}, {"id_issue", 301},
-                               {"user", QJsonObject {{"name", "<b>Bob</b>"}}}}));
+    QVERIFY(service.emitSocketEvent("typing",
+                                    QJsonObject {{"type", "comment"},
+                                                 {"id_issue", 301},
+                                                 {"user", QJsonObject {{"name", "<b>Bob</b>"}}}}));
     QTRY_COMPARE(typed.count(), 1);
     QCOMPARE(editor.typingText(), QStringLiteral("<b>Bob</b> typing..."));
 
@@ -412,7 +417,8 @@ void TestBaseEditor::replyMode()
     QCOMPARE(editor.shadow->blurRadius(), qreal(scaledPx(15)));
     QCOMPARE(editor.shadow->offset(), QPointF(0, 0));
     QCOMPARE(editor.shadow->color(), QColor(63, 63, 63, 100));
-    QCOMPARE(editor.styleSheet(), QStringLiteral(" CommentEditor { background-color: transparent; }"));
+    QCOMPARE(editor.styleSheet(),
+             QStringLiteral(" CommentEditor { background-color: transparent; }"));
     QCOMPARE(modes.count(), 1);
     QCOMPARE(modes.at(0).at(0).toBool(), true);
     QCOMPARE(finished.count(), 0);
@@ -599,7 +605,8 @@ void TestBaseEditor::microphone()
     QVERIFY(!editor.statusTimer.isActive());
     // The indicator flashes: shown, then gone, then shown.
     QVERIFY(editor.micLabel->text().isEmpty());
-    QCOMPARE(editor.micLabel->pixmap(Qt::ReturnByValue).cacheKey(), editor.indicatorPixmap.cacheKey());
+    QCOMPARE(editor.micLabel->pixmap(Qt::ReturnByValue).cacheKey(),
+             editor.indicatorPixmap.cacheKey());
     QTRY_VERIFY_WITH_TIMEOUT(editor.micLabel->pixmap(Qt::ReturnByValue).isNull(), 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!editor.micLabel->pixmap(Qt::ReturnByValue).isNull(), 1000);
     keepArtefact(editor, QStringLiteral("recording"));

@@ -9,8 +9,8 @@
 #include "widgets/uimetrics.h"
 
 #include "fakeservice.h"
-#include "mediafixtures.h"
 #include "logcapture.h"
+#include "mediafixtures.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -37,12 +37,13 @@ std::unique_ptr<CommentFile> attachment(const QJsonObject &json)
 
 QJsonObject voiceJson(int id, const QString &url)
 {
-    return QJsonObject {{"id", id},
-                        {"file_name", "voice_message.ogg"},
-                        {"is_audio", true},
-                        {"duration", 2000},
-                        {"audio_wave_form", QJsonArray {40, 77, 114, 63, 100, 49, 86, 123, 72, 109}},
-                        {"info", QJsonObject {{"file", QJsonObject {{"url", url}}}}}};
+    return QJsonObject {
+        {"id", id},
+        {"file_name", "voice_message.ogg"},
+        {"is_audio", true},
+        {"duration", 2000},
+        {"audio_wave_form", QJsonArray {40, 77, 114, 63, 100, 49, 86, 123, 72, 109}},
+        {"info", QJsonObject {{"file", QJsonObject {{"url", url}}}}}};
 }
 
 } // namespace
@@ -130,12 +131,10 @@ void TestCommentAudioLabel::stateMachine_data()
     QTest::newRow("seek while paused resumes there")
         << QStringList {"button", "begin", "button", "clear", "seek:400"}
         << QStringList {"resume", "emit", "seek 400"} << playing << false << 400LL;
-    QTest::newRow("another id pauses")
-        << QStringList {"button", "begin", "clear", "other:7"} << QStringList {"pause"} << paused
-        << false << 0LL;
-    QTest::newRow("own id does nothing")
-        << QStringList {"button", "begin", "clear", "other:905"} << QStringList {} << playing
-        << false << 0LL;
+    QTest::newRow("another id pauses") << QStringList {"button", "begin", "clear", "other:7"}
+                                       << QStringList {"pause"} << paused << false << 0LL;
+    QTest::newRow("own id does nothing") << QStringList {"button", "begin", "clear", "other:905"}
+                                         << QStringList {} << playing << false << 0LL;
     QTest::newRow("another id leaves a paused one paused")
         << QStringList {"button", "begin", "button", "other:7", "clear", "other:8"}
         << QStringList {"pause"} << paused << false << 0LL;
@@ -269,7 +268,8 @@ void TestCommentAudioLabel::playsFromTheService()
     QCOMPARE(fetchesOf(m_service, path), 1);
     QVERIFY(stopped.count() > 0 || stopped.wait(Wait));
     QVERIFY(!player->isPlaying());
-    QVERIFY2(positions.size() >= 2 && positions.last() >= 1800, qPrintable(QString::number(positions.value(positions.size() - 1))));
+    QVERIFY2(positions.size() >= 2 && positions.last() >= 1800,
+             qPrintable(QString::number(positions.value(positions.size() - 1))));
     QVERIFY(std::is_sorted(positions.begin(), positions.end()));
     QCOMPARE(label->controls()->durationLabel()->text(), QStringLiteral("00:02"));
     keepArtefact(host, QStringLiteral("voice-played"));
@@ -293,8 +293,10 @@ void TestCommentAudioLabel::unplayableFileReturnsToIdle_data()
 {
     QTest::addColumn<QString>("address"); // below the session
     QTest::addColumn<QString>("logged");
-    QTest::newRow("corrupt file") << "/files/corrupt.mp4" << "cannot be played";
-    QTest::newRow("missing file") << "/files/gone.ogg" << "MediaFetch: fetching";
+    QTest::newRow("corrupt file") << "/files/corrupt.mp4"
+                                  << "cannot be played";
+    QTest::newRow("missing file") << "/files/gone.ogg"
+                                  << "MediaFetch: fetching";
 }
 
 // A message that cannot be fetched or played stops its spinner, enables

@@ -2,11 +2,11 @@
 // with pixel probes), relative times, the row caches and their budget, the
 // selection's row texts.
 
-#include "commentrowsfixture.h"
 #include "../widgets/widgetfixtures.h"
+#include "commentrowsfixture.h"
 
-#include "comments/commenteditor.h"
 #include "comments/commentdelegate.h"
+#include "comments/commenteditor.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentslist.h"
 #include "comments/commentsmodel.h"
@@ -37,8 +37,19 @@ QJsonObject seenBy(int count)
 struct Sheet
 {
     enum Row {
-        Top, FirstHeader, FirstText, SystemNote, Rule, UnreadText, EditedMark, MyHeader,
-        StarredText, MyPlainText, ReplyHeader, ReplyText, Editor
+        Top,
+        FirstHeader,
+        FirstText,
+        SystemNote,
+        Rule,
+        UnreadText,
+        EditedMark,
+        MyHeader,
+        StarredText,
+        MyPlainText,
+        ReplyHeader,
+        ReplyText,
+        Editor
     };
 
     explicit Sheet(int viewHeight = 900)
@@ -56,8 +67,10 @@ struct Sheet
         rows.append(CommentRows::item(first, CommentItem::TopRow));
         rows.append(CommentRows::item(first, CommentItem::Header));
         rows.append(text(first, "<div>The first comment, with some words to read.</div>"));
-        rows.append(text(system, "<div style='color:green;font-style: italic;'>Status changed"
-                                 "</div>", CommentItem::Note));
+        rows.append(text(system,
+                         "<div style='color:green;font-style: italic;'>Status changed"
+                         "</div>",
+                         CommentItem::Note));
         rows.append(CommentRows::item(first, CommentItem::Separator));
         rows.append(text(unread, "<div>Unread words.</div>"));
         rows.append(text(unread, "<div style='color:gray;'>edited</div>", CommentItem::Edited));
@@ -81,12 +94,13 @@ struct Sheet
         view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         view.resize(columnWidth() + 160, viewHeight);
         view.show();
-        [this] { QVERIFY(QTest::qWaitForWindowExposed(&view)); }();
+        [this] {
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+        }();
     }
     ~Sheet() { Globals::instance().setCommentEditor(nullptr); }
 
-    static CommentItem text(Comment *comment, const QString &html,
-                            int type = CommentItem::Text)
+    static CommentItem text(Comment *comment, const QString &html, int type = CommentItem::Text)
     {
         CommentItem item = CommentRows::item(comment, type, html);
         item.endsTextRun = true;
@@ -98,8 +112,7 @@ struct Sheet
     QRect content(int row) const
     {
         const CommentItem item = rows.at(row);
-        return Geometry::contentRect(rect(row), item.comment->depth(), row,
-                                     rows.model.rowCount());
+        return Geometry::contentRect(rect(row), item.comment->depth(), row, rows.model.rowCount());
     }
     QImage grab() { return render(view.viewport()); }
 
@@ -109,7 +122,6 @@ struct Sheet
     CommentsView view;
     CommentItemCacheDelegate *delegate;
 };
-
 
 } // namespace
 
@@ -181,9 +193,11 @@ void TestCommentDelegate::sheetAndShadow()
     const int y = sheet.rect(Sheet::FirstText).top() + 2;
     // The same soft shadow beside the caps and the middle pieces.
     for (int dx : {-1, -3, -6}) {
-        const int cap = image.pixelColor(band.left() + dx, sheet.rect(Sheet::FirstHeader).bottom() - 2).red();
+        const int cap
+            = image.pixelColor(band.left() + dx, sheet.rect(Sheet::FirstHeader).bottom() - 2).red();
         const int middle = image.pixelColor(band.left() + dx, y).red();
-        QVERIFY2(qAbs(cap - middle) <= 3, qPrintable(QString("%1: %2 %3").arg(dx).arg(cap).arg(middle)));
+        QVERIFY2(qAbs(cap - middle) <= 3,
+                 qPrintable(QString("%1: %2 %3").arg(dx).arg(cap).arg(middle)));
     }
     // White inside, the view's grey well outside, a shadow in between.
     QVERIFY(near(image.pixelColor(band.left() + 3, y), Qt::white));
@@ -206,8 +220,7 @@ void TestCommentDelegate::sheetAndShadow()
     QVERIFY(image.pixelColor(top.center().x(), sheetTop - 3).red() <= background.red());
     QVERIFY(!near(image.pixelColor(top.left(), sheetTop), Qt::white, 8));
     // Nothing of the sheet on the control bar's row.
-    QVERIFY(near(image.pixelColor(top.center().x(), sheet.rect(Sheet::Top).top() + 1),
-                 background));
+    QVERIFY(near(image.pixelColor(top.center().x(), sheet.rect(Sheet::Top).top() + 1), background));
 }
 
 void TestCommentDelegate::stateFills()
@@ -262,28 +275,32 @@ void TestCommentDelegate::kindsAndMarks()
         return c.red() < 200 && qAbs(c.red() - c.blue()) < 12;
     });
     QVERIFY(!editedInk.isEmpty());
-    QVERIFY2(editedInk.height() <= scaledPx(10) + 2, qPrintable(QString::number(editedInk.height())));
+    QVERIFY2(editedInk.height() <= scaledPx(10) + 2,
+             qPrintable(QString::number(editedInk.height())));
     QVERIFY(editedInk.top() >= scaledPx(10) - 1);
     // The separator: a light grey line across the content's middle.
     const QRect rule = sheet.content(Sheet::Rule);
     const int ruleY = (rule.top() + rule.bottom()) / 2;
     const QColor ruleInk = image.pixelColor(rule.center().x(), ruleY);
-    QVERIFY2(ruleInk.red() < 235 && qAbs(ruleInk.red() - ruleInk.blue()) < 4, qPrintable(ruleInk.name()));
+    QVERIFY2(ruleInk.red() < 235 && qAbs(ruleInk.red() - ruleInk.blue()) < 4,
+             qPrintable(ruleInk.name()));
     QVERIFY(near(image.pixelColor(rule.center().x(), ruleY - 3), Qt::white));
     // The header: the author's name in #1660a1 right of the avatar.
     const QRect header = sheet.content(Sheet::FirstHeader);
-    QVERIFY(shows(image, QRect(header.left() + scaledPx(43), header.top() + scaledPx(8),
-                               scaledPx(120), scaledPx(33)),
+    QVERIFY(shows(image,
+                  QRect(header.left() + scaledPx(43), header.top() + scaledPx(8), scaledPx(120),
+                        scaledPx(33)),
                   QColor(0x16, 0x60, 0xa1), 40));
-    QVERIFY(shows(image, QRect(header.left(), header.top() + scaledPx(10), scaledPx(33),
-                               scaledPx(33)),
+    QVERIFY(shows(image,
+                  QRect(header.left(), header.top() + scaledPx(10), scaledPx(33), scaledPx(33)),
                   QColor(0xed, 0x87, 0x4f), 20));
     // Depth guides: two on the depth-3 reply, none at depth 1.
     const QRect reply = sheet.content(Sheet::ReplyText);
     const int y = reply.center().y();
     for (int i = 1; i <= 2; ++i) {
         const int x = reply.left() - scaledPx(25) * i - 1;
-        QVERIFY2(near(image.pixelColor(x, y), QColor(Qt::lightGray), 16), qPrintable(QString::number(i)));
+        QVERIFY2(near(image.pixelColor(x, y), QColor(Qt::lightGray), 16),
+                 qPrintable(QString::number(i)));
     }
     QVERIFY(near(image.pixelColor(reply.left() - 3 * scaledPx(25) - 1, y), Qt::white));
     const QRect first = sheet.content(Sheet::FirstText);
@@ -301,12 +318,15 @@ void TestCommentDelegate::timesAndTicks()
     const int tick = scaledPx(17);
     const int tickHeight = tick * 138 / 229;
     const auto tickArea = [&](int row, int heightOfBox) {
-        const QRect band = sheet.band(row).translated(0, row == Sheet::FirstHeader ? scaledPx(30) : 0);
+        const QRect band
+            = sheet.band(row).translated(0, row == Sheet::FirstHeader ? scaledPx(30) : 0);
         const int right = band.right() - scaledPx(30);
-        return QRect(right - tick + 1, band.top() + (heightOfBox - tickHeight) / 2, tick, tickHeight);
+        return QRect(right - tick + 1, band.top() + (heightOfBox - tickHeight) / 2, tick,
+                     tickHeight);
     };
     const auto timeArea = [&](int row, int heightOfBox) {
-        const QRect band = sheet.band(row).translated(0, row == Sheet::FirstHeader ? scaledPx(30) : 0);
+        const QRect band
+            = sheet.band(row).translated(0, row == Sheet::FirstHeader ? scaledPx(30) : 0);
         return QRect(band.right() - scaledPx(30) - 120, band.top(), 120 - tick, heightOfBox);
     };
     const QColor grey(Qt::gray);
@@ -409,9 +429,9 @@ void TestCommentDelegate::cachesFollowTheModel()
     const auto comment = [](int id, const QString &text) {
         return QJsonObject {{"id", id}, {"id_user", 5}, {"is_active", true}, {"text", text}};
     };
-    comments.setFromJsonArray(
-        {comment(1, "<div>a</div>"), comment(2, "<div>b</div><div>c</div><div>d</div>"),
-         comment(3, "<div>e</div>")});
+    comments.setFromJsonArray({comment(1, "<div>a</div>"),
+                               comment(2, "<div>b</div><div>c</div><div>d</div>"),
+                               comment(3, "<div>e</div>")});
     // Rows: 0 bar, 1 header, 2 a, 3-5 b c d, 6 e, 7 editor.
     QCOMPARE(model.rowCount(), 8);
     view.resize(columnWidth() + 100, 700);
@@ -452,12 +472,19 @@ void TestCommentDelegate::selectionAcrossRows()
     CommentRows rows;
     // The signed-in user's own comment: no hover controls come with the moves.
     Comment *comment = rows.comment(CommentRows::Me);
-    const QStringList texts {"zero", "one", "two", "three", "alpha beta gamma delta",
-                             "epsilon zeta", "eta theta iota kappa", "lambda", "mu"};
+    const QStringList texts {"zero",
+                             "one",
+                             "two",
+                             "three",
+                             "alpha beta gamma delta",
+                             "epsilon zeta",
+                             "eta theta iota kappa",
+                             "lambda",
+                             "mu"};
     QVector<CommentItem> items;
     for (int i = 2; i < 9; ++i) {
-        CommentItem item = CommentRows::item(comment, CommentItem::Text,
-                                             "<div>" + texts.at(i) + "</div>");
+        CommentItem item
+            = CommentRows::item(comment, CommentItem::Text, "<div>" + texts.at(i) + "</div>");
         item.endsTextRun = true;
         items.append(item);
     }
@@ -481,8 +508,9 @@ void TestCommentDelegate::selectionAcrossRows()
     const QImage before = render(view.viewport());
     // From inside "beta" on row 4 to inside "theta" on row 6.
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at(4, "alpha be"));
-    QMouseEvent move(QEvent::MouseMove, at(6, "eta th"), view.viewport()->mapToGlobal(at(6, "eta th")),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at(6, "eta th"),
+                     view.viewport()->mapToGlobal(at(6, "eta th")), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view.viewport(), &move);
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at(6, "eta th"));
     const QImage selected = render(view.viewport());
@@ -507,9 +535,11 @@ void TestCommentDelegate::selectionAcrossRows()
                      view.fontMetrics().height());
     QCOMPARE(selected.copy(alpha), before.copy(alpha));
     QVERIFY(selected.copy(beta) != before.copy(beta));
-    QVERIFY(PaintFixtures::inkBox(selected.copy(beta), [](const QColor &c) {
-                return c.red() < 40 && c.green() < 40 && c.blue() < 40;
-            }).width() > 2);
+    QVERIFY(PaintFixtures::inkBox(
+                selected.copy(beta),
+                [](const QColor &c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; })
+                .width()
+            > 2);
 
     // Start and end on the same character: nothing is highlighted.
     QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at(5, "eps"));

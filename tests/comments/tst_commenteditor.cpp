@@ -67,13 +67,18 @@ void checkLook(Editor &editor, const QString &artefact)
 {
     const QImage shot = keepArtefact(editor, artefact);
     // The send button's blue, off its white text.
-    const QPoint button = editor.m_sendButton->mapTo(&editor, QPoint(4, editor.m_sendButton->height() / 2));
-    QVERIFY2(near(pixel(shot, button), QColor(0x38, 0x6a, 0xb3)), qPrintable(pixel(shot, button).name()));
+    const QPoint button
+        = editor.m_sendButton->mapTo(&editor, QPoint(4, editor.m_sendButton->height() / 2));
+    QVERIFY2(near(pixel(shot, button), QColor(0x38, 0x6a, 0xb3)),
+             qPrintable(pixel(shot, button).name()));
     // The controls row, left of the send button.
-    const QPoint controls = editor.m_sendButton->mapTo(&editor, QPoint(-20, editor.m_sendButton->height() / 2));
-    QVERIFY2(near(pixel(shot, controls), QColor(0xfa, 0xfa, 0xfa)), qPrintable(pixel(shot, controls).name()));
+    const QPoint controls
+        = editor.m_sendButton->mapTo(&editor, QPoint(-20, editor.m_sendButton->height() / 2));
+    QVERIFY2(near(pixel(shot, controls), QColor(0xfa, 0xfa, 0xfa)),
+             qPrintable(pixel(shot, controls).name()));
     // The writing frame is white at the input's right end.
-    const QPoint writing = editor.textEdit->mapTo(&editor, QPoint(editor.textEdit->width() - 5, editor.textEdit->height() / 2));
+    const QPoint writing = editor.textEdit->mapTo(
+        &editor, QPoint(editor.textEdit->width() - 5, editor.textEdit->height() / 2));
     QCOMPARE(pixel(shot, writing), QColor(Qt::white));
 }
 
@@ -122,10 +127,10 @@ void TestCommentEditor::structureAndLook()
     Editor editor;
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    for (const char *name : {"propertyControlsWidget", "commentEditorReplyFrame",
-                             "commentEditorFrame", "commentEditorControlsWidget",
-                             "commentEditorAttachmentsWidget", "sendTicketCommentButton",
-                             "attachLabel"})
+    for (const char *name :
+         {"propertyControlsWidget", "commentEditorReplyFrame", "commentEditorFrame",
+          "commentEditorControlsWidget", "commentEditorAttachmentsWidget",
+          "sendTicketCommentButton", "attachLabel"})
         QVERIFY2(editor.findChild<QWidget *>(QString::fromLatin1(name)), name);
     QCOMPARE(editor.replyFrame->objectName(), QStringLiteral("commentEditorReplyFrame"));
     QCOMPARE(editor.m_sendButton->text(), QStringLiteral("Send"));
@@ -240,14 +245,16 @@ void TestCommentEditor::heights()
     editor.textEdit->setPlainText(lines(lineCount));
     QCoreApplication::processEvents();
     const int growth = std::max(documentHeight(font, lineCount) - five, 0);
-    const int extra = (reply ? 20 : 0)
-        + (attachment ? editor.attachmentArea->sizeHint().height() : 0);
+    const int extra
+        = (reply ? 20 : 0) + (attachment ? editor.attachmentArea->sizeHint().height() : 0);
     QCOMPARE(editor.baseHeight, 240);
     QCOMPARE(editor.height(), 240 + growth + extra);
     QCOMPARE(editor.findChild<QWidget *>("propertyControlsWidget")->isVisible(), !reply);
     // The chips row keeps its height while hidden.
     QCOMPARE(editor.heightWithoutControls(), editor.height() - (((2 * 33) / 3) * 64 / 40 + 8) - 16);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(','));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                            .replace(QLatin1Char(' '), QLatin1Char('-'))
+                            .remove(QLatin1Char(','));
     const QImage shot = keepArtefact(editor, QStringLiteral("height-") + tag);
     // The writing frame ends with the controls row where the chips' room
     // begins; while replying (no chips) at the bottom margin.
@@ -266,10 +273,14 @@ void TestCommentEditor::sends_data()
     QTest::addColumn<QString>("uid");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("query");
-    QTest::newRow("comment") << -1 << "" << "/comments/create" << "id_issue=301";
-    QTest::newRow("reply to a section") << 401 << "sec-a" << "/comments/reply"
+    QTest::newRow("comment") << -1 << ""
+                             << "/comments/create"
+                             << "id_issue=301";
+    QTest::newRow("reply to a section") << 401 << "sec-a"
+                                        << "/comments/reply"
                                         << "id_comment=401&uid_section=sec-a";
-    QTest::newRow("reply to the whole comment") << 401 << "" << "/comments/reply"
+    QTest::newRow("reply to the whole comment") << 401 << ""
+                                                << "/comments/reply"
                                                 << "id_comment=401";
 }
 
@@ -284,7 +295,8 @@ void TestCommentEditor::sends()
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     editor.setTicketId(301);
     if (replyTo != -1)
-        editor.replyComment(301, replyTo, uid, QStringLiteral("Bob"), QStringLiteral("Looks good."));
+        editor.replyComment(301, replyTo, uid, QStringLiteral("Bob"),
+                            QStringLiteral("Looks good."));
     QSignalSpy loaded(socket, &SocketIO::newIssueCommentRequested);
     QTest::keyClicks(editor.textEdit, QStringLiteral("Fish & <chips>"));
     QTest::mouseClick(editor.m_sendButton, Qt::LeftButton);
@@ -296,7 +308,8 @@ void TestCommentEditor::sends()
     QCOMPARE(EditorService::queryOf(sent.at(0)), query);
     const QJsonObject body = EditorService::bodyOf(sent.at(0));
     QCOMPARE(body.keys(), QStringList {"text"});
-    QVERIFY2(body.value("text").toString().contains(QStringLiteral("<div>Fish &amp; &lt;chips&gt;</div>")),
+    QVERIFY2(body.value("text").toString().contains(
+                 QStringLiteral("<div>Fish &amp; &lt;chips&gt;</div>")),
              qPrintable(body.value("text").toString()));
 
     // The list loads the comment: the new one, or the one answered.
@@ -318,7 +331,8 @@ void TestCommentEditor::failedSendKeepsTheDraft()
     Editor editor;
     editor.show();
     editor.setTicketId(301);
-    QVERIFY(service.script(QJsonObject {{"path", "/comments/create"}, {"status", 500},
+    QVERIFY(service.script(QJsonObject {{"path", "/comments/create"},
+                                        {"status", 500},
                                         {"json", QJsonObject {{"message", "Database down"}}}}));
     QSignalSpy shown(&editor, &BaseEditor::statusShowed);
     QSignalSpy cleared(&editor, &BaseEditor::statusCleared);
@@ -353,8 +367,8 @@ void TestCommentEditor::oneSendInFlight()
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     editor.setTicketId(301);
-    QVERIFY(service.script(QJsonObject {{"path", "/comments/create"}, {"pass", true},
-                                        {"delayMs", 1500}}));
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/comments/create"}, {"pass", true}, {"delayMs", 1500}}));
     QSignalSpy loaded(socket, &SocketIO::newIssueCommentRequested);
     QTest::keyClicks(editor.textEdit, QStringLiteral("Once"));
     QTest::mouseDClick(editor.m_sendButton, Qt::LeftButton);

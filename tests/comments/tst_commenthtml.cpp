@@ -126,9 +126,9 @@ void TestCommentHtml::cleanUp_data()
     QTest::newRow("typed markup and placeholders stay text")
         << text("<div>x</div> & %1 %20") << "<div>&lt;div&gt;x&lt;/div&gt; &amp; %1 %20</div>";
     QTest::newRow("typed marker stays text") << text("_!~_5_~!_") << "<div>_!~_5_~!_</div>";
-    QTest::newRow("20 blanks, text, 20 empty lines")
-        << text(QString(20, QLatin1Char(' ')) + QStringLiteral("x") + QString(20, QLatin1Char('\n')))
-        << "<div>x</div>";
+    QTest::newRow("20 blanks, text, 20 empty lines") << text(
+        QString(20, QLatin1Char(' ')) + QStringLiteral("x") + QString(20, QLatin1Char('\n')))
+                                                     << "<div>x</div>";
     QTest::newRow("1000 blanks in a paragraph")
         << text(QStringLiteral("a") + QString(1000, QLatin1Char(' ')) + QStringLiteral("b"))
         << "<div>a" + QString(1000, QLatin1Char(' ')) + "b</div>";
@@ -140,8 +140,8 @@ void TestCommentHtml::cleanUp_data()
         input.insertSeparatorLine();
         input.textCursor().insertText(QStringLiteral("below"));
     }) << "<div>above</div><div><hr /></div><div>below</div>";
-    QTest::newRow("separator alone") << Draft([](Input &input) { input.insertSeparatorLine(); })
-                                     << "<div><hr /></div>";
+    QTest::newRow("separator alone")
+        << Draft([](Input &input) { input.insertSeparatorLine(); }) << "<div><hr /></div>";
     QTest::newRow("image below a line of text") << Draft([](Input &input) {
         input.setPlainText(QStringLiteral("look"));
         input.addTile(1, uploaded(42, true, false));
@@ -151,15 +151,15 @@ void TestCommentHtml::cleanUp_data()
         input.addTile(1, uploaded(42, true, false));
         input.textCursor().insertText(QStringLiteral("after"));
     }) << "<div>look</div>" + image42 + "<div>after</div>";
-    QTest::newRow("image on the first line") << Draft([](Input &input) {
-        input.addTile(1, uploaded(42, true, false));
-    }) << image42;
+    QTest::newRow("image on the first line")
+        << Draft([](Input &input) { input.addTile(1, uploaded(42, true, false)); }) << image42;
     QTest::newRow("video without caption") << Draft([](Input &input) {
         input.setPlainText(QStringLiteral("clip"));
         input.addTile(2, uploaded(43, false, true));
         input.textCursor().insertText(QStringLiteral("end"));
-    }) << "<div>clip</div>" + commentfragments::video(uploaded(43, false, true), QString())
-               + "<div>end</div>";
+    })
+                                           << "<div>clip</div>"
+            + commentfragments::video(uploaded(43, false, true), QString()) + "<div>end</div>";
     QTest::newRow("upload not answered leaves nothing") << Draft([](Input &input) {
         input.setPlainText(QStringLiteral("a"));
         input.addTile(1, AttachInfo(QStringLiteral("x.png"), nullptr));
@@ -226,11 +226,16 @@ void TestCommentHtml::wrapLines_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("wrapped");
-    QTest::newRow("text") << "abc" << "<div>abc</div>";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("break") << "a<br />b" << "<div>a</div><div><br /></div><div>b</div>";
-    QTest::newRow("break alone") << "<br/>" << "<div><br /></div>";
-    QTest::newRow("holds a div") << "x<div class=\"y\"></div>" << "x<div class=\"y\"></div>";
+    QTest::newRow("text") << "abc"
+                          << "<div>abc</div>";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("break") << "a<br />b"
+                           << "<div>a</div><div><br /></div><div>b</div>";
+    QTest::newRow("break alone") << "<br/>"
+                                 << "<div><br /></div>";
+    QTest::newRow("holds a div") << "x<div class=\"y\"></div>"
+                                 << "x<div class=\"y\"></div>";
 }
 
 void TestCommentHtml::wrapLines()
@@ -261,9 +266,12 @@ void TestCommentHtml::fragments_data()
     AttachInfo video = uploaded(43, false, true);
     QTest::newRow("video without caption")
         << video
-        << "<div class=\"bu-video-wrapper\"><video class=\"bu-video\" data-id=\"43\" width=\"1920\" "
-           "height=\"[1080]\"><source type=\"video/mp4\" src=\"https://files.example/f/43?a=1&amp;b=%20\" "
-           "/><a class=\"bu-video-fallback-link\" href=\"https://files.example/f/43?a=1&amp;b=%20\"><img "
+        << "<div class=\"bu-video-wrapper\"><video class=\"bu-video\" data-id=\"43\" "
+           "width=\"1920\" "
+           "height=\"[1080]\"><source type=\"video/mp4\" "
+           "src=\"https://files.example/f/43?a=1&amp;b=%20\" "
+           "/><a class=\"bu-video-fallback-link\" "
+           "href=\"https://files.example/f/43?a=1&amp;b=%20\"><img "
            "class=\"bu-video-fallback-img\" src=\"https://files.example/m/43.jpg\" width=\"800\" "
            "height=\"600\" alt=\"Poster-43\" /></a></video></div>\n";
     video.caption = QStringLiteral("see %2");
@@ -272,9 +280,12 @@ void TestCommentHtml::fragments_data()
         << "<div class=\"bu-video-wrapper\"><div class=\"bu-video-buttons-wrapper\"> <video "
            "class=\"bu-video\" data-id=\"43\" width=\"1920\" height=\"[1080]\"><source "
            "type=\"video/mp4\"src=\"https://files.example/f/43?a=1&amp;b=%20\" /><a "
-           "class=\"bu-video-fallback-link\" href=\"https://files.example/f/43?a=1&amp;b=%20\">  <img "
-           "class=\"bu-video-fallback-img\" src=\"https://files.example/m/43.jpg\" alt=\"Poster-43\" "
-           "width=\"800\" height=\"600\" /></a>  </video><div class=\"bu-video-comment\">see %2</div>"
+           "class=\"bu-video-fallback-link\" href=\"https://files.example/f/43?a=1&amp;b=%20\">  "
+           "<img "
+           "class=\"bu-video-fallback-img\" src=\"https://files.example/m/43.jpg\" "
+           "alt=\"Poster-43\" "
+           "width=\"800\" height=\"600\" /></a>  </video><div class=\"bu-video-comment\">see "
+           "%2</div>"
            "</div></div>";
     QTest::newRow("file with a hostile name")
         << fileRecord(7, QStringLiteral("a\"><b>x</b>&%1%20.pdf"),
@@ -305,7 +316,8 @@ void TestCommentHtml::assembly()
     // before the end of the body.
     editor.textEdit->setPlainText(QStringLiteral("hi"));
     editor.attachments.insert(3, uploaded(45, false, true));
-    editor.attachments.insert(1, fileRecord(44, QStringLiteral("notes.pdf"), QStringLiteral("https://f/44")));
+    editor.attachments.insert(
+        1, fileRecord(44, QStringLiteral("notes.pdf"), QStringLiteral("https://f/44")));
     editor.attachments.insert(2, uploaded(46, true, false));
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Ready);
     const QString fragments = editor.fileFragment(editor.attachments.value(1))
@@ -335,7 +347,8 @@ void TestCommentHtml::assemblyWaitsForUploads()
     Editor editor;
     QSignalSpy status(&editor, &BaseEditor::statusShowed);
     editor.textEdit->setPlainText(QStringLiteral("text"));
-    editor.attachments.insert(1, fileRecord(44, QStringLiteral("a.pdf"), QStringLiteral("https://f/44")));
+    editor.attachments.insert(
+        1, fileRecord(44, QStringLiteral("a.pdf"), QStringLiteral("https://f/44")));
     editor.attachments.insert(2, AttachInfo(QStringLiteral("b.pdf"), nullptr)); // still uploading
     QString html = QStringLiteral("untouched");
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Uploading);

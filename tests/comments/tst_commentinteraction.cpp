@@ -1,8 +1,8 @@
 // The pointer over comment rows: hover controls as painted, and what
 // moves and clicks emit; where painting puts the editor and the control bar.
 
-#include "commentrowsfixture.h"
 #include "../widgets/widgetfixtures.h"
+#include "commentrowsfixture.h"
 
 #include "comments/commentdelegate.h"
 #include "comments/commenteditor.h"
@@ -28,8 +28,8 @@ struct Rows
         , view(&page, [this] { return clock += 1000; })
         , delegate(new CommentItemCacheDelegate(&view))
     {
-        Comment *other = rows.comment(CommentRows::Other, 1, false,
-                                      CommentRows::withFile(9, 200, 100));
+        Comment *other
+            = rows.comment(CommentRows::Other, 1, false, CommentRows::withFile(9, 200, 100));
         Comment *read = rows.comment(CommentRows::Other);
         Comment *mine = rows.comment(CommentRows::Me);
         Comment *note = rows.comment(CommentRows::Other, 1, true, {{"type", "system"}});
@@ -63,7 +63,9 @@ struct Rows
         view.setGeometry(20, 30, columnWidth() + 160, 900);
         editor.raise();
         page.show();
-        [this] { QVERIFY(QTest::qWaitForWindowExposed(&page)); }();
+        [this] {
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+        }();
         render(view.viewport());
     }
     ~Rows() { Globals::instance().setCommentEditor(nullptr); }
@@ -99,7 +101,8 @@ struct Rows
     QPoint tileAt() const
     {
         return Geometry::attachmentRect(content(Picture).width(), content(Picture),
-                                        rows.at(Picture))->center();
+                                        rows.at(Picture))
+            ->center();
     }
     QPoint zone(int row, const QString &name) const
     {
@@ -129,8 +132,7 @@ struct Rows
     void wheel(const QPoint &at)
     {
         QWheelEvent event(QPointF(at), QPointF(view.viewport()->mapToGlobal(at)), QPoint(),
-                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view.viewport(), &event);
     }
 
@@ -161,7 +163,6 @@ struct Emitted
     QStringList names;
 };
 
-
 } // namespace
 
 class TestCommentInteraction : public QObject
@@ -191,34 +192,34 @@ void TestCommentInteraction::clicks_data()
     const QString link = "link https://a.test/?x=1&y=2";
     QTest::newRow("unread text") << int(Rows::Linked) << "text" << 2 << false << false
                                  << QStringList {"read"};
-    QTest::newRow("unread text, clicked again") << int(Rows::Linked) << "text" << 2 << false
-                                                << false << QStringList {"read"};
-    QTest::newRow("reply zone: no link test") << int(Rows::Linked) << "reply" << 2 << false
-                                              << false << QStringList {"read", "reply"};
+    QTest::newRow("unread text, clicked again")
+        << int(Rows::Linked) << "text" << 2 << false << false << QStringList {"read"};
+    QTest::newRow("reply zone: no link test")
+        << int(Rows::Linked) << "reply" << 2 << false << false << QStringList {"read", "reply"};
     QTest::newRow("star zone") << int(Rows::Plain) << "star" << 2 << false << false
                                << QStringList {"star"};
-    QTest::newRow("link, entities read") << int(Rows::Linked) << "link" << 2 << false << false
-                                         << QStringList {"read", link};
-    QTest::newRow("tile after the first move only") << int(Rows::Picture) << "tile" << 1 << false
-                                                    << false << QStringList {};
-    QTest::newRow("tile after a move on it") << int(Rows::Picture) << "tile" << 2 << false
-                                             << false << QStringList {"content"};
-    QTest::newRow("reply zone on the first move") << int(Rows::Plain) << "reply" << 1 << false
-                                                  << false << QStringList {"reply"};
-    QTest::newRow("own comment: reply zone") << int(Rows::Mine) << "reply" << 2 << false << false
-                                             << QStringList {};
-    QTest::newRow("own comment: star zone") << int(Rows::Mine) << "star" << 2 << false << false
-                                            << QStringList {};
-    QTest::newRow("note: reply zone") << int(Rows::Note) << "reply" << 2 << false << false
-                                      << QStringList {};
-    QTest::newRow("header: star zone") << int(Rows::Header) << "star" << 2 << false << false
-                                       << QStringList {};
-    QTest::newRow("below the editor") << int(Rows::Editor) << "belowEditor" << 2 << false
-                                      << false << QStringList {};
-    QTest::newRow("right button on a link") << int(Rows::Linked) << "link" << 2 << true << false
-                                            << QStringList {};
-    QTest::newRow("while the wheel turns") << int(Rows::Linked) << "link" << 2 << false << true
-                                           << QStringList {};
+    QTest::newRow("link, entities read")
+        << int(Rows::Linked) << "link" << 2 << false << false << QStringList {"read", link};
+    QTest::newRow("tile after the first move only")
+        << int(Rows::Picture) << "tile" << 1 << false << false << QStringList {};
+    QTest::newRow("tile after a move on it")
+        << int(Rows::Picture) << "tile" << 2 << false << false << QStringList {"content"};
+    QTest::newRow("reply zone on the first move")
+        << int(Rows::Plain) << "reply" << 1 << false << false << QStringList {"reply"};
+    QTest::newRow("own comment: reply zone")
+        << int(Rows::Mine) << "reply" << 2 << false << false << QStringList {};
+    QTest::newRow("own comment: star zone")
+        << int(Rows::Mine) << "star" << 2 << false << false << QStringList {};
+    QTest::newRow("note: reply zone")
+        << int(Rows::Note) << "reply" << 2 << false << false << QStringList {};
+    QTest::newRow("header: star zone")
+        << int(Rows::Header) << "star" << 2 << false << false << QStringList {};
+    QTest::newRow("below the editor")
+        << int(Rows::Editor) << "belowEditor" << 2 << false << false << QStringList {};
+    QTest::newRow("right button on a link")
+        << int(Rows::Linked) << "link" << 2 << true << false << QStringList {};
+    QTest::newRow("while the wheel turns")
+        << int(Rows::Linked) << "link" << 2 << false << true << QStringList {};
 }
 
 void TestCommentInteraction::clicks()
@@ -320,12 +321,12 @@ void TestCommentInteraction::typingLineUnderTheLastComment()
     keepArtefact(image, "typing");
     const QRect band = Geometry::columnBand(f.option(Rows::Plain).rect);
     const QPoint baseline(band.left() + scaledPx(50), band.bottom() - scaledPx(2));
-    const QRect ink = PaintFixtures::inkBox(image.copy(QRect(band.left(), band.top(), band.width() / 2, band.height())),
-                                            [](const QColor &c) {
-                                                return qAbs(c.red() - 0x80) < 40 && qAbs(c.red() - c.blue()) < 8;
-                                            });
+    const QRect ink = PaintFixtures::inkBox(
+        image.copy(QRect(band.left(), band.top(), band.width() / 2, band.height())),
+        [](const QColor &c) { return qAbs(c.red() - 0x80) < 40 && qAbs(c.red() - c.blue()) < 8; });
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(qAbs(ink.left() + band.left() - baseline.x()) <= 2, qPrintable(QString::number(ink.left())));
+    QVERIFY2(qAbs(ink.left() + band.left() - baseline.x()) <= 2,
+             qPrintable(QString::number(ink.left())));
     // Letters stand on the baseline; only descenders go below it.
     QVERIFY(ink.bottom() + band.top() <= baseline.y() + QFontMetrics(f.view.font()).descent());
     QVERIFY(ink.bottom() + band.top() >= baseline.y() - 1);
@@ -356,7 +357,9 @@ void TestCommentInteraction::editorAndBarPlacedByPaint()
         return (viewport->rect().left() + viewport->rect().right()) / 2 - (widget.width() - 1) / 2;
     };
     render(f.view.viewport());
-    QCOMPARE(at(bar), QPoint(centredX(bar), Geometry::columnBand(f.option(Rows::Top).rect).top() + scaledPx(10)));
+    QCOMPARE(
+        at(bar),
+        QPoint(centredX(bar), Geometry::columnBand(f.option(Rows::Top).rect).top() + scaledPx(10)));
     const int editorRowTop = Geometry::columnBand(f.option(Rows::Editor).rect).top() + scaledPx(10);
     QCOMPARE(at(f.editor), QPoint(centredX(f.editor), editorRowTop));
 
@@ -374,7 +377,8 @@ void TestCommentInteraction::editorAndBarPlacedByPaint()
     // At the bottom it goes back into the editor row.
     f.editor.setAtBottom(true);
     render(f.view.viewport());
-    QCOMPARE(at(f.editor).y(), Geometry::columnBand(f.option(Rows::Editor).rect).top() + scaledPx(10));
+    QCOMPARE(at(f.editor).y(),
+             Geometry::columnBand(f.option(Rows::Editor).rect).top() + scaledPx(10));
     Globals::instance().setCommentsControlBar(nullptr);
 }
 

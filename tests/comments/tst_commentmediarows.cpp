@@ -1,8 +1,8 @@
 // Picture rows of the comment list by offscreen grab: frame, backdrop,
 // rounded corners, caption band and caption text.
 
-#include "commentrowsfixture.h"
 #include "../widgets/widgetfixtures.h"
+#include "commentrowsfixture.h"
 
 #include "comments/commentdelegate.h"
 #include "comments/commentrowgeometry.h"
@@ -31,8 +31,10 @@ struct PictureRows
     explicit PictureRows(const QString &awaitedUrl = QStringLiteral("http://127.0.0.1:1/m"))
         : delegate(new CommentItemCacheDelegate(&view))
     {
-        Comment *comment = rows.comment(CommentRows::Me, 1, true, CommentRows::withFile(7, 200, 120));
-        Comment *second = rows.comment(CommentRows::Me, 1, true, CommentRows::withFile(8, 200, 120));
+        Comment *comment
+            = rows.comment(CommentRows::Me, 1, true, CommentRows::withFile(7, 200, 120));
+        Comment *second
+            = rows.comment(CommentRows::Me, 1, true, CommentRows::withFile(8, 200, 120));
         for (Comment *c : {comment, second}) {
             auto *file = qobject_cast<CommentFile *>(c->commentFiles()->constList().first());
             file->setThumbnail(PaintFixtures::solid(QSize(200, 120), picture));
@@ -64,7 +66,9 @@ struct PictureRows
         view.setPalette(palette);
         view.resize(columnWidth() + 160, 900);
         view.show();
-        [this] { QVERIFY(QTest::qWaitForWindowExposed(&view)); }();
+        [this] {
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+        }();
     }
 
     static CommentItem image(Comment *comment, const QString &caption)
@@ -84,9 +88,9 @@ struct PictureRows
     QRect pictureRect(const QImage &image, int row) const
     {
         const QRect c = content(row);
-        return PaintFixtures::inkBox(image.copy(c), [](const QColor &colour) {
-                   return near(colour, picture, 6);
-               }).translated(c.topLeft());
+        return PaintFixtures::inkBox(image.copy(c),
+                                     [](const QColor &colour) { return near(colour, picture, 6); })
+            .translated(c.topLeft());
     }
 
     CommentRows rows;
@@ -125,10 +129,13 @@ void TestCommentMediaRows::pictureWithoutCaption()
     QVERIFY(near(image.pixelColor(c.left() + 20, c.top() + 40), QColor(0xee, 0xee, 0xee), 3));
     QVERIFY(near(image.pixelColor(c.right() - 20, c.top() + 40), QColor(0xee, 0xee, 0xee), 3));
     // The frame's 2-pixel border along the whole content width.
-    QVERIFY(near(image.pixelColor(c.left() + scaledPx(1), c.top() + 40), QColor(0xde, 0xde, 0xde), 20));
-    QVERIFY(near(image.pixelColor(c.right() - scaledPx(1), c.top() + 40), QColor(0xde, 0xde, 0xde), 20));
+    QVERIFY(
+        near(image.pixelColor(c.left() + scaledPx(1), c.top() + 40), QColor(0xde, 0xde, 0xde), 20));
+    QVERIFY(near(image.pixelColor(c.right() - scaledPx(1), c.top() + 40), QColor(0xde, 0xde, 0xde),
+                 20));
     // No caption band.
-    QVERIFY(!shows(image, QRect(c.left() + 5, pic.bottom() + 1, 40, 3), QColor(0xfb, 0xfb, 0xfb), 1));
+    QVERIFY(
+        !shows(image, QRect(c.left() + 5, pic.bottom() + 1, 40, 3), QColor(0xfb, 0xfb, 0xfb), 1));
     QVERIFY(f.delegate->hasRowPixmap(PictureRows::Plain));
 }
 
@@ -145,14 +152,17 @@ void TestCommentMediaRows::pictureWithCaption()
     // left edge, m(10) below the picture.
     QVERIFY(near(image.pixelColor(c.right() - 20, pic.bottom() + 4), QColor(0xfb, 0xfb, 0xfb), 2));
     QVERIFY(near(image.pixelColor(c.left() + 4, pic.bottom() + 1), QColor(0xfb, 0xfb, 0xfb), 2));
-    const QRect band(QPoint(c.left() + 4, pic.bottom() + 2), QPoint(c.right() - 4, c.bottom() - scaledPx(15) - 2));
+    const QRect band(QPoint(c.left() + 4, pic.bottom() + 2),
+                     QPoint(c.right() - 4, c.bottom() - scaledPx(15) - 2));
     const QRect ink = PaintFixtures::inkBox(image.copy(band), [](const QColor &colour) {
         return colour.red() < 100 && colour.green() < 100;
     });
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(qAbs(band.left() + ink.left() - (c.left() + scaledPx(20))) <= 2, qPrintable(QString::number(ink.left())));
+    QVERIFY2(qAbs(band.left() + ink.left() - (c.left() + scaledPx(20))) <= 2,
+             qPrintable(QString::number(ink.left())));
     QVERIFY(band.top() + ink.top() >= pic.bottom() + scaledPx(10) - 1);
-    QVERIFY(!near(image.pixelColor(c.center().x(), c.bottom() - scaledPx(15) + 3), QColor(0xfb, 0xfb, 0xfb), 1));
+    QVERIFY(!near(image.pixelColor(c.center().x(), c.bottom() - scaledPx(15) + 3),
+                  QColor(0xfb, 0xfb, 0xfb), 1));
     QVERIFY(f.delegate->hasRowPixmap(PictureRows::Captioned));
 }
 
@@ -164,7 +174,8 @@ void TestCommentMediaRows::rowWithoutAttachmentKeepsTheSheet()
     QVERIFY(row.height() > 0);
     const QRect band = Geometry::columnBand(row);
     for (int y = row.top(); y <= row.bottom(); ++y)
-        QVERIFY2(near(image.pixelColor(band.left() + 4, y), Qt::white), qPrintable(QString::number(y)));
+        QVERIFY2(near(image.pixelColor(band.left() + 4, y), Qt::white),
+                 qPrintable(QString::number(y)));
 }
 
 void TestCommentMediaRows::awaitedPictureKeepsItsSheet()
@@ -199,7 +210,9 @@ void TestCommentMediaRows::awaitedPictureKeepsItsSheet()
 class PaintsAfterThumbnail : public QObject
 {
 public:
-    explicit PaintsAfterThumbnail(const CommentFile *file) : file(file) {}
+    explicit PaintsAfterThumbnail(const CommentFile *file)
+        : file(file)
+    { }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Paint && !file->thumbnail().isNull())

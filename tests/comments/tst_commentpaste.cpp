@@ -14,9 +14,9 @@
 #include "fakeservice.h"
 #include "gallery/displayimage.h"
 #include "gallery/videoplayercontrols.h"
+#include "logcapture.h"
 #include "platform/media/mediaplayer.h"
 #include "platform/media/mediarenderer.h"
-#include "logcapture.h"
 #include "widgets/fontellobutton.h"
 #include "widgets/uimetrics.h"
 
@@ -128,17 +128,15 @@ void TestCommentPaste::whatGoesIn_data()
     QTest::addColumn<QString>("text"); // %1: the folder
     QTest::addColumn<int>("tiles");
 
-    QTest::newRow("URLs first: picture, text file, video")
-        << MimeMaker([](const QString &folder) {
-               auto *data = new QMimeData;
-               data->setUrls({QUrl::fromLocalFile(folder + "/shot.PNG"),
-                              QUrl::fromLocalFile(folder + "/notes.txt"),
-                              QUrl::fromLocalFile(folder + "/clip.mp4")});
-               data->setText(QStringLiteral("ignored"));
-               data->setImageData(sampleImage());
-               return data;
-           })
-        << "\n#\n%1/notes.txt\n#\n" << 2;
+    QTest::newRow("URLs first: picture, text file, video") << MimeMaker([](const QString &folder) {
+        auto *data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile(folder + "/shot.PNG"),
+                       QUrl::fromLocalFile(folder + "/notes.txt"),
+                       QUrl::fromLocalFile(folder + "/clip.mp4")});
+        data->setText(QStringLiteral("ignored"));
+        data->setImageData(sampleImage());
+        return data;
+    }) << "\n#\n%1/notes.txt\n#\n" << 2;
     QTest::newRow("a GIF goes in as its path") << MimeMaker([](const QString &folder) {
         auto *data = new QMimeData;
         data->setUrls({QUrl::fromLocalFile(folder + "/anim.gif")});
@@ -244,7 +242,8 @@ void TestCommentPaste::selectionBecomesTheCaption()
 
 void TestCommentPaste::failedUploadRemovesTheTile()
 {
-    QVERIFY(service.script(QJsonObject {{"path", "/comments/create-attachments"}, {"status", 500},
+    QVERIFY(service.script(QJsonObject {{"path", "/comments/create-attachments"},
+                                        {"status", 500},
                                         {"json", QJsonObject {{"message", "broken"}}}}));
     Input input;
     input.show();
@@ -267,8 +266,8 @@ void TestCommentPaste::failedUploadRemovesTheTile()
 
 void TestCommentPaste::cancelDuringUpload()
 {
-    QVERIFY(service.script(QJsonObject {
-        {"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
     Input input;
     input.show();
     QVERIFY(QTest::qWaitForWindowExposed(&input));
@@ -290,8 +289,8 @@ void TestCommentPaste::cancelDuringUpload()
 
 void TestCommentPaste::lateReplyFillsAHiddenTile()
 {
-    QVERIFY(service.script(QJsonObject {
-        {"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 1500}}));
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 1500}}));
     Input input;
     input.show();
     QVERIFY(QTest::qWaitForWindowExposed(&input));
@@ -453,8 +452,9 @@ void TestCommentPaste::pictureClickOpensTheViewer()
 void TestCommentPaste::videoPlaysInline()
 {
     QString fixture;
-    MediaFetch::instance().fetch(service.baseUrl() + "/files/clip.mp4", this,
-                                 [&fixture](const QString &path, const QString &) { fixture = path; });
+    MediaFetch::instance().fetch(
+        service.baseUrl() + "/files/clip.mp4", this,
+        [&fixture](const QString &path, const QString &) { fixture = path; });
     QTRY_VERIFY(!fixture.isEmpty());
     const QString clip = dir.filePath("real.mp4");
     QFile::remove(clip);
@@ -471,7 +471,8 @@ void TestCommentPaste::videoPlaysInline()
     QVERIFY(record.isVideo);
     QVERIFY(!record.isImage);
     QCOMPARE(record.mimeType, QStringLiteral("video/mp4"));
-    QVERIFY2(record.fileUrl.startsWith(service.baseUrl() + "/files/u/"), qPrintable(record.fileUrl));
+    QVERIFY2(record.fileUrl.startsWith(service.baseUrl() + "/files/u/"),
+             qPrintable(record.fileUrl));
     QVERIFY(record.mediumUrl.endsWith("/thumb.png"));
     QCOMPARE(QSize(record.mediumWidth, record.mediumHeight), QSize(320, 240));
     AttachWidget *tile = input.tiles().value(0);

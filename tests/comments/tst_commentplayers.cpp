@@ -2,14 +2,14 @@
 // its first paint, placed on every paint, reset and deleted with the rows;
 // the rows around them by offscreen grab; one voice message at a time.
 
+#include "../widgets/widgetfixtures.h"
 #include "commentrowsfixture.h"
 #include "fakeplayer.h"
 #include "logcapture.h"
-#include "../widgets/widgetfixtures.h"
 
 #include "comments/commentaudiolabel.h"
-#include "comments/commentplayer.h"
 #include "comments/commentdelegate.h"
+#include "comments/commentplayer.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentsview.h"
 #include "comments/commentvideolabel.h"
@@ -27,12 +27,15 @@ namespace {
 QJsonObject mediaFile(int id, bool audio, int duration)
 {
     const QJsonObject sizes {{"w", 400}, {"h", 300}};
-    return {{"id", id}, {"is_audio", audio}, {"duration", duration}, {"file_name", "clip.mp4"},
+    return {{"id", id},
+            {"is_audio", audio},
+            {"duration", duration},
+            {"file_name", "clip.mp4"},
             {"audio_wave_form", QJsonArray {10, 60, 120, 40}},
-            {"info", QJsonObject {{"file", QJsonObject {{"url", "https://files.test/c.mp4"},
-                                                        {"sizes", sizes}}},
-                                  {"medium", QJsonObject {{"url", "https://files.test/m.png"},
-                                                          {"sizes", sizes}}}}}};
+            {"info",
+             QJsonObject {
+                 {"file", QJsonObject {{"url", "https://files.test/c.mp4"}, {"sizes", sizes}}},
+                 {"medium", QJsonObject {{"url", "https://files.test/m.png"}, {"sizes", sizes}}}}}};
 }
 
 struct PlayerRows
@@ -42,10 +45,11 @@ struct PlayerRows
     PlayerRows()
         : delegate(new CommentItemCacheDelegate(&view))
     {
-        Comment *comment = rows.comment(
-            CommentRows::Me, 1, true,
-            {{"comment_files", QJsonArray {mediaFile(1, false, 125000), mediaFile(2, true, 4000),
-                                           mediaFile(3, false, 3725000)}}});
+        Comment *comment
+            = rows.comment(CommentRows::Me, 1, true,
+                           {{"comment_files",
+                             QJsonArray {mediaFile(1, false, 125000), mediaFile(2, true, 4000),
+                                         mediaFile(3, false, 3725000)}}});
         for (EntityBase *entity : comment->commentFiles()->constList())
             qobject_cast<CommentFile *>(entity)->setThumbnail(
                 PaintFixtures::solid(QSize(400, 300), Qt::darkCyan));
@@ -63,7 +67,9 @@ struct PlayerRows
         view.setItemDelegate(delegate);
         view.resize(columnWidth() + 160, 1400);
         view.show();
-        [this] { QVERIFY(QTest::qWaitForWindowExposed(&view)); }();
+        [this] {
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+        }();
     }
 
     static CommentItem media(Comment *comment, int type, int fileId, const QString &uid,
@@ -252,8 +258,8 @@ void TestCommentPlayers::videoRowsByGrab()
         const bool caption = row == PlayerRows::SecondVideo;
         const QString which = caption ? "captioned" : "plain";
         const QRect c = f.content(row);
-        const QRect media = Geometry::videoMediaRect(
-            Geometry::fitAttachmentSize(c.width(), QSize(400, 300)), c);
+        const QRect media
+            = Geometry::videoMediaRect(Geometry::fitAttachmentSize(c.width(), QSize(400, 300)), c);
         QVERIFY2(media.width() < c.width() - 40, qPrintable(which));
         const QRect player = media.translated(m1, m1);
         auto *label = qobject_cast<CommentVideoLabel *>(f.delegate->player(caption ? "v2" : "v1"));
@@ -270,16 +276,19 @@ void TestCommentPlayers::videoRowsByGrab()
                      && qAbs(thumb.right() - label->geometry().right()) <= 1,
                  qPrintable(which));
         // (The mask's edge lies 1.5 pixels inside the label.)
-        QVERIFY2(qAbs(thumb.top() - player.top()) <= 1 && qAbs(thumb.bottom() - player.bottom()) <= 1,
+        QVERIFY2(qAbs(thumb.top() - player.top()) <= 1
+                     && qAbs(thumb.bottom() - player.bottom()) <= 1,
                  qPrintable(which));
         QVERIFY(!near(image.pixelColor(player.topLeft()), thumbnailColour, 6));
         QCOMPARE(near(image.pixelColor(player.bottomLeft() + QPoint(1, -1)), thumbnailColour, 6),
                  caption);
         // Beside the video the sheet: no backdrop across the content.
-        const QRect left(QPoint(c.left() + 2, media.top()), QPoint(media.left() - 3, media.bottom()));
+        const QRect left(QPoint(c.left() + 2, media.top()),
+                         QPoint(media.left() - 3, media.bottom()));
         const QRect right(QPoint(media.right() + m1 + 3, media.top()),
                           QPoint(c.right() - 2, media.bottom()));
-        QVERIFY2(allOf(image, left, sheetWhite) && allOf(image, right, sheetWhite), qPrintable(which));
+        QVERIFY2(allOf(image, left, sheetWhite) && allOf(image, right, sheetWhite),
+                 qPrintable(which));
         const int below = player.bottom() + 4;
         if (!caption) {
             QVERIFY(allOf(image, QRect(media.left(), below, media.width(), 3), sheetWhite));
@@ -288,10 +297,12 @@ void TestCommentPlayers::videoRowsByGrab()
         // The caption band under the player, as wide as the frame, with the
         // frame's border down its sides and along its bottom.
         const int bandBottom = c.bottom() - scaledPx(15);
-        QVERIFY(allOf(image, QRect(QPoint(media.left() + 4, below), QPoint(media.left() + 12, below + 4)),
+        QVERIFY(allOf(image,
+                      QRect(QPoint(media.left() + 4, below), QPoint(media.left() + 12, below + 4)),
                       captionBand));
-        QVERIFY(allOf(image, QRect(QPoint(media.right() - 12, below), QPoint(media.right() - 4, below + 4)),
-                      captionBand));
+        QVERIFY(allOf(
+            image, QRect(QPoint(media.right() - 12, below), QPoint(media.right() - 4, below + 4)),
+            captionBand));
         QVERIFY(near(image.pixelColor(media.left() + m1, below + 2), frameGrey, 12));
         QVERIFY(near(image.pixelColor(media.right() - m1, below + 2), frameGrey, 12));
         QVERIFY(near(image.pixelColor(media.center().x(), bandBottom - m1), frameGrey, 12));
@@ -304,7 +315,8 @@ void TestCommentPlayers::videoRowsByGrab()
                               return colour.red() < 100 && colour.green() < 100;
                           }).translated(band.topLeft());
         QVERIFY(!ink.isEmpty());
-        QVERIFY2(qAbs(ink.left() - (media.left() + scaledPx(20))) <= 2, qPrintable(QString::number(ink.left())));
+        QVERIFY2(qAbs(ink.left() - (media.left() + scaledPx(20))) <= 2,
+                 qPrintable(QString::number(ink.left())));
         QVERIFY(ink.top() >= media.bottom() + scaledPx(10) - 1);
     }
 }
@@ -330,8 +342,12 @@ void TestCommentPlayers::voiceRowByGrab()
     const QRect ink = PaintFixtures::inkBox(image.copy(band), [](const QColor &colour) {
                           return !near(colour, sheetWhite, 2);
                       }).translated(band.topLeft());
-    QVERIFY2(bar.contains(ink), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                               .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY2(bar.contains(ink),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())));
 }
 
 // Starting or resuming one voice message pauses the one that plays; the

@@ -2,8 +2,8 @@
 // and captions lie, how tall each kind of row is, and that a row's measured
 // text height is what painting gives it.
 
-#include "commentrowsfixture.h"
 #include "../widgets/widgetfixtures.h"
+#include "commentrowsfixture.h"
 
 #include "comments/baseeditor.h"
 #include "comments/commentdelegate.h"
@@ -70,8 +70,7 @@ void TestCommentRowGeometry::contentFollowsDepth()
     const int width = columnWidth();
     const int m25 = scaledPx(25);
     QCOMPARE(Geometry::indent(depth), (depth - 1) * m25);
-    QCOMPARE(Geometry::contentWidth(depth),
-             int(width * 0.665) - (depth - 1) * m25 + scaledPx(1));
+    QCOMPARE(Geometry::contentWidth(depth), int(width * 0.665) - (depth - 1) * m25 + scaledPx(1));
 
     const QRect row(17, 200, width + 300, 80);
     const QRect band = Geometry::columnBand(row);
@@ -203,14 +202,15 @@ void TestCommentRowGeometry::rowHeights()
     const QStyleOptionViewItem option = optionFor();
     const auto height = [&](int row) {
         const QSize size = delegate.sizeHint(option, rows.model.index(row, 0));
-        [&] { QCOMPARE(size.width(), columnWidth()); }();
+        [&] {
+            QCOMPARE(size.width(), columnWidth());
+        }();
         return size.height();
     };
     const int m10 = scaledPx(10);
     const int m30 = scaledPx(30);
     const QFont font = option.font;
-    const int lineHeight =
-        Geometry::rowTextHeight(line, Geometry::contentWidth(1), font);
+    const int lineHeight = Geometry::rowTextHeight(line, Geometry::contentWidth(1), font);
 
     if (kind == "top")
         QCOMPARE(height(0), 47 + m10);
@@ -238,8 +238,9 @@ void TestCommentRowGeometry::textIsMeasuredOnce()
 {
     CommentRows rows;
     Comment *comment = rows.comment();
-    rows.frame(comment, {CommentRows::item(comment, CommentItem::Text, "<div>short</div>"),
-                         CommentRows::item(comment, CommentItem::Text, "<div>more</div>")});
+    rows.frame(comment,
+               {CommentRows::item(comment, CommentItem::Text, "<div>short</div>"),
+                CommentRows::item(comment, CommentItem::Text, "<div>more</div>")});
     CommentsView view;
     view.setModel(&rows.model);
     CommentItemCacheDelegate delegate(&view);
@@ -265,11 +266,14 @@ void TestCommentRowGeometry::measuredEqualsPainted_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<int>("depth");
     QTest::newRow("one word") << "<div>Hi</div>" << 1;
-    QTest::newRow("a long paragraph") << QString("<div>%1</div>").arg(QString("lorem ipsum dolor ").repeated(30)) << 1;
-    QTest::newRow("one unbroken word") << QString("<div>%1</div>").arg(QString("x").repeated(400)) << 1;
+    QTest::newRow("a long paragraph")
+        << QString("<div>%1</div>").arg(QString("lorem ipsum dolor ").repeated(30)) << 1;
+    QTest::newRow("one unbroken word")
+        << QString("<div>%1</div>").arg(QString("x").repeated(400)) << 1;
     QTest::newRow("bold and a link")
         << "<div><b>Bold</b> and <a href=\"https://a.test\">a link</a> and more text that wraps "
-           "around the end of the row once or twice</div>" << 2;
+           "around the end of the row once or twice</div>"
+        << 2;
     QTest::newRow("several lines at depth 4")
         << "<div>one</div><div>two</div><div>three</div><div>four words in it</div>" << 4;
 }
@@ -292,8 +296,8 @@ void TestCommentRowGeometry::measuredEqualsPainted()
     painter.end();
     const QRect ink = PaintFixtures::inkBox(image);
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(ink.bottom() < measured, qPrintable(QString("ink to %1, measured %2")
-                                                     .arg(ink.bottom()).arg(measured)));
+    QVERIFY2(ink.bottom() < measured,
+             qPrintable(QString("ink to %1, measured %2").arg(ink.bottom()).arg(measured)));
     // The last line's text comes within a line's descent of the bottom.
     QVERIFY2(measured - ink.bottom() <= QFontMetrics(option.font).height(),
              qPrintable(QString("ink to %1, measured %2").arg(ink.bottom()).arg(measured)));

@@ -136,7 +136,8 @@ void TestCommentsModel::hostileHtmlStaysOut_data()
     QTest::newRow("style sheet") << "<style>div{background:url(/dev/zero)}</style><div>s</div>";
     QTest::newRow("handlers") << "<div onclick=\"alert(1)\" onmouseover=\"x()\">h</div>";
     QTest::newRow("caption with picture")
-        << "<div class=\"bu-image-wrapper\"><img class=\"bu-image\" data-id=\"1\" src=\"/dev/zero\">"
+        << "<div class=\"bu-image-wrapper\"><img class=\"bu-image\" data-id=\"1\" "
+           "src=\"/dev/zero\">"
            "<div class=\"bu-image-comment\">c<img src=\"/dev/zero\"></div></div>";
     QTest::newRow("system note") << "<link rel=\"stylesheet\" href=\"/dev/zero\">note";
 }
@@ -151,8 +152,9 @@ void TestCommentsModel::hostileHtmlStaysOut()
     CommentsModel model(&collection);
     collection.setFromJsonArray({object});
     QVERIFY(model.rowCount() > 3);
-    static const char *const forbidden[] = {"<img", "script", "onclick", "onmouseover", "onerror",
-                                            "url(", "/dev/zero", "file:", "<style", "<link"};
+    static const char *const forbidden[]
+        = {"<img", "script",    "onclick", "onmouseover", "onerror",
+           "url(", "/dev/zero", "file:",   "<style",      "<link"};
     for (int i = 0; i < model.rowCount(); ++i) {
         const QString html = itemAt(model, i).html;
         for (const char *word : forbidden)
@@ -176,9 +178,10 @@ void TestCommentsModel::linksAreRecordedPerRow()
     // Our editor writes no uids; a repeated uid must not share records either.
     collection.setFromJsonArray(
         {comment(1, 5, "plain https://a.test/1"),
-         comment(2, 5, "<div>x https://b.test/2</div><div>y https://c.test/3</div>"
-                       "<div data-uid=\"u\">z https://d.test/4</div>"
-                       "<div data-uid=\"u\">w https://e.test/5</div>")});
+         comment(2, 5,
+                 "<div>x https://b.test/2</div><div>y https://c.test/3</div>"
+                 "<div data-uid=\"u\">z https://d.test/4</div>"
+                 "<div data-uid=\"u\">w https://e.test/5</div>")});
     QStringList keys;
     QStringList urls;
     for (int i = 0; i < model.rowCount(); ++i) {
@@ -191,8 +194,9 @@ void TestCommentsModel::linksAreRecordedPerRow()
         keys << item.rowKey;
         urls << links.cbegin()->url;
     }
-    QCOMPARE(urls, QStringList({"https://a.test/1", "https://b.test/2", "https://c.test/3",
-                                "https://d.test/4", "https://e.test/5"}));
+    QCOMPARE(urls,
+             QStringList({"https://a.test/1", "https://b.test/2", "https://c.test/3",
+                          "https://d.test/4", "https://e.test/5"}));
     QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), 5);
     // The plain-text link sits after "plain ".
     QVERIFY(cache.value(keys.first()).contains(6));
@@ -208,9 +212,8 @@ void TestCommentsModel::signalOrderAroundResets()
     QStringList order;
     connect(&model, &CommentsModel::parsingStarted, this, [&] { order << "parsingStarted"; });
     connect(&model, &CommentsModel::modelAboutToBeReset, this, [&] { order << "aboutToReset"; });
-    connect(&model, &CommentsModel::modelReset, this, [&] {
-        order << QStringLiteral("reset:%1").arg(model.rowCount());
-    });
+    connect(&model, &CommentsModel::modelReset, this,
+            [&] { order << QStringLiteral("reset:%1").arg(model.rowCount()); });
     connect(&model, &CommentsModel::parsingFinished, this, [&] { order << "parsingFinished"; });
     connect(&model, &CommentsModel::invalidate, this, [&] { order << "invalidate"; });
     QSignalSpy inserted(&model, &CommentsModel::rowsInserted);
@@ -263,8 +266,9 @@ void TestCommentsModel::rolesAndFlags()
     CommentsModel model(&collection);
     collection.setFromJsonArray({comment(41, 5, "<div data-uid=\"q\">a</div><div>b</div>")});
     const QModelIndex third = model.index(3);
-    QCOMPARE(third.data(Qt::DisplayRole).toString(),
-             QString("comment item id: 3, parent comment: 41, dataUid: , type: 2, html: <div>b</div>"));
+    QCOMPARE(
+        third.data(Qt::DisplayRole).toString(),
+        QString("comment item id: 3, parent comment: 41, dataUid: , type: 2, html: <div>b</div>"));
     QCOMPARE(int(model.flags(third)), 160);
     QVERIFY(!third.data(Qt::EditRole).isValid());
     QVERIFY(third.data(256).canConvert<CommentItem>());
@@ -277,8 +281,10 @@ void TestCommentsModel::previewFollowsThumbnail()
     QVERIFY(!attachmentPreviewPixmap(this, nullptr));
     auto *context = new QObject;
     CommentFile file;
-    file.fromJson({{"id", 3}, {"info", QJsonObject {{"medium", QJsonObject {
-                      {"sizes", QJsonObject {{"w", 80}, {"h", 40}}}}}}}});
+    file.fromJson(
+        {{"id", 3},
+         {"info",
+          QJsonObject {{"medium", QJsonObject {{"sizes", QJsonObject {{"w", 80}, {"h", 40}}}}}}}});
     DelayedPixmap *holder = attachmentPreviewPixmap(context, &file);
     QVERIFY(holder);
     QCOMPARE(holder->parent(), context);

@@ -1,8 +1,8 @@
 // The comments view's own text selection: presses, drags, the quick second
 // press, copying, the context menu and the wheel pause.
 
-#include "commentrowsfixture.h"
 #include "../widgets/widgetfixtures.h"
+#include "commentrowsfixture.h"
 
 #include "comments/commentdelegate.h"
 #include "comments/commentrowgeometry.h"
@@ -41,9 +41,10 @@ struct ViewFixture
     {
         Comment *unread = rows.comment(CommentRows::Other, 1, false);
         Comment *read = rows.comment(CommentRows::Other, 1, true);
-        rows.frame(read, {CommentRows::item(read, CommentItem::Text, "<div>read words here</div>"),
-                          CommentRows::item(unread, CommentItem::Text, "<div>unread words</div>"),
-                          CommentRows::item(read, CommentItem::Text, "<div>last words</div>")});
+        rows.frame(read,
+                   {CommentRows::item(read, CommentItem::Text, "<div>read words here</div>"),
+                    CommentRows::item(unread, CommentItem::Text, "<div>unread words</div>"),
+                    CommentRows::item(read, CommentItem::Text, "<div>last words</div>")});
         view.setModel(&rows.model);
         delegate = new CommentItemCacheDelegate(&view);
         view.setItemDelegate(delegate);
@@ -61,10 +62,7 @@ struct ViewFixture
         return QPoint(view.commentColumn().left() - 20, inRow(row).y());
     }
     void press(const QPoint &at) { QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at); }
-    void release(const QPoint &at)
-    {
-        QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
-    }
+    void release(const QPoint &at) { QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at); }
     void move(const QPoint &at)
     {
         QMouseEvent event(QEvent::MouseMove, at, view.viewport()->mapToGlobal(at), Qt::NoButton,

@@ -21,7 +21,12 @@ namespace {
 class Tile : public QWidget
 {
 public:
-    Tile(QWidget *parent, QSize size) : QWidget(parent), m_size(size) { hide(); }
+    Tile(QWidget *parent, QSize size)
+        : QWidget(parent)
+        , m_size(size)
+    {
+        hide();
+    }
     QSize sizeHint() const override { return m_size; }
 
 private:
@@ -144,14 +149,16 @@ void TestCommentTextEdit::sendKeys_data()
     const int shift = Qt::ShiftModifier;
     const int pad = Qt::KeypadModifier;
     QTest::newRow("Enter: Return") << "Enter" << int(Qt::Key_Return) << none << true << false << 0;
-    QTest::newRow("Enter: keypad Enter") << "Enter" << int(Qt::Key_Enter) << pad << true << false << 0;
-    QTest::newRow("Return: Return") << "Return" << int(Qt::Key_Return) << none << true << false << 0;
+    QTest::newRow("Enter: keypad Enter")
+        << "Enter" << int(Qt::Key_Enter) << pad << true << false << 0;
+    QTest::newRow("Return: Return")
+        << "Return" << int(Qt::Key_Return) << none << true << false << 0;
     QTest::newRow("Enter: Shift+Return is a paragraph")
         << "Enter" << int(Qt::Key_Return) << shift << false << false << 1;
     QTest::newRow("Enter: Ctrl+Return to the base class")
         << "Enter" << int(Qt::Key_Return) << ctrl << false << false << 0;
-    QTest::newRow("Ctrl+Enter: Ctrl+Return") << "Ctrl+Enter" << int(Qt::Key_Return) << ctrl << true
-                                             << false << 0;
+    QTest::newRow("Ctrl+Enter: Ctrl+Return")
+        << "Ctrl+Enter" << int(Qt::Key_Return) << ctrl << true << false << 0;
     QTest::newRow("Ctrl+Enter: Ctrl+keypad Enter")
         << "Ctrl+Enter" << int(Qt::Key_Enter) << (ctrl | pad) << true << false << 0;
     QTest::newRow("Ctrl+Enter: Return is a paragraph")
@@ -170,7 +177,8 @@ void TestCommentTextEdit::sendKeys_data()
         << "Alt+S" << int(Qt::Key_Return) << none << false << false << 1;
     QTest::newRow("Alt+S: Alt+S does not send")
         << "Alt+S" << int(Qt::Key_S) << int(Qt::AltModifier) << false << false << 0;
-    QTest::newRow("Shift+Tab") << "Ctrl+Enter" << int(Qt::Key_Backtab) << shift << false << true << 0;
+    QTest::newRow("Shift+Tab") << "Ctrl+Enter" << int(Qt::Key_Backtab) << shift << false << true
+                               << 0;
     QTest::newRow("Ctrl+Shift+Tab to the base class")
         << "Ctrl+Enter" << int(Qt::Key_Backtab) << (ctrl | shift) << false << false << 0;
 }
@@ -212,8 +220,8 @@ void TestCommentTextEdit::heightLimits_data()
     QTest::newRow("tall text at the upper limit") << 0 << 40 << 10 << 40;
     QTest::newRow("crossed limits, short text") << 60 << 40 << 1 << 60;
     QTest::newRow("crossed limits, tall text") << 60 << 40 << 20 << 60;
-    QTest::newRow("no limits set") << CommentTextEdit::NoLimit << CommentTextEdit::NoLimit << 1
-                                   << CommentTextEdit::NoLimit;
+    QTest::newRow("no limits set")
+        << CommentTextEdit::NoLimit << CommentTextEdit::NoLimit << 1 << CommentTextEdit::NoLimit;
     QTest::newRow("limits above the largest height")
         << CommentTextEdit::NoLimit + 10 << CommentTextEdit::NoLimit + 10 << 1
         << CommentTextEdit::NoLimit;
@@ -287,18 +295,18 @@ void TestCommentTextEdit::caretSkipsTiles_data()
     QTest::addColumn<bool>("tileShown");
 
     const QString kept = QStringLiteral("abc\n#\ndef");
-    QTest::newRow("Right above the tile goes behind it") << "" << int(Qt::Key_Right) << 0 << 2
-                                                          << kept << true;
-    QTest::newRow("Left behind the tile goes above it") << "" << int(Qt::Key_Left) << 2 << 0
-                                                         << kept << true;
-    QTest::newRow("Right elsewhere is a plain step") << "" << int(Qt::Key_Right) << -1 << 0
-                                                     << kept << true;
+    QTest::newRow("Right above the tile goes behind it")
+        << "" << int(Qt::Key_Right) << 0 << 2 << kept << true;
+    QTest::newRow("Left behind the tile goes above it")
+        << "" << int(Qt::Key_Left) << 2 << 0 << kept << true;
+    QTest::newRow("Right elsewhere is a plain step")
+        << "" << int(Qt::Key_Right) << -1 << 0 << kept << true;
     QTest::newRow("Delete above the tile removes its line")
         << "" << int(Qt::Key_Delete) << 0 << 0 << "abc\ndef" << false;
     QTest::newRow("Delete elsewhere is a plain delete")
         << "" << int(Qt::Key_Delete) << -1 << -1 << "ab\n#\ndef" << true;
-    QTest::newRow("Right after typing above") << "xy" << int(Qt::Key_Right) << 0 << 2
-                                              << "xyabc\n#\ndef" << true;
+    QTest::newRow("Right after typing above")
+        << "xy" << int(Qt::Key_Right) << 0 << 2 << "xyabc\n#\ndef" << true;
     QTest::newRow("Delete after typing above")
         << "xy" << int(Qt::Key_Delete) << 0 << 0 << "xyabc\ndef" << false;
 }
@@ -453,10 +461,14 @@ void TestCommentTextEdit::placeholder_data()
     QTest::addColumn<bool>("separator");
     QTest::addColumn<bool>("drawn");
 
-    QTest::newRow("empty input") << "" << "" << false << true;
-    QTest::newRow("text") << "x" << "" << false << false;
-    QTest::newRow("separator only") << "" << "" << true << false;
-    QTest::newRow("Qt's own placeholder set") << "" << "Write here" << false << false;
+    QTest::newRow("empty input") << ""
+                                 << "" << false << true;
+    QTest::newRow("text") << "x"
+                          << "" << false << false;
+    QTest::newRow("separator only") << ""
+                                    << "" << true << false;
+    QTest::newRow("Qt's own placeholder set") << ""
+                                              << "Write here" << false << false;
 }
 
 void TestCommentTextEdit::placeholder()

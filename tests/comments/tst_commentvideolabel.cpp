@@ -123,12 +123,10 @@ void TestCommentVideoLabel::stateMachine_data()
     QTest::newRow("click pauses a playing video")
         << QStringList {"click", "begin", "clear", "click"} << QStringList {"pause"} << paused
         << "video";
-    QTest::newRow("next click resumes")
-        << QStringList {"click", "begin", "click", "clear", "click"} << QStringList {"resume"}
-        << playing << "video";
-    QTest::newRow("bar button pauses")
-        << QStringList {"click", "begin", "clear", "bar"} << QStringList {"togglePause"} << paused
-        << "video";
+    QTest::newRow("next click resumes") << QStringList {"click", "begin", "click", "clear", "click"}
+                                        << QStringList {"resume"} << playing << "video";
+    QTest::newRow("bar button pauses") << QStringList {"click", "begin", "clear", "bar"}
+                                       << QStringList {"togglePause"} << paused << "video";
     QTest::newRow("end brings the thumbnail back")
         << QStringList {"click", "begin", "end"} << QStringList {"play"} << stopped << "thumbnail";
     QTest::newRow("bar button restarts a stopped video")
@@ -203,7 +201,8 @@ void TestCommentVideoLabel::durationBadgeBeforeTheFirstPlay()
     QVERIFY(label->isHovered());
     const QImage hovered = render(label);
     keepArtefact(hovered, QStringLiteral("badge-hovered"));
-    QVERIFY2(near(hovered.pixelColor(probe), grey, 8), qPrintable(hovered.pixelColor(probe).name()));
+    QVERIFY2(near(hovered.pixelColor(probe), grey, 8),
+             qPrintable(hovered.pixelColor(probe).name()));
     // White text inside it.
     bool white = false;
     for (int x = badge.left(); x <= badge.right() && !white; ++x)
@@ -334,8 +333,8 @@ void TestCommentVideoLabel::barTimerRunsOnlyWhileTheBarShows()
     QVERIFY(bar->isHidden());
     QVERIFY(!video->hideTimer()->isActive());
     // Movement over the label brings it back with its timer.
-    QMouseEvent move(QEvent::MouseMove, QPointF(label->rect().center()), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(label->rect().center()), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(label, &move);
     QVERIFY(!bar->isHidden());
     QVERIFY(video->hideTimer()->isActive());
@@ -423,7 +422,8 @@ void TestCommentVideoLabel::labelGoneWhileFullScreen()
 void TestCommentVideoLabel::playsFromTheService()
 {
     const QJsonObject json = seededFile(m_service, 906);
-    const QString url = json.value("info").toObject().value("file").toObject().value("url").toString();
+    const QString url
+        = json.value("info").toObject().value("file").toObject().value("url").toString();
     QVERIFY(url.endsWith("/files/clip.mp4"));
     QVERIFY(m_service.clearRequests());
     Shown shown(320, url);
@@ -464,7 +464,8 @@ void TestCommentVideoLabel::playsFromTheService()
 void TestCommentVideoLabel::corruptVideoReturnsToTheThumbnail()
 {
     const QJsonObject json = seededFile(m_service, 907);
-    const QString url = json.value("info").toObject().value("file").toObject().value("url").toString();
+    const QString url
+        = json.value("info").toObject().value("file").toObject().value("url").toString();
     QVERIFY(url.endsWith("/files/corrupt.mp4"));
     Shown shown(320, url);
     CommentVideoLabel *label = shown.label;

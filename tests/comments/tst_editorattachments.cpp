@@ -37,10 +37,10 @@ public:
         column->addWidget(textEdit);
         column->addWidget(attachmentArea);
         column->addWidget(m_sendButton);
-        for (QWidget *unplaced : {static_cast<QWidget *>(replyCloseButton),
-                                  static_cast<QWidget *>(replyIconButton), controlsWidget,
-                                  static_cast<QWidget *>(micLabel), static_cast<QWidget *>(lineButton),
-                                  static_cast<QWidget *>(attachButton)})
+        for (QWidget *unplaced :
+             {static_cast<QWidget *>(replyCloseButton), static_cast<QWidget *>(replyIconButton),
+              controlsWidget, static_cast<QWidget *>(micLabel), static_cast<QWidget *>(lineButton),
+              static_cast<QWidget *>(attachButton)})
             unplaced->hide();
         m_sendButton->setText(QStringLiteral("Send"));
         textEdit->setMinHeight(40);
@@ -216,11 +216,14 @@ void TestEditorAttachments::uploadOutcomes_data()
     QTest::addColumn<QJsonObject>("script");
     QTest::addColumn<QString>("box"); // empty: no box
     QTest::newRow("server error with a message")
-        << QJsonObject {{"path", "/comments/create-attachments"}, {"status", 500},
-                        {"json", QJsonObject {{"name", "Internal"}, {"message", "Disk <b>full</b>"}}}}
+        << QJsonObject {{"path", "/comments/create-attachments"},
+                        {"status", 500},
+                        {"json",
+                         QJsonObject {{"name", "Internal"}, {"message", "Disk <b>full</b>"}}}}
         << "Disk <b>full</b>";
     QTest::newRow("server error without a message")
-        << QJsonObject {{"path", "/comments/create-attachments"}, {"status", 500},
+        << QJsonObject {{"path", "/comments/create-attachments"},
+                        {"status", 500},
                         {"json", QJsonObject {{"name", "Internal"}, {"message", ""}}}}
         << "";
     QTest::newRow("no answer within 8000 ms")
@@ -283,8 +286,8 @@ void TestEditorAttachments::mediaGoIntoTheText()
 
 void TestEditorAttachments::removingTiles()
 {
-    QVERIFY(service.script(QJsonObject {
-        {"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
     const QString slow = writeFile(dir.filePath("slow.txt"), "slow");
     const QString quick = writeFile(dir.filePath("quick.txt"), "quick");
     Editor editor;
@@ -320,8 +323,8 @@ void TestEditorAttachments::removingTiles()
 
 void TestEditorAttachments::clearingAbortsRunningUploads()
 {
-    QVERIFY(service.script(QJsonObject {
-        {"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
     const QString slow = writeFile(dir.filePath("slow2.txt"), "slow");
     Editor editor;
     QSignalSpy modes(&editor, &BaseEditor::replyMode);
@@ -350,7 +353,8 @@ void TestEditorAttachments::voiceMessageFile()
 {
     QFETCH(bool, succeeds);
     if (!succeeds)
-        QVERIFY(service.script(QJsonObject {{"path", "/comments/create-attachments"}, {"status", 500},
+        QVERIFY(service.script(QJsonObject {{"path", "/comments/create-attachments"},
+                                            {"status", 500},
                                             {"json", QJsonObject {{"message", ""}}}}));
     const QString voice = writeFile(dir.filePath("voice_message_1.ogg"), "OggS fake");
     Editor editor;

@@ -115,10 +115,12 @@ QJsonArray excluded(std::initializer_list<int> ids)
 QJsonArray waitForRequests(FakeService &service, const QString &path, int count)
 {
     QJsonArray found;
-    (void)QTest::qWaitFor([&] {
-        found = EditorService::requestsTo(service, path);
-        return found.size() >= count;
-    }, 10000);
+    (void)QTest::qWaitFor(
+        [&] {
+            found = EditorService::requestsTo(service, path);
+            return found.size() >= count;
+        },
+        10000);
     QTest::qWait(100);
     return found;
 }
@@ -176,10 +178,11 @@ void TestEditorChips::init()
     QVERIFY(EditorService::setTasks(
         service,
         {EditorService::task(301),
-         EditorService::task(302, {{"id_assigned_user", 102},
-                                   {"dta_due_on", "2027-03-03 10:00:00"},
-                                   {"is_block_due_on", true},
-                                   {"watchersExclude", excluded({103, 104})}}),
+         EditorService::task(302,
+                             {{"id_assigned_user", 102},
+                              {"dta_due_on", "2027-03-03 10:00:00"},
+                              {"is_block_due_on", true},
+                              {"watchersExclude", excluded({103, 104})}}),
          EditorService::task(303, {{"status", "closed"}, {"id_assigned_user", 103}}),
          EditorService::task(304, {{"status", "in review"}})}));
     QVERIFY(service.clearRequests());
@@ -315,7 +318,8 @@ void TestEditorChips::assignee()
     QVERIFY(icon->isVisible());
     QVERIFY(icon->toolTip().contains(QStringLiteral("Bob Sample")));
     // No avatar: white initials on a #b22222 disc.
-    const QImage disc = icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disc
+        = icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
     keepArtefact(*editor.chip(Assignee), QStringLiteral("assigned-initials"));
     bool red = false;
     bool white = false;
@@ -323,7 +327,8 @@ void TestEditorChips::assignee()
         for (int x = 0; x < disc.width(); ++x) {
             red = red || near(disc.pixelColor(x, y), QColor(0xb2, 0x22, 0x22), 2);
             const QColor c = disc.pixelColor(x, y);
-            white = white || (c.red() > 230 && c.green() > 230 && c.blue() > 230 && c.alpha() > 230);
+            white
+                = white || (c.red() > 230 && c.green() > 230 && c.blue() > 230 && c.alpha() > 230);
         }
     QVERIFY(red);
     QVERIFY(white);
@@ -350,8 +355,10 @@ void TestEditorChips::assignee()
     QTRY_COMPARE(editor.text(Assignee), QStringLiteral("ASSIGNED TO"));
     QVERIFY(icon->isVisible());
     QVERIFY(icon->toolTip().contains(QStringLiteral("Cleo Third")));
-    const QImage round = icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
-    QVERIFY(near(round.pixelColor(round.width() / 2, round.height() / 2), QColor(0x20, 0xa0, 0x40), 3));
+    const QImage round
+        = icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(
+        near(round.pixelColor(round.width() / 2, round.height() / 2), QColor(0x20, 0xa0, 0x40), 3));
     QCOMPARE(round.pixelColor(0, 0).alpha(), 0);
     keepArtefact(*editor.chip(Assignee), QStringLiteral("assigned-avatar"));
 }
@@ -377,9 +384,11 @@ void TestEditorChips::dueDateLook()
     QFETCH(bool, overdue);
     QFETCH(bool, lock);
     Globals::instance().tickets()->setFromJsonArray(
-        {EditorService::task(301), EditorService::task(302, {
-             {"id_assigned_user", 102}, {"dta_due_on", "2027-03-03 10:00:00"},
-             {"is_block_due_on", true}}),
+        {EditorService::task(301),
+         EditorService::task(302,
+                             {{"id_assigned_user", 102},
+                              {"dta_due_on", "2027-03-03 10:00:00"},
+                              {"is_block_due_on", true}}),
          EditorService::task(309, {{"dta_due_on", "3rd of March"}})});
     LogCapture log;
     Editor editor;
@@ -392,7 +401,8 @@ void TestEditorChips::dueDateLook()
     QCOMPARE(log.contains(QStringLiteral("CommentEditor: unreadable due date")), task == 309);
     PropertyLabel *chip = editor.chip(DueOn);
     const QImage shot = render(chip);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString tag
+        = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
     keepArtefact(shot, QStringLiteral("due-") + tag);
     // The chip's own background beside its parts, and the text colour.
     const QColor background = shot.pixelColor(1, shot.height() / 2);
@@ -427,16 +437,16 @@ void TestEditorChips::deadlineModes_data()
                                    << blockOn << enable << "DUE ON" << true;
     QTest::newRow("mode 1, enable") << "" << true << enable << 0 << "/issues/change-block-due-on"
                                     << blockOff << block << "DUE ON" << false;
-    QTest::newRow("mode 2, reset") << date << false << resetBlock << 0 << "/issues/due-on"
-                                   << reset << block << "DUE ON" << false;
-    QTest::newRow("mode 2, block") << date << false << resetBlock << 1
-                                   << "/issues/change-block-due-on" << blockOn << resetEnable
-                                   << "DUE ON: 20 MAR" << true;
-    QTest::newRow("mode 3, reset") << date << true << resetEnable << 0 << "/issues/due-on"
-                                   << reset << enable << "DUE ON" << true;
-    QTest::newRow("mode 3, enable") << date << true << resetEnable << 1
-                                    << "/issues/change-block-due-on" << blockOff << resetBlock
-                                    << "DUE ON: 20 MAR" << false;
+    QTest::newRow("mode 2, reset") << date << false << resetBlock << 0 << "/issues/due-on" << reset
+                                   << block << "DUE ON" << false;
+    QTest::newRow("mode 2, block")
+        << date << false << resetBlock << 1 << "/issues/change-block-due-on" << blockOn
+        << resetEnable << "DUE ON: 20 MAR" << true;
+    QTest::newRow("mode 3, reset") << date << true << resetEnable << 0 << "/issues/due-on" << reset
+                                   << enable << "DUE ON" << true;
+    QTest::newRow("mode 3, enable")
+        << date << true << resetEnable << 1 << "/issues/change-block-due-on" << blockOff
+        << resetBlock << "DUE ON: 20 MAR" << false;
 }
 
 void TestEditorChips::deadlineModes()
@@ -450,9 +460,11 @@ void TestEditorChips::deadlineModes()
     QFETCH(QStringList, offeredAfter);
     QFETCH(QString, chipAfter);
     QFETCH(bool, lockAfter);
-    const QJsonObject task = EditorService::task(305, {
-        {"id_assigned_user", 102}, {"is_block_due_on", blocked},
-        {"dta_due_on", due.isEmpty() ? QJsonValue() : QJsonValue(due)}});
+    const QJsonObject task
+        = EditorService::task(305,
+                              {{"id_assigned_user", 102},
+                               {"is_block_due_on", blocked},
+                               {"dta_due_on", due.isEmpty() ? QJsonValue() : QJsonValue(due)}});
     QVERIFY(EditorService::setTasks(service, {task}));
     Editor editor;
     editor.show();
@@ -481,7 +493,8 @@ void TestEditorChips::dueDateFromTheCalendar()
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QVERIFY(editor.open(303));
     QVERIFY(editor.open(302));
-    QVERIFY(EditorService::setTasks(service, {EditorService::task(306, {{"id_assigned_user", 102}})}));
+    QVERIFY(
+        EditorService::setTasks(service, {EditorService::task(306, {{"id_assigned_user", 102}})}));
     QVERIFY(editor.open(306));
     QCOMPARE(editor.deadlineOptions(), QStringList {"Block changes"});
     QTest::mouseClick(editor.chip(DueOn), Qt::LeftButton);
@@ -543,8 +556,8 @@ void TestEditorChips::watchers()
     QVERIFY(editor.open(302));
     QCOMPARE(editor.watcherNumber(), QStringLiteral("3"));
     keepArtefact(*editor.findChild<QWidget *>("propertyControlsWidget"), QStringLiteral("chips"));
-    QVERIFY(service.script(QJsonObject {{"path", "/issues/watchers"}, {"pass", true},
-                                        {"delayMs", 800}}));
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/issues/watchers"}, {"pass", true}, {"delayMs", 800}}));
     QPointer<DropWatchers> drop = editor.openDrop<DropWatchers>(Watchers);
     QVERIFY(drop);
     QCOMPARE(Editor::rows(drop).first(), QStringLiteral("Watchers"));
@@ -586,11 +599,14 @@ void TestEditorChips::lateReplyAfterTaskSwitch()
     QFETCH(QString, path);
     QFETCH(int, chip);
     QFETCH(int, row);
-    const QJsonObject first = EditorService::task(307, {
-        {"id_assigned_user", 0}, {"dta_due_on", "2027-03-20 00:00:00"},
-        {"watchersExclude", excluded({105})}});
-    const QJsonObject second = EditorService::task(308, {
-        {"id_assigned_user", 103}, {"status", "resolved"}, {"watchersExclude", excluded({101, 102})}});
+    const QJsonObject first = EditorService::task(307,
+                                                  {{"id_assigned_user", 0},
+                                                   {"dta_due_on", "2027-03-20 00:00:00"},
+                                                   {"watchersExclude", excluded({105})}});
+    const QJsonObject second = EditorService::task(308,
+                                                   {{"id_assigned_user", 103},
+                                                    {"status", "resolved"},
+                                                    {"watchersExclude", excluded({101, 102})}});
     QVERIFY(EditorService::setTasks(service, {first, second}));
     Editor editor;
     editor.show();
@@ -611,7 +627,8 @@ void TestEditorChips::lateReplyAfterTaskSwitch()
         drop = editor.openDrop<DropCustom>(Chip(chip));
     QVERIFY(drop);
     Editor::choose(drop, row);
-    QVERIFY(QTest::qWaitFor([&] { return !EditorService::requestsTo(service, path).isEmpty(); }, 5000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !EditorService::requestsTo(service, path).isEmpty(); }, 5000));
     QVERIFY(editor.open(308));
     QCOMPARE(snapshot(), secondShown);
     QTest::qWait(1200);
@@ -628,18 +645,24 @@ void TestEditorChips::refusedChange_data()
     const QJsonObject forbidden {{"name", "Forbidden"}, {"message", "Only the owner may assign."}};
     QTest::newRow("403 with the service's message")
         << QJsonObject {{"path", "/issues/assign"}, {"status", 403}, {"json", forbidden}}
-        << "Only the owner may assign." << "";
+        << "Only the owner may assign."
+        << "";
     QTest::newRow("500 without a message")
-        << QJsonObject {{"path", "/issues/assign"}, {"status", 500},
+        << QJsonObject {{"path", "/issues/assign"},
+                        {"status", 500},
                         {"json", QJsonObject {{"name", "Internal"}, {"message", ""}}}}
-        << "Could not change the task." << "";
+        << "Could not change the task."
+        << "";
     QTest::newRow("no answer within 8000 ms")
         << QJsonObject {{"path", "/issues/assign"}, {"pass", true}, {"delayMs", 9500}}
-        << "Could not change the task." << "";
+        << "Could not change the task."
+        << "";
     QTest::newRow("watchers refused")
-        << QJsonObject {{"path", "/issues/watchers"}, {"status", 403},
+        << QJsonObject {{"path", "/issues/watchers"},
+                        {"status", 403},
                         {"json", QJsonObject {{"name", "Forbidden"}, {"message", "Not yours."}}}}
-        << "Not yours." << "Server error";
+        << "Not yours."
+        << "Server error";
 }
 
 // The chip keeps its state; the status line tells why for 4000 ms.

@@ -74,8 +74,9 @@ void TestLinkifier::agreesWithNode()
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     TAVO_NEED(!node.isEmpty(), "node");
     QProcess process;
-    process.start(node, {QStringLiteral(TAVO_SOURCE_DIR "/tests/comments/linkify_reference.mjs"),
-                         kModule, kCases});
+    process.start(
+        node,
+        {QStringLiteral(TAVO_SOURCE_DIR "/tests/comments/linkify_reference.mjs"), kModule, kCases});
     QVERIFY(process.waitForFinished(30000));
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     const QJsonArray expected = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
@@ -95,7 +96,8 @@ void TestLinkifier::brokenModuleGivesTextBack_data()
     QTest::newRow("missing module") << QString() << "cannot load" << 1;
     QTest::newRow("syntax error") << "export function linkify(t) { return t +; }"
                                   << "cannot load" << 1;
-    QTest::newRow("no linkify export") << "export const other = 1;" << "exports no function" << 1;
+    QTest::newRow("no linkify export") << "export const other = 1;"
+                                       << "exports no function" << 1;
     QTest::newRow("call throws") << "export function linkify(t) { throw new Error('boom'); }"
                                  << "the script call failed" << 2;
     QTest::newRow("no string") << "export function linkify(t) { return 42; }"

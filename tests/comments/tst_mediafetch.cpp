@@ -1,12 +1,12 @@
 #include "comments/mediafetch.h"
 
 #include "fakeservice.h"
-#include "mediafixtures.h"
 #include "logcapture.h"
+#include "mediafixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -84,7 +84,7 @@ void TestMediaFetch::fetchesOnceIntoAPrivateFolder()
     const QFileInfo folder(fetch.folder());
     QCOMPARE(QFileInfo(first.path).absolutePath(), folder.absoluteFilePath());
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(folder.permissions() & others, QFile::Permissions());
     QVERIFY(folder.permissions().testFlag(QFile::ExeOwner));
     QCOMPARE(QFileInfo(first.path).suffix(), QStringLiteral("ogg"));
@@ -141,7 +141,8 @@ void TestMediaFetch::goneContextHearsNothing()
     auto *context = new QObject;
     MediaFetch::instance().fetch(m_service.baseUrl() + "/files/clip.mp4", context, into(&answer));
     delete context;
-    QTRY_VERIFY(!MediaFetch::instance().localPath(m_service.baseUrl() + "/files/clip.mp4").isEmpty());
+    QTRY_VERIFY(
+        !MediaFetch::instance().localPath(m_service.baseUrl() + "/files/clip.mp4").isEmpty());
     QTest::qWait(20);
     QVERIFY(!answer.came);
 }

@@ -120,14 +120,14 @@ QVector<QRect> testCards(const QImage &window, const QRect &area)
 double difference(const QImage &window, const QRect &shown, const QImage &picture,
                   const QRectF &part = QRectF(0, 0, 1, 1))
 {
-    const QImage scaled = picture.convertToFormat(QImage::Format_RGB32)
-                              .scaled(shown.size(), Qt::IgnoreAspectRatio,
-                                      Qt::SmoothTransformation);
+    const QImage scaled
+        = picture.convertToFormat(QImage::Format_RGB32)
+              .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // The edges are rounded and blended with the frame.
-    const QRect inner = QRect(int(part.x() * shown.width()), int(part.y() * shown.height()),
-                              int(part.width() * shown.width()),
-                              int(part.height() * shown.height()))
-                            .intersected(QRect(QPoint(0, 0), shown.size()).adjusted(4, 4, -4, -4));
+    const QRect inner
+        = QRect(int(part.x() * shown.width()), int(part.y() * shown.height()),
+                int(part.width() * shown.width()), int(part.height() * shown.height()))
+              .intersected(QRect(QPoint(0, 0), shown.size()).adjusted(4, 4, -4, -4));
     long long sum = 0;
     for (int y = inner.top(); y <= inner.bottom(); ++y) {
         for (int x = inner.left(); x <= inner.right(); ++x) {
@@ -150,7 +150,8 @@ QByteArray fetch(const QString &url)
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
-    const QByteArray data = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QByteArray data
+        = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
     delete reply;
     return data;
 }
@@ -158,7 +159,10 @@ QByteArray fetch(const QString &url)
 QString described(const QRect &rect)
 {
     return QStringLiteral("%1,%2 %3x%4")
-        .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
 }
 
 } // namespace
@@ -287,8 +291,8 @@ void TestCommentsRoad::threadShowsItsMedia()
     const QString window = m_tavo.mainWindow();
     TavoProcess::xdotool({"windowmove", "--sync", window, "0", "0"});
     TavoProcess::xdotool({"windowsize", "--sync", window, "963", QString::number(kWindowHeight)});
-    QVERIFY(QTest::qWaitFor(
-        [&] { return TavoProcess::geometry(window).height() == kWindowHeight; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return TavoProcess::geometry(window).height() == kWindowHeight; },
+                            10000));
     QVERIFY2(m_road.find(m_tavo, kTest), qPrintable(m_road.errorString()));
 
     // Task 9 is the project's one task; a click on its card's upper part
@@ -304,12 +308,17 @@ void TestCommentsRoad::threadShowsItsMedia()
     QVERIFY(!picture.isNull() && !m_thumbnail.isNull());
     QImage thread;
     QVector<QRect> cards;
-    const QRect area(0, RoadWindow::BarHeight + 10, 963, kWindowHeight - RoadWindow::BarHeight - 20);
-    QVERIFY2(m_road.lookUntil("2-thread.png", [&](const QImage &image) {
-        cards = testCards(image, area);
-        return cards.size() == 2 && difference(image, cards.at(1), picture) < 12
-            && difference(image, cards.at(0), m_thumbnail, QRectF(0, 0, 1, 0.2)) < 12;
-    }, &thread), "no picture or thumbnail in the thread: see artefacts/tst_commentsroad/2-thread.png");
+    const QRect area(0, RoadWindow::BarHeight + 10, 963,
+                     kWindowHeight - RoadWindow::BarHeight - 20);
+    QVERIFY2(m_road.lookUntil(
+                 "2-thread.png",
+                 [&](const QImage &image) {
+                     cards = testCards(image, area);
+                     return cards.size() == 2 && difference(image, cards.at(1), picture) < 12
+                         && difference(image, cards.at(0), m_thumbnail, QRectF(0, 0, 1, 0.2)) < 12;
+                 },
+                 &thread),
+             "no picture or thumbnail in the thread: see artefacts/tst_commentsroad/2-thread.png");
     m_video = cards.at(0);
     m_picture = cards.at(1);
     qInfo().noquote() << "thumbnail" << described(m_video) << "picture" << described(m_picture);
@@ -362,18 +371,26 @@ void TestCommentsRoad::linksReachTheDesktop()
     QVERIFY(QTest::qWaitFor([&] { return openedLinks().size() == 1; }, 15000));
     QVERIFY(click(m_links.at(1).center()));
     QVERIFY(QTest::qWaitFor([&] { return openedLinks().size() == 2; }, 15000));
-    QCOMPARE(openedLinks(), QStringList({"https://docs.example.test/draft?a=1&b=2",
-                                         "https://notes.example.test/9"}));
+    QCOMPARE(
+        openedLinks(),
+        QStringList({"https://docs.example.test/draft?a=1&b=2", "https://notes.example.test/9"}));
     // Clicking the comment read it: the service was told, and its row lost
     // the unread band once the answer came.
-    QVERIFY(QTest::qWaitFor([&] {
-        return m_service.data().value("stored").toObject().value("readComments").toArray()
-            .contains(471);
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return m_service.data()
+                .value("stored")
+                .toObject()
+                .value("readComments")
+                .toArray()
+                .contains(471);
+        },
+        15000));
     const QPoint band(m_frameLeft - 2, m_links.at(0).center().y());
-    QVERIFY2(m_road.lookUntil("3-link-read.png", [&](const QImage &image) {
-        return same(image.pixel(band), qRgb(255, 255, 255));
-    }), "the comment stays unread: see artefacts/tst_commentsroad/3-link-read.png");
+    QVERIFY2(m_road.lookUntil(
+                 "3-link-read.png",
+                 [&](const QImage &image) { return same(image.pixel(band), qRgb(255, 255, 255)); }),
+             "the comment stays unread: see artefacts/tst_commentsroad/3-link-read.png");
 }
 
 void TestCommentsRoad::voiceMessageAndVideoPlay()
@@ -414,9 +431,13 @@ void TestCommentsRoad::voiceMessageAndVideoPlay()
              "the video does not play: see artefacts/tst_commentsroad/5-video-playing.png");
     QVERIFY(fetchesOf("/files/clip.mp4") > 0);
     // At its end the thumbnail and the icon come back.
-    QVERIFY2(m_road.lookUntil("6-video-ended.png", [&](const QImage &image) {
-        return !playing(image) && difference(image, m_video, m_thumbnail, QRectF(0, 0, 1, 0.2)) < 12;
-    }), "the video does not end: see artefacts/tst_commentsroad/6-video-ended.png");
+    QVERIFY2(m_road.lookUntil(
+                 "6-video-ended.png",
+                 [&](const QImage &image) {
+                     return !playing(image)
+                         && difference(image, m_video, m_thumbnail, QRectF(0, 0, 1, 0.2)) < 12;
+                 }),
+             "the video does not end: see artefacts/tst_commentsroad/6-video-ended.png");
     // The pointer was on the video when it started, so its duration badge
     // stays: grey, with the duration in white.
     const QImage ended = m_road.grab();
@@ -426,14 +447,17 @@ void TestCommentsRoad::voiceMessageAndVideoPlay()
         if (block.width() > badge.width())
             badge = block;
     }
-    QVERIFY2(badge.width() >= 20, "no duration badge: see artefacts/tst_commentsroad/6-video-ended.png");
+    QVERIFY2(badge.width() >= 20,
+             "no duration badge: see artefacts/tst_commentsroad/6-video-ended.png");
     int white = 0;
     for (int y = badge.top(); y <= badge.bottom(); ++y) {
         for (int x = badge.left(); x <= badge.right(); ++x)
             white += qMin(qMin(qRed(ended.pixel(x, y)), qGreen(ended.pixel(x, y))),
-                          qBlue(ended.pixel(x, y))) > 230;
+                          qBlue(ended.pixel(x, y)))
+                > 230;
     }
-    QVERIFY2(white >= 10, "the duration badge shows no text: see artefacts/tst_commentsroad/6-video-ended.png");
+    QVERIFY2(white >= 10,
+             "the duration badge shows no text: see artefacts/tst_commentsroad/6-video-ended.png");
 }
 
 void TestCommentsRoad::replyWithAFile()
@@ -451,15 +475,19 @@ void TestCommentsRoad::replyWithAFile()
                               QString::number(m_road.origin().x() + onText.x() + dx),
                               QString::number(m_road.origin().y() + onText.y())});
     }
-    QVERIFY2(m_road.lookUntil("7-reply-button.png", [&](const QImage &image) {
-        // The largest block: the sheet's shadow passes through that grey too.
-        reply = QRect();
-        for (const QRect &block : MainRoad::blocksOfColour(image, kReplyButton, left)) {
-            if (block.width() > reply.width())
-                reply = block;
-        }
-        return reply.width() >= 20 && reply.height() >= 20;
-    }), "no reply button: see artefacts/tst_commentsroad/7-reply-button.png");
+    QVERIFY2(m_road.lookUntil("7-reply-button.png",
+                              [&](const QImage &image) {
+                                  // The largest block: the sheet's shadow passes through that grey
+                                  // too.
+                                  reply = QRect();
+                                  for (const QRect &block :
+                                       MainRoad::blocksOfColour(image, kReplyButton, left)) {
+                                      if (block.width() > reply.width())
+                                          reply = block;
+                                  }
+                                  return reply.width() >= 20 && reply.height() >= 20;
+                              }),
+             "no reply button: see artefacts/tst_commentsroad/7-reply-button.png");
     QVERIFY(click(reply.center()));
 
     // The editor opens under the comment answered, with its send button
@@ -509,7 +537,8 @@ void TestCommentsRoad::replyWithAFile()
     const QString pdf = m_tools.filePath(QStringLiteral("signed-copy.pdf"));
     TavoProcess::xdotool({"type", "--delay", "20", pdf}, &typed);
     QVERIFY(typed);
-    QGuiApplication::primaryScreen()->grabWindow(dialog.toULongLong())
+    QGuiApplication::primaryScreen()
+        ->grabWindow(dialog.toULongLong())
         .save(artefactPath(kTest, QStringLiteral("9-file-dialog.png")));
     TavoProcess::xdotool({"key", "Return"});
     QVERIFY2(m_tavo.waitForLog("File successfully attached " + QFile::encodeName(pdf).prepend('"')),
@@ -517,10 +546,12 @@ void TestCommentsRoad::replyWithAFile()
     QVERIFY(m_tavo.focus(window));
     // The file's tile above the text: the editor and its controls grew.
     const int sendBefore = send.top();
-    QVERIFY2(m_road.lookUntil("10-attached.png", [&](const QImage &image) {
-        findControls(image);
-        return send.top() > sendBefore;
-    }), "no tile for the file: see artefacts/tst_commentsroad/10-attached.png");
+    QVERIFY2(m_road.lookUntil("10-attached.png",
+                              [&](const QImage &image) {
+                                  findControls(image);
+                                  return send.top() > sendBefore;
+                              }),
+             "no tile for the file: see artefacts/tst_commentsroad/10-attached.png");
 
     // The service keeps the upload as it was sent.
     const QJsonArray uploads
@@ -534,7 +565,8 @@ void TestCommentsRoad::replyWithAFile()
     QCOMPARE(part.value("filename").toString(), QStringLiteral("signed-copy.pdf"));
     QFile sent(pdf);
     QVERIFY(sent.open(QIODevice::ReadOnly));
-    QCOMPARE(QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1()), sent.readAll());
+    QCOMPARE(QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1()),
+             sent.readAll());
     const int fileId = part.value("fileId").toInt();
     QVERIFY(fileId > 0);
 
@@ -542,13 +574,16 @@ void TestCommentsRoad::replyWithAFile()
     // fragment.
     QVERIFY(click(send.center()));
     QJsonObject answer;
-    QVERIFY2(QTest::qWaitFor([&] {
-        for (const QJsonValue &value : m_service.data().value("comments").toArray()) {
-            if (value.toObject().value("reply_to").toInt() == 471)
-                answer = value.toObject();
-        }
-        return !answer.isEmpty();
-    }, 30000), "no reply reached the service");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const QJsonValue &value : m_service.data().value("comments").toArray()) {
+                         if (value.toObject().value("reply_to").toInt() == 471)
+                             answer = value.toObject();
+                     }
+                     return !answer.isEmpty();
+                 },
+                 30000),
+             "no reply reached the service");
     const QString html = answer.value("text").toString();
     QVERIFY2(html.contains(text), qPrintable(html));
     QVERIFY2(html.contains(QStringLiteral("class=\"bu-file\" data-id=\"%1\"").arg(fileId)),
@@ -561,18 +596,25 @@ void TestCommentsRoad::replyWithAFile()
 
     // The list shows the reply below the picture: its author's header and
     // the file's link.
-    QVERIFY2(m_road.lookUntil("11-reply-shown.png", [&](const QImage &image) {
-        const QVector<QRect> cards = testCards(image, QRect(0, RoadWindow::BarHeight + 10, 963,
-                                                            kWindowHeight - RoadWindow::BarHeight - 20));
-        if (cards.isEmpty())
-            return false;
-        const QRect after(m_frameLeft, cards.last().bottom() + 40, m_frameRight - m_frameLeft,
-                          kWindowHeight - cards.last().bottom() - 50);
-        bool avatar = false;
-        for (const QRect &block : MainRoad::blocksOfColour(image, kInitials, after, Qt::Vertical))
-            avatar = avatar || block.height() >= 20;
-        return avatar && !MainRoad::blocksOfColour(image, kLink, after).isEmpty();
-    }), "the reply does not show: see artefacts/tst_commentsroad/11-reply-shown.png");
+    QVERIFY2(m_road.lookUntil(
+                 "11-reply-shown.png",
+                 [&](const QImage &image) {
+                     const QVector<QRect> cards
+                         = testCards(image,
+                                     QRect(0, RoadWindow::BarHeight + 10, 963,
+                                           kWindowHeight - RoadWindow::BarHeight - 20));
+                     if (cards.isEmpty())
+                         return false;
+                     const QRect after(m_frameLeft, cards.last().bottom() + 40,
+                                       m_frameRight - m_frameLeft,
+                                       kWindowHeight - cards.last().bottom() - 50);
+                     bool avatar = false;
+                     for (const QRect &block :
+                          MainRoad::blocksOfColour(image, kInitials, after, Qt::Vertical))
+                         avatar = avatar || block.height() >= 20;
+                     return avatar && !MainRoad::blocksOfColour(image, kLink, after).isEmpty();
+                 }),
+             "the reply does not show: see artefacts/tst_commentsroad/11-reply-shown.png");
 }
 
 // An X server with RECORD and XTEST (the program's input hook and xdotool

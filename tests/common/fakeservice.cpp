@@ -6,9 +6,9 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QProcess>
 #include <QTimer>
 
 #include <csignal>

@@ -7,9 +7,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QScreen>
-#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -47,8 +47,10 @@ bool MainRoad::seed(FakeService &service, int screensIntervalSeconds, int tasks)
 
     if (tasks > 0) {
         const int project = firstId(data, QStringLiteral("projects"));
-        const int user = data.value(QStringLiteral("account")).toObject()
-                             .value(QStringLiteral("userId")).toInt();
+        const int user = data.value(QStringLiteral("account"))
+                             .toObject()
+                             .value(QStringLiteral("userId"))
+                             .toInt();
         QJsonArray moved;
         for (const QJsonValue &value : data.value(QStringLiteral("tasks")).toArray()) {
             if (moved.size() == tasks)
@@ -70,8 +72,7 @@ bool MainRoad::seed(FakeService &service, int screensIntervalSeconds, int tasks)
 QJsonArray MainRoad::timerLog(FakeService &service, const QString &action)
 {
     QJsonArray found;
-    const QJsonObject stored
-        = service.data().value(QStringLiteral("stored")).toObject();
+    const QJsonObject stored = service.data().value(QStringLiteral("stored")).toObject();
     for (const QJsonValue &entry : stored.value(QStringLiteral("timerLog")).toArray()) {
         if (entry.toObject().value(QStringLiteral("action")).toString() == action)
             found.append(entry);
@@ -176,8 +177,8 @@ QVector<QRect> MainRoad::taskStripes(const QImage &window)
     QVector<QRect> stripes;
     int top = -1;
     for (int y = 0; stripeX >= 0 && y <= window.height(); ++y) {
-        const bool on = y < window.height()
-            && (window.pixel(stripeX, y) & RGB_MASK) == (kStripe & RGB_MASK);
+        const bool on
+            = y < window.height() && (window.pixel(stripeX, y) & RGB_MASK) == (kStripe & RGB_MASK);
         if (on && top < 0)
             top = y;
         if (!on && top >= 0) {
@@ -192,8 +193,8 @@ QVector<QRect> MainRoad::taskStripes(const QImage &window)
 QVector<QRect> MainRoad::projectDiscs(const QImage &window, const QRect &firstCard)
 {
     static const QRgb initials = qRgb(0xed, 0x87, 0x4f);
-    return blocksOfColour(window, initials,
-                          QRect(0, 0, firstCard.left() - 10, window.height()), Qt::Vertical);
+    return blocksOfColour(window, initials, QRect(0, 0, firstCard.left() - 10, window.height()),
+                          Qt::Vertical);
 }
 
 bool RoadWindow::signIn(TavoProcess &tavo, const QString &test)
@@ -227,16 +228,19 @@ bool RoadWindow::find(const TavoProcess &tavo, const QString &test)
     // cards in sight below it.
     QRect window = TavoProcess::geometry(m_window);
     if (window.isValid() && window.height() < MinimumHeight) {
-        const int top = qMax(0, qMin(window.top(), QGuiApplication::primaryScreen()->size().height()
-                                                        - MinimumHeight));
+        const int top = qMax(
+            0,
+            qMin(window.top(), QGuiApplication::primaryScreen()->size().height() - MinimumHeight));
         TavoProcess::xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
                               QString::number(window.left()), QString::number(top)});
         TavoProcess::xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_window,
                               QString::number(window.width()), QString::number(MinimumHeight)});
-        if (!QTest::qWaitFor([&] {
-                window = TavoProcess::geometry(m_window);
-                return window.height() >= MinimumHeight;
-            }, 5000)) {
+        if (!QTest::qWaitFor(
+                [&] {
+                    window = TavoProcess::geometry(m_window);
+                    return window.height() >= MinimumHeight;
+                },
+                5000)) {
             m_error = QStringLiteral("the main window kept its height %1").arg(window.height());
             return false;
         }
@@ -254,10 +258,12 @@ bool RoadWindow::lookUntil(const QString &name, const std::function<bool(const Q
                            QImage *image, int timeoutMs)
 {
     QImage last;
-    const bool seen = QTest::qWaitFor([&] {
-        last = grab();
-        return found(last);
-    }, timeoutMs);
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            last = grab();
+            return found(last);
+        },
+        timeoutMs);
     last.save(artefactPath(m_test, name));
     if (image)
         *image = last;
@@ -275,14 +281,16 @@ bool RoadWindow::fail(const QString &what, const QString &name)
     return false;
 }
 
-bool RoadWindow::waitForCards(int count, const QString &name, QVector<QRect> *cards,
-                              QImage *image)
+bool RoadWindow::waitForCards(int count, const QString &name, QVector<QRect> *cards, QImage *image)
 {
     QImage last;
-    if (!lookUntil(name, [&](const QImage &picture) {
-            *cards = MainRoad::taskStripes(picture);
-            return count < 0 ? !cards->isEmpty() : cards->size() == count;
-        }, &last))
+    if (!lookUntil(
+            name,
+            [&](const QImage &picture) {
+                *cards = MainRoad::taskStripes(picture);
+                return count < 0 ? !cards->isEmpty() : cards->size() == count;
+            },
+            &last))
         return fail(QStringLiteral("%1 task cards, not %2").arg(cards->size()).arg(count), name);
     MainRoad::startStopButton(last, BarHeight, &m_disabled);
     if (image)

@@ -27,8 +27,7 @@ bool seed(FakeService &service, int screensIntervalSeconds, int tasks = 0);
 // "screenshot", ...), oldest first.
 QJsonArray timerLog(FakeService &service, const QString &action);
 // Waits until at least count actions of that kind arrived; the last list.
-QJsonArray waitForTimerLog(FakeService &service, const QString &action, int count,
-                           int timeoutMs);
+QJsonArray waitForTimerLog(FakeService &service, const QString &action, int count, int timeoutMs);
 
 // Bounding boxes of the blocks of one colour in area of image, left to
 // right (Qt::Horizontal: blocks whose columns touch are one) or top to

@@ -20,9 +20,10 @@ bool OwnXServer::start(const QStringList &arguments, const char *marker)
         return false;
     // The server writes its display number to the descriptor named here
     // once it accepts connections.
-    m_server.start(xvfb, QStringList {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                      QStringLiteral("-nolisten"), QStringLiteral("tcp")}
-                             + arguments);
+    m_server.start(xvfb,
+                   QStringList {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                       + arguments);
     if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000))
         return false;
     const QByteArray display = ':' + m_server.readLine().trimmed();

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <X11/Xlib.h>
@@ -35,8 +35,8 @@ bool TavoProcess::start(const QString &program, const QString &apiUrl, const QSt
     }
     m_env = QProcessEnvironment::systemEnvironment();
     m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
-                             "TMPDIR", "XDG_RUNTIME_DIR"}) {
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR",
+                             "XDG_RUNTIME_DIR"}) {
         const QString path = m_profile->filePath(QString::fromLatin1(name));
         QDir().mkpath(path);
         m_env.insert(QString::fromLatin1(name), path);
@@ -132,12 +132,14 @@ qint64 TavoProcess::launcherPid() const
 qint64 TavoProcess::mainPid(int timeoutMs) const
 {
     qint64 child = 0;
-    (void)QTest::qWaitFor([&] {
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(launcherPid()));
-        if (children.open(QIODevice::ReadOnly))
-            child = children.readAll().trimmed().split(' ').first().toLongLong();
-        return child > 0;
-    }, timeoutMs);
+    (void)QTest::qWaitFor(
+        [&] {
+            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(launcherPid()));
+            if (children.open(QIODevice::ReadOnly))
+                child = children.readAll().trimmed().split(' ').first().toLongLong();
+            return child > 0;
+        },
+        timeoutMs);
     return child;
 }
 
@@ -147,25 +149,29 @@ QString TavoProcess::mainWindow(int timeoutMs) const
     if (pid <= 0)
         return {};
     QString window;
-    (void)QTest::qWaitFor([&] {
-        bool ok = false;
-        const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), QString::number(pid),
-                                        QStringLiteral("--name"), QStringLiteral("^Tavo ")},
-                                       &ok);
-        if (ok && !ids.trimmed().isEmpty())
-            window = QString::fromLatin1(ids.trimmed().split('\n').first());
-        return !window.isEmpty();
-    }, timeoutMs);
+    (void)QTest::qWaitFor(
+        [&] {
+            bool ok = false;
+            const QByteArray ids = xdotool(
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Tavo ")},
+                &ok);
+            if (ok && !ids.trimmed().isEmpty())
+                window = QString::fromLatin1(ids.trimmed().split('\n').first());
+            return !window.isEmpty();
+        },
+        timeoutMs);
     return window;
 }
 
 bool TavoProcess::focus(const QString &window, int timeoutMs) const
 {
-    return QTest::qWaitFor([&] {
-        xdotool({QStringLiteral("windowfocus"), window});
-        return xdotool({QStringLiteral("getwindowfocus")}).trimmed() == window.toLatin1();
-    }, timeoutMs);
+    return QTest::qWaitFor(
+        [&] {
+            xdotool({QStringLiteral("windowfocus"), window});
+            return xdotool({QStringLiteral("getwindowfocus")}).trimmed() == window.toLatin1();
+        },
+        timeoutMs);
 }
 
 QRect TavoProcess::geometry(const QString &window)
@@ -219,8 +225,8 @@ QByteArray TavoProcess::xdotool(const QStringList &arguments, bool *ok)
 {
     QProcess p;
     p.start(kXdotool, arguments);
-    const bool done = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit
-        && p.exitCode() == 0;
+    const bool done
+        = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
         *ok = done;
     return p.readAllStandardOutput();
@@ -232,10 +238,10 @@ QString TavoProcess::visibleWindow(const QString &title, int timeoutMs) const
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
     const bool found = QTest::qWaitFor(
         [&] {
-            const QByteArray ids = xdotool({QStringLiteral("search"), QStringLiteral("--all"),
-                                            QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                            QString::number(mainPid()), QStringLiteral("--name"),
-                                            pattern});
+            const QByteArray ids
+                = xdotool({QStringLiteral("search"), QStringLiteral("--all"),
+                           QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                           QString::number(mainPid()), QStringLiteral("--name"), pattern});
             window = QString::fromLatin1(ids.trimmed().split('\n').first());
             return !window.isEmpty();
         },

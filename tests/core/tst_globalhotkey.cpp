@@ -287,7 +287,8 @@ void TestGlobalHotKey::textFromSequence_data()
         << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::CTRL | Qt::Key_F5) << "Ctrl+AltGr+F5";
     QTest::newRow("AltGr and the plus key")
         << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::Key_Plus) << "AltGr++";
-    QTest::newRow("two chords") << QKeySequence(Qt::CTRL | Qt::Key_K, int(Qt::GroupSwitchModifier) | Qt::Key_W)
+    QTest::newRow("two chords") << QKeySequence(Qt::CTRL | Qt::Key_K,
+                                                int(Qt::GroupSwitchModifier) | Qt::Key_W)
                                 << "Ctrl+K, AltGr+W";
     QTest::newRow("empty") << QKeySequence() << "";
 }

@@ -275,8 +275,8 @@ void TestScrambler::allowedValueType()
 
     QByteArray cut = scrambleBytes(stored.toByteArray(), StoreSeed::CacheDb);
     cut.chop(8);
-    QVERIFY(!decodeCacheVariant(scrambleBytes(cut, StoreSeed::CacheDb), StoreSeed::CacheDb)
-                 .isValid());
+    QVERIFY(
+        !decodeCacheVariant(scrambleBytes(cut, StoreSeed::CacheDb), StoreSeed::CacheDb).isValid());
 }
 
 void TestScrambler::storesUseDistinctSeeds()

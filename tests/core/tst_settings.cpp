@@ -353,18 +353,16 @@ void TestSettings::loadFromStore_data()
     QTest::newRow("scale 0") << QVariantMap {{"scaleFactor", 0}} << "scaleFactor" << QVariant(100);
     QTest::newRow("negative scale")
         << QVariantMap {{"scaleFactor", -5}} << "scaleFactor" << QVariant(100);
-    QTest::newRow("largest integer scale") << QVariantMap {{"scaleFactor", 2147483647}}
-                                           << "scaleFactor"
-                                           << QVariant(Settings::defaultScaleFactor());
+    QTest::newRow("largest integer scale")
+        << QVariantMap {{"scaleFactor", 2147483647}} << "scaleFactor"
+        << QVariant(Settings::defaultScaleFactor());
     QTest::newRow("controls corner beyond the last")
         << QVariantMap {{"recordingControlsPosition", 4}} << "recordingControlsPosition"
         << QVariant(3);
-    QTest::newRow("negative controls corner")
-        << QVariantMap {{"recordingControlsPosition", -1}} << "recordingControlsPosition"
-        << QVariant(3);
-    QTest::newRow("controls corner in range")
-        << QVariantMap {{"recordingControlsPosition", 0}} << "recordingControlsPosition"
-        << QVariant(0);
+    QTest::newRow("negative controls corner") << QVariantMap {{"recordingControlsPosition", -1}}
+                                              << "recordingControlsPosition" << QVariant(3);
+    QTest::newRow("controls corner in range") << QVariantMap {{"recordingControlsPosition", 0}}
+                                              << "recordingControlsPosition" << QVariant(0);
     QTest::newRow("unknown video effect")
         << QVariantMap {{"effectOnVideo", 4}} << "effectOnVideo" << QVariant(0);
     QTest::newRow("frame rate beyond the choices")
@@ -377,9 +375,8 @@ void TestSettings::loadFromStore_data()
         << QVariantMap {{"screenCaptureMethod", 2}} << "screenCaptureMethod" << QVariant(0);
     QTest::newRow("capture method as text that is no number")
         << QVariantMap {{"screenCaptureMethod", "many"}} << "screenCaptureMethod" << QVariant(0);
-    QTest::newRow("unknown gallery mode")
-        << QVariantMap {{"galleryVisibleAfterScreenshot", 5}} << "galleryVisibleAfterScreenshot"
-        << QVariant(1);
+    QTest::newRow("unknown gallery mode") << QVariantMap {{"galleryVisibleAfterScreenshot", 5}}
+                                          << "galleryVisibleAfterScreenshot" << QVariant(1);
     QTest::newRow("countdown choice beyond the last")
         << QVariantMap {{"skipVideoTimer", 4}} << "skipVideoTimer" << QVariant(0);
     QTest::newRow("drawing mode beyond the last")

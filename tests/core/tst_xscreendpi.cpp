@@ -32,8 +32,9 @@ int readDpi(int argc, char **argv)
     const int scaleBefore = Settings::defaultScaleFactor();
     QGuiApplication app(argc, argv);
     const QScreen *screen = QGuiApplication::primaryScreen();
-    std::printf("%.3f %.3f %d %d\n", fromX.value_or(-1), screen ? screen->physicalDotsPerInch() : -1,
-                scaleBefore, Settings::defaultScaleFactor());
+    std::printf("%.3f %.3f %d %d\n", fromX.value_or(-1),
+                screen ? screen->physicalDotsPerInch() : -1, scaleBefore,
+                Settings::defaultScaleFactor());
     return 0;
 }
 
@@ -57,11 +58,10 @@ public:
         if (!number.open())
             return false;
         m_server.setProgram(QStringLiteral("/usr/bin/Xvfb"));
-        m_server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("3"),
-                               QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1600x1200x24"), QStringLiteral("-dpi"),
-                               QString::number(dpi), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp")});
+        m_server.setArguments(
+            {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("1600x1200x24"), QStringLiteral("-dpi"),
+             QString::number(dpi), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         m_server.numberFd = number.handle();
         m_server.start();
         if (!m_server.waitForStarted(5000))
@@ -130,8 +130,7 @@ void TestXScreenDpi::sameAsQt()
     QVERIFY(child.waitForFinished(30000));
     const QStringList values
         = QString::fromLatin1(child.readAllStandardOutput()).split(QLatin1Char(' '));
-    QVERIFY2(child.exitCode() == 0 && values.size() == 4,
-             child.readAllStandardError().constData());
+    QVERIFY2(child.exitCode() == 0 && values.size() == 4, child.readAllStandardError().constData());
     const double fromX = values[0].toDouble();
     const double fromQt = values[1].toDouble();
     QVERIFY2(fromX > 0 && qAbs(fromX - fromQt) < 0.01,

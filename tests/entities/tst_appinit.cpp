@@ -1,12 +1,12 @@
-#include "entities/requests/appinitapi.h"
 #include "api/enqueueapirequest.h"
 #include "api/loginapi.h"
 #include "api/putsettingsapi.h"
 #include "core/settings.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
-#include "servicecall.h"
+#include "entities/requests/appinitapi.h"
 #include "entities/user.h"
+#include "servicecall.h"
 
 #include <QCoreApplication>
 #include <QSettings>

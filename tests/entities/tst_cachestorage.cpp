@@ -2,8 +2,8 @@
 #include "core/options.h"
 #include "core/scrambler.h"
 #include "entities/cachestorage.h"
-#include "logcapture.h"
 #include "entities/user.h"
+#include "logcapture.h"
 
 #include <QDataStream>
 #include <QDateTime>

@@ -476,13 +476,12 @@ void TestComment::avatar()
 
 void TestComment::avatarDownload()
 {
-    const QString url = serve(m_service, QStringLiteral("/img/comment-avatar.png"),
-                              imageBytes(Qt::magenta), 100);
+    const QString url
+        = serve(m_service, QStringLiteral("/img/comment-avatar.png"), imageBytes(Qt::magenta), 100);
     QVERIFY(!url.isEmpty());
     EntityCollection comments(newComment);
     QSignalSpy rowUpdated(&comments, &EntityCollection::entityUpdated);
-    comments.appendFromJsonObject(
-        QJsonObject {{"id", 5}, {"author_avatar", url}});
+    comments.appendFromJsonObject(QJsonObject {{"id", 5}, {"author_avatar", url}});
     auto *comment = qobject_cast<Comment *>(comments.entityAt(0));
     QVERIFY(comment->authorAvatar().isNull());
     QCOMPARE(rowUpdated.count(), 0);

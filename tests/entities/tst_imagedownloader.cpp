@@ -2,9 +2,9 @@
 #include "entities/entitybase.h"
 #include "entities/imagedownloader.h"
 #include "fakeservice.h"
+#include "picturefixture.h"
 #include "platform/exif/exifheader.h"
 #include "platform/exif/jpegstream.h"
-#include "picturefixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -133,8 +133,7 @@ void TestImageDownloader::init()
 QString TestImageDownloader::serve(const QString &name, const QByteArray &bytes, int delayMs,
                                    int status)
 {
-    return picturefixture::serve(m_service, QStringLiteral("/img/") + name, bytes, delayMs,
-                                 status);
+    return picturefixture::serve(m_service, QStringLiteral("/img/") + name, bytes, delayMs, status);
 }
 
 int TestImageDownloader::requestsFor(const QString &name)

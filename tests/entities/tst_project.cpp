@@ -92,8 +92,8 @@ bool TestProject::goOnline()
 
 QString TestProject::serve(const QString &name, const QColor &color, int delayMs)
 {
-    return picturefixture::serve(m_service, QStringLiteral("/logos/") + name,
-                                 imageBytes(color), delayMs);
+    return picturefixture::serve(m_service, QStringLiteral("/logos/") + name, imageBytes(color),
+                                 delayMs);
 }
 
 int TestProject::requestsFor(const QString &name)

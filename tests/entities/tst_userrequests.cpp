@@ -6,8 +6,8 @@
 #include "entities/requests/userforeignapi.h"
 #include "entities/requests/usersbyprojectapi.h"
 #include "entities/requests/usersprofileapi.h"
-#include "fakeservice.h"
 #include "entities/user.h"
+#include "fakeservice.h"
 
 #include <QDateTime>
 #include <QJsonArray>

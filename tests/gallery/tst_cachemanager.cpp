@@ -362,7 +362,8 @@ void TestCacheManager::privateLinkAfterShared()
     QCOMPARE(partData(part(all[all.size() - 2].toArray(), "is_shared")), QByteArray("1"));
     QCOMPARE(partData(part(all.last().toArray(), "is_shared")), QByteArray("0"));
     // The private upload: its file as the service serves it.
-    QVERIFY2(manager.link().startsWith(m_service.baseUrl() + "/files/g/"), qPrintable(manager.link()));
+    QVERIFY2(manager.link().startsWith(m_service.baseUrl() + "/files/g/"),
+             qPrintable(manager.link()));
     int activations = 0;
     for (const QJsonValue &request : m_service.requests())
         activations += request.toObject().value("path").toString() == "/draw-screens/activate";

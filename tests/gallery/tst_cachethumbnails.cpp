@@ -213,7 +213,8 @@ void TestCacheThumbnails::localVideos()
     const QString folder = QDir::tempPath() + "/recordings";
     QDir().mkpath(folder);
     const QDateTime when(QDate(2024, 5, 6), QTime(7, 8, 9));
-    for (const QString &name : QStringList {"Tavo_0605_0708.mp4", "Tavo_0605_0709.mp4", "one.mp4", "x.txt"}) {
+    for (const QString &name :
+         QStringList {"Tavo_0605_0708.mp4", "Tavo_0605_0709.mp4", "one.mp4", "x.txt"}) {
         QFile file(folder + "/" + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("v");

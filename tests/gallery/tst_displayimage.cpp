@@ -5,8 +5,8 @@
 #include "entities/jpgexif.h"
 #include "gallery/selector.h"
 #include "gallery/viewerfiles.h"
-#include "widgets/clickablelabel.h"
 #include "platform/widgets/busyspinner.h"
+#include "widgets/clickablelabel.h"
 
 #include "artefacts.h"
 #include "exiv2tags.h"
@@ -55,8 +55,7 @@ QPixmap halves(const QSize &size)
     QPixmap pixmap(size);
     pixmap.fill(Qt::red);
     QPainter painter(&pixmap);
-    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(),
-                     Qt::blue);
+    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), Qt::blue);
     return pixmap;
 }
 
@@ -97,8 +96,7 @@ private slots:
     void writerKeepsTargetOnFailure();
 
 private:
-    QString serve(const QString &name, const QByteArray &bytes, int delayMs = 0,
-                  int status = 200);
+    QString serve(const QString &name, const QByteArray &bytes, int delayMs = 0, int status = 200);
     int requestsFor(const QString &name);
     DisplayImage *openOnPixmap(const QPixmap &pixmap, const QString &id);
     void select(DisplayImage *viewer, const QRect &selection);
@@ -126,16 +124,15 @@ void TestDisplayImage::init()
     m_answer.clear();
     m_messages.clear();
     m_duringDialog = nullptr;
-    viewerHooks().saveFileName = [this](QWidget *parent, const QString &title,
-                                                const QString &path, const QString &filter) {
+    viewerHooks().saveFileName = [this](QWidget *parent, const QString &title, const QString &path,
+                                        const QString &filter) {
         ++m_dialog.asked;
         m_dialog = {m_dialog.asked, parent, title, path, filter};
         if (m_duringDialog)
             m_duringDialog();
         return m_answer;
     };
-    viewerHooks().information = [this](QWidget *, const QString &title,
-                                               const QString &text) {
+    viewerHooks().information = [this](QWidget *, const QString &title, const QString &text) {
         m_messages.append({title, text});
     };
     Globals::instance().setLastFolder(QUrl::fromLocalFile(m_dir.path()));
@@ -205,7 +202,8 @@ void TestDisplayImage::loadingOnUrl()
 {
     QFETCH(QByteArray, cached);
     QFETCH(int, downloads);
-    const QString name = QStringLiteral("load-%1.png").arg(QTest::currentDataTag()).replace(' ', '-');
+    const QString name
+        = QStringLiteral("load-%1.png").arg(QTest::currentDataTag()).replace(' ', '-');
     const QByteArray served = imageBytes(Qt::green, "PNG", QSize(40, 30));
     const QString url = serve(name, served, 100) + QStringLiteral("?access_token=secret-xyz");
     QVERIFY(!url.isEmpty());
@@ -213,7 +211,8 @@ void TestDisplayImage::loadingOnUrl()
         DisplayImage::cacheBytes(url, cached);
 
     LogCapture log;
-    QPointer<DisplayImage> viewer = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    QPointer<DisplayImage> viewer
+        = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
     viewer->show();
     QVERIFY(QTest::qWaitFor([&] { return !viewer->fullPixmap().isNull(); }, 5000));
     QCOMPARE(viewer->fullPixmap().size(), QSize(40, 30));
@@ -225,7 +224,8 @@ void TestDisplayImage::loadingOnUrl()
     QCOMPARE(DisplayImage::cachedBytes(url), downloads ? served : cached);
     QVERIFY(!log.lines().join('\n').contains(QStringLiteral("secret-xyz")));
     if (!cached.isEmpty() && downloads)
-        QVERIFY(log.contains(QStringLiteral("pixmap loaded from cache is null, downloading again")));
+        QVERIFY(
+            log.contains(QStringLiteral("pixmap loaded from cache is null, downloading again")));
 
     viewer->grab().save(artefactPath("tst_displayimage", QStringLiteral("url-%1").arg(name)));
     viewer->close();
@@ -234,9 +234,10 @@ void TestDisplayImage::loadingOnUrl()
 
 void TestDisplayImage::downloadError()
 {
-    const QString url
-        = serve(QStringLiteral("missing.png"), "gone", 0, 404) + QStringLiteral("?access_token=secret-xyz");
-    QPointer<DisplayImage> viewer = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    const QString url = serve(QStringLiteral("missing.png"), "gone", 0, 404)
+        + QStringLiteral("?access_token=secret-xyz");
+    QPointer<DisplayImage> viewer
+        = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
     viewer->show();
     QVERIFY(viewer->spinner()->isSpinning());
     QVERIFY(!viewer->isEnabled());
@@ -268,7 +269,8 @@ void TestDisplayImage::callbackAfterClose()
     const QString url = serve(name, imageBytes(Qt::red), 300, status)
         + QStringLiteral("?access_token=secret-xyz");
     LogCapture log;
-    QPointer<DisplayImage> viewer = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    QPointer<DisplayImage> viewer
+        = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
     viewer->show();
     viewer->close();
     QVERIFY(waitGone(viewer));
@@ -281,7 +283,8 @@ void TestDisplayImage::callbackAfterClose()
 void TestDisplayImage::leftPressCloses()
 {
     const QString url = serve(QStringLiteral("press.png"), imageBytes(Qt::red));
-    QPointer<DisplayImage> viewer = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    QPointer<DisplayImage> viewer
+        = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
     viewer->show();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QVERIFY(QTest::qWaitFor([&] { return viewer->isEnabled(); }, 5000));
@@ -310,7 +313,8 @@ void TestDisplayImage::downloadButton()
     QFETCH(bool, cancel);
     QFETCH(bool, written);
     const QByteArray served = imageBytes(Qt::magenta, "PNG", QSize(20, 10));
-    const QString name = QStringLiteral("save-%1-%2-%3.png").arg(bytesKept).arg(refetchStatus).arg(cancel);
+    const QString name
+        = QStringLiteral("save-%1-%2-%3.png").arg(bytesKept).arg(refetchStatus).arg(cancel);
     const QString url = serve(name, served, 0, refetchStatus);
     if (bytesKept)
         DisplayImage::cacheBytes(url, served);
@@ -323,7 +327,8 @@ void TestDisplayImage::downloadButton()
     old.close();
     m_answer = cancel ? QString() : target;
 
-    QPointer<DisplayImage> viewer = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    QPointer<DisplayImage> viewer
+        = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
     viewer->setFileName(QStringLiteral("a:b/c\\d.png"));
     viewer->show();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
@@ -354,13 +359,20 @@ void TestDisplayImage::fileNames_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("plain");
     QTest::addColumn<QString>("fromService");
-    QTest::newRow("backslash stays, colon and slash go")
-        << "a\\b:c/d.png" << "a\\b_c_d.png" << "a\\b_c_d.png";
-    QTest::newRow("every pattern character") << "1*2?3\"4<5>6|7" << "1_2_3_4_5_6_7" << "1_2";
-    QTest::newRow("query dropped") << "shot.png?token=abc" << "shot.png_token=abc" << "shot.png";
-    QTest::newRow("leading dots and ..") << "../.hidden..png" << ".._.hidden..png" << "__.hidden_png";
-    QTest::newRow("control characters") << QString("a\nb\tc\x01.png") << QString("a\nb\tc\x01.png")
-                                        << "abc.png";
+    QTest::newRow("backslash stays, colon and slash go") << "a\\b:c/d.png"
+                                                         << "a\\b_c_d.png"
+                                                         << "a\\b_c_d.png";
+    QTest::newRow("every pattern character") << "1*2?3\"4<5>6|7"
+                                             << "1_2_3_4_5_6_7"
+                                             << "1_2";
+    QTest::newRow("query dropped") << "shot.png?token=abc"
+                                   << "shot.png_token=abc"
+                                   << "shot.png";
+    QTest::newRow("leading dots and ..") << "../.hidden..png"
+                                         << ".._.hidden..png"
+                                         << "__.hidden_png";
+    QTest::newRow("control characters")
+        << QString("a\nb\tc\x01.png") << QString("a\nb\tc\x01.png") << "abc.png";
     QTest::newRow("capped, extension kept")
         << QString(300, 'x') + ".jpeg" << QString(300, 'x') + ".jpeg"
         << QString(ViewerFiles::MaxNameLength - 5, 'x') + ".jpeg";
@@ -399,12 +411,16 @@ void TestDisplayImage::saveInfo_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<bool>("recordTime");
     const QString own = QStringLiteral("Tavo ") + Globals::versionWithOs();
-    QTest::newRow("no id, whole") << QString() << false << false << own << "-" << "Tavo_2512_0930" << false;
-    QTest::newRow("no id, cropped") << QString() << true << false << own << "cropped" << "Tavo_2512_0930" << false;
+    QTest::newRow("no id, whole") << QString() << false << false << own << "-"
+                                  << "Tavo_2512_0930" << false;
+    QTest::newRow("no id, cropped") << QString() << true << false << own << "cropped"
+                                    << "Tavo_2512_0930" << false;
     QTest::newRow("record, cropped") << "s77" << true << true << "Tavo 0.1 (Linux)"
-                                     << "cropped from Tavo_0312_1405 id=s77" << "Tavo_0312_1405_crop" << true;
+                                     << "cropped from Tavo_0312_1405 id=s77"
+                                     << "Tavo_0312_1405_crop" << true;
     QTest::newRow("record, whole") << "s77" << false << true << "Tavo 0.1 (Linux)"
-                                   << "copied from Tavo_0312_1405 id=s77" << "Tavo_0312_1405" << true;
+                                   << "copied from Tavo_0312_1405 id=s77"
+                                   << "Tavo_0312_1405" << true;
     QTest::newRow("no record") << "s78" << true << false << own << "cropped from Tavo_2512_0930"
                                << "Tavo_2512_0930" << false;
 }
@@ -437,7 +453,8 @@ void TestDisplayImage::copyKeys_data()
     QTest::addColumn<QColor>("colour");
     const int ctrl = int(Qt::ControlModifier);
     QTest::newRow("Ctrl+C, no selection") << ctrl << QRect() << QColor();
-    QTest::newRow("Ctrl+Shift+C, no selection") << int(ctrl | Qt::ShiftModifier) << QRect() << QColor();
+    QTest::newRow("Ctrl+Shift+C, no selection")
+        << int(ctrl | Qt::ShiftModifier) << QRect() << QColor();
     QTest::newRow("Ctrl+C, right part") << ctrl << QRect(900, 100, 300, 200) << QColor(Qt::blue);
     QTest::newRow("Ctrl+Shift+C, left part")
         << int(ctrl | Qt::ShiftModifier) << QRect(20, 40, 400, 300) << QColor(Qt::red);
@@ -510,7 +527,8 @@ void TestDisplayImage::saveKeyWritesTaggedJpeg()
     // Quality 80: the same quantisation table as an encoding at 80.
     QByteArray reference;
     QBuffer buffer(&reference);
-    QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.copy(0, 0, 64, 64).save(&buffer, "JPG", 80));
+    QVERIFY(buffer.open(QIODevice::WriteOnly)
+            && picture.copy(0, 0, 64, 64).save(&buffer, "JPG", 80));
     QVERIFY(!quantisationTable(jpeg).isEmpty());
     QCOMPARE(quantisationTable(jpeg), quantisationTable(reference));
 
@@ -555,7 +573,9 @@ void TestDisplayImage::escapeAndKeysDuringDialog()
     viewer->activateWindow();
     bool busy = false, openAfterEscape = false;
     int copies = 0;
-    viewerHooks().copyToClipboard = [&copies](const QPixmap &) { ++copies; };
+    viewerHooks().copyToClipboard = [&copies](const QPixmap &) {
+        ++copies;
+    };
     m_duringDialog = [&] {
         busy = DisplayImage::isKeyBusy();
         QTest::keyClick(viewer, Qt::Key_Escape);
@@ -577,7 +597,9 @@ void TestDisplayImage::escapeAndKeysDuringDialog()
 void TestDisplayImage::nullPictureIgnoresKeys()
 {
     int copies = 0;
-    viewerHooks().copyToClipboard = [&copies](const QPixmap &) { ++copies; };
+    viewerHooks().copyToClipboard = [&copies](const QPixmap &) {
+        ++copies;
+    };
     QPointer<DisplayImage> viewer = openOnPixmap(QPixmap(), QStringLiteral("s11"));
     QVERIFY(viewer);
     QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier);
@@ -596,7 +618,8 @@ void TestDisplayImage::writerKeepsTargetOnFailure()
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("second"));
-    QVERIFY(!ViewerFiles::writeWithSaveFile(m_dir.filePath("no-such-folder/x.jpg"), "bytes").isEmpty());
+    QVERIFY(
+        !ViewerFiles::writeWithSaveFile(m_dir.filePath("no-such-folder/x.jpg"), "bytes").isEmpty());
 }
 
 QTEST_MAIN(TestDisplayImage)

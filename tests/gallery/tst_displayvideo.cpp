@@ -15,9 +15,9 @@
 #include "servicecall.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
@@ -34,10 +34,27 @@ bool makeClip(const QString &path, int seconds)
 {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  QStringLiteral("color=c=red:s=64x64:r=25:d=%1").arg(seconds), "-f", "lavfi",
-                  "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-c:v",
-                  "libx264", "-pix_fmt", "yuv420p", "-g", "5", "-c:a", "aac", "-shortest", path});
+                 {"-v",
+                  "error",
+                  "-y",
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  QStringLiteral("color=c=red:s=64x64:r=25:d=%1").arg(seconds),
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
+                  "-c:v",
+                  "libx264",
+                  "-pix_fmt",
+                  "yuv420p",
+                  "-g",
+                  "5",
+                  "-c:a",
+                  "aac",
+                  "-shortest",
+                  path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }
 
@@ -122,16 +139,18 @@ void TestDisplayVideo::init()
     m_dialogs.clear();
     m_messages.clear();
     m_links.clear();
-    viewerHooks().saveFileName = [this](QWidget *, const QString &title, const QString &path,
-                                        const QString &filter) {
-        m_dialogs << title << path << filter;
-        return m_answer;
-    };
+    viewerHooks().saveFileName
+        = [this](QWidget *, const QString &title, const QString &path, const QString &filter) {
+              m_dialogs << title << path << filter;
+              return m_answer;
+          };
     viewerHooks().information = [this](QWidget *, const QString &title, const QString &text) {
         m_messages.append({title, text});
     };
     viewerHooks().warning = viewerHooks().information;
-    viewerHooks().showLink = [this](const QString &link) { m_links << link; };
+    viewerHooks().showLink = [this](const QString &link) {
+        m_links << link;
+    };
     Globals::instance().setLastFolder(QUrl::fromLocalFile(m_dir.path()));
     m_player = std::make_unique<MediaPlayer>();
     m_player->setStartTimeoutMs(6000);
@@ -189,7 +208,8 @@ void TestDisplayVideo::barWidthAndPlace()
     QCOMPARE(m_player->notifyInterval(), 100);
     QCOMPARE(m_player->renderer(), viewer->renderer());
     QVERIFY(QTest::qWaitFor([&] { return !viewer->renderer()->frame().isNull(); }, Wait));
-    viewer->grab().save(artefactPath("tst_displayvideo", QStringLiteral("%1.png").arg(QTest::currentDataTag())));
+    viewer->grab().save(
+        artefactPath("tst_displayvideo", QStringLiteral("%1.png").arg(QTest::currentDataTag())));
 }
 
 void TestDisplayVideo::barHidesUnlessTheCursorRestsOnIt()
@@ -271,8 +291,9 @@ void TestDisplayVideo::trimCandidates()
     QFETCH(QStringList, existing);
     QFETCH(QString, candidate);
     const QSet<QString> taken(existing.begin(), existing.end());
-    QCOMPARE(DisplayVideo::trimCandidate(source, [&](const QString &p) { return taken.contains(p); }),
-             candidate);
+    QCOMPARE(
+        DisplayVideo::trimCandidate(source, [&](const QString &p) { return taken.contains(p); }),
+        candidate);
 }
 
 void TestDisplayVideo::trimIntoANewFile()
@@ -359,7 +380,8 @@ void TestDisplayVideo::share()
     if (status == 0) {
         QCOMPARE(m_links.size(), 1);
         QVERIFY(m_links[0].startsWith(QStringLiteral("https://share.tavo.test/")));
-        const QJsonArray uploads = m_service.data().value("stored").toObject().value("uploads").toArray();
+        const QJsonArray uploads
+            = m_service.data().value("stored").toObject().value("uploads").toArray();
         QVERIFY(!uploads.isEmpty());
     } else {
         QVERIFY(m_messages.isEmpty());
@@ -387,8 +409,8 @@ void TestDisplayVideo::saveVideo()
     QFile clip(m_clip);
     QVERIFY(clip.open(QIODevice::ReadOnly));
     const QByteArray bytes = clip.readAll();
-    const QString url = picturefixture::serve(m_service, QStringLiteral("/video/v%1.mp4").arg(status),
-                                              bytes, 0, status);
+    const QString url = picturefixture::serve(
+        m_service, QStringLiteral("/video/v%1.mp4").arg(status), bytes, 0, status);
     m_player->setFile(local ? m_clip : url);
     const QString target = m_dir.filePath(QStringLiteral("saved-%1-%2.mp4").arg(status).arg(local));
     QFile old(target);
@@ -407,11 +429,13 @@ void TestDisplayVideo::saveVideo()
     QCOMPARE(m_dialogs.value(1), m_dir.path() + QStringLiteral("/a_b_c"));
     QCOMPARE(m_dialogs.value(2), QStringLiteral("Video Files (*.mp4 *.avi);;All Files (*)"));
     const QByteArray expected = status == 200 ? bytes : QByteArray("earlier video");
-    QVERIFY(QTest::qWaitFor([&] {
-        QFile file(target);
-        return file.open(QIODevice::ReadOnly) && file.readAll() == expected
-            && (status == 200 || !m_messages.isEmpty());
-    }, Wait));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QFile file(target);
+            return file.open(QIODevice::ReadOnly) && file.readAll() == expected
+                && (status == 200 || !m_messages.isEmpty());
+        },
+        Wait));
     QCOMPARE(m_messages.size(), status == 200 ? 0 : 1);
     if (status != 200)
         QCOMPARE(m_messages[0].title, QStringLiteral("Unable to open file"));
@@ -442,8 +466,7 @@ void TestDisplayVideo::releasedPlayerIsLeftAlone()
     QVERIFY(QTest::qWaitFor([&] { return m_player->isPlaying(); }, Wait));
     // The owner gives the player its own renderer again on aboutToClose.
     MediaRenderer own;
-    connect(viewer.data(), &DisplayVideo::aboutToClose, this,
-            [&] { m_player->setRenderer(&own); });
+    connect(viewer.data(), &DisplayVideo::aboutToClose, this, [&] { m_player->setRenderer(&own); });
     m_player->setRepeat(-1);
     QSignalSpy closing(viewer.data(), &DisplayVideo::aboutToClose);
     viewer->releasePlayerAndDelete();

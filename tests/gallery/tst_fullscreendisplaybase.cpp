@@ -196,8 +196,8 @@ void TestFullScreenDisplayBase::captionHtml()
 void TestFullScreenDisplayBase::captionOfAuthor()
 {
     QCursor::setPos(300, 300);
-    const QJsonObject eve {{"id", 103}, {"id_company", 11}, {"name", "<i>eve</i>"},
-                           {"email", "eve@example.test"}};
+    const QJsonObject eve {
+        {"id", 103}, {"id_company", 11}, {"name", "<i>eve</i>"}, {"email", "eve@example.test"}};
     QVERIFY(m_service.script(QJsonObject {{"path", "/users/foreign"},
                                           {"status", 200},
                                           {"json", QJsonObject {{"users", QJsonArray {eve}}}},

@@ -107,12 +107,18 @@ QString number(int value)
 // A press at from, a drag to to in steps, and the release.
 bool drag(const QPoint &from, const QPoint &to)
 {
-    QStringList arguments {"mousemove", "--sync", number(from.x()), number(from.y()), "mousedown", "1"};
+    QStringList arguments {"mousemove",      "--sync",    number(from.x()),
+                           number(from.y()), "mousedown", "1"};
     for (int i = 1; i <= 8; ++i) {
         const QPoint p = from + (to - from) * i / 8;
-        arguments << "sleep" << "0.05" << "mousemove" << number(p.x()) << number(p.y());
+        arguments << "sleep"
+                  << "0.05"
+                  << "mousemove" << number(p.x()) << number(p.y());
     }
-    arguments << "sleep" << "0.2" << "mouseup" << "1";
+    arguments << "sleep"
+              << "0.2"
+              << "mouseup"
+              << "1";
     return xdo(arguments);
 }
 
@@ -149,17 +155,23 @@ void TestGalleryProcess::initTestCase()
     const QDateTime newest = QDateTime::currentDateTime().addSecs(-3600);
     QJsonArray screens;
     for (int i = 0; i < kScreens; ++i) {
-        const QColor colour = i == kOpened ? kRed : i == kDeleted ? kBlue : QColor::fromHsv(0, 0, 80 + i);
+        const QColor colour = i == kOpened ? kRed
+            : i == kDeleted                ? kBlue
+                                           : QColor::fromHsv(0, 0, 80 + i);
         const int id = 3000 + i;
-        const QString url = picturefixture::serve(
-            m_service, QStringLiteral("/files/%1.jpg").arg(id),
-            picturefixture::imageBytes(colour, "JPG", QSize(640, 360)));
+        const QString url
+            = picturefixture::serve(m_service, QStringLiteral("/files/%1.jpg").arg(id),
+                                    picturefixture::imageBytes(colour, "JPG", QSize(640, 360)));
         QVERIFY(!url.isEmpty());
         screens.append(QJsonObject {
-            {"id", id}, {"type", "image"},
+            {"id", id},
+            {"type", "image"},
             {"dta_create", newest.addSecs(-60 * i).toUTC().toString("yyyy-MM-dd HH:mm:ss")},
-            {"url", url}, {"is_shared", false}, {"hash", QString("gp%1").arg(id)},
-            {"shared_url", QJsonValue()}, {"activated", false}});
+            {"url", url},
+            {"is_shared", false},
+            {"hash", QString("gp%1").arg(id)},
+            {"shared_url", QJsonValue()},
+            {"activated", false}});
     }
     QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
 }
@@ -174,10 +186,12 @@ bool TestGalleryProcess::look(const QString &name, const std::function<bool(cons
                               QImage *image, int timeoutMs)
 {
     QImage last;
-    const bool seen = QTest::qWaitFor([&] {
-        last = screen();
-        return found(last);
-    }, timeoutMs);
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            last = screen();
+            return found(last);
+        },
+        timeoutMs);
     last.save(artefactPath(kTest, name));
     if (image)
         *image = last;
@@ -197,8 +211,8 @@ QStringList TestGalleryProcess::filesInHome(const QString &pattern) const
 
 void TestGalleryProcess::browseViewDeleteShare()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     RoadWindow road;
     QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
@@ -233,11 +247,14 @@ void TestGalleryProcess::browseViewDeleteShare()
     const QRect frame = TavoProcess::geometry(window);
     QRect red;
     QRect green;
-    QVERIFY2(look("1-gallery.png", [&](const QImage &picture) {
-        red = boxOf(picture, kRed, frame);
-        green = boxOf(picture, kGreen, frame);
-        return !red.isNull() && !green.isNull() && !boxOf(picture, kBlue, frame).isNull();
-    }), "no thumbnails: see artefacts/tst_galleryprocess/1-gallery.png");
+    QVERIFY2(look("1-gallery.png",
+                  [&](const QImage &picture) {
+                      red = boxOf(picture, kRed, frame);
+                      green = boxOf(picture, kGreen, frame);
+                      return !red.isNull() && !green.isNull()
+                          && !boxOf(picture, kBlue, frame).isNull();
+                  }),
+             "no thumbnails: see artefacts/tst_galleryprocess/1-gallery.png");
     QVERIFY(green.top() <= red.top());
 
     // The wheel scrolls the grid: the first row goes up out of sight, and
@@ -246,43 +263,50 @@ void TestGalleryProcess::browseViewDeleteShare()
     QVERIFY(xdo({"mousemove", "--sync", number(middle.x()), number(middle.y())}));
     for (int i = 0; i < 15; ++i)
         QVERIFY(xdo({"click", "5"}));
-    QVERIFY2(look("2-scrolled.png", [&](const QImage &picture) {
-        return boxOf(picture, kGreen, frame).isNull();
-    }), "the grid did not scroll: see artefacts/tst_galleryprocess/2-scrolled.png");
+    QVERIFY2(look("2-scrolled.png",
+                  [&](const QImage &picture) { return boxOf(picture, kGreen, frame).isNull(); }),
+             "the grid did not scroll: see artefacts/tst_galleryprocess/2-scrolled.png");
     for (int i = 0; i < 15; ++i)
         QVERIFY(xdo({"click", "4"}));
-    QVERIFY(look("2-scrolled-back.png", [&](const QImage &picture) {
-        return boxOf(picture, kRed, frame) == red;
-    }));
+    QVERIFY(look("2-scrolled-back.png",
+                 [&](const QImage &picture) { return boxOf(picture, kRed, frame) == red; }));
 
     // The red screenshot opens full screen.
     QVERIFY(TavoProcess::clickAt(red.center()));
     QRect shown;
-    QVERIFY2(look("3-image-viewer.png", [&](const QImage &picture) {
-        shown = boxOf(picture, kRed, picture.rect(), 10000);
-        return shown.width() > 300;
-    }), "no viewer: see artefacts/tst_galleryprocess/3-image-viewer.png");
+    QVERIFY2(look("3-image-viewer.png",
+                  [&](const QImage &picture) {
+                      shown = boxOf(picture, kRed, picture.rect(), 10000);
+                      return shown.width() > 300;
+                  }),
+             "no viewer: see artefacts/tst_galleryprocess/3-image-viewer.png");
 
     // A region of it: the first click marks the whole picture, the
     // bottom-right handle is dragged to the middle; Ctrl+S saves it.
     QVERIFY(TavoProcess::clickAt(shown.topLeft() + QPoint(20, 20)));
     QTest::qWait(300);
     QVERIFY(drag(shown.bottomRight() - QPoint(2, 2), shown.center()));
-    QVERIFY(look("4-region.png", [&](const QImage &picture) {
-        const QRect bright = boxOf(picture, kRed, shown, 1000);
-        return !bright.isNull() && bright.width() < shown.width() * 3 / 4;
-    }, nullptr, 5000));
+    QVERIFY(look(
+        "4-region.png",
+        [&](const QImage &picture) {
+            const QRect bright = boxOf(picture, kRed, shown, 1000);
+            return !bright.isNull() && bright.width() < shown.width() * 3 / 4;
+        },
+        nullptr, 5000));
     QVERIFY(xdo({"key", "ctrl+s"}));
     const QString saveDialog = m_tavo.visibleWindow(QStringLiteral("Save Image"));
     QVERIFY2(!saveDialog.isEmpty(), "no save dialog");
-    look("5-save-dialog.png", [](const QImage &) { return true; }, nullptr, 0);
+    look(
+        "5-save-dialog.png", [](const QImage &) { return true; }, nullptr, 0);
     QVERIFY(m_tavo.focus(saveDialog));
     QVERIFY(xdo({"key", "Return"}));
     QStringList saved;
-    QVERIFY(QTest::qWaitFor([&] {
-        saved = filesInHome(QStringLiteral("Tavo_*_crop"));
-        return !saved.isEmpty() && QFileInfo(saved.first()).size() > 0;
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            saved = filesInHome(QStringLiteral("Tavo_*_crop"));
+            return !saved.isEmpty() && QFileInfo(saved.first()).size() > 0;
+        },
+        15000));
     QTest::qWait(300);
     const QSize cropped = QImageReader(saved.first()).size();
     QVERIFY2(cropped.isValid() && cropped.width() < 640 && cropped.height() < 360,
@@ -290,24 +314,35 @@ void TestGalleryProcess::browseViewDeleteShare()
 
     // The recording opens full screen and plays; a click near the end of the
     // slider seeks into its magenta part.
-    QVERIFY(look("6-gallery-again.png", [&](const QImage &picture) {
-        return boxOf(picture, kGreen, frame) == green;
-    }));
+    QVERIFY(look("6-gallery-again.png",
+                 [&](const QImage &picture) { return boxOf(picture, kGreen, frame) == green; }));
     QVERIFY(TavoProcess::clickAt(green.center()));
     QImage picture;
-    QVERIFY2(look("7-video-viewer.png", [&](const QImage &image) {
-        return boxOf(image, kGreen, image.rect(), 10000).width() > 300;
-    }, &picture), "no video viewer: see artefacts/tst_galleryprocess/7-video-viewer.png");
-    QVERIFY(xdo({"mousemove", "--sync", number(picture.width() / 2), number(picture.height() * 9 / 10)}));
+    QVERIFY2(look(
+                 "7-video-viewer.png",
+                 [&](const QImage &image) {
+                     return boxOf(image, kGreen, image.rect(), 10000).width() > 300;
+                 },
+                 &picture),
+             "no video viewer: see artefacts/tst_galleryprocess/7-video-viewer.png");
+    QVERIFY(xdo(
+        {"mousemove", "--sync", number(picture.width() / 2), number(picture.height() * 9 / 10)}));
     QRect slider;
-    QVERIFY2(look("8-video-bar.png", [&](const QImage &image) {
-        slider = sliderLine(image);
-        return slider.width() > 200;
-    }, &picture), "no control bar: see artefacts/tst_galleryprocess/8-video-bar.png");
-    QVERIFY(TavoProcess::clickAt(QPoint(slider.left() + slider.width() * 9 / 10, slider.center().y())));
-    QVERIFY2(look("9-video-seeked.png", [&](const QImage &image) {
-        return boxOf(image, kMagenta, image.rect(), 10000).width() > 300;
-    }), "the seek did not show the end: see artefacts/tst_galleryprocess/9-video-seeked.png");
+    QVERIFY2(look(
+                 "8-video-bar.png",
+                 [&](const QImage &image) {
+                     slider = sliderLine(image);
+                     return slider.width() > 200;
+                 },
+                 &picture),
+             "no control bar: see artefacts/tst_galleryprocess/8-video-bar.png");
+    QVERIFY(
+        TavoProcess::clickAt(QPoint(slider.left() + slider.width() * 9 / 10, slider.center().y())));
+    QVERIFY2(look("9-video-seeked.png",
+                  [&](const QImage &image) {
+                      return boxOf(image, kMagenta, image.rect(), 10000).width() > 300;
+                  }),
+             "the seek did not show the end: see artefacts/tst_galleryprocess/9-video-seeked.png");
 
     // "Share" right of the slider uploads the recording and shows its link.
     QVERIFY(m_service.clearRequests());
@@ -315,21 +350,31 @@ void TestGalleryProcess::browseViewDeleteShare()
     QVERIFY(xdo({"mousemove", "--sync", number(picture.width() / 2), number(slider.center().y())}));
     QVERIFY(TavoProcess::clickAt(QPoint(shareX, slider.center().y())));
     QJsonArray uploads;
-    QVERIFY2(QTest::qWaitFor([&] {
-        uploads = m_service.data().value("stored").toObject().value("uploads").toArray();
-        return !uploads.isEmpty();
-    }, 30000), "no upload: see artefacts/tst_galleryprocess/8-video-bar.png");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     uploads
+                         = m_service.data().value("stored").toObject().value("uploads").toArray();
+                     return !uploads.isEmpty();
+                 },
+                 30000),
+             "no upload: see artefacts/tst_galleryprocess/8-video-bar.png");
     bool video = false;
     for (const QJsonValue &part : uploads.last().toArray()) {
         const QJsonObject fields = part.toObject();
         if (fields.value("name").toString() == "img")
-            video = fields.value("headers").toObject().value("content-type").toString().startsWith("video/")
+            video = fields.value("headers")
+                        .toObject()
+                        .value("content-type")
+                        .toString()
+                        .startsWith("video/")
                 && fields.value("size").toInt() > 0;
     }
     QVERIFY(video);
-    look("10-shared.png", [](const QImage &) { return true; }, nullptr, 0);
+    look(
+        "10-shared.png", [](const QImage &) { return true; }, nullptr, 0);
     QTest::qWait(1500);
-    look("10-shared-link.png", [](const QImage &) { return true; }, nullptr, 0);
+    look(
+        "10-shared-link.png", [](const QImage &) { return true; }, nullptr, 0);
     QVERIFY(xdo({"key", "Escape"}));
     QVERIFY(xdo({"key", "Escape"}));
 
@@ -342,33 +387,43 @@ void TestGalleryProcess::browseViewDeleteShare()
     }));
     QVERIFY(TavoProcess::clickAt(QPoint(blue.right() - 12, blue.top() + 12)));
     QRect deleteButton;
-    QVERIFY2(look("12-selected.png", [&](const QImage &image) {
-        deleteButton = boxOf(image, QColor(0xc4, 0x45, 0x12), frame, 400);
-        return !deleteButton.isNull();
-    }), "no \"Delete selected\": see artefacts/tst_galleryprocess/12-selected.png");
+    QVERIFY2(look("12-selected.png",
+                  [&](const QImage &image) {
+                      deleteButton = boxOf(image, QColor(0xc4, 0x45, 0x12), frame, 400);
+                      return !deleteButton.isNull();
+                  }),
+             "no \"Delete selected\": see artefacts/tst_galleryprocess/12-selected.png");
     QVERIFY(TavoProcess::clickAt(deleteButton.center()));
     QRect yes;
-    QVERIFY2(look("13-question.png", [&](const QImage &image) {
-        const QRect words = boxOf(image, QColor(0x25, 0x67, 0xc0), frame, 20);
-        // "NO" and "YES" side by side: YES is the right third.
-        yes = QRect(words.right() - words.width() / 3, words.top(), words.width() / 3, words.height());
-        return !words.isNull();
-    }), "no question: see artefacts/tst_galleryprocess/13-question.png");
+    QVERIFY2(look("13-question.png",
+                  [&](const QImage &image) {
+                      const QRect words = boxOf(image, QColor(0x25, 0x67, 0xc0), frame, 20);
+                      // "NO" and "YES" side by side: YES is the right third.
+                      yes = QRect(words.right() - words.width() / 3, words.top(), words.width() / 3,
+                                  words.height());
+                      return !words.isNull();
+                  }),
+             "no question: see artefacts/tst_galleryprocess/13-question.png");
     QVERIFY(m_service.clearRequests());
     QVERIFY(TavoProcess::clickAt(yes.center()));
     QJsonObject deletion;
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const QJsonValue &r : m_service.requests()) {
-            if (r.toObject().value("path").toString() == "/draw-screens/delete")
-                deletion = r.toObject();
-        }
-        return !deletion.isEmpty();
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue &r : m_service.requests()) {
+                if (r.toObject().value("path").toString() == "/draw-screens/delete")
+                    deletion = r.toObject();
+            }
+            return !deletion.isEmpty();
+        },
+        15000));
     QCOMPARE(servicecall::jsonBody(deletion).value("ids").toArray(),
              QJsonArray({QString::number(3000 + kDeleted)}));
-    QVERIFY2(look("14-deleted.png", [&](const QImage &image) {
-        return boxOf(image, kBlue, frame).isNull() && !boxOf(image, kRed, frame).isNull();
-    }), "the tile stayed: see artefacts/tst_galleryprocess/14-deleted.png");
+    QVERIFY2(look("14-deleted.png",
+                  [&](const QImage &image) {
+                      return boxOf(image, kBlue, frame).isNull()
+                          && !boxOf(image, kRed, frame).isNull();
+                  }),
+             "the tile stayed: see artefacts/tst_galleryprocess/14-deleted.png");
 }
 
 QTEST_MAIN(TestGalleryProcess)

@@ -233,7 +233,8 @@ void TestPlayerControls::compactBar()
     bar.resize(300, bar.height());
     bar.show();
     QCursor::setPos(bar.mapToGlobal(QPoint(150, bar.height() / 2)));
-    QCOMPARE(bar.isCursorOutside(), QCursor::pos() != bar.mapToGlobal(QPoint(150, bar.height() / 2)));
+    QCOMPARE(bar.isCursorOutside(),
+             QCursor::pos() != bar.mapToGlobal(QPoint(150, bar.height() / 2)));
     QCursor::setPos(bar.mapToGlobal(QPoint(-50, -50)));
     QVERIFY(bar.isCursorOutside());
 }

@@ -2,14 +2,14 @@
 
 #include "core/globals.h"
 #include "core/settings.h"
-#include "gallery/gallerybuttons.h"
+#include "entities/imagedownloader.h"
+#include "entities/jpgexif.h"
 #include "gallery/displayimage.h"
 #include "gallery/displayvideo.h"
+#include "gallery/gallerybuttons.h"
 #include "gallery/galleryitems.h"
 #include "gallery/selector.h"
 #include "gallery/viewerarrows.h"
-#include "entities/imagedownloader.h"
-#include "entities/jpgexif.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/media/mediaplayer.h"
 #include "widgets/categorydialogconfirm.h"
@@ -25,14 +25,14 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFontDatabase>
-#include <QMimeData>
-#include <QScreen>
 #include <QFile>
+#include <QFontDatabase>
 #include <QJsonArray>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,9 +48,14 @@ QString serviceTime(const QDateTime &local)
 
 QJsonObject screen(int id, const QDateTime &created, const QString &url)
 {
-    return QJsonObject {{"id", id}, {"type", "image"}, {"dta_create", serviceTime(created)},
-                        {"url", url}, {"is_shared", false}, {"hash", QString("h%1").arg(id)},
-                        {"shared_url", QJsonValue()}, {"activated", false}};
+    return QJsonObject {{"id", id},
+                        {"type", "image"},
+                        {"dta_create", serviceTime(created)},
+                        {"url", url},
+                        {"is_shared", false},
+                        {"hash", QString("h%1").arg(id)},
+                        {"shared_url", QJsonValue()},
+                        {"activated", false}};
 }
 
 void wheel(QWidget *widget, int delta)
@@ -148,8 +153,8 @@ void TestScreenshotsVideoForm::initTestCase()
     m_clip = m_dir.filePath("clip.mp4");
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=green:s=64x64:r=5:d=1",
-                  "-c:v", "libx264", "-pix_fmt", "yuv420p", m_clip});
+                 {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=green:s=64x64:r=5:d=1", "-c:v",
+                  "libx264", "-pix_fmt", "yuv420p", m_clip});
     QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
     m_base = QDateTime(QDate::currentDate().addDays(-1), QTime(12, 0));
     QCursor::setPos(300, 300);
@@ -271,13 +276,21 @@ void TestScreenshotsVideoForm::browserUrls_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("uid");
     QTest::addColumn<QString>("url");
-    QTest::newRow("plain") << "https://app.tavo.test" << "acme-uid"
+    QTest::newRow("plain") << "https://app.tavo.test"
+                           << "acme-uid"
                            << "https://app.tavo.test/c/acme-uid/screenshots";
-    QTest::newRow("uid stays one segment") << "https://app.tavo.test/x?y=1" << "a/../b?c"
+    QTest::newRow("uid stays one segment") << "https://app.tavo.test/x?y=1"
+                                           << "a/../b?c"
                                            << "https://app.tavo.test/c/a%2F..%2Fb%3Fc/screenshots";
-    QTest::newRow("no company") << "https://app.tavo.test" << "" << "";
-    QTest::newRow("not https") << "http://app.tavo.test" << "acme" << "";
-    QTest::newRow("no host") << "" << "acme" << "";
+    QTest::newRow("no company") << "https://app.tavo.test"
+                                << ""
+                                << "";
+    QTest::newRow("not https") << "http://app.tavo.test"
+                               << "acme"
+                               << "";
+    QTest::newRow("no host") << ""
+                             << "acme"
+                             << "";
 }
 
 void TestScreenshotsVideoForm::browserUrls()
@@ -296,8 +309,14 @@ void TestScreenshotsVideoForm::views_data()
     QTest::addColumn<int>("row");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("All") << 1
-                         << QStringList {"Tavo_0312_1402_00.mp4", "905", "Tavo_0312_1401_00.mp4",
-                                         "904", "903", "Tavo_0312_1400_00.mp4", "902", "901"};
+                         << QStringList {"Tavo_0312_1402_00.mp4",
+                                         "905",
+                                         "Tavo_0312_1401_00.mp4",
+                                         "904",
+                                         "903",
+                                         "Tavo_0312_1400_00.mp4",
+                                         "902",
+                                         "901"};
     QTest::newRow("Only images") << 2 << QStringList {"905", "904", "903", "902", "901"};
     QTest::newRow("Only videos") << 3
                                  << QStringList {"Tavo_0312_1402_00.mp4", "Tavo_0312_1401_00.mp4",
@@ -317,9 +336,9 @@ void TestScreenshotsVideoForm::views()
         QDateTime whole = t.addMSecs(-t.time().msec());
         return whole < t ? whole.addSecs(1) : whole.addSecs(1);
     };
-    const QDateTime times[] = {after(r[1]), after(r[0]), after(r[0]),
-                               r[0].addMSecs(-r[0].time().msec()).addSecs(-1),
-                               r[0].addMSecs(-r[0].time().msec()).addSecs(-2)};
+    const QDateTime times[]
+        = {after(r[1]), after(r[0]), after(r[0]), r[0].addMSecs(-r[0].time().msec()).addSecs(-1),
+           r[0].addMSecs(-r[0].time().msec()).addSecs(-2)};
     QJsonArray screens;
     for (int i = 0; i < 5; ++i) {
         const QString url = picturefixture::serve(
@@ -343,7 +362,9 @@ void TestScreenshotsVideoForm::views()
     // The thumbnails come in: downloads for the screenshots, frames for the recordings.
     QVERIFY(QTest::qWaitFor([&] { return form.runningThumbnailers() == 0; }, Wait));
     QTest::qWait(1500);
-    form.grab().save(artefactPath("tst_screenshotsvideoform", QStringLiteral("%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
+    form.grab().save(
+        artefactPath("tst_screenshotsvideoform",
+                     QStringLiteral("%1.png").arg(QTest::currentDataTag()).replace(' ', '_')));
 }
 
 void TestScreenshotsVideoForm::moreThanOnePage()
@@ -423,8 +444,7 @@ void TestScreenshotsVideoForm::selectionAndDeletion()
         if (r.toObject().value("path").toString() == "/draw-screens/delete")
             deletion = r.toObject();
     }
-    QCOMPARE(servicecall::jsonBody(deletion).value("ids").toArray(),
-             QJsonArray({"800", "802"}));
+    QCOMPARE(servicecall::jsonBody(deletion).value("ids").toArray(), QJsonArray({"800", "802"}));
     QCOMPARE(form.items().size(), 2);
     QCOMPARE(form.selectedCount(), 0);
 }
@@ -487,10 +507,12 @@ void TestScreenshotsVideoForm::thumbnailersAtMostFive()
     for (int i : qAsConst(waiting))
         expected << paths[i];
     QCOMPARE(queued, expected);
-    QVERIFY(QTest::qWaitFor([&] {
-        most = qMax(most, form.runningThumbnailers());
-        return form.runningThumbnailers() == 0;
-    }, Wait));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            most = qMax(most, form.runningThumbnailers());
+            return form.runningThumbnailers() == 0;
+        },
+        Wait));
     QCOMPARE(most, running);
     QVERIFY(form.queuedThumbnails().isEmpty());
     for (const QString &path : qAsConst(paths))
@@ -499,8 +521,8 @@ void TestScreenshotsVideoForm::thumbnailersAtMostFive()
 
 void TestScreenshotsVideoForm::tileSizeSteps()
 {
-    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", QJsonArray {screen(
-        5, m_base, "https://files.tavo.test/x.jpg")}}}));
+    QVERIFY(m_service.patchData(QJsonObject {
+        {"drawScreens", QJsonArray {screen(5, m_base, "https://files.tavo.test/x.jpg")}}}));
     ScreenshotsVideoForm form;
     QVERIFY(showForm(form));
     QVERIFY(load(form, 2));
@@ -558,10 +580,12 @@ void TestScreenshotsVideoForm::offDesktopGeometryIsCentred()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QRect g = form.geometry();
     QCOMPARE(g.size(), QSize(900, 500));
-    QVERIFY2(QRect(0, 0, 1920, 1080).contains(g.center()), qPrintable(QString("%1,%2").arg(g.x()).arg(g.y())));
+    QVERIFY2(QRect(0, 0, 1920, 1080).contains(g.center()),
+             qPrintable(QString("%1,%2").arg(g.x()).arg(g.y())));
     form.move(100, 120);
     form.hide();
-    QCOMPARE(Globals::instance().settings()->screenGalleryGeometry().topLeft(), form.geometry().topLeft());
+    QCOMPARE(Globals::instance().settings()->screenGalleryGeometry().topLeft(),
+             form.geometry().topLeft());
 }
 
 QStringList TestScreenshotsVideoForm::serveScreens(int count, const QString &tag)
@@ -640,10 +664,18 @@ void take(QWidget *viewer, ViewerArrows *arrows, Step step)
         QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
     };
     switch (step) {
-    case Step::RightArrow: click(arrows->right()); break;
-    case Step::LeftArrow: click(arrows->left()); break;
-    case Step::RightKey: QTest::keyClick(viewer, Qt::Key_Right); break;
-    case Step::LeftKey: QTest::keyClick(viewer, Qt::Key_Left); break;
+    case Step::RightArrow:
+        click(arrows->right());
+        break;
+    case Step::LeftArrow:
+        click(arrows->left());
+        break;
+    case Step::RightKey:
+        QTest::keyClick(viewer, Qt::Key_Right);
+        break;
+    case Step::LeftKey:
+        QTest::keyClick(viewer, Qt::Key_Left);
+        break;
     case Step::WheelDown:
     case Step::WheelUp: {
         const QPoint at(viewer->width() / 2, viewer->height() / 2);
@@ -699,19 +731,21 @@ void TestScreenshotsVideoForm::imageViewerArrows()
     const QColor inDisc = shot.pixelColor(disc);
     const double a = 80 / 255.0;
     const double outAlpha = a + (220 / 255.0) * (1 - a);
-    QVERIFY2(qAbs(inDisc.red() - 96 * a / outAlpha) <= 3 && qAbs(inDisc.alpha() - 255 * outAlpha) <= 3,
+    QVERIFY2(qAbs(inDisc.red() - 96 * a / outAlpha) <= 3
+                 && qAbs(inDisc.alpha() - 255 * outAlpha) <= 3,
              qPrintable(inDisc.name(QColor::HexArgb)));
     const QColor corner = shot.pixelColor(arrows->right()->pos() + QPoint(1, 1));
-    QVERIFY2(corner.red() <= 2 && qAbs(corner.alpha() - 220) <= 2, qPrintable(corner.name(QColor::HexArgb)));
+    QVERIFY2(corner.red() <= 2 && qAbs(corner.alpha() - 220) <= 2,
+             qPrintable(corner.name(QColor::HexArgb)));
 
     struct Case
     {
         Step step;
         int shown;
     };
-    const Case cases[] = {{Step::RightArrow, 2}, {Step::RightArrow, 2}, {Step::LeftArrow, 1},
-                          {Step::LeftKey, 0},    {Step::LeftKey, 0},    {Step::WheelDown, 1},
-                          {Step::RightKey, 2},   {Step::WheelUp, 1}};
+    const Case cases[]
+        = {{Step::RightArrow, 2}, {Step::RightArrow, 2}, {Step::LeftArrow, 1}, {Step::LeftKey, 0},
+           {Step::LeftKey, 0},    {Step::WheelDown, 1},  {Step::RightKey, 2},  {Step::WheelUp, 1}};
     for (const Case &c : cases) {
         take(viewer, arrows, c.step);
         QCOMPARE(viewer->imageId(), ids[c.shown]);
@@ -733,7 +767,8 @@ void TestScreenshotsVideoForm::imageViewerArrows()
     // right does nothing.
     QJsonArray rest;
     rest.append(screen(ids[0].toInt(), m_base, QStringLiteral("https://files.tavo.test/x.jpg")));
-    rest.append(screen(ids[2].toInt(), m_base.addSecs(-120), QStringLiteral("https://files.tavo.test/y.jpg")));
+    rest.append(screen(ids[2].toInt(), m_base.addSecs(-120),
+                       QStringLiteral("https://files.tavo.test/y.jpg")));
     QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", rest}}));
     QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
     form.updateFromServer();
@@ -784,13 +819,15 @@ void TestScreenshotsVideoForm::videoViewerArrows()
     // The newest tile.
     QTest::mouseClick(form.tiles()[0], Qt::LeftButton, {}, form.tiles()[0]->rect().center());
     QPointer<DisplayVideo> viewer;
-    QVERIFY(QTest::qWaitFor([&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *v = qobject_cast<DisplayVideo *>(w))
-                viewer = v;
-        }
-        return !viewer.isNull();
-    }, 3000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *v = qobject_cast<DisplayVideo *>(w))
+                    viewer = v;
+            }
+            return !viewer.isNull();
+        },
+        3000));
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QCOMPARE(player->file(), r2);
     // Its spinner keeps it disabled until the recording plays.
@@ -803,8 +840,8 @@ void TestScreenshotsVideoForm::videoViewerArrows()
         Step step;
         QString file;
     };
-    const Case cases[] = {{Step::RightArrow, r1}, {Step::RightKey, r0},  {Step::WheelDown, r0},
-                          {Step::LeftArrow, r1},  {Step::WheelUp, r2},   {Step::LeftKey, r2},
+    const Case cases[] = {{Step::RightArrow, r1}, {Step::RightKey, r0}, {Step::WheelDown, r0},
+                          {Step::LeftArrow, r1},  {Step::WheelUp, r2},  {Step::LeftKey, r2},
                           {Step::RightKey, r1}};
     for (const Case &c : cases) {
         take(viewer, arrows, c.step);
@@ -827,7 +864,8 @@ void TestScreenshotsVideoForm::dragCopies()
 {
     QFETCH(QString, kind);
     makeRecordings(1);
-    const QString tag = QString::number(1300 + 10 * QString("dated undated missing recording").split(' ').indexOf(kind));
+    const QString tag = QString::number(
+        1300 + 10 * QString("dated undated missing recording").split(' ').indexOf(kind));
     QStringList ids = serveScreens(1, tag);
     if (kind == "missing") {
         QJsonArray unreachable {screen(ids[0].toInt(), m_base, "https://127.0.0.1:1/none.jpg")};
@@ -888,7 +926,8 @@ void TestScreenshotsVideoForm::dragCopies()
     const QFileInfo folder(QFileInfo(dropped).path());
     // The owner's alone.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+        | QFileDevice::ExeOther;
     QCOMPARE(folder.permissions() & others, QFileDevice::Permissions());
     // Gone with its folder 2000 ms after the drag object.
     QVERIFY(QTest::qWaitFor([&] { return drag.isNull(); }, 3000));
@@ -918,21 +957,34 @@ void TestScreenshotsVideoForm::dragOutWithXdotool()
 
     const QPoint from = form.tiles()[0]->mapToGlobal(form.tiles()[0]->rect().center());
     const QPoint to = target.mapToGlobal(target.rect().center());
-    QStringList args {"mousemove", QString::number(from.x()), QString::number(from.y()),
-                      "sleep", "0.3", "mousedown", "1", "sleep", "0.2"};
+    QStringList args {"mousemove",
+                      QString::number(from.x()),
+                      QString::number(from.y()),
+                      "sleep",
+                      "0.3",
+                      "mousedown",
+                      "1",
+                      "sleep",
+                      "0.2"};
     for (int i = 1; i <= 12; ++i) {
         const QPoint p = from + (to - from) * i / 12;
-        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep" << "0.1";
+        args << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "sleep"
+             << "0.1";
     }
-    args << "sleep" << "0.3" << "mouseup" << "1";
+    args << "sleep"
+         << "0.3"
+         << "mouseup"
+         << "1";
     QProcess xdotool;
     xdotool.start(QStringLiteral("/usr/bin/xdotool"), args);
     QVERIFY2(xdotool.waitForStarted(), "xdotool");
     bool hidden = false;
-    QVERIFY(QTest::qWaitFor([&] {
-        hidden = hidden || !form.isVisible();
-        return !target.urls.isEmpty() || xdotool.state() == QProcess::NotRunning;
-    }, Wait));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            hidden = hidden || !form.isVisible();
+            return !target.urls.isEmpty() || xdotool.state() == QProcess::NotRunning;
+        },
+        Wait));
     // It may have ended inside the drag's own event loop already.
     QVERIFY(xdotool.state() == QProcess::NotRunning || xdotool.waitForFinished(Wait));
     QVERIFY2(xdotool.exitCode() == 0, xdotool.readAllStandardError().constData());
@@ -942,8 +994,10 @@ void TestScreenshotsVideoForm::dragOutWithXdotool()
     QVERIFY(cached.open(QIODevice::ReadOnly));
     QCOMPARE(target.bytes, cached.readAll());
     QVERIFY(QFileInfo(target.urls[0].toLocalFile()).fileName().startsWith("tavo-screen-"));
-    QGuiApplication::primaryScreen()->grabWindow(0).save(artefactPath("tst_screenshotsvideoform", "dragged-out.png"));
-    QVERIFY(QTest::qWaitFor([&] { return !QFileInfo::exists(target.urls[0].toLocalFile()); }, 6000));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        artefactPath("tst_screenshotsvideoform", "dragged-out.png"));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !QFileInfo::exists(target.urls[0].toLocalFile()); }, 6000));
 }
 
 QTEST_MAIN(TestScreenshotsVideoForm)

@@ -49,11 +49,13 @@ inline QString freshAccount(const QByteArray &companies, const QByteArray &proje
     globals.projects()->setFromJsonArray(jsonArray(projects));
     globals.projects()->setCurrentId(-1);
     globals.tickets()->setFromJsonArray(jsonArray(tasks));
-    const QString email = QUuid::createUuid().toString(QUuid::WithoutBraces)
-        + QStringLiteral("@example.test");
-    globals.options()->currentUser().fromJson(
-        QJsonObject {{"id", 101}, {"id_company", 11}, {"name", "Ada Example"},
-                     {"email", email}, {"role", "owner"}});
+    const QString email
+        = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@example.test");
+    globals.options()->currentUser().fromJson(QJsonObject {{"id", 101},
+                                                           {"id_company", 11},
+                                                           {"name", "Ada Example"},
+                                                           {"email", email},
+                                                           {"role", "owner"}});
     QSettings().setValue(QStringLiteral("Authentication/last_email"), email);
     return email;
 }
@@ -63,14 +65,16 @@ inline QString freshAccount(const QByteArray &companies, const QByteArray &proje
 inline bool waitForRequests(const QObject *owner, int timeoutMs = 15000)
 {
     QTest::qWait(50);
-    const bool idle = QTest::qWaitFor([owner] {
-        if (!owner)
+    const bool idle = QTest::qWaitFor(
+        [owner] {
+            if (!owner)
+                return true;
+            for (const BaseAPI *api : owner->findChildren<BaseAPI *>())
+                if (api->isBusy())
+                    return false;
             return true;
-        for (const BaseAPI *api : owner->findChildren<BaseAPI *>())
-            if (api->isBusy())
-                return false;
-        return true;
-    }, timeoutMs);
+        },
+        timeoutMs);
     QTest::qWait(50);
     return idle;
 }

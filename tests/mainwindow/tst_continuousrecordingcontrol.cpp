@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <memory>
 #include <QtTest>
+#include <memory>
 
 class TestContinuousRecordingControl : public QObject
 {
@@ -53,7 +53,8 @@ class TestContinuousRecordingControl : public QObject
 
     QStringList saved() const
     {
-        return QDir(m_recordings.path()).entryList({QStringLiteral("contiuous_*.mp4")}, QDir::Files, QDir::Name);
+        return QDir(m_recordings.path())
+            .entryList({QStringLiteral("contiuous_*.mp4")}, QDir::Files, QDir::Name);
     }
 
 private slots:
@@ -86,7 +87,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recording(control.get()), 10000);
         const QString temporary = control->temporaryPath();
         QVERIFY(!temporary.startsWith(QDir::tempPath() + "/continious")); // a private folder
-        QCOMPARE(QFileInfo(QFileInfo(temporary).path()).permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(QFileInfo(temporary).path()).permissions() & 0x0077,
+                 QFileDevice::Permissions());
         QTest::qWait(1500);
         QSignalSpy copied(control.get(), &ContinuousRecordingControl::recordingSaved);
         control->onContinuousRecord(ContinuousRecordingControl::Save);
@@ -122,7 +124,8 @@ private slots:
         const QDateTime now = QDateTime::currentDateTime();
         for (int s = 0; s < 6; ++s) {
             QFile taken(m_recordings.filePath(
-                QStringLiteral("contiuous_%1.mp4").arg(now.addSecs(s).toString(QStringLiteral("ddMM_HHmm_ss")))));
+                QStringLiteral("contiuous_%1.mp4")
+                    .arg(now.addSecs(s).toString(QStringLiteral("ddMM_HHmm_ss")))));
             QVERIFY(taken.open(QIODevice::WriteOnly));
         }
         QSignalSpy copied(control.get(), &ContinuousRecordingControl::recordingSaved);
@@ -149,7 +152,8 @@ private slots:
         control->onContinuousRecord(ContinuousRecordingControl::Save);
         QVERIFY(messages.wait(20000));
         const QString text = messages.first().first().toString();
-        QVERIFY2(text.startsWith(QStringLiteral("No access to folder:\n") + missing), qPrintable(text));
+        QVERIFY2(text.startsWith(QStringLiteral("No access to folder:\n") + missing),
+                 qPrintable(text));
         QVERIFY(text.count('\n') >= 2); // and the reason
         QVERIFY(QFile::exists(control->temporaryPath()));
         QTest::qWait(1500);
@@ -165,7 +169,8 @@ private slots:
         QSignalSpy messages(control.get(), &ContinuousRecordingControl::messageShown);
         control->onContinuousRecord(ContinuousRecordingControl::Start);
         QVERIFY(!messages.isEmpty() || messages.wait(10000));
-        QVERIFY(messages.first().first().toString().startsWith(QStringLiteral("Error starting continuous record:\n ")));
+        QVERIFY(messages.first().first().toString().startsWith(
+            QStringLiteral("Error starting continuous record:\n ")));
         QTRY_VERIFY_WITH_TIMEOUT(!control->recorder(), 10000);
         QTRY_VERIFY(!control->isBusy());
         finish(control);

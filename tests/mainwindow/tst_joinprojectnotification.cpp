@@ -50,21 +50,24 @@ void TestJoinProjectNotification::title_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("bold");
 
-    QTest::newRow("one project") << QStringList{"Apollo"} << "Acme"
+    QTest::newRow("one project") << QStringList {"Apollo"} << "Acme"
                                  << "You got access to Apollo project owned by Acme company"
                                  << " Apollo ";
     QTest::newRow("two projects")
-        << QStringList{"Apollo", "Gemini"} << "Acme"
-        << "You got access to Apollo, Gemini projects owned by Acme company" << " Apollo, Gemini ";
-    QTest::newRow("no project") << QStringList{} << "Acme"
-                                << "You got access to project owned by Acme company" << "  ";
+        << QStringList {"Apollo", "Gemini"} << "Acme"
+        << "You got access to Apollo, Gemini projects owned by Acme company"
+        << " Apollo, Gemini ";
+    QTest::newRow("no project") << QStringList {} << "Acme"
+                                << "You got access to project owned by Acme company"
+                                << "  ";
     QTest::newRow("markup in names")
-        << QStringList{"<i>Big</i> & Co", "R&D"} << "<b>Acme</b>"
+        << QStringList {"<i>Big</i> & Co", "R&D"} << "<b>Acme</b>"
         << "You got access to <i>Big</i> & Co, R&D projects owned by <b>Acme</b> company"
         << " &lt;i&gt;Big&lt;/i&gt; &amp; Co, R&amp;D ";
     QTest::newRow("place markers in names")
-        << QStringList{"Plan %2", "%1"} << "%3 Ltd"
-        << "You got access to Plan %2, %1 projects owned by %3 Ltd company" << " Plan %2, %1 ";
+        << QStringList {"Plan %2", "%1"} << "%3 Ltd"
+        << "You got access to Plan %2, %1 projects owned by %3 Ltd company"
+        << " Plan %2, %1 ";
 }
 
 void TestJoinProjectNotification::title()
@@ -141,15 +144,14 @@ void TestJoinProjectNotification::layout()
     for (int i = 0; i < page.layout()->count(); ++i)
         if (QWidget *widget = page.layout()->itemAt(i)->widget())
             frames << widget->objectName();
-    QCOMPARE(frames, (QStringList{"frame_5", "frame", "frame_2", "frame_3"}));
+    QCOMPARE(frames, (QStringList {"frame_5", "frame", "frame_2", "frame_3"}));
 
     QTextDocument access;
     access.setHtml(child<QLabel>(page, "labelAccess")->text());
     const QString list = access.toPlainText();
-    for (const char *item :
-         {"You have access to:", "All tasks in the project", "Chat", "Tasks creation",
-          "Unlimited conversations", "Push notifications", "Instant messenger",
-          "Mouse and keyboard activity tracker"})
+    for (const char *item : {"You have access to:", "All tasks in the project", "Chat",
+                             "Tasks creation", "Unlimited conversations", "Push notifications",
+                             "Instant messenger", "Mouse and keyboard activity tracker"})
         QVERIFY2(list.contains(QString::fromUtf8(item)), item);
     QCOMPARE(list.count(QChar(0x2022)), 7);
     const QString use = child<QLabel>(page, "labelUse")->text();

@@ -58,21 +58,21 @@ void TestLocalConfig::addresses_data()
         << "https://127.0.0.1:8443/s/x"
         << "https://127.0.0.1:8443"
         << "readLocalConfig: using another API url: https://127.0.0.1:8443/s/x";
-    QTest::newRow("two slashes keep one") << QByteArray("api_url=https://h.test/v2//\n")
-                                          << "https://h.test/v2/" << kSocketDefault
-                                          << "readLocalConfig: using another API url: ";
-    QTest::newRow("socket only") << QByteArray("socket_url=https://rt.other.test\n")
-                                 << kApiDefault << "https://rt.other.test"
+    QTest::newRow("two slashes keep one")
+        << QByteArray("api_url=https://h.test/v2//\n") << "https://h.test/v2/" << kSocketDefault
+        << "readLocalConfig: using another API url: ";
+    QTest::newRow("socket only") << QByteArray("socket_url=https://rt.other.test\n") << kApiDefault
+                                 << "https://rt.other.test"
                                  << "readLocalConfig: using another SOCKET url: "
                                     "https://rt.other.test";
-    QTest::newRow("empty values ignored") << QByteArray("api_url=\nsocket_url=\n") << kApiDefault
-                                          << kSocketDefault << "";
+    QTest::newRow("empty values ignored")
+        << QByteArray("api_url=\nsocket_url=\n") << kApiDefault << kSocketDefault << "";
     QTest::newRow("plain http elsewhere refused")
         << QByteArray("api_url=http://api.evil.test/v2\n") << kApiDefault << kSocketDefault
         << "Ignoring the API url";
-    QTest::newRow("plain http on loopback") << QByteArray("api_url=http://localhost:8080/v2\n")
-                                            << "http://localhost:8080/v2" << kSocketDefault
-                                            << "using another API url";
+    QTest::newRow("plain http on loopback")
+        << QByteArray("api_url=http://localhost:8080/v2\n") << "http://localhost:8080/v2"
+        << kSocketDefault << "using another API url";
 }
 
 void TestLocalConfig::addresses()

@@ -50,7 +50,8 @@ const QColor kErrorBorder(0xb4, 0x08, 0x00);
 const QString kEmail = QStringLiteral("ada@example.test");
 const QString kPassword = QStringLiteral("correct horse battery");
 const QString kBadEmail = QStringLiteral("Email is not a valid email address.");
-const QString kUnreadable = QStringLiteral("The service's answer could not be read. Please try again.");
+const QString kUnreadable
+    = QStringLiteral("The service's answer could not be read. Please try again.");
 
 } // namespace
 
@@ -104,20 +105,22 @@ void TestLoginForm::validation_data()
     QTest::addColumn<QString>("sentEmail");
     QTest::newRow("blanks around") << "  ada@example.test \t" << kPassword << ""
                                    << "" << kEmail;
-    QTest::newRow("blank inside") << "ada @example.test" << kPassword << "email" << kBadEmail
-                                  << "";
-    QTest::newRow("no point after at") << "ada@example" << kPassword << "email" << kBadEmail
-                                       << "";
-    QTest::newRow("nothing before at") << "@example.test" << kPassword << "email" << kBadEmail
-                                       << "";
+    QTest::newRow("blank inside") << "ada @example.test" << kPassword << "email" << kBadEmail << "";
+    QTest::newRow("no point after at") << "ada@example" << kPassword << "email" << kBadEmail << "";
+    QTest::newRow("nothing before at")
+        << "@example.test" << kPassword << "email" << kBadEmail << "";
     QTest::newRow("shortest") << "a@b.c" << kPassword << ""
                               << ""
                               << "a@b.c";
-    QTest::newRow("bad email, empty password") << "nobody" << "" << "email" << kBadEmail << "";
-    QTest::newRow("empty password") << kEmail << "" << "password"
+    QTest::newRow("bad email, empty password") << "nobody"
+                                               << ""
+                                               << "email" << kBadEmail << "";
+    QTest::newRow("empty password") << kEmail << ""
+                                    << "password"
                                     << "Password can not be blank"
                                     << "";
-    QTest::newRow("blank password is sent") << kEmail << "   " << ""
+    QTest::newRow("blank password is sent") << kEmail << "   "
+                                            << ""
                                             << "" << kEmail;
 }
 
@@ -204,18 +207,18 @@ void TestLoginForm::failures_data()
                                   << "Network error";
     QTest::newRow("unreachable") << QByteArray() << true << "email"
                                  << "Network error";
-    QTest::newRow("401 with message") << QByteArray(
-        R"({"path":"/auth/login","status":401,"json":{"message":"Account blocked"}})")
-                                      << false << "password"
-                                      << "Account blocked";
+    QTest::newRow("401 with message")
+        << QByteArray(R"({"path":"/auth/login","status":401,"json":{"message":"Account blocked"}})")
+        << false << "password"
+        << "Account blocked";
     // Answers that sign nobody in: the form says so and stays.
     QTest::newRow("reply not JSON") << QByteArray(
         R"({"path":"/auth/login","status":200,"headers":{"Content-Type":"application/json"},)"
         R"("body":"{\"token\": \"abc"})")
                                     << false << "email" << kUnreadable;
-    QTest::newRow("reply without a token") << QByteArray(
-        R"({"path":"/auth/login","status":200,"json":{"user":{"id":101}}})")
-                                           << false << "email" << kUnreadable;
+    QTest::newRow("reply without a token")
+        << QByteArray(R"({"path":"/auth/login","status":200,"json":{"user":{"id":101}}})") << false
+        << "email" << kUnreadable;
     QTest::newRow("401 without message")
         << QByteArray(R"({"path":"/auth/login","status":401,"body":""})") << false << "password"
         << "Incorrect email or password.";
@@ -239,8 +242,8 @@ void TestLoginForm::failures()
     QTRY_VERIFY_WITH_TIMEOUT(m_form->loginButton()->isEnabled(), 10000);
     QVERIFY(!m_form->loginButton()->isSpinning());
     QCOMPARE(m_form->loginButton()->labelText(), QStringLiteral("Login"));
-    LineEditNote *field = noted == QLatin1String("email") ? m_form->emailField()
-                                                          : m_form->passwordField();
+    LineEditNote *field
+        = noted == QLatin1String("email") ? m_form->emailField() : m_form->passwordField();
     QCOMPARE(field->note(), note);
     QCOMPARE(field->borderColor(), kErrorBorder);
     QCOMPARE(authorized.count(), 0);

@@ -14,8 +14,8 @@
 #include "mainwindow/joinprojectnotification.h"
 #include "mainwindow/mainform.h"
 #include "tasks/combobox.h"
-#include "tasks/ticketcreator.h"
 #include "tasks/requests/projectsapi.h"
+#include "tasks/ticketcreator.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -182,7 +182,8 @@ void TestMainForm::layouts_data()
     QTest::addColumn<QMargins>("margins");
     const QMargins none(0, 0, 0, 0);
     QTest::newRow("horizontalLayout_3") << "horizontalLayout_3" << 0 << none;
-    QTest::newRow("leftPaneVerticalLayout") << "leftPaneVerticalLayout" << 0 << QMargins(0, 2, 0, 10);
+    QTest::newRow("leftPaneVerticalLayout")
+        << "leftPaneVerticalLayout" << 0 << QMargins(0, 2, 0, 10);
     QTest::newRow("verticalLayout") << "verticalLayout" << 0 << none;
     QTest::newRow("ticketsHorizontalLayout") << "ticketsHorizontalLayout" << 0 << none;
     QTest::newRow("verticalLayout_2") << "verticalLayout_2" << 0 << none;
@@ -271,8 +272,7 @@ void TestMainForm::sizes()
     QCOMPARE(widget(*form, "joinProject")->maximumSize(), noticeSize);
     QCOMPARE(widget(*form, "commentsView")->minimumWidth(), scaledPx(50) + column);
     QCOMPARE(widget(*form, "commentEditor")->minimumHeight(), editorMinimumHeight);
-    QCOMPARE(widget(*form, "commentsControlBarWidget")->minimumHeight(),
-             commentsBarMinimumHeight);
+    QCOMPARE(widget(*form, "commentsControlBarWidget")->minimumHeight(), commentsBarMinimumHeight);
     QCOMPARE(widget(*form, "commentsControlBarWidget")->width(), column);
     QCOMPARE(widget(*form, "number")->minimumWidth(), scaledPx(80));
     QCOMPARE(widget(*form, "addTag")->size(), QSize(scaledPx(80), scaledPx(32)));
@@ -288,15 +288,22 @@ void TestMainForm::texts_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("messageLabel") << "messageLabel" << "";
+    QTest::newRow("messageLabel") << "messageLabel"
+                                  << "";
     QTest::newRow("editTags") << "editTags" << QString(QChar(0xe828));
-    QTest::newRow("projectLogo") << "projectLogo" << "logo";
+    QTest::newRow("projectLogo") << "projectLogo"
+                                 << "logo";
     QTest::newRow("addTag") << "addTag" << QString(QChar(0xe86f));
-    QTest::newRow("number") << "number" << "number";
-    QTest::newRow("ticketNameLabel") << "ticketNameLabel" << "TicketName";
-    QTest::newRow("star") << "star" << "star";
-    QTest::newRow("bug") << "bug" << "bug";
-    QTest::newRow("priorityLabel") << "priorityLabel" << "TextLabel";
+    QTest::newRow("number") << "number"
+                            << "number";
+    QTest::newRow("ticketNameLabel") << "ticketNameLabel"
+                                     << "TicketName";
+    QTest::newRow("star") << "star"
+                          << "star";
+    QTest::newRow("bug") << "bug"
+                         << "bug";
+    QTest::newRow("priorityLabel") << "priorityLabel"
+                                   << "TextLabel";
 }
 
 void TestMainForm::texts()
@@ -317,7 +324,8 @@ void TestMainForm::iconButtons()
     const auto form = signIn(annaEmail);
     // The sync indicator, the search switch, the company button and the
     // avatar show pictures, not the form description's words.
-    for (const char *name : {"syncLabel", "keywordSearchLabel", "companyChangeLabel", "avatarLabel"}) {
+    for (const char *name :
+         {"syncLabel", "keywordSearchLabel", "companyChangeLabel", "avatarLabel"}) {
         auto *label = child<QLabel>(*form, name);
         QVERIFY2(!label->pixmap().isNull(), name);
         QVERIFY2(label->text().isEmpty(), name);
@@ -331,11 +339,11 @@ void TestMainForm::pages()
     const auto form = signIn(annaEmail);
     auto *tasks = child<QStackedWidget>(*form, "ticketsStackedWidget");
     QCOMPARE(pageNames(tasks),
-             (QStringList{"ticketsListPage", "joinProjectNotificationPage", "manageCategoriesPage",
-                          "ticketCommentsPage"}));
+             (QStringList {"ticketsListPage", "joinProjectNotificationPage", "manageCategoriesPage",
+                           "ticketCommentsPage"}));
     QCOMPARE(tasks->currentWidget()->objectName(), QString("ticketCommentsPage"));
     auto *filters = child<QStackedWidget>(*form, "filtersStackedWidget");
-    QCOMPARE(pageNames(filters), (QStringList{"filtersPage", "keywordSearchPage"}));
+    QCOMPARE(pageNames(filters), (QStringList {"filtersPage", "keywordSearchPage"}));
     // The list starts in its filters mode.
     QCOMPARE(filters->currentWidget()->objectName(), QString("filtersPage"));
 
@@ -350,8 +358,8 @@ void TestMainForm::filters()
     const auto form = signIn(annaEmail);
     auto *state = child<ComboBox>(*form, "ticketFilter");
     auto *assignee = child<ComboBox>(*form, "assigneeFilter");
-    QCOMPARE(state->items(), (QStringList{"All", "Open", "Closed"}));
-    QCOMPARE(assignee->items(), (QStringList{"All assignees", "Assigned to me"}));
+    QCOMPARE(state->items(), (QStringList {"All", "Open", "Closed"}));
+    QCOMPARE(assignee->items(), (QStringList {"All assignees", "Assigned to me"}));
     // Nothing cached yet: open tasks of all assignees.
     QCOMPARE(state->currentIndex(), 1);
     QCOMPARE(assignee->currentIndex(), 0);
@@ -392,8 +400,7 @@ void TestMainForm::floatingWidgets()
                      .arg(padding)),
              qPrintable(name->styleSheet()));
     QVERIFY(name->styleSheet().endsWith("color: black;\n    padding-left: 0px;\n}\n"));
-    QCOMPARE(QApplication::palette().color(QPalette::Inactive, QPalette::Text),
-             QColor(Qt::black));
+    QCOMPARE(QApplication::palette().color(QPalette::Inactive, QPalette::Text), QColor(Qt::black));
 }
 
 void TestMainForm::registrations()
@@ -526,9 +533,8 @@ void TestMainForm::projectsReplyOrder()
     QVERIFY(api);
     auto *view = child<QListView>(*form, "projectsListView");
     QStringList order;
-    connect(form.get(), &MainForm::projectLoaded, this, [&order] {
-        order << (newEventApi().isBusy() ? "counts asked" : "project settled");
-    });
+    connect(form.get(), &MainForm::projectLoaded, this,
+            [&order] { order << (newEventApi().isBusy() ? "counts asked" : "project settled"); });
     emit api->started();
     QVERIFY(!view->updatesEnabled());
     emit api->finished();
@@ -547,8 +553,10 @@ void TestMainForm::projectsReplyOrder()
 void TestMainForm::projectToolTip()
 {
     const auto form = signIn(annaEmail);
-    Globals::instance().projects()->setFromJsonArray(QJsonDocument::fromJson(
-        R"([{"id": 201, "name": "Website", "position": 1, "is_active": true}])").array());
+    Globals::instance().projects()->setFromJsonArray(
+        QJsonDocument::fromJson(
+            R"([{"id": 201, "name": "Website", "position": 1, "is_active": true}])")
+            .array());
     form->resize(1000, 700);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -2,11 +2,11 @@
 // with the task's star, replies, pictures, videos and links, against the
 // fake service.
 
+#include "../comments/mediafixtures.h"
 #include "formfixture.h"
-#include "logcapture.h"
 #include "formonservice.h"
 #include "formsession.h"
-#include "../comments/mediafixtures.h"
+#include "logcapture.h"
 
 #include "comments/baseeditor.h"
 #include "comments/commentdelegate.h"
@@ -112,11 +112,15 @@ void TestMainFormComments::init()
     Globals &globals = Globals::instance();
     globals.options()->currentUser().fromJson(
         QJsonObject {{"id", 101}, {"name", "Ada Example"}, {"email", kEmail}, {"role", "owner"}});
-    globals.projects()->setFromJsonArray(QJsonDocument::fromJson(
-        R"([{"id": 201, "id_company": 11, "name": "Website", "position": 1}])").array());
-    globals.tickets()->setFromJsonArray(QJsonDocument::fromJson(
-        R"([{"id": 301, "number": 7, "name": "Fix login", "id_project": 201,
-             "unread_events": 2}])").array());
+    globals.projects()->setFromJsonArray(
+        QJsonDocument::fromJson(
+            R"([{"id": 201, "id_company": 11, "name": "Website", "position": 1}])")
+            .array());
+    globals.tickets()->setFromJsonArray(
+        QJsonDocument::fromJson(
+            R"([{"id": 301, "number": 7, "name": "Fix login", "id_project": 201,
+             "unread_events": 2}])")
+            .array());
     QSettings().setValue(QStringLiteral("Authentication/last_email"), kEmail);
     makeForm(kEmail);
     QVERIFY(connectSocket());
@@ -139,8 +143,7 @@ void TestMainFormComments::cleanup()
 
 CommentItem TestMainFormComments::rowOf(int commentId, int type) const
 {
-    const QAbstractItemModel *model =
-        m_form->findChild<CommentsView *>("commentsView")->model();
+    const QAbstractItemModel *model = m_form->findChild<CommentsView *>("commentsView")->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         const CommentItem item = model->index(row, 0).data(Qt::UserRole).value<CommentItem>();
         if (item.comment && item.comment->id() == commentId && item.type == type)
@@ -164,7 +167,9 @@ void TestMainFormComments::readMark()
     QVERIFY(!item.comment->isRead());
     QSignalSpy updated(item.comment, &EntityBase::dataUpdated);
     emit m_delegate->commentRead(item);
-    QTRY_COMPARE_WITH_TIMEOUT(calls("/events"), QStringList {R"(PUT /events/read-by-comment {"id_comment":"401"})"}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(calls("/events"),
+                              QStringList {R"(PUT /events/read-by-comment {"id_comment":"401"})"},
+                              10000);
     QTRY_VERIFY(item.comment->isRead());
     QVERIFY(updated.count() >= 1);
     QCOMPARE(Globals::instance().ticketById(301)->unreadEvents(), 1);

@@ -18,9 +18,9 @@
 #include "core/options.h"
 #include "entities/comment.h"
 #include "entities/entitycollection.h"
+#include "entities/requests/appinitapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
-#include "entities/requests/appinitapi.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
 #include "tasks/currenttaskbar.h"
@@ -152,10 +152,7 @@ private slots:
 private:
     void openTask(int id);
     QWidget *currentPage() const;
-    template<typename T> T *find(const char *name) const
-    {
-        return child<T>(*m_form, name);
-    }
+    template<typename T> T *find(const char *name) const { return child<T>(*m_form, name); }
     CommentItem rowOf(int commentId, int type) const;
     int rowIndexOf(int commentId, int type) const;
     void waitForChanges(int count);
@@ -187,8 +184,7 @@ void TestMainFormCommentsPage::init()
     // without a company the task list is not read, so they stay in the
     // shared list.
     m_email = FormSession::freshAccount(
-        "[]",
-        R"([{"id": 201, "id_company": 11, "name": "Website", "position": 1}])", R"([
+        "[]", R"([{"id": 201, "id_company": 11, "name": "Website", "position": 1}])", R"([
         {"id": 301, "number": 7, "name": "Landing page", "id_project": 201,
          "priority_weight": 21, "is_starred": false, "is_bug": false, "unread_events": 2},
         {"id": 302, "number": 8, "name": "Contact form", "id_project": 201,
@@ -229,8 +225,9 @@ void TestMainFormCommentsPage::waitForChanges(int count)
 CommentItem TestMainFormCommentsPage::rowOf(int commentId, int type) const
 {
     const int row = rowIndexOf(commentId, type);
-    return row < 0 ? CommentItem()
-                   : m_form->findChild<CommentsModel *>()->index(row, 0).data(256).value<CommentItem>();
+    return row < 0
+        ? CommentItem()
+        : m_form->findChild<CommentsModel *>()->index(row, 0).data(256).value<CommentItem>();
 }
 
 int TestMainFormCommentsPage::rowIndexOf(int commentId, int type) const
@@ -284,11 +281,13 @@ void TestMainFormCommentsPage::headerMarks_data()
     const QColor on(0xc4, 0x45, 0x12);
     const QColor off(Qt::gray);
     QTest::newRow("star an unstarred task")
-        << 301 << "star" << R"(PUT /issues/starred?id=301 {"is_starred":true})" << on;
+        << 301 << "star"
+        << R"(PUT /issues/starred?id=301 {"is_starred":true})" << on;
     QTest::newRow("unstar a starred task")
-        << 302 << "star" << R"(PUT /issues/starred?id=302 {"is_starred":false})" << off;
-    QTest::newRow("bug flag on") << 301 << "bug" << R"(PUT /issues/301 {"id":"301","is_bug":1})"
-                                 << on;
+        << 302 << "star"
+        << R"(PUT /issues/starred?id=302 {"is_starred":false})" << off;
+    QTest::newRow("bug flag on") << 301 << "bug"
+                                 << R"(PUT /issues/301 {"id":"301","is_bug":1})" << on;
 }
 
 void TestMainFormCommentsPage::headerMarks()
@@ -518,9 +517,12 @@ void TestMainFormCommentsPage::failedHeaderChange()
     openTask(301);
     const QString message = QStringLiteral("You may not <b>change</b> task 7.");
     QVERIFY(m_service.script(QJsonObject {
-        {"method", "PUT"}, {"path", path}, {"status", status},
-        {"json", status == 417 ? QJsonObject {{"first_errors", QJsonObject {{"name", message}}}}
-                               : QJsonObject {{"name", "Refused"}, {"message", message}, {"code", 0}}}}));
+        {"method", "PUT"},
+        {"path", path},
+        {"status", status},
+        {"json",
+         status == 417 ? QJsonObject {{"first_errors", QJsonObject {{"name", message}}}}
+                       : QJsonObject {{"name", "Refused"}, {"message", message}, {"code", 0}}}}));
     auto *name = find<TicketNameEditCompleter>("ticketNameLabel");
     if (action == QLatin1String("rename")) {
         name->setText(QStringLiteral("Other name"));
@@ -601,7 +603,8 @@ void TestMainFormCommentsPage::starCounting()
         return item.comment && item.comment->hasSection(QString::fromLatin1(uid));
     };
     const auto section = [](const QString &uid, bool on) {
-        return QStringLiteral(R"(PUT /comments/starred-section?id=402 {"is_starred":%1,"uid_section":"%2"})")
+        return QStringLiteral(
+                   R"(PUT /comments/starred-section?id=402 {"is_starred":%1,"uid_section":"%2"})")
             .arg(on ? "true" : "false", uid);
     };
     const QString starTask = QStringLiteral(R"(PUT /issues/starred?id=301 {"is_starred":true})");
@@ -613,7 +616,8 @@ void TestMainFormCommentsPage::starCounting()
     waitForChanges(1);
     star("sec-b");
     waitForChanges(2);
-    QCOMPARE(changeCalls(m_service), (QStringList {section("sec-a", false), section("sec-b", false)}));
+    QCOMPARE(changeCalls(m_service),
+             (QStringList {section("sec-a", false), section("sec-b", false)}));
     QVERIFY(!starred("sec-a"));
 
     // The first starred section stars the task.
@@ -632,14 +636,16 @@ void TestMainFormCommentsPage::starCounting()
     waitForChanges(2);
     star("sec-b");
     waitForChanges(4);
-    QCOMPARE(changeCalls(m_service), (QStringList {section("sec-b", true), section("sec-a", false),
-                                                   section("sec-b", false), unstarTask}));
+    QCOMPARE(changeCalls(m_service),
+             (QStringList {section("sec-b", true), section("sec-a", false), section("sec-b", false),
+                           unstarTask}));
     QTRY_VERIFY(!Globals::instance().ticketById(301)->isStarred());
     QTRY_COMPARE(find<ClickableLabel>("star")->text(), QString(QChar(0xe814)));
 
     // A reply that carries no comment changes nothing.
     m_service.clearRequests();
-    QVERIFY(m_service.script(QJsonObject {{"method", "PUT"}, {"path", "/comments/starred-section"},
+    QVERIFY(m_service.script(QJsonObject {{"method", "PUT"},
+                                          {"path", "/comments/starred-section"},
                                           {"body", "<html>maintenance</html>"}}));
     star("sec-a");
     waitForChanges(1);
@@ -903,9 +909,12 @@ void TestMainFormCommentsPage::resizedWhileOpen()
         QCOMPARE(lefts(), qMakePair(centredLeft(), centredLeft()));
     }
 
-    const QImage picture = keepPicture(
-        *m_form, kTest,
-        QStringLiteral("resized-%1-%2-to-%3%4").arg(task).arg(from).arg(to).arg(atTop ? "-top" : ""));
+    const QImage picture = keepPicture(*m_form, kTest,
+                                       QStringLiteral("resized-%1-%2-to-%3%4")
+                                           .arg(task)
+                                           .arg(from)
+                                           .arg(to)
+                                           .arg(atTop ? "-top" : ""));
     QVERIFY(checkDrawn(picture) != qMakePair(false, false));
 }
 

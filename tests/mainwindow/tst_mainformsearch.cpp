@@ -20,9 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QRandomGenerator>
 #include <QUuid>
 
 #include <memory>
@@ -151,17 +151,15 @@ void TestMainFormSearch::listRequest_data()
     QTest::addColumn<int>("assignee");
     QTest::addColumn<Query>("filters");
 
-    QTest::newRow("open, all assignees") << 203 << 1 << 0
-                                         << Query {{"filters[is_open]", "1"},
-                                                   {"filters[id_project]", "203"}};
+    QTest::newRow("open, all assignees")
+        << 203 << 1 << 0 << Query {{"filters[is_open]", "1"}, {"filters[id_project]", "203"}};
     QTest::newRow("closed, mine") << 203 << 2 << 1
                                   << Query {{"filters[is_open]", "0"},
                                             {"filters[id_assigned_user]", "101"},
                                             {"filters[id_project]", "203"}};
     QTest::newRow("all states") << 203 << 0 << 0 << Query {{"filters[id_project]", "203"}};
-    QTest::newRow("all projects, mine") << -1 << 1 << 1
-                                        << Query {{"filters[is_open]", "1"},
-                                                  {"filters[id_assigned_user]", "101"}};
+    QTest::newRow("all projects, mine")
+        << -1 << 1 << 1 << Query {{"filters[is_open]", "1"}, {"filters[id_assigned_user]", "101"}};
 }
 
 void TestMainFormSearch::listRequest()
@@ -202,18 +200,22 @@ void TestMainFormSearch::keywordSearch_data()
             query.insert(it.key(), it.value());
         return query;
     };
-    QTest::newRow("number") << "125" << "/issues/view" << Query {{"number", "125"}} << "";
+    QTest::newRow("number") << "125"
+                            << "/issues/view" << Query {{"number", "125"}} << "";
     QTest::newRow("quoted number")
-        << "'125'" << "/issues"
-        << with({{"filters[keyword]", "125"}, {"filters[id_project]", "203"}}) << "125";
+        << "'125'"
+        << "/issues" << with({{"filters[keyword]", "125"}, {"filters[id_project]", "203"}})
+        << "125";
     QTest::newRow("double-quoted words")
-        << "\"landing page\"" << "/issues"
-        << with({{"filters[keyword]", "landing page"}, {"filters[id_project]", "203"}})
+        << "\"landing page\""
+        << "/issues" << with({{"filters[keyword]", "landing page"}, {"filters[id_project]", "203"}})
         << "landing page";
-    QTest::newRow("empty") << "" << "/issues"
+    QTest::newRow("empty") << ""
+                           << "/issues"
                            << with({{"filters[keyword]", ""}, {"filters[id_project]", "203"}})
                            << "";
-    QTest::newRow("words") << "c++ & a=b" << "/issues"
+    QTest::newRow("words") << "c++ & a=b"
+                           << "/issues"
                            << with({{"filters[keyword]", "c++ & a=b"},
                                     {"filters[id_project]", "203"}})
                            << "c++ & a=b";
@@ -257,10 +259,11 @@ void TestMainFormSearch::numberLookups_data()
     QTest::addColumn<QString>("shownNumber");
     QTest::addColumn<int>("project");
 
-    QTest::newRow("no such task") << 4242 << "Ticket with number 4242 does not exist." << "number"
-                                  << 203;
+    QTest::newRow("no such task") << 4242 << "Ticket with number 4242 does not exist."
+                                  << "number" << 203;
     // Task 7 is in project 201: the list follows it there and opens it.
-    QTest::newRow("task of another project") << 7 << "" << "7" << 201;
+    QTest::newRow("task of another project") << 7 << ""
+                                             << "7" << 201;
 }
 
 void TestMainFormSearch::numberLookups()
@@ -295,8 +298,10 @@ void TestMainFormSearch::pageFinding_data()
     // Backlog task i has number 100 + i; every third one is closed, odd
     // ones are Bob's. On "Open" the closed task 102 turns the filter to
     // "Closed", and the finder names the page that holds it.
-    QTest::newRow("closed task while open shown") << 203 << 1 << 0 << 102 << 2 << 0 << 203 << 1 << 0;
-    QTest::newRow("open task while closed shown") << 203 << 2 << 0 << 101 << 1 << 0 << 203 << 1 << 0;
+    QTest::newRow("closed task while open shown")
+        << 203 << 1 << 0 << 102 << 2 << 0 << 203 << 1 << 0;
+    QTest::newRow("open task while closed shown")
+        << 203 << 2 << 0 << 101 << 1 << 0 << 203 << 1 << 0;
     QTest::newRow("someone else's task while mine shown")
         << 203 << 1 << 1 << 101 << 1 << 0 << 203 << 1 << 0;
     // Among all 1030 the task of i = 1028 sorts at the very end: the
@@ -366,7 +371,7 @@ void TestMainFormSearch::pageFinding()
 void TestMainFormSearch::finderRunsOutOfPages()
 {
     showProject(203);
-    const QJsonObject ghost {{"id", 9999}, {"number", 9999}, {"id_project", 203},
+    const QJsonObject ghost {{"id", 9999},     {"number", 9999},  {"id_project", 203},
                              {"name", "Gone"}, {"is_open", true}, {"priority_weight", 21}};
     QVERIFY(m_service.script(reply("/issues/view", 200, QJsonObject {{"issue", ghost}})));
     LogCapture log;

@@ -262,8 +262,7 @@ void TestMainFormSession::overworkNotice()
     QVERIFY(!m_form->isTimerRunning());
     QCOMPARE(stopped.count(), 1);
     // Stopped now: after eight hours of tracked time.
-    QCOMPARE(m_form->engine()->lastStopTime(),
-             start.addMSecs(TimeManager::kOverworkMs + 1000));
+    QCOMPARE(m_form->engine()->lastStopTime(), start.addMSecs(TimeManager::kOverworkMs + 1000));
     // The idle question of the same tick was answered by the stop.
     QTRY_COMPARE(shown<IdleDialog>().size(), 0);
     QList<InfoDialog *> notices = shown<InfoDialog>();
@@ -382,8 +381,8 @@ void TestMainFormSession::pushedComments()
 
     const int issue = openTask || taskOnPage ? 301 : 999;
     QVERIFY(m_service.emitSocketEvent(
-        "new_issue_comment", QJsonObject {{"id_comment", 401}, {"id_issue", issue},
-                                          {"is_end_list", true}}));
+        "new_issue_comment",
+        QJsonObject {{"id_comment", 401}, {"id_issue", issue}, {"is_end_list", true}}));
     QTRY_VERIFY_WITH_TIMEOUT(paths().contains("GET /issues/with-unread-events"), 10000);
     QVERIFY(waitIdle());
     const QStringList sent = paths();
@@ -395,8 +394,8 @@ void TestMainFormSession::pushedComments()
 
 void TestMainFormSession::syncAllQueuesAStartUpCall()
 {
-    QVERIFY(m_service.script(QJsonObject {{"path", "/auth/init"}, {"pass", true},
-                                          {"delayMs", 300}, {"times", 2}}));
+    QVERIFY(m_service.script(
+        QJsonObject {{"path", "/auth/init"}, {"pass", true}, {"delayMs", 300}, {"times", 2}}));
     QSignalSpy syncs(m_form.get(), &MainForm::doingSyncAll);
     auto *sync = find<ClickableLabel>("syncLabel");
     emit sync->clicked();
@@ -511,10 +510,11 @@ void TestMainFormSession::companyChooser()
     QCOMPARE(QColor(picture.pixel(inFirst)), QColor(0xec, 0xec, 0xec));
     QCOMPARE(QColor(picture.pixel(inSecond)), QColor(Qt::white));
     // The menu opens above and right of the avatar's corner.
-    const QPoint corner = find<QWidget>("avatarLabel")->mapToGlobal(
-        QPoint(find<QWidget>("avatarLabel")->width() - 1, find<QWidget>("avatarLabel")->height() - 1));
-    QCOMPARE(menu->anchor(), QPoint(corner.x() - 17 - 25 + menu->width(),
-                                    corner.y() - 17 - 30 - menu->height()));
+    const QPoint corner = find<QWidget>("avatarLabel")
+                              ->mapToGlobal(QPoint(find<QWidget>("avatarLabel")->width() - 1,
+                                                   find<QWidget>("avatarLabel")->height() - 1));
+    QCOMPARE(menu->anchor(),
+             QPoint(corner.x() - 17 - 25 + menu->width(), corner.y() - 17 - 30 - menu->height()));
 
     QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
     emit rows.at(1)->clicked();
@@ -596,9 +596,10 @@ void TestMainFormSession::updateNotice()
     QVERIFY(notice->isVisible());
     // Centred at the bottom (no main window: the form's own size).
     const QSize hint = notice->sizeHint();
-    QCOMPARE(notice->geometry(), QRect(QPoint((m_form->width() - 1) / 2 - (hint.width() - 1) / 2,
-                                              m_form->height() - hint.height()),
-                                       hint));
+    QCOMPARE(notice->geometry(),
+             QRect(QPoint((m_form->width() - 1) / 2 - (hint.width() - 1) / 2,
+                          m_form->height() - hint.height()),
+                   hint));
     const QImage picture = keepPicture(*m_form, "tst_mainformsession", "update-notice");
     // Above the text in the middle (the corners are rounded).
     QCOMPARE(QColor(picture.pixel(notice->geometry().topLeft() + QPoint(hint.width() / 2, 3))),

@@ -1,17 +1,17 @@
 #include "formfixture.h"
 #include "formonservice.h"
 
+#include "comments/commenttextedit.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/entitycollection.h"
 #include "entities/user.h"
-#include "comments/commenttextedit.h"
 #include "mainwindow/mainform.h"
-#include "tasks/ticketcreator.h"
 #include "tasks/managecategories.h"
 #include "tasks/managecategoriesmodel.h"
 #include "tasks/managecategoriesview.h"
 #include "tasks/ticketcategorytableview.h"
+#include "tasks/ticketcreator.h"
 #include "widgets/categorydialogconfirm.h"
 #include "widgets/checkboxlabel.h"
 #include "widgets/clickablelabel.h"
@@ -116,7 +116,7 @@ void TestMainFormTags::init()
     Globals::instance().projects()->setFromJsonArray(QJsonDocument::fromJson(R"([
         {"id": 201, "id_company": 11, "name": "Website", "position": 1},
         {"id": 202, "id_company": 11, "name": "Mobile app", "position": 2}])")
-                                                        .array());
+                                                         .array());
     QSettings().setValue(QStringLiteral("Authentication/last_email"), kEmail);
     makeForm(kEmail);
 }
@@ -223,8 +223,9 @@ void TestMainFormTags::deleteAfterReloadDeletesTheCheckedTags()
         if (label->text() == QLatin1String("YES"))
             QTest::mouseClick(label, Qt::LeftButton);
     waitForCalls(2);
-    QCOMPARE(calls(m_service), (QStringList {R"(PUT /categories/delete {"ids":["501"]})",
-                                             "GET /categories project=201 auto=0"}));
+    QCOMPARE(calls(m_service),
+             (QStringList {R"(PUT /categories/delete {"ids":["501"]})",
+                           "GET /categories project=201 auto=0"}));
     QCOMPARE(tagNames(model), QStringList {"Backend"});
 }
 
@@ -242,10 +243,11 @@ void TestMainFormTags::suggestedTagsAreMoved()
     QVERIFY(form.move->isEnabled());
     QTest::mouseClick(form.move, Qt::LeftButton);
     waitForCalls(4);
-    QCOMPARE(calls(m_service), (QStringList {"GET /categories project=201 auto=1",
-                                             R"(PUT /categories/liven-up {"ids":["503"]})",
-                                             "GET /categories project=201 auto=0"})
-                                   + QStringList {"GET /categories project=201 auto=0"});
+    QCOMPARE(calls(m_service),
+             (QStringList {"GET /categories project=201 auto=1",
+                           R"(PUT /categories/liven-up {"ids":["503"]})",
+                           "GET /categories project=201 auto=0"})
+                 + QStringList {"GET /categories project=201 auto=0"});
     QVERIFY(!manager()->isSuggestedMode());
     QCOMPARE(tagNames(model), (QStringList {"Frontend", "Backend", "Accessibility"}));
 }
@@ -323,7 +325,7 @@ void TestMainFormTags::openTaskTags()
     selectProject(201);
     Globals::instance().tickets()->setFromJsonArray(QJsonDocument::fromJson(R"([
         {"id": 301, "number": 7, "name": "Fix login", "id_project": 201}])")
-                                                       .array());
+                                                        .array());
     m_form->onEnterTicketCommentsById(301);
     auto *name = m_form->findChild<TicketNameEditCompleter *>("ticketNameLabel");
     auto *tag = m_form->findChild<TagLabel *>("tag");
@@ -336,7 +338,8 @@ void TestMainFormTags::openTaskTags()
     emit name->completer()->activated(QStringLiteral("Backend"));
     QVERIFY(name->isTagMode());
     waitForCalls(1);
-    QVERIFY2(calls(m_service).first().startsWith("PUT /issues/301 "), qPrintable(calls(m_service).first()));
+    QVERIFY2(calls(m_service).first().startsWith("PUT /issues/301 "),
+             qPrintable(calls(m_service).first()));
     QVERIFY(calls(m_service).first().contains(QStringLiteral("\"id_category\":502")));
 
     // A typed tag is created, listed again and given to the task.
@@ -348,7 +351,8 @@ void TestMainFormTags::openTaskTags()
     QCOMPARE(created.at(0),
              QStringLiteral(R"(POST /categories {"cnt_use":0,"id_project":201,"name":"Urgent"})"));
     QCOMPARE(created.at(1), QStringLiteral("GET /categories project=201 auto=0"));
-    QVERIFY2(created.at(2).startsWith("PUT /issues/301 ") && created.at(2).contains("\"id_category\":5"),
+    QVERIFY2(created.at(2).startsWith("PUT /issues/301 ")
+                 && created.at(2).contains("\"id_category\":5"),
              qPrintable(created.at(2)));
 
     // A click on the chip takes the tag away.
@@ -356,7 +360,8 @@ void TestMainFormTags::openTaskTags()
     emit tag->clicked();
     waitForCalls(1);
     // The service takes 0 for "no tag".
-    QVERIFY2(calls(m_service).first().contains("\"id_category\":0"), qPrintable(calls(m_service).first()));
+    QVERIFY2(calls(m_service).first().contains("\"id_category\":0"),
+             qPrintable(calls(m_service).first()));
 }
 
 void TestMainFormTags::headerButtonsFollowTheNameField_data()
@@ -368,8 +373,10 @@ void TestMainFormTags::headerButtonsFollowTheNameField_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("owner, no tag") << "owner" << false << "" << QStringList {"editTags", "addTag"};
-    QTest::newRow("owner, tagged") << "owner" << true << "Fix" << QStringList {"editTags", "number"};
-    QTest::newRow("not an owner") << "coder" << false << "" << QStringList {"number", "projectLogo"};
+    QTest::newRow("owner, tagged")
+        << "owner" << true << "Fix" << QStringList {"editTags", "number"};
+    QTest::newRow("not an owner") << "coder" << false << ""
+                                  << QStringList {"number", "projectLogo"};
 }
 
 void TestMainFormTags::headerButtonsFollowTheNameField()

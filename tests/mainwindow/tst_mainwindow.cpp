@@ -1,21 +1,21 @@
 #include "api/accesstokenstore.h"
 #include "api/socketio.h"
 #include "artefacts.h"
-#include "formfixture.h"
 #include "capture_frame/captureframe.h"
 #include "core/globalactions.h"
 #include "core/settings.h"
 #include "entities/requests/appinitapi.h"
+#include "entities/ticket.h"
+#include "formfixture.h"
 #include "logcapture.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
+#include "servicecall.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/ticketsmodel.h"
-#include "entities/ticket.h"
-#include "tracking/task.h"
 #include "tracking/screenshotagreementform.h"
-#include "servicecall.h"
+#include "tracking/task.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
@@ -24,9 +24,9 @@
 #include <QJsonDocument>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -91,7 +91,8 @@ void TestMainWindow::initTestCase()
 {
     // The tray host of the test command may still be taking the tray over
     // when the first tests start.
-    const bool tray = QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000);
+    const bool tray
+        = QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 20000);
     if (!tray) {
         if (qEnvironmentVariableIsSet("CI"))
             QFAIL("no tray host on the display");
@@ -127,10 +128,12 @@ MainWindow *TestMainWindow::start(const QString &token)
     m_window->show();
     m_window->initAppFromApi();
     MainWindow *window = m_window.get();
-    const bool decided = QTest::qWaitFor([window] {
-        return window->isSignedIn()
-            || window->pageStack()->currentWidget() == window->loginForm();
-    }, 15000);
+    const bool decided = QTest::qWaitFor(
+        [window] {
+            return window->isSignedIn()
+                || window->pageStack()->currentWidget() == window->loginForm();
+        },
+        15000);
     if (!decided)
         qWarning("the window did not decide in time");
     return window;
@@ -155,22 +158,19 @@ void TestMainWindow::signInDecision_data()
     QTest::newRow("401") << QStringLiteral("refused-token") << QByteArray() << false << false
                          << false << QStringList {"BaseAPI: authetication error"}
                          << QStringList {"onAuthorized"};
-    QTest::newRow("network down")
-        << kSeedToken << QByteArray() << true << true << true
-        << QStringList {"MainWindow: appInitAPI finished with error",
-                        "MainWindow::onAuthorized offline"}
-        << QStringList {"m_appInitApi error"};
+    QTest::newRow("network down") << kSeedToken << QByteArray() << true << true << true
+                                  << QStringList {"MainWindow: appInitAPI finished with error",
+                                                  "MainWindow::onAuthorized offline"}
+                                  << QStringList {"m_appInitApi error"};
     QTest::newRow("500") << kSeedToken
                          << QByteArray(R"({"path":"/auth/init","status":500,"json":{}})") << false
                          << true << true
                          << QStringList {"MainWindow: appInitAPI finished with error",
                                          "MainWindow::onAuthorized offline"}
                          << QStringList {"m_appInitApi error"};
-    QTest::newRow("403") << kSeedToken
-                         << QByteArray(R"({"path":"/auth/init","status":403,
+    QTest::newRow("403") << kSeedToken << QByteArray(R"({"path":"/auth/init","status":403,
                                           "json":{"name":"Forbidden","message":"Blocked"}})")
-                         << false << false << true
-                         << QStringList {"m_appInitApi error 403 Blocked"}
+                         << false << false << true << QStringList {"m_appInitApi error 403 Blocked"}
                          << QStringList {"onAuthorized"};
 }
 
@@ -228,16 +228,17 @@ void TestMainWindow::refusedTokenSignsOutOnce()
     QVERIFY(window->isSignedIn());
 
     // The service stops taking the token: three requests are refused at once.
-    QVERIFY(m_service.script(QJsonDocument::fromJson(
-        R"({"path":"/auth/init","status":401,"times":3,"json":{"message":"Expired"}})").object()));
+    QVERIFY(m_service.script(
+        QJsonDocument::fromJson(
+            R"({"path":"/auth/init","status":401,"times":3,"json":{"message":"Expired"}})")
+            .object()));
     LogCapture log;
     std::vector<std::unique_ptr<AppInitAPI>> calls;
     for (int i = 0; i < 3; ++i) {
         calls.push_back(std::make_unique<AppInitAPI>());
         calls.back()->enqueue();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("BaseAPI: authetication error")) == 3,
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("BaseAPI: authetication error")) == 3, 10000);
     QTRY_VERIFY(!window->isSignedIn());
     QTest::qWait(200);
     QCOMPARE(log.count(QStringLiteral("MainWindow::onLogout")), 1);
@@ -341,12 +342,10 @@ void TestMainWindow::trayMenu()
     QMenu *menu = window->trayMenu();
     QCOMPARE(window->trayIcon()->contextMenu(), menu);
     GlobalActions *actions = Globals::instance().actions();
-    const QList<QAction *> expected {actions->showMainWindowAction(),
-                                     actions->startStopAction(),
-                                     actions->screenshotAction(),
-                                     actions->captureVideoAction(),
-                                     actions->continuousRecordingAction(),
-                                     actions->saveLastRecordingAction()};
+    const QList<QAction *> expected {
+        actions->showMainWindowAction(),      actions->startStopAction(),
+        actions->screenshotAction(),          actions->captureVideoAction(),
+        actions->continuousRecordingAction(), actions->saveLastRecordingAction()};
     const QList<QAction *> entries = menu->actions();
     QCOMPARE(entries.size(), 8);
     QCOMPARE(entries.mid(0, 6), expected);
@@ -356,8 +355,8 @@ void TestMainWindow::trayMenu()
     menu->popup(QPoint(200, 200));
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QTest::qWait(100);
-    QVERIFY(menu->grab().save(artefactPath(QStringLiteral("tst_mainwindow"),
-                                           QStringLiteral("tray-menu.png"))));
+    QVERIFY(menu->grab().save(
+        artefactPath(QStringLiteral("tst_mainwindow"), QStringLiteral("tray-menu.png"))));
     menu->hide();
 }
 
@@ -380,7 +379,6 @@ void TestMainWindow::signOutAndInAgain()
     QVERIFY(window->mainFormPage() != first);
     QCOMPARE(window->pageStack()->currentWidget(), window->mainFormPage());
 }
-
 
 void TestMainWindow::badgeCountsAndBlink()
 {
@@ -428,7 +426,6 @@ void TestMainWindow::badgeCountsAndBlink()
     QCOMPARE(badgePixels(window->trayIcon()->icon()), 0);
 }
 
-
 void TestMainWindow::titleAndTooltip()
 {
     const QString product = QStringLiteral("Tavo ") + Globals::appVersion();
@@ -449,7 +446,6 @@ void TestMainWindow::titleAndTooltip()
     QCOMPARE(window->windowTitle(), product);
     QCOMPARE(window->trayIcon()->toolTip(), tooltip); // keeps its last text
 }
-
 
 QStringList TestMainWindow::receivedPaths()
 {
@@ -486,7 +482,8 @@ void TestMainWindow::mainRoad()
     QTRY_VERIFY_WITH_TIMEOUT(tasks->model()->rowCount() > 4, 10000);
     QTRY_VERIFY(receivedPaths().contains(QStringLiteral("GET /issues")));
     QTest::qWait(300);
-    QVERIFY(window->grab().save(artefactPath(QStringLiteral("tst_mainwindow"), QStringLiteral("main-form.png"))));
+    QVERIFY(window->grab().save(
+        artefactPath(QStringLiteral("tst_mainwindow"), QStringLiteral("main-form.png"))));
 
     // A click on the first card opens the task for the bar.
     const QModelIndex firstCard = tasks->model()->index(3, 0);
@@ -518,8 +515,7 @@ void TestMainWindow::mainRoad()
     // Stop through the same button.
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(!window->isTimerRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(receivedPaths().filter(QRegularExpression("^PUT /timers/")).size()
-                                 > 0,
+    QTRY_VERIFY_WITH_TIMEOUT(receivedPaths().filter(QRegularExpression("^PUT /timers/")).size() > 0,
                              10000);
     QCOMPARE(button->text(), QStringLiteral("Start working"));
 }

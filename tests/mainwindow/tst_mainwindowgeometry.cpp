@@ -64,11 +64,10 @@ void TestMainWindowGeometry::firstStart()
     LogCapture log;
     MainWindow window;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect expected(QPoint((available.left() + available.right()) / 2
-                                    - (mainWindowSize.width() - 1) / 2,
-                                (available.top() + available.bottom()) / 2
-                                    - (mainWindowSize.height() - 1) / 2),
-                         mainWindowSize);
+    const QRect expected(
+        QPoint((available.left() + available.right()) / 2 - (mainWindowSize.width() - 1) / 2,
+               (available.top() + available.bottom()) / 2 - (mainWindowSize.height() - 1) / 2),
+        mainWindowSize);
     QCOMPARE(window.rememberedGeometry(), expected);
     QVERIFY(log.contains(QStringLiteral("MainWindow::readSettings geometry: QRect(0,0 0x0)")));
     QVERIFY(log.contains(QStringLiteral("MainWindow::readSettings new geometry:")));
@@ -82,14 +81,14 @@ void TestMainWindowGeometry::storedGeometry_data()
     QTest::addColumn<int>("screenX"); // left edge of the screen it lands on
     QTest::addColumn<QRect>("expected"); // null: only "inside the screen"
     const QSize size(1032, 820);
-    QTest::newRow("on the second screen") << QRect(QPoint(2000, 100), size) << 1920
-                                          << QRect(QPoint(2000, 100), size);
-    QTest::newRow("half off the second screen") << QRect(QPoint(2900, 100), size) << 1920
-                                                << QRect(QPoint(3200 - 1032, 100), size);
+    QTest::newRow("on the second screen")
+        << QRect(QPoint(2000, 100), size) << 1920 << QRect(QPoint(2000, 100), size);
+    QTest::newRow("half off the second screen")
+        << QRect(QPoint(2900, 100), size) << 1920 << QRect(QPoint(3200 - 1032, 100), size);
     QTest::newRow("third screen gone") << QRect(QPoint(3400, 100), size) << 0 << QRect();
     QTest::newRow("far away") << QRect(QPoint(-5000, -5000), size) << 0 << QRect();
-    QTest::newRow("above the top") << QRect(QPoint(100, -300), size) << 0
-                                   << QRect(QPoint(100, 0), size);
+    QTest::newRow("above the top")
+        << QRect(QPoint(100, -300), size) << 0 << QRect(QPoint(100, 0), size);
 }
 
 void TestMainWindowGeometry::storedGeometry()

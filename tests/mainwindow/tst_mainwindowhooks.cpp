@@ -186,9 +186,10 @@ void TestMainWindowHooks::socketFollowsConnection()
 
 void TestMainWindowHooks::unreadRetryWhileSignedIn()
 {
-    QVERIFY(m_service.script(QJsonDocument::fromJson(
-        R"({"path":"/events/counts-by-project-unread","status":500,"times":20,"json":{}})")
-                                 .object()));
+    QVERIFY(m_service.script(
+        QJsonDocument::fromJson(
+            R"({"path":"/events/counts-by-project-unread","status":500,"times":20,"json":{}})")
+            .object()));
     MainWindow *window = signedIn(false);
     QTRY_VERIFY_WITH_TIMEOUT(window->isUnreadRetryPending(), 10000);
     window->onLogout();
@@ -262,9 +263,8 @@ void TestMainWindowHooks::recordingCoversMiniWindow()
     Globals &hub = Globals::instance();
     const QRect over = mini->geometry().adjusted(-10, -10, 10, 10);
     const qreal ratio = window->devicePixelRatioF();
-    window->setRecordingRectSource([over, ratio] {
-        return QRect(over.topLeft() * ratio, over.size() * ratio);
-    });
+    window->setRecordingRectSource(
+        [over, ratio] { return QRect(over.topLeft() * ratio, over.size() * ratio); });
     emit hub.recordingStarted();
     QVERIFY(!mini->isVisible());
     QVERIFY(!hub.actions()->captureVideoAction()->isEnabled());

@@ -22,16 +22,16 @@ namespace {
 
 const QString kUser = QStringLiteral("mara@example.test");
 constexpr int kTheirs = 1; // a company the user works for
-constexpr int kOwn = 2;    // the user's own company
+constexpr int kOwn = 2; // the user's own company
 
 using IdList = QList<int>;
 
 QJsonArray companiesJson(int count)
 {
     QJsonArray array;
-    array.append(QJsonObject{{"id", kTheirs}, {"name", "Larkspur"}, {"is_my", false}});
+    array.append(QJsonObject {{"id", kTheirs}, {"name", "Larkspur"}, {"is_my", false}});
     if (count > 1)
-        array.append(QJsonObject{{"id", kOwn}, {"name", "Own"}, {"is_my", true}});
+        array.append(QJsonObject {{"id", kOwn}, {"name", "Own"}, {"is_my", true}});
     return array;
 }
 
@@ -39,7 +39,7 @@ QJsonArray projectsJson(const IdList &ids)
 {
     QJsonArray array;
     for (int id : ids)
-        array.append(QJsonObject{{"id", id}, {"name", QStringLiteral("P%1").arg(id)}});
+        array.append(QJsonObject {{"id", id}, {"name", QStringLiteral("P%1").arg(id)}});
     return array;
 }
 
@@ -75,7 +75,7 @@ IdList ids(const QVariant &list)
 void setOwner(bool owner)
 {
     AuthItems items;
-    items.fromJson(QJsonObject{{"owner", owner}, {"coder", false}});
+    items.fromJson(QJsonObject {{"owner", owner}, {"coder", false}});
     Globals::instance().options()->currentUser().setAuthItems(items);
 }
 
@@ -114,7 +114,7 @@ void TestProjectChoice::initTestCase()
     QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
     QCoreApplication::setApplicationName(QStringLiteral("TavoProjectChoice"));
     CacheStorage::instance().initDb(kUser);
-    Globals::instance().options()->currentUser().fromJson(QJsonObject{{"email", kUser}});
+    Globals::instance().options()->currentUser().fromJson(QJsonObject {{"email", kUser}});
 }
 
 void TestProjectChoice::init()
@@ -145,17 +145,17 @@ void TestProjectChoice::reply(int companyId, const IdList &projects, int current
 
 void TestProjectChoice::projectsReply_data()
 {
-    QTest::addColumn<IdList>("cached");   // empty: nothing cached yet
+    QTest::addColumn<IdList>("cached"); // empty: nothing cached yet
     QTest::addColumn<IdList>("projects"); // the reply's list
     QTest::addColumn<int>("currentId");
     QTest::addColumn<bool>("ownCompany");
     QTest::addColumn<bool>("owner");
     QTest::addColumn<int>("expectedCurrent");
     QTest::addColumn<QStringList>("notice"); // empty: none shown
-    QTest::addColumn<IdList>("pending");     // stored for the company afterwards
+    QTest::addColumn<IdList>("pending"); // stored for the company afterwards
 
-    const IdList three{11, 12, 13};
-    const IdList five{11, 12, 13, 14, 15};
+    const IdList three {11, 12, 13};
+    const IdList five {11, 12, 13, 14, 15};
     QTest::newRow("first reply, unknown current")
         << IdList() << three << 99 << false << false << 11 << QStringList() << IdList();
     QTest::newRow("first reply, known current")
@@ -164,17 +164,16 @@ void TestProjectChoice::projectsReply_data()
         << IdList() << three << -1 << false << false << -1 << QStringList() << IdList();
     QTest::newRow("same list") << three << three << 12 << false << false << 12 << QStringList()
                                << IdList();
-    QTest::newRow("two added, member")
-        << three << five << 12 << false << false << 14 << QStringList{"P14", "P15"}
-        << IdList{14, 15};
+    QTest::newRow("two added, member") << three << five << 12 << false << false << 14
+                                       << QStringList {"P14", "P15"} << IdList {14, 15};
     QTest::newRow("two added, own company")
         << three << five << 12 << true << false << 14 << QStringList() << IdList();
     QTest::newRow("two added, owner")
         << three << five << 12 << false << true << 14 << QStringList() << IdList();
     QTest::newRow("one removed") << five << three << 13 << false << false << 13 << QStringList()
                                  << IdList();
-    QTest::newRow("empty reply") << three << IdList() << 12 << false << false << -1
-                                 << QStringList() << IdList();
+    QTest::newRow("empty reply") << three << IdList() << 12 << false << false << -1 << QStringList()
+                                 << IdList();
 }
 
 void TestProjectChoice::projectsReply()
@@ -189,7 +188,7 @@ void TestProjectChoice::projectsReply()
     QFETCH(IdList, pending);
 
     QJsonArray companies;
-    companies.append(QJsonObject{{"id", kTheirs}, {"name", "Larkspur"}, {"is_my", ownCompany}});
+    companies.append(QJsonObject {{"id", kTheirs}, {"name", "Larkspur"}, {"is_my", ownCompany}});
     m_companies->setFromJsonArray(companies);
     setOwner(owner);
     if (!cached.isEmpty())
@@ -202,7 +201,7 @@ void TestProjectChoice::projectsReply()
     reply(kTheirs, projects, currentId);
 
     QCOMPARE(m_projects->currentId(), expectedCurrent);
-    QCOMPARE(m_switched, IdList{expectedCurrent});
+    QCOMPARE(m_switched, IdList {expectedCurrent});
     QCOMPARE(applied.count(), 1);
     QCOMPARE(switches.count(), 0);
     QCOMPARE(notices.count(), notice.isEmpty() ? 0 : 1);
@@ -213,8 +212,9 @@ void TestProjectChoice::projectsReply()
     QCOMPARE(ids(storedNotices().value(QString::number(kTheirs))), pending);
     QCOMPARE(noticesKeyExists(), !pending.isEmpty());
     // The fresh list is what the next reply is compared with.
-    const QVariantMap stored
-        = CacheStorage::instance().getData(CacheStorage::Projects, QString::number(kTheirs)).toMap();
+    const QVariantMap stored = CacheStorage::instance()
+                                   .getData(CacheStorage::Projects, QString::number(kTheirs))
+                                   .toMap();
     QCOMPARE(stored.value("list").toList().size(), projects.size());
     QCOMPARE(m_projects->cacheKey(), QString::number(kTheirs));
 }
@@ -246,7 +246,7 @@ void TestProjectChoice::twoCompanies()
     QCOMPARE(ProjectChoice::projectsSeen(), seenAfter);
 
     // A company with projects marks them seen and never switches.
-    reply(company, IdList{11}, -1);
+    reply(company, IdList {11}, -1);
     QCOMPARE(switches.count(), switchTo == -1 ? 0 : 1);
     QVERIFY(ProjectChoice::projectsSeen());
 }
@@ -260,14 +260,14 @@ void TestProjectChoice::switchesFollowed_data()
     QTest::addColumn<IdList>("theirProjects");
     QTest::addColumn<IdList>("ownProjects");
     QTest::addColumn<IdList>("switches");
-    QTest::newRow("both empty, from theirs") << kTheirs << true << IdList() << IdList()
-                                             << IdList{kOwn};
-    QTest::newRow("both empty, from own") << kOwn << false << IdList() << IdList()
-                                          << IdList{kTheirs};
-    QTest::newRow("own empty, theirs has projects") << kOwn << false << IdList{11} << IdList()
-                                                    << IdList{kTheirs};
-    QTest::newRow("theirs empty, own has projects") << kTheirs << false << IdList() << IdList{21}
-                                                    << IdList{kOwn};
+    QTest::newRow("both empty, from theirs")
+        << kTheirs << true << IdList() << IdList() << IdList {kOwn};
+    QTest::newRow("both empty, from own")
+        << kOwn << false << IdList() << IdList() << IdList {kTheirs};
+    QTest::newRow("own empty, theirs has projects")
+        << kOwn << false << IdList {11} << IdList() << IdList {kTheirs};
+    QTest::newRow("theirs empty, own has projects")
+        << kTheirs << false << IdList() << IdList {21} << IdList {kOwn};
 }
 
 void TestProjectChoice::switchesFollowed()
@@ -307,14 +307,14 @@ void TestProjectChoice::newCompanyNamesAllItsProjects()
     m_companies->setFromJsonArray(companiesJson(2));
     QVERIFY(m_choice->settleStoredNotices(true));
     QSignalSpy notices(m_choice.get(), &ProjectChoice::noticeRequested);
-    reply(kTheirs, IdList{21, 22}, -1);
+    reply(kTheirs, IdList {21, 22}, -1);
     QCOMPARE(m_projects->currentId(), 21);
     QCOMPARE(notices.count(), 1);
-    QCOMPARE(notices.first().at(0).toStringList(), (QStringList{"P21", "P22"}));
+    QCOMPARE(notices.first().at(0).toStringList(), (QStringList {"P21", "P22"}));
 
     // As the owner the same reply shows nothing and settles the map.
     setOwner(true);
-    reply(kTheirs, IdList{21, 22}, 21);
+    reply(kTheirs, IdList {21, 22}, 21);
     QCOMPARE(notices.count(), 1);
     QVERIFY(!noticesKeyExists());
     QVERIFY(!m_choice->companyProjectsStored());
@@ -327,7 +327,7 @@ void TestProjectChoice::settleStoredNotices_data()
     QTest::addColumn<QVariantMap>("map");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("keyKept");
-    const QVariantMap one{{QString::number(kTheirs), QVariantList{11}}};
+    const QVariantMap one {{QString::number(kTheirs), QVariantList {11}}};
     QTest::newRow("one company") << 1 << false << one << false << false;
     QTest::newRow("one company, reported") << 1 << true << one << true << true;
     QTest::newRow("two companies") << 2 << false << one << true << true;
@@ -354,11 +354,11 @@ void TestProjectChoice::settleStoredNotices()
 
 void TestProjectChoice::dismissKeepsOtherCompanies()
 {
-    storeNotices({{"1", QVariantList{11}}, {"2", QVariantList{21}}});
+    storeNotices({{"1", QVariantList {11}}, {"2", QVariantList {21}}});
     m_choice->setCompanyProjectsStored(true);
     m_choice->dismissNotice(1);
     QVERIFY(!m_choice->companyProjectsStored());
-    QCOMPARE(storedNotices().keys(), QStringList{"2"});
+    QCOMPARE(storedNotices().keys(), QStringList {"2"});
     m_choice->dismissNotice(2);
     QVERIFY(!noticesKeyExists());
 }

@@ -131,12 +131,12 @@ void TestProjectsPane::paintingDuringARefresh_data()
 {
     QTest::addColumn<QJsonArray>("scripted");
     QTest::addColumn<bool>("countsAsked");
-    const QJsonObject down = reply("/projects", 500, QJsonObject{{"message", "down"}});
+    const QJsonObject down = reply("/projects", 500, QJsonObject {{"message", "down"}});
     QTest::newRow("projects and counts arrive") << QJsonArray() << true;
-    QTest::newRow("counts fail")
-        << QJsonArray{reply("/events/counts-by-project-unread", 500, QJsonObject{{"message", "x"}})}
-        << true;
-    QTest::newRow("projects fail") << QJsonArray{down} << false;
+    QTest::newRow("counts fail") << QJsonArray {reply("/events/counts-by-project-unread", 500,
+                                                      QJsonObject {{"message", "x"}})}
+                                 << true;
+    QTest::newRow("projects fail") << QJsonArray {down} << false;
 }
 
 void TestProjectsPane::paintingDuringARefresh()
@@ -155,7 +155,7 @@ void TestProjectsPane::paintingDuringARefresh()
     QSignalSpy countsFailed(newEventApi, &BaseAPI::error);
     QSignalSpy projectsFailed(projectsApi, &BaseAPI::error);
 
-    enqueueApiRequest(projectsApi, Filters{{"is_active", "1"}});
+    enqueueApiRequest(projectsApi, Filters {{"is_active", "1"}});
     QCOMPARE(started.count(), 1);
     QVERIFY(!m_view->updatesEnabled());
     if (countsAsked) {

@@ -39,8 +39,8 @@ void TestSignInProcess::initTestCase()
 
 void TestSignInProcess::signInThroughLoginPage()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     QVERIFY(m_tavo.waitForLog("MainWindow: sign-in page shown"));
     // The e-mail in mixed case: the service's spelling names the user.

@@ -99,8 +99,8 @@ void TestTrayBadge::trayPixmaps()
 
 void TestTrayBadge::windowPixmap()
 {
-    const QImage image = TrayBadge::windowPixmap(m_base, 3).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    const QImage image
+        = TrayBadge::windowPixmap(m_base, 3).toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(96, 96));
     // A badge of 43 pixels at the bottom-left corner, 4.5 in.
     QCOMPARE(image.pixelColor(26, 56), kBadge);
@@ -118,12 +118,14 @@ void TestTrayBadge::contactSheet()
     QPainter painter(&sheet);
     for (int i = 0; i < counts.size(); ++i) {
         painter.drawPixmap(i * 110 + 5, 5, TrayBadge::windowPixmap(logo, counts.at(i)));
-        painter.drawPixmap(i * 110 + 5, 115, TrayBadge::trayIcon(logo, counts.at(i)).pixmap(48, 48));
-        painter.drawPixmap(i * 110 + 60, 115, TrayBadge::trayIcon(logo, counts.at(i)).pixmap(22, 22));
+        painter.drawPixmap(i * 110 + 5, 115,
+                           TrayBadge::trayIcon(logo, counts.at(i)).pixmap(48, 48));
+        painter.drawPixmap(i * 110 + 60, 115,
+                           TrayBadge::trayIcon(logo, counts.at(i)).pixmap(22, 22));
     }
     painter.end();
-    QVERIFY(sheet.save(artefactPath(QStringLiteral("tst_traybadge"),
-                                    QStringLiteral("badges.png"))));
+    QVERIFY(
+        sheet.save(artefactPath(QStringLiteral("tst_traybadge"), QStringLiteral("badges.png"))));
 }
 
 QTEST_MAIN(TestTrayBadge)

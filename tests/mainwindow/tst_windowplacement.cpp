@@ -81,12 +81,12 @@ void TestWindowPlacement::defaultRect_data()
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QRect>("expected");
     const QSize size(1032, 820);
-    QTest::newRow("null: centred") << QRect() << QRect(0, 0, 1920, 1080)
-                                   << QRect(444, 130, 1032, 820);
-    QTest::newRow("null: centred on an offset area") << QRect() << QRect(100, 50, 1200, 900)
-                                                     << QRect(184, 90, 1032, 820);
-    QTest::newRow("given: its corner") << QRect(30, 40, 10, 10) << QRect(0, 0, 1920, 1080)
-                                       << QRect(30, 40, 1032, 820);
+    QTest::newRow("null: centred")
+        << QRect() << QRect(0, 0, 1920, 1080) << QRect(444, 130, 1032, 820);
+    QTest::newRow("null: centred on an offset area")
+        << QRect() << QRect(100, 50, 1200, 900) << QRect(184, 90, 1032, 820);
+    QTest::newRow("given: its corner")
+        << QRect(30, 40, 10, 10) << QRect(0, 0, 1920, 1080) << QRect(30, 40, 1032, 820);
 }
 
 void TestWindowPlacement::defaultRect()

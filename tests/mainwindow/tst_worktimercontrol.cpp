@@ -101,8 +101,10 @@ void TestWorkTimerControl::initTestCase()
     // Nothing reaches a service: the engine queues its actions.
     Service::setApiBaseUrl(servicecall::unreachableUrl());
     CacheStorage::instance().initDb(kUser);
-    Globals::instance().options()->currentUser().fromJson(QJsonObject{{QStringLiteral("email"), kUser}});
-    Globals::instance().settings()->setStartStopKeySequence(QKeySequence(QStringLiteral("Ctrl+Alt+S")));
+    Globals::instance().options()->currentUser().fromJson(
+        QJsonObject {{QStringLiteral("email"), kUser}});
+    Globals::instance().settings()->setStartStopKeySequence(
+        QKeySequence(QStringLiteral("Ctrl+Alt+S")));
 }
 
 void TestWorkTimerControl::init()
@@ -136,8 +138,7 @@ void TestWorkTimerControl::startPath_data()
     QTest::addColumn<bool>("message");
     QTest::newRow("no task") << -1 << -1 << QString() << false << false << true;
     QTest::newRow("invalid task") << -1 << -1 << QStringLiteral("n") << true << false << true;
-    QTest::newRow("project, no number, no note")
-        << 7 << -1 << QString() << true << false << false;
+    QTest::newRow("project, no number, no note") << 7 << -1 << QString() << true << false << false;
     QTest::newRow("task") << 7 << 42 << QStringLiteral("write tests") << true << true << false;
 }
 
@@ -167,11 +168,13 @@ void TestWorkTimerControl::startPath()
         QCOMPARE(started.first().first().toDateTime(), m_engine->startTime());
     QCOMPARE(raise.count(), message ? 1 : 0);
     QCOMPARE(closer.title, message ? QStringLiteral("Select project or ticket") : QString());
-    QCOMPARE(closer.text, message ? QStringLiteral("Please select a project before starting the timer")
-                                  : QString());
+    QCOMPARE(closer.text,
+             message ? QStringLiteral("Please select a project before starting the timer")
+                     : QString());
     QCOMPARE(consent.count(), 0);
-    QCOMPARE(actionText(), starts ? QStringLiteral("Stop tracking CTRL+ALT+S")
-                                  : QStringLiteral("Start tracking CTRL+ALT+S"));
+    QCOMPARE(actionText(),
+             starts ? QStringLiteral("Stop tracking CTRL+ALT+S")
+                    : QStringLiteral("Start tracking CTRL+ALT+S"));
 }
 
 void TestWorkTimerControl::consentIsAskedAtEveryPress()

@@ -209,8 +209,9 @@ void TestFrameIntake::intake()
     QCOMPARE(d.formats[0].height(), frameHeight);
 
     const size_t lineBytes = size_t(layoutOf(format).bytes * frameWidth);
-    StreamBuffer buffer(blockBytes(format, maxSize, offset, stride > 0 ? size_t(stride) : lineBytes),
-                        offset, size, stride, flags);
+    StreamBuffer buffer(
+        blockBytes(format, maxSize, offset, stride > 0 ? size_t(stride) : lineBytes), offset, size,
+        stride, flags);
     const QImage image = d.intake(&buffer.buffer, d.formats[0], d.convert[0], slot.pools);
     QCOMPARE(!image.isNull(), taken);
     if (!taken)

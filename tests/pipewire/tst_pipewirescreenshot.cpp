@@ -5,8 +5,8 @@
 #include "core/globals.h"
 #include "fakemutter.h"
 #include "fakeportal.h"
-#include "privatebus.h"
 #include "platform/pipewire/waylandcapture.h"
+#include "privatebus.h"
 #include "tavopipewireinterface.h"
 #include "testproducer.h"
 
@@ -240,9 +240,9 @@ void TestPipewireScreenshot::bindingScreenshotOnWorker()
     // the plug-in from tavo's lib folder, on a worker thread.
     TwoScreens screens(m_portal);
     WaylandCapture::setPluginPath(QStringLiteral(TAVO_BINARY_DIR "/lib/tavopipewire"));
-    const QPixmap pixmap
-        = QtConcurrent::run([] { return WaylandCapture::screenshot(Globals::waylandSession()); })
-              .result();
+    const QPixmap pixmap = QtConcurrent::run([] {
+                               return WaylandCapture::screenshot(Globals::waylandSession());
+                           }).result();
     QCOMPARE(pixmap.size(), QSize(96, 48));
     QCOMPARE(colourAt(pixmap, 0, 0), QColor(Qt::red));
     QCOMPARE(colourAt(pixmap, 95, 0), QColor(Qt::blue));

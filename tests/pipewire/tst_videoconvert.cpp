@@ -539,8 +539,8 @@ void TestVideoConvert::pooledFrames_data()
     QTest::newRow("RGBx to RGB32") << int(V::Format_0bgr) << int(V::Format_0rgb) << 1;
     QTest::newRow("BGRA to RGB32") << int(V::Format_argb) << int(V::Format_0rgb) << 1;
     QTest::newRow("RGB to RGB32") << int(V::Format_bgr24) << int(V::Format_0rgb) << 1;
-    QTest::newRow("RGB32 to yuv420p, padded") << int(V::Format_0rgb) << int(V::Format_yuv420p)
-                                              << 16;
+    QTest::newRow("RGB32 to yuv420p, padded")
+        << int(V::Format_0rgb) << int(V::Format_yuv420p) << 16;
 }
 
 // Pooled conversions give the bytes of fresh ones. A frame somebody holds is
@@ -575,7 +575,8 @@ void TestVideoConvert::pooledFrames()
     held.buffer()[0] = '\x01';
     QVERIFY(held.buffer().constData() != pooled);
 
-    const VideoPacket larger = randomFrame(V::PixelFormat(from), 40, 5).convert(target, align, pool);
+    const VideoPacket larger
+        = randomFrame(V::PixelFormat(from), 40, 5).convert(target, align, pool);
     QCOMPARE(larger.caps().width(), 40);
     QCOMPARE(pool.allocations(), 3);
 }

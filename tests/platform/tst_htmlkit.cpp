@@ -51,15 +51,20 @@ void TestHtmlKit::outerHtmlIsTheWrittenSource_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("outer");
     QTest::newRow("non-ASCII before and inside")
-        << "é😀<div data-uid=\"a\">ü<b>x</b></div>" << "div" << 0
-        << "<div data-uid=\"a\">ü<b>x</b></div>";
-    QTest::newRow("second block") << "<div>a</div>\n<div class='x'>ж<br />b</div>tail" << "div" << 1
-                                  << "<div class='x'>ж<br />b</div>";
-    QTest::newRow("void element") << "<p>a<hr />b</p>" << "hr" << 0 << "<hr />";
-    QTest::newRow("end tag missing") << "<div>abc" << "div" << 0 << "<div>abc";
-    QTest::newRow("implied end") << "<ul><li>one<li>two</ul>" << "li" << 0 << "<li>one";
-    QTest::newRow("made-up body") << "x<div>y</div>" << "body" << 0 << "x<div>y</div>";
-    QTest::newRow("upper-case tags") << "<DIV Class=A>t</DIV>" << "div" << 0 << "<DIV Class=A>t</DIV>";
+        << "é😀<div data-uid=\"a\">ü<b>x</b></div>"
+        << "div" << 0 << "<div data-uid=\"a\">ü<b>x</b></div>";
+    QTest::newRow("second block") << "<div>a</div>\n<div class='x'>ж<br />b</div>tail"
+                                  << "div" << 1 << "<div class='x'>ж<br />b</div>";
+    QTest::newRow("void element") << "<p>a<hr />b</p>"
+                                  << "hr" << 0 << "<hr />";
+    QTest::newRow("end tag missing") << "<div>abc"
+                                     << "div" << 0 << "<div>abc";
+    QTest::newRow("implied end") << "<ul><li>one<li>two</ul>"
+                                 << "li" << 0 << "<li>one";
+    QTest::newRow("made-up body") << "x<div>y</div>"
+                                  << "body" << 0 << "x<div>y</div>";
+    QTest::newRow("upper-case tags") << "<DIV Class=A>t</DIV>"
+                                     << "div" << 0 << "<DIV Class=A>t</DIV>";
 }
 
 void TestHtmlKit::outerHtmlIsTheWrittenSource()
@@ -122,7 +127,8 @@ void TestHtmlKit::nullNodesAnswerNothing()
 void TestHtmlKit::deepNestingStaysBounded()
 {
     const int depth = 20000;
-    const QString source = QString("<div>").repeated(depth) + "deep" + QString("</div>").repeated(depth);
+    const QString source
+        = QString("<div>").repeated(depth) + "deep" + QString("</div>").repeated(depth);
     const HtmlDocument document = HtmlDocument::parse(source);
     const HtmlNode body = document.body();
     QCOMPARE(body.elementsByTag("div").size(), depth);
@@ -136,14 +142,22 @@ void TestHtmlKit::whitelist_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("safe");
-    QTest::newRow("picture of a device") << "<img src=\"/dev/zero\">hi" << "hi";
-    QTest::newRow("picture with a handler") << "<img src=x onerror=alert(1)>" << "";
-    QTest::newRow("file link") << "<a href=\"file:///etc/passwd\">f</a>" << "f";
-    QTest::newRow("script link") << "<a href=\"javascript:alert(1)\">j</a>" << "j";
-    QTest::newRow("script link, blanks and case") << "<a href=\"  JaVaScRiPt:alert(1)\">j</a>" << "j";
-    QTest::newRow("script link, entity") << "<a href=\"&#106;avascript:alert(1)\">j</a>" << "j";
-    QTest::newRow("relative link") << "<a href=\"/dev/zero\">r</a>" << "r";
-    QTest::newRow("data link") << "<a href=\"data:text/html,x\">d</a>" << "d";
+    QTest::newRow("picture of a device") << "<img src=\"/dev/zero\">hi"
+                                         << "hi";
+    QTest::newRow("picture with a handler") << "<img src=x onerror=alert(1)>"
+                                            << "";
+    QTest::newRow("file link") << "<a href=\"file:///etc/passwd\">f</a>"
+                               << "f";
+    QTest::newRow("script link") << "<a href=\"javascript:alert(1)\">j</a>"
+                                 << "j";
+    QTest::newRow("script link, blanks and case") << "<a href=\"  JaVaScRiPt:alert(1)\">j</a>"
+                                                  << "j";
+    QTest::newRow("script link, entity") << "<a href=\"&#106;avascript:alert(1)\">j</a>"
+                                         << "j";
+    QTest::newRow("relative link") << "<a href=\"/dev/zero\">r</a>"
+                                   << "r";
+    QTest::newRow("data link") << "<a href=\"data:text/html,x\">d</a>"
+                               << "d";
     QTest::newRow("web link keeps href only")
         << "<a href=\" https://x.test/?a=1&amp;b=2\" onclick=\"x()\" target=\"_blank\">ok</a>"
         << "<a href=\"https://x.test/?a=1&b=2\">ok</a>";
@@ -151,7 +165,8 @@ void TestHtmlKit::whitelist_data()
                                << "<a class=\"m\" href=\"mailto:a@b.test\">m</a>";
     QTest::newRow("quote in href") << "<a href='https://x.test/\"onclick=\"y'>q</a>"
                                    << "<a href=\"https://x.test/&quot;onclick=&quot;y\">q</a>";
-    QTest::newRow("script") << "<script>alert(1)</script>text" << "text";
+    QTest::newRow("script") << "<script>alert(1)</script>text"
+                            << "text";
     QTest::newRow("style element") << "<style>b{background:url(/dev/zero)}</style><b>t</b>"
                                    << "<b>t</b>";
     QTest::newRow("style with url")
@@ -159,7 +174,8 @@ void TestHtmlKit::whitelist_data()
         << "<span style=\"color:red;font-weight:bold;\">s</span>";
     QTest::newRow("style expression") << "<span style=\"color:expression(alert(1))\">s</span>"
                                       << "<span>s</span>";
-    QTest::newRow("style escape") << "<span style=\"color:\\75rl(x)\">s</span>" << "<span>s</span>";
+    QTest::newRow("style escape") << "<span style=\"color:\\75rl(x)\">s</span>"
+                                  << "<span>s</span>";
     QTest::newRow("style colours")
         << "<i style=\"color: rgb(1, 2, 3); font-style: italic; text-decoration: underline\">c</i>"
         << "<i style=\"color:rgb(1, 2, 3);font-style:italic;text-decoration:underline;\">c</i>";
@@ -167,15 +183,22 @@ void TestHtmlKit::whitelist_data()
         << "<div onmouseover=\"x()\" class=\"c\" data-uid=\"u\" data-id=\"3\" "
            "contenteditable=\"false\" id=\"i\">d</div>"
         << "<div class=\"c\" data-uid=\"u\" data-id=\"3\" contenteditable=\"false\">d</div>";
-    QTest::newRow("svg with script") << "<svg><script>alert(1)</script><a href=\"javascript:x\">l</a></svg>"
-                                     << "l";
-    QTest::newRow("frame") << "<iframe src=\"/dev/zero\"></iframe>after" << "after";
-    QTest::newRow("object and embed") << "<object data=\"/dev/zero\">o</object><embed src=\"/dev/zero\">e"
-                                      << "oe";
-    QTest::newRow("table keeps text") << "<table><tr><td>cell</td></tr></table>" << "cell";
-    QTest::newRow("text stays escaped") << "<p title=\"x\">a &lt; b &amp; c</p>" << "<p>a &lt; b &amp; c</p>";
-    QTest::newRow("comment dropped") << "<!-- c --><b>b</b>" << "<b>b</b>";
-    QTest::newRow("void elements") << "a<br>b<hr>" << "a<br />b<hr />";
+    QTest::newRow("svg with script")
+        << "<svg><script>alert(1)</script><a href=\"javascript:x\">l</a></svg>"
+        << "l";
+    QTest::newRow("frame") << "<iframe src=\"/dev/zero\"></iframe>after"
+                           << "after";
+    QTest::newRow("object and embed")
+        << "<object data=\"/dev/zero\">o</object><embed src=\"/dev/zero\">e"
+        << "oe";
+    QTest::newRow("table keeps text") << "<table><tr><td>cell</td></tr></table>"
+                                      << "cell";
+    QTest::newRow("text stays escaped") << "<p title=\"x\">a &lt; b &amp; c</p>"
+                                        << "<p>a &lt; b &amp; c</p>";
+    QTest::newRow("comment dropped") << "<!-- c --><b>b</b>"
+                                     << "<b>b</b>";
+    QTest::newRow("void elements") << "a<br>b<hr>"
+                                   << "a<br />b<hr />";
     QTest::newRow("lists and quotes")
         << "<ul><li>1</li></ul><blockquote><pre><code>x</code></pre></blockquote>"
         << "<ul><li>1</li></ul><blockquote><pre><code>x</code></pre></blockquote>";

@@ -1,5 +1,5 @@
-#include "platform/exif/jpegexifwriter.h"
 #include "platform/exif/exifheader.h"
+#include "platform/exif/jpegexifwriter.h"
 #include "platform/exif/jpegstream.h"
 
 #include "exiv2tags.h"
@@ -91,8 +91,7 @@ void TestJpegExifWriter::platformJpegGetsExifAfterApp0()
     QCOMPARE(out.mid(app0End, 2), QByteArray("\xFF\xE1", 2));
     QCOMPARE(int(quint8(out[app0End + 2]) << 8 | quint8(out[app0End + 3])), app1Size - 2);
     QCOMPARE(out.mid(app0End + 4, 8), QByteArray("Exif\0\0II", 8));
-    QVERIFY(
-        isStamp(out.mid(app0End + 10, app1Size - 10), before, QDateTime::currentDateTime()));
+    QVERIFY(isStamp(out.mid(app0End + 10, app1Size - 10), before, QDateTime::currentDateTime()));
     QCOMPARE(decoded(out), decoded(original));
 
     QVERIFY(log.contains("detected JFIF"));
@@ -132,10 +131,13 @@ void TestJpegExifWriter::rewrite_data()
     QTest::newRow("data after end of image") << plain + "tail\xFF\xD9" << QVector<int> {2} << false;
     // A frame header and arithmetic-coding tables whose payloads hold words
     // that look like APP1: copied unread, the block goes after APP0.
-    QTest::newRow("SOF1 and DAC")
-        << soi + app0Bytes + segment(0xFFC1, QByteArray("\x08\xFF\xE1\x00\x04" "ab", 7))
+    QTest::newRow("SOF1 and DAC") << soi + app0Bytes
+            + segment(0xFFC1,
+                      QByteArray("\x08\xFF\xE1\x00\x04"
+                                 "ab",
+                                 7))
             + segment(0xFFCC, QByteArray("\xFF\xE1\x00\x02", 4)) + tables
-        << QVector<int> {2} << false;
+                                  << QVector<int> {2} << false;
 }
 
 void TestJpegExifWriter::rewrite()

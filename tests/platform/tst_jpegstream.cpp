@@ -37,7 +37,11 @@ void TestJpegStream::roundTrip_data()
     // length: their payloads, which here hold words that look like markers,
     // are copied unread.
     QTest::newRow("SOF1, SOF3, DAC, JPG")
-        << QByteArray("\xFF\xD8", 2) + segment(0xFFC1, QByteArray("\x08\xFF\xE1\x00\x04" "ab", 7))
+        << QByteArray("\xFF\xD8", 2)
+            + segment(0xFFC1,
+                      QByteArray("\x08\xFF\xE1\x00\x04"
+                                 "ab",
+                                 7))
             + segment(0xFFC3, "\xFF\xD9") + segment(0xFFCC, QByteArray("\xFF\xE1\x00\x02", 4))
             + segment(0xFFC8, "") + segment(0xFFCF, "\x01") + QByteArray("\xFF\xF3\xFF\xD9", 4)
         << QVector<quint16> {0xFFD8, 0xFFC1, 0xFFC3, 0xFFCC, 0xFFC8, 0xFFCF, 0xFFF3, 0xFFD9};

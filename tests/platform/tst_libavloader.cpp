@@ -1,7 +1,7 @@
 // FFmpeg's libraries are mapped only once the program calls into them, each
 // library on its own, and a missing function is a logged null, not a crash.
-#include "platform/libav/libavloader.h"
 #include "logcapture.h"
+#include "platform/libav/libavloader.h"
 
 #include <QFile>
 #include <QTest>

@@ -67,11 +67,28 @@ void TestMediaPlayer::initTestCase()
     // the second.
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                 {"-v",
+                  "error",
+                  "-y",
+                  "-f",
+                  "lavfi",
+                  "-i",
                   "color=c=red:s=64x64:r=25:d=1[a];color=c=blue:s=64x64:r=25:d=1[b];"
                   "[a][b]concat=n=2:v=1:a=0",
-                  "-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v", "libx264",
-                  "-pix_fmt", "yuv420p", "-g", "5", "-c:a", "aac", "-shortest", m_clip});
+                  "-f",
+                  "lavfi",
+                  "-i",
+                  "sine=frequency=440:duration=2",
+                  "-c:v",
+                  "libx264",
+                  "-pix_fmt",
+                  "yuv420p",
+                  "-g",
+                  "5",
+                  "-c:a",
+                  "aac",
+                  "-shortest",
+                  m_clip});
     QVERIFY(ffmpeg.waitForFinished(60000));
     QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
 }
@@ -242,7 +259,10 @@ void TestMediaPlayer::unplayableFiles()
             QByteArray junk(64 * 1024, Qt::Uninitialized);
             for (int i = 0; i < junk.size(); ++i)
                 junk[i] = char((i * 7919 + 13) & 0xff);
-            junk.replace(0, 12, QByteArray("\0\0\0\x18" "ftypmp42", 12));
+            junk.replace(0, 12,
+                         QByteArray("\0\0\0\x18"
+                                    "ftypmp42",
+                                    12));
             out.write(junk);
         } else {
             out.write("hello, no video here\n");

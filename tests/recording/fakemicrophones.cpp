@@ -13,8 +13,7 @@ public:
     ToneSource(const QAudioFormat &format, bool startFails)
         : m_format(format)
         , m_startFails(startFails)
-    {
-    }
+    { }
 
     bool start() override
     {
@@ -26,7 +25,7 @@ public:
     int error() const override { return m_startFails ? 1 : 0; }
     int bufferSize() const override { return 17640; }
     int periodSize() const override { return 3528; }
-    void stop() override {}
+    void stop() override { }
 
     QByteArray readAll() override
     {
@@ -65,7 +64,7 @@ bool FakeMicrophones::isFormatSupported(const QString &device, const QAudioForma
 }
 
 std::unique_ptr<PcmSource> FakeMicrophones::createSource(const QString &device,
-                                                        const QAudioFormat &format)
+                                                         const QAudioFormat &format)
 {
     QMutexLocker lock(&m_mutex);
     m_opened << device;

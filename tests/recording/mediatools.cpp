@@ -41,8 +41,8 @@ QByteArray run(const QString &program, const QStringList &arguments, int timeout
 
 QJsonObject probe(const QString &file)
 {
-    const QByteArray out = run(ffprobePath(), {"-v", "error", "-show_format", "-show_streams",
-                                               "-of", "json", file});
+    const QByteArray out
+        = run(ffprobePath(), {"-v", "error", "-show_format", "-show_streams", "-of", "json", file});
     return QJsonDocument::fromJson(out).object();
 }
 
@@ -50,8 +50,9 @@ namespace {
 
 QList<QJsonObject> entries(const QString &file, const QString &stream, const QString &kind)
 {
-    const QByteArray out = run(ffprobePath(), {"-v", "error", "-select_streams", stream,
-                                               "-show_" + kind, "-of", "json", file});
+    const QByteArray out
+        = run(ffprobePath(),
+              {"-v", "error", "-select_streams", stream, "-show_" + kind, "-of", "json", file});
     QList<QJsonObject> list;
     const QJsonArray array = QJsonDocument::fromJson(out).object().value(kind).toArray();
     for (const QJsonValue &value : array)
@@ -73,9 +74,9 @@ QList<QJsonObject> frames(const QString &file, const QString &stream)
 
 int frameCount(const QString &file, const QString &stream)
 {
-    const QByteArray out = run(ffprobePath(), {"-v", "error", "-select_streams", stream,
-                                               "-count_frames", "-show_entries",
-                                               "stream=nb_read_frames", "-of", "csv=p=0", file});
+    const QByteArray out = run(ffprobePath(),
+                               {"-v", "error", "-select_streams", stream, "-count_frames",
+                                "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", file});
     bool ok = false;
     const int count = out.trimmed().toInt(&ok);
     return ok ? count : -1;
@@ -98,7 +99,13 @@ QList<QImage> videoFrames(const QString &file, int width, int height, int maxFra
     QStringList arguments {"-v", "error", "-i", file};
     if (maxFrames > 0)
         arguments << "-frames:v" << QString::number(maxFrames);
-    arguments << "-sws_flags" << "fast_bilinear" << "-f" << "rawvideo" << "-pix_fmt" << "bgr0" << "-";
+    arguments << "-sws_flags"
+              << "fast_bilinear"
+              << "-f"
+              << "rawvideo"
+              << "-pix_fmt"
+              << "bgr0"
+              << "-";
     const QByteArray out = run(ffmpegPath(), arguments);
     const int frameBytes = width * height * 4;
     QList<QImage> frames;
@@ -107,7 +114,8 @@ QList<QImage> videoFrames(const QString &file, int width, int height, int maxFra
     for (int offset = 0; offset < out.size(); offset += frameBytes) {
         QImage image(width, height, QImage::Format_RGB32);
         for (int row = 0; row < height; ++row)
-            memcpy(image.scanLine(row), out.constData() + offset + row * width * 4, size_t(width) * 4);
+            memcpy(image.scanLine(row), out.constData() + offset + row * width * 4,
+                   size_t(width) * 4);
         frames << image;
     }
     return frames;

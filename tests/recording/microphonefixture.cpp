@@ -46,10 +46,10 @@ double soundLevel(const QString &file)
 
 double streamDuration(const QString &file, const QString &stream)
 {
-    const QByteArray out = mediatools::run(
-        mediatools::ffprobePath(),
-        {"-v", "error", "-select_streams", stream, "-show_entries", "stream=duration", "-of",
-         "csv=p=0", file});
+    const QByteArray out
+        = mediatools::run(mediatools::ffprobePath(),
+                          {"-v", "error", "-select_streams", stream, "-show_entries",
+                           "stream=duration", "-of", "csv=p=0", file});
     return out.trimmed().toDouble();
 }
 

@@ -7,8 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-RecordingRun recordFor(const QRect &rect, const QString &file, int beforeMs, const RecordingStep &during,
-                       int afterMs)
+RecordingRun recordFor(const QRect &rect, const QString &file, int beforeMs,
+                       const RecordingStep &during, int afterMs)
 {
     RecordingRun run;
     FakeCaptureWindow window;
@@ -38,8 +38,8 @@ bool near(const QColor &a, const QColor &b, int tolerance)
         && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-const QColor quadrantColors[4] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220),
-                                  QColor(220, 220, 30)};
+const QColor quadrantColors[4]
+    = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220), QColor(220, 220, 30)};
 
 QuadrantWindow::QuadrantWindow()
 {

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QObject>
 #include <QRect>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -31,8 +31,8 @@ struct RecordingRun
 // child of a fake capture window: paints the frame, waits beforeMs, runs
 // during, waits afterMs, stops and waits for recordingFinished.
 using RecordingStep = std::function<void(FakeCaptureWindow &, NativeScreenRecorder &)>;
-RecordingRun recordFor(const QRect &rect, const QString &file, int beforeMs, const RecordingStep &during,
-                       int afterMs);
+RecordingRun recordFor(const QRect &rect, const QString &file, int beforeMs,
+                       const RecordingStep &during, int afterMs);
 
 // Colours equal within an encoder's rounding.
 bool near(const QColor &a, const QColor &b, int tolerance = 24);

@@ -149,7 +149,8 @@ private slots:
             // The first small rings overlap themselves in the blur; from
             // then on the ring only fades.
             if (i >= 3)
-                QVERIFY2(ring.maxAlpha <= previousAlpha, qPrintable(QStringLiteral("image %1").arg(i)));
+                QVERIFY2(ring.maxAlpha <= previousAlpha,
+                         qPrintable(QStringLiteral("image %1").arg(i)));
             previousAlpha = ring.maxAlpha;
             if (i < 14) {
                 const int reach = ringReach(image);
@@ -165,7 +166,8 @@ private slots:
         QVERIFY(look(rippleFrame(30, 0).toImage()).maxAlpha < 200);
         QVERIFY(look(rippleFrame(30, 0).toImage()).maxAlpha > 20);
         QVERIFY(previousReach > side / 3);
-        sheet.save(artefactPath(QStringLiteral("tst_clickripple"), QStringLiteral("ripples-30fps.png")));
+        sheet.save(
+            artefactPath(QStringLiteral("tst_clickripple"), QStringLiteral("ripples-30fps.png")));
     }
 };
 

@@ -97,11 +97,12 @@ private slots:
         QTest::addColumn<QPoint>("red");
         QTest::addColumn<QPoint>("yellow");
         const QRect inWindow(m_windowRect.left() + 40, m_windowRect.top() + 30, 160, 120);
-        QTest::newRow("x11grab, region") << 1 << inWindow << 1.0 << QSize(160, 120) << QPoint(40, 20)
-                                         << QPoint(140, 110);
-        QTest::newRow("grabs, region") << 0 << inWindow << 1.0 << QSize(160, 120) << QPoint(40, 20)
-                                       << QPoint(140, 110);
-        const QRect usable = usableDesktopGeometry().translated(-virtualDesktopGeometry().topLeft());
+        QTest::newRow("x11grab, region")
+            << 1 << inWindow << 1.0 << QSize(160, 120) << QPoint(40, 20) << QPoint(140, 110);
+        QTest::newRow("grabs, region")
+            << 0 << inWindow << 1.0 << QSize(160, 120) << QPoint(40, 20) << QPoint(140, 110);
+        const QRect usable
+            = usableDesktopGeometry().translated(-virtualDesktopGeometry().topLeft());
         const QPoint window = m_windowRect.topLeft() - usable.topLeft();
         QTest::newRow("grabs, usable desktop at dpr 0.5")
             << 0 << QRect() << 0.5 << QSize(usable.width() / 2, usable.height() / 2)
@@ -119,13 +120,15 @@ private slots:
         QFETCH(QPoint, red);
         QFETCH(QPoint, yellow);
         Globals::instance().settings()->setScreenCaptureMethod(method);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(',');
+        const QString tag
+            = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(',');
         const QString file = m_dir.filePath(tag + ".mp4");
         QPointer<ContinuosRecorder> recorder = start(file, region, dpr);
         QVERIFY(recorder);
         QCOMPARE(recorder->usesX11Grab(), method == 1);
         if (region.isNull())
-            QCOMPARE(recorder->region(), usableDesktopGeometry().translated(-virtualDesktopGeometry().topLeft()));
+            QCOMPARE(recorder->region(),
+                     usableDesktopGeometry().translated(-virtualDesktopGeometry().topLeft()));
         QSignalSpy saved(recorder.data(), &ContinuosRecorder::saveFinished);
         QTest::qWait(1500);
         QVERIFY(!Globals::instance().isContinuousRecordingHandled());
@@ -143,7 +146,8 @@ private slots:
             QCOMPARE(log.count(QStringLiteral("MP4: found mdat atom")), 1);
         }
 
-        const QJsonObject stream = mediatools::probe(file).value("streams").toArray().first().toObject();
+        const QJsonObject stream
+            = mediatools::probe(file).value("streams").toArray().first().toObject();
         QCOMPARE(QSize(stream.value("width").toInt(), stream.value("height").toInt()), size);
         const QList<QJsonObject> packets = mediatools::packets(file, QStringLiteral("v:0"));
         QVERIFY(packets.size() >= 10);
@@ -153,15 +157,18 @@ private slots:
         QVERIFY(frames.size() >= 10);
         const QImage &last = frames.last();
         last.save(artefactPath(QStringLiteral("tst_continuosrecorder"), tag + ".png"));
-        QVERIFY2(near(last.pixelColor(red), quadrantColors[0]), qPrintable(last.pixelColor(red).name()));
-        QVERIFY2(near(last.pixelColor(yellow), quadrantColors[3]), qPrintable(last.pixelColor(yellow).name()));
+        QVERIFY2(near(last.pixelColor(red), quadrantColors[0]),
+                 qPrintable(last.pixelColor(red).name()));
+        QVERIFY2(near(last.pixelColor(yellow), quadrantColors[3]),
+                 qPrintable(last.pixelColor(yellow).name()));
     }
 
     // Too little recorded yet: nothing is written and the recorder goes on.
     void nothingToSaveYet()
     {
         Globals::instance().settings()->setScreenCaptureMethod(1);
-        QPointer<ContinuosRecorder> recorder = start(m_dir.filePath("early.mp4"), m_windowRect, 1.0);
+        QPointer<ContinuosRecorder> recorder
+            = start(m_dir.filePath("early.mp4"), m_windowRect, 1.0);
         QVERIFY(recorder);
         QSignalSpy saved(recorder.data(), &ContinuosRecorder::saveFinished);
         recorder->save();
@@ -196,13 +203,15 @@ private slots:
     void framesAfterStopAreNotEncoded()
     {
         Globals::instance().settings()->setScreenCaptureMethod(1);
-        QPointer<ContinuosRecorder> recorder = start(m_dir.filePath("stopflag.mp4"), m_windowRect, 1.0);
+        QPointer<ContinuosRecorder> recorder
+            = start(m_dir.filePath("stopflag.mp4"), m_windowRect, 1.0);
         QVERIFY(recorder);
         QSignalSpy encodes(recorder->encoder(), &ScreenshotEncoder::encodeRequest);
         QSignalSpy ends(recorder.data(), &ContinuosRecorder::inputEOF);
         QTRY_VERIFY_WITH_TIMEOUT(encodes.count() >= 5, 15000);
         // Keep the stopped recorder alive to hand it frames afterwards.
-        QObject::disconnect(recorder->encoder(), &ScreenshotEncoder::finished, recorder.data(), nullptr);
+        QObject::disconnect(recorder->encoder(), &ScreenshotEncoder::finished, recorder.data(),
+                            nullptr);
         recorder->stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(ends.count() >= 1, 15000);
         QTest::qWait(300); // what was in flight has arrived

@@ -25,7 +25,8 @@ namespace {
 // Clock ticks of user and system time of this process's thread with that name.
 qint64 threadTicks(const QByteArray &name)
 {
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList tasks
+        = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
@@ -106,7 +107,8 @@ void TestEncoderMicrophone::recordsTheTone()
         QCOMPARE(frames.first().value("pts").toInt(), 0);
         const double video = streamDuration(file, "v:0");
         const double sound = streamDuration(file, "a:0");
-        QVERIFY2(qAbs(sound - video) < 0.25, qPrintable(QStringLiteral("sound %1 s, video %2 s").arg(sound).arg(video)));
+        QVERIFY2(qAbs(sound - video) < 0.25,
+                 qPrintable(QStringLiteral("sound %1 s, video %2 s").arg(sound).arg(video)));
         QVERIFY2(soundLevel(file) > 0.2, qPrintable(QString::number(soundLevel(file))));
     }
     QCOMPARE(m_microphones->opened(), QStringList({"mic", "mic"}));
@@ -117,8 +119,10 @@ void TestEncoderMicrophone::messagesForTheUser_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
-    QTest::newRow("device drops the format") << "format" << "AudioFormat not supported!";
-    QTest::newRow("chunk too big") << "chunk" << "Too big audio buffer";
+    QTest::newRow("device drops the format") << "format"
+                                             << "AudioFormat not supported!";
+    QTest::newRow("chunk too big") << "chunk"
+                                   << "Too big audio buffer";
     QTest::newRow("device refuses to open")
         << "open"
         << "Allow access to the microphone on this device, \nselect Change and make sure "

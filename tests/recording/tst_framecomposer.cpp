@@ -26,7 +26,9 @@ struct FakeClock
     qint64 now = 1'000'000;
     FrameComposer::Clock clock()
     {
-        return [this] { return now; };
+        return [this] {
+            return now;
+        };
     }
 };
 
@@ -108,15 +110,22 @@ private slots:
         QTest::addColumn<int>("fps");
         QTest::addColumn<QList<double>>("latenessMs");
         QTest::addColumn<QList<int>>("keptFrames");
-        QTest::newRow("five timely frames") << 30 << QList<double> {0, 0, 0, 0, 0} << QList<int> {4};
+        QTest::newRow("five timely frames")
+            << 30 << QList<double> {0, 0, 0, 0, 0} << QList<int> {4};
         QTest::newRow("four frames") << 30 << QList<double> {0, 0, 0, 0} << QList<int> {};
-        QTest::newRow("two periods late") << 30 << QList<double> {0, 0, 0, 0, 66.7} << QList<int> {};
+        QTest::newRow("two periods late")
+            << 30 << QList<double> {0, 0, 0, 0, 66.7} << QList<int> {};
         QTest::newRow("1.5 periods late") << 30 << QList<double> {0, 0, 0, 0, 50} << QList<int> {4};
-        QTest::newRow("54 ms late at 30 fps") << 30 << QList<double> {0, 0, 0, 0, 54} << QList<int> {};
-        QTest::newRow("27 ms late at 60 fps") << 60 << QList<double> {0, 0, 0, 0, 27} << QList<int> {};
-        QTest::newRow("26 ms late at 60 fps") << 60 << QList<double> {0, 0, 0, 0, 26} << QList<int> {4};
-        QTest::newRow("late first, then timely") << 30 << QList<double> {0, 0, 0, 0, 56.7, 0, 0} << QList<int> {5, 6};
-        QTest::newRow("one period late kept") << 30 << QList<double> {0, 0, 0, 0, 0, 33.3, 0} << QList<int> {4, 5, 6};
+        QTest::newRow("54 ms late at 30 fps")
+            << 30 << QList<double> {0, 0, 0, 0, 54} << QList<int> {};
+        QTest::newRow("27 ms late at 60 fps")
+            << 60 << QList<double> {0, 0, 0, 0, 27} << QList<int> {};
+        QTest::newRow("26 ms late at 60 fps")
+            << 60 << QList<double> {0, 0, 0, 0, 26} << QList<int> {4};
+        QTest::newRow("late first, then timely")
+            << 30 << QList<double> {0, 0, 0, 0, 56.7, 0, 0} << QList<int> {5, 6};
+        QTest::newRow("one period late kept")
+            << 30 << QList<double> {0, 0, 0, 0, 0, 33.3, 0} << QList<int> {4, 5, 6};
     }
 
     void keepOrDrop()
@@ -160,15 +169,17 @@ private slots:
         QTest::addColumn<bool>("down");
         QTest::addColumn<double>("scale");
         QTest::newRow("no press yet") << qint64(10) << qint64(-1) << qint64(-1) << false << 1.0;
-        QTest::newRow("no press, released") << qint64(10) << qint64(-1) << qint64(3) << false << 1.0;
+        QTest::newRow("no press, released")
+            << qint64(10) << qint64(-1) << qint64(3) << false << 1.0;
         QTest::newRow("just pressed") << qint64(10) << qint64(10) << qint64(-1) << true << 1.0;
-        QTest::newRow("pressed 166 ms ago")
-            << qint64(15) << qint64(10) << qint64(-1) << true << std::cos(166 * M_PI / 250) * 0.15 + 0.85;
+        QTest::newRow("pressed 166 ms ago") << qint64(15) << qint64(10) << qint64(-1) << true
+                                            << std::cos(166 * M_PI / 250) * 0.15 + 0.85;
         QTest::newRow("held") << qint64(100) << qint64(10) << qint64(-1) << true << 0.7;
         QTest::newRow("just released") << qint64(20) << qint64(10) << qint64(20) << false << 0.7;
-        QTest::newRow("released 133 ms ago")
-            << qint64(24) << qint64(10) << qint64(20) << false << std::cos(133 * M_PI / 250 + M_PI) * 0.15 + 0.85;
-        QTest::newRow("released long ago") << qint64(90) << qint64(10) << qint64(20) << false << 1.0;
+        QTest::newRow("released 133 ms ago") << qint64(24) << qint64(10) << qint64(20) << false
+                                             << std::cos(133 * M_PI / 250 + M_PI) * 0.15 + 0.85;
+        QTest::newRow("released long ago")
+            << qint64(90) << qint64(10) << qint64(20) << false << 1.0;
     }
 
     void cursorJumpScale()
@@ -280,8 +291,10 @@ private slots:
             << true << false << QSize(400, 300) << true << QRect(300, 220, 160, 120);
         QTest::newRow("whole desktop, past the corner, scaled")
             << true << true << QSize(400, 300) << true << QRect(300, 220, 160, 120);
-        QTest::newRow("rectangle, wrong size") << false << false << QSize(162, 120) << false << area;
-        QTest::newRow("whole desktop, wrong size") << true << false << QSize(380, 300) << false << area;
+        QTest::newRow("rectangle, wrong size")
+            << false << false << QSize(162, 120) << false << area;
+        QTest::newRow("whole desktop, wrong size")
+            << true << false << QSize(380, 300) << false << area;
     }
 
     void deviceFrames()
@@ -293,9 +306,9 @@ private slots:
         QFETCH(QRect, area);
         const QRect desktop(-100, 0, 400, 300);
         const QImage desktopPicture = quadrants(desktop.size());
-        const QImage source = wholeDesktop ? desktopPicture.copy(0, 0, deviceSize.width(), deviceSize.height())
-                                           : desktopPicture.copy(area.left(), area.top(), deviceSize.width(),
-                                                                 deviceSize.height());
+        const QImage source = wholeDesktop
+            ? desktopPicture.copy(0, 0, deviceSize.width(), deviceSize.height())
+            : desktopPicture.copy(area.left(), area.top(), deviceSize.width(), deviceSize.height());
         SwsContext *scaler = nullptr;
         AVFrame *device = deviceFrame(source);
         if (withScaler) {
@@ -307,12 +320,13 @@ private slots:
             av_frame_get_buffer(rgba, 0);
             const QImage rgbaImage = source.convertToFormat(QImage::Format_RGBA8888);
             for (int y = 0; y < source.height(); ++y)
-                memcpy(rgba->data[0] + y * rgba->linesize[0], rgbaImage.constScanLine(y), source.width() * 4);
+                memcpy(rgba->data[0] + y * rgba->linesize[0], rgbaImage.constScanLine(y),
+                       source.width() * 4);
             av_frame_free(&device);
             device = rgba;
-            scaler = sws_getContext(source.width(), source.height(), AV_PIX_FMT_RGBA, source.width(),
-                                    source.height(), AV_PIX_FMT_BGR0, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                    nullptr);
+            scaler = sws_getContext(source.width(), source.height(), AV_PIX_FMT_RGBA,
+                                    source.width(), source.height(), AV_PIX_FMT_BGR0,
+                                    SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         }
         FakeClock clock;
         FrameComposer composer(clock.clock());
@@ -340,8 +354,8 @@ private slots:
         QCOMPARE(image.size(), area.size());
         // Probes in the four quadrants of the rectangle and at its corners.
         const QImage expected = desktopPicture.copy(area);
-        for (const QPoint &p : {QPoint(0, 0), QPoint(159, 0), QPoint(0, 119), QPoint(159, 119), QPoint(59, 119),
-                                QPoint(61, 119), QPoint(100, 50)}) {
+        for (const QPoint &p : {QPoint(0, 0), QPoint(159, 0), QPoint(0, 119), QPoint(159, 119),
+                                QPoint(59, 119), QPoint(61, 119), QPoint(100, 50)}) {
             QCOMPARE(image.pixelColor(p), expected.pixelColor(p));
         }
     }

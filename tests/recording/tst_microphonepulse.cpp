@@ -43,11 +43,13 @@ void TestMicrophonePulse::initTestCase()
               "the PulseAudio server of the test PipeWire daemon");
     const QString pactl = QStandardPaths::findExecutable("pactl");
     const QString pacat = QStandardPaths::findExecutable("pacat");
-    QVERIFY2(!pactl.isEmpty() && !pacat.isEmpty(), "pulseaudio-utils is installed by scripts/install-deps");
+    QVERIFY2(!pactl.isEmpty() && !pacat.isEmpty(),
+             "pulseaudio-utils is installed by scripts/install-deps");
 
     m_sink = QStringLiteral("tavo_tone_%1").arg(QCoreApplication::applicationPid());
     m_module = QString::fromLatin1(
-        mediatools::run(pactl, {"load-module", "module-null-sink", "sink_name=" + m_sink}).trimmed());
+        mediatools::run(pactl, {"load-module", "module-null-sink", "sink_name=" + m_sink})
+            .trimmed());
     QVERIFY2(!m_module.isEmpty(), "the null sink could not be made");
 
     // Eight seconds of a 440 Hz tone, played in real time.
@@ -58,8 +60,9 @@ void TestMicrophonePulse::initTestCase()
         tone.append(reinterpret_cast<const char *>(&sample), 2);
         tone.append(reinterpret_cast<const char *>(&sample), 2);
     }
-    m_player.start(pacat, {"--playback", "--device=" + m_sink, "--format=s16le", "--rate=44100",
-                           "--channels=2", "--latency-msec=50"});
+    m_player.start(pacat,
+                   {"--playback", "--device=" + m_sink, "--format=s16le", "--rate=44100",
+                    "--channels=2", "--latency-msec=50"});
     QVERIFY(m_player.waitForStarted());
     m_player.write(tone);
 }
@@ -78,7 +81,8 @@ void TestMicrophonePulse::recordsTheMonitorOfATone()
 {
     const QString monitor = m_sink + ".monitor";
     auto backend = std::make_shared<QtMicrophoneBackend>();
-    QVERIFY2(backend->inputDevices().contains(monitor), qPrintable(backend->inputDevices().join(", ")));
+    QVERIFY2(backend->inputDevices().contains(monitor),
+             qPrintable(backend->inputDevices().join(", ")));
     QVERIFY(backend->isFormatSupported(monitor, backend->recordingFormat()));
 
     Settings *settings = Globals::instance().settings();

@@ -61,16 +61,19 @@ class TestNativeScreenRecorder : public QObject
 
     // Records `rect` for about 1.5 s, running `during` halfway; returns the
     // decoded frames.
-    QList<QImage> record(const QRect &rect, const QString &name, const std::function<void(FakeCaptureWindow &)> &during)
+    QList<QImage> record(const QRect &rect, const QString &name,
+                         const std::function<void(FakeCaptureWindow &)> &during)
     {
         const QString file = m_dir.filePath(name + QStringLiteral(".mp4"));
         const RecordingRun run = recordFor(
-            rect, file, 700, [&](FakeCaptureWindow &window, NativeScreenRecorder &) { during(window); }, 800);
+            rect, file, 700,
+            [&](FakeCaptureWindow &window, NativeScreenRecorder &) { during(window); }, 800);
         if (!run.finished)
             return {};
         QList<QImage> frames = mediatools::videoFrames(file, rect.width(), rect.height());
         if (!frames.isEmpty())
-            frames.last().save(artefactPath(QStringLiteral("tst_nativescreenrecorder"), name + QStringLiteral(".png")));
+            frames.last().save(artefactPath(QStringLiteral("tst_nativescreenrecorder"),
+                                            name + QStringLiteral(".png")));
         return frames;
     }
 
@@ -114,9 +117,11 @@ private slots:
         // The window's middle at (120, 90) inside the 160 x 120 rectangle.
         const QRect rect(m_windowRect.left() + 40, m_windowRect.top() + 30, 160, 120);
         const QPoint cursor(m_windowRect.left() + 60, m_windowRect.top() + 120); // over blue
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(cursor.x()), QString::number(cursor.y())}));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(cursor.x()),
+                         QString::number(cursor.y())}));
         QTest::qWait(100);
-        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QLatin1Char(' '), QLatin1Char('_'));
         const QList<QImage> frames = record(rect, tag, [](FakeCaptureWindow &) {
             emit KeyMouseEventsTracker::instance()->mousePressed(QPoint(), 1, uint16_t(1));
             QTest::qWait(60);
@@ -148,13 +153,15 @@ private slots:
     void clickOutside()
     {
         Globals::instance().settings()->setScreenCaptureMethod(1);
-        const QRect rect(m_windowRect.left(), m_windowRect.top() + 90, 120, 90); // the blue quadrant
+        const QRect rect(m_windowRect.left(), m_windowRect.top() + 90, 120,
+                         90); // the blue quadrant
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(rect.right() + 20),
                          QString::number(rect.top() + 40)}));
-        const QList<QImage> frames = record(rect, QStringLiteral("outside"), [](FakeCaptureWindow &) {
-            emit KeyMouseEventsTracker::instance()->mousePressed(QPoint(), 1, uint16_t(1));
-            emit KeyMouseEventsTracker::instance()->mouseReleased(QPoint(), uint16_t(1));
-        });
+        const QList<QImage> frames
+            = record(rect, QStringLiteral("outside"), [](FakeCaptureWindow &) {
+                  emit KeyMouseEventsTracker::instance()->mousePressed(QPoint(), 1, uint16_t(1));
+                  emit KeyMouseEventsTracker::instance()->mouseReleased(QPoint(), uint16_t(1));
+              });
         QVERIFY(frames.size() > 10);
         for (const QImage &frame : frames)
             QCOMPARE(ringPixels(frame, QRect(QPoint(0, 0), rect.size())), 0);
@@ -174,9 +181,10 @@ private slots:
         Globals::instance().settings()->setScreenCaptureMethod(method);
         Globals::instance().setAllowMovingVideorecFrame(true);
         const QRect rect(m_windowRect.left(), m_windowRect.top(), 120, 90); // red quadrant
-        const QList<QImage> frames = record(rect, QStringLiteral("moved-%1").arg(method), [&](FakeCaptureWindow &window) {
-            emit window.framePainted(rect.translated(120, 90)); // yellow quadrant
-        });
+        const QList<QImage> frames
+            = record(rect, QStringLiteral("moved-%1").arg(method), [&](FakeCaptureWindow &window) {
+                  emit window.framePainted(rect.translated(120, 90)); // yellow quadrant
+              });
         QVERIFY(frames.size() > 10);
         QVERIFY(near(frames.first().pixelColor(60, 45), quadrantColors[0]));
         QVERIFY(near(frames.last().pixelColor(60, 45), quadrantColors[3]));
@@ -217,12 +225,14 @@ private slots:
         QVERIFY(input.open(m_windowRect, 30, 1.0));
         std::atomic<int> stop {0};
         QList<int> writable;
-        const int ended = input.readUntil(stop, [] {}, [&](AVFrame *frame) {
-            writable << av_frame_is_writable(frame);
-            av_frame_free(&frame);
-            if (writable.size() == 4)
-                stop = 1;
-        });
+        const int ended = input.readUntil(
+            stop, [] {},
+            [&](AVFrame *frame) {
+                writable << av_frame_is_writable(frame);
+                av_frame_free(&frame);
+                if (writable.size() == 4)
+                    stop = 1;
+            });
         QCOMPARE(ended, 0);
         QCOMPARE(writable, QList<int>({1, 1, 1, 1}));
     }
@@ -273,7 +283,8 @@ private slots:
                     stop = 1;
             },
             waitMs);
-        QMetaObject::invokeMethod(&inbox, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &inbox, [] {}, Qt::BlockingQueuedConnection);
         freer.quit();
         freer.wait();
         QCOMPARE(ended, 0);
@@ -283,7 +294,8 @@ private slots:
         if (waitMs > 0)
             QCOMPARE(input.grabsWithPictureHeld(), qint64(overlaps));
         // A wait that ran out did not stop the reading for long.
-        QVERIFY2(clock.elapsed() < 6 * (holdMs + waitMs) + 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 6 * (holdMs + waitMs) + 2000,
+                 qPrintable(QString::number(clock.elapsed())));
     }
 };
 

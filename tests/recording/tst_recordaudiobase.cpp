@@ -23,11 +23,13 @@ public:
     FakeVoiceDevice(QStringList codecs, QString recording)
         : m_codecs(std::move(codecs))
         , m_recording(std::move(recording))
-    {
-    }
+    { }
 
     QStringList supportedAudioCodecs() const override { return m_codecs; }
-    void setEncodingSettings(const QAudioEncoderSettings &settings) override { m_settings = settings; }
+    void setEncodingSettings(const QAudioEncoderSettings &settings) override
+    {
+        m_settings = settings;
+    }
     void setOutputLocation(const QUrl &location) override { m_location = location; }
     void record() override
     {
@@ -84,12 +86,14 @@ void TestRecordAudioBase::initTestCase()
     QVERIFY(m_dir.isValid());
     m_opus = m_dir.filePath("fixture.ogg");
     m_wav = m_dir.filePath("fixture.wav");
-    QVERIFY(mediatools::makeClip(m_opus, "sine=frequency=330:duration=1", {"-c:a", "libopus", "-f", "webm"}));
+    QVERIFY(mediatools::makeClip(m_opus, "sine=frequency=330:duration=1",
+                                 {"-c:a", "libopus", "-f", "webm"}));
     QVERIFY(mediatools::makeClip(m_wav, "sine=frequency=330:duration=1", {"-c:a", "pcm_s16le"}));
     const QFileInfo folder(RecordAudioBase::recordingFolder());
     QVERIFY(folder.isDir());
-    QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup
-                                     | QFile::WriteOther | QFile::ExeGroup | QFile::ExeOther),
+    QCOMPARE(folder.permissions()
+                 & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther
+                    | QFile::ExeGroup | QFile::ExeOther),
              QFile::Permissions());
 }
 
@@ -108,7 +112,8 @@ void TestRecordAudioBase::deliversOpusInOgg_data()
 void TestRecordAudioBase::deliversOpusInOgg()
 {
     QFETCH(bool, opus);
-    auto *device = new FakeVoiceDevice(opus ? QStringList {"audio/PCM", "audio/X-Opus"} : QStringList {"audio/pcm"},
+    auto *device = new FakeVoiceDevice(opus ? QStringList {"audio/PCM", "audio/X-Opus"}
+                                            : QStringList {"audio/pcm"},
                                        opus ? m_opus : m_wav);
     RecordAudioBase voice(nullptr, device);
     QCOMPARE(device->m_settings.codec(), opus ? QString("audio/x-opus") : QString("audio/pcm"));
@@ -124,13 +129,17 @@ void TestRecordAudioBase::deliversOpusInOgg()
     voice.micStop();
     QVERIFY(delivered.wait(30000));
     const QString file = delivered.at(0).at(0).toString();
-    QCOMPARE(file, QFileInfo(recorded).path() + "/" + QFileInfo(recorded).completeBaseName() + ".ogg");
+    QCOMPARE(file,
+             QFileInfo(recorded).path() + "/" + QFileInfo(recorded).completeBaseName() + ".ogg");
     QCOMPARE(QFile::exists(recorded), opus); // the WAV is gone, the Opus file replaced
     const QJsonObject info = mediatools::probe(file);
     QCOMPARE(info.value("format").toObject().value("format_name").toString(), QString("ogg"));
-    QCOMPARE(info.value("streams").toArray().at(0).toObject().value("codec_name").toString(), QString("opus"));
+    QCOMPARE(info.value("streams").toArray().at(0).toObject().value("codec_name").toString(),
+             QString("opus"));
     // Nothing of the conversion is left beside it.
-    QCOMPARE(QDir(RecordAudioBase::recordingFolder()).entryList({"*converting*"}, QDir::Files).size(), 0);
+    QCOMPARE(
+        QDir(RecordAudioBase::recordingFolder()).entryList({"*converting*"}, QDir::Files).size(),
+        0);
     QFile::remove(file);
 }
 

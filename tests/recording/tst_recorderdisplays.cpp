@@ -93,11 +93,13 @@ private slots:
         const QList<QImage> frames = mediatools::videoFrames(file, rect.width(), rect.height());
         QVERIFY(frames.size() > 5);
         const QImage &last = frames.last();
-        last.save(artefactPath(QStringLiteral("tst_recorderdisplays"), QStringLiteral("across-%1.png").arg(method)));
+        last.save(artefactPath(QStringLiteral("tst_recorderdisplays"),
+                               QStringLiteral("across-%1.png").arg(method)));
         for (const QPoint &at : {QPoint(4, 4), QPoint(40, 40), QPoint(75, 75)})
             QVERIFY2(near(last.pixelColor(at), leftColour), qPrintable(last.pixelColor(at).name()));
         for (const QPoint &at : {QPoint(84, 4), QPoint(120, 40), QPoint(155, 75)})
-            QVERIFY2(near(last.pixelColor(at), rightColour), qPrintable(last.pixelColor(at).name()));
+            QVERIFY2(near(last.pixelColor(at), rightColour),
+                     qPrintable(last.pixelColor(at).name()));
     }
 
     // The display that x11grab reads is killed mid-recording: the capture
@@ -107,9 +109,10 @@ private slots:
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         TAVO_NEED(!xvfb.isEmpty(), "Xvfb");
         QProcess server;
-        server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                            QStringLiteral("0"), QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
+        server.start(xvfb,
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("320x240x24"),
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QVERIFY(server.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return server.canReadLine(); }, 10000));
         const QByteArray display = ':' + server.readLine().trimmed();

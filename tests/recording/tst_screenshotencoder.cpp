@@ -460,7 +460,8 @@ void TestScreenshotEncoder::packetBufferDropsWholeGroups_data()
     // 100-byte packets, a key frame every groupSize packets.
     QTest::newRow("under both limits") << 5 << 12 << 100 << qint64(1 << 20) << 12;
     QTest::newRow("capacity drops the oldest group") << 5 << 12 << 10 << qint64(1 << 20) << 7;
-    QTest::newRow("capacity without a later key frame drops all") << 50 << 12 << 10 << qint64(1 << 20) << 1;
+    QTest::newRow("capacity without a later key frame drops all")
+        << 50 << 12 << 10 << qint64(1 << 20) << 1;
     QTest::newRow("byte cap drops groups") << 5 << 40 << 1000 << qint64(1000) << 10;
     QTest::newRow("byte cap keeps the one open group") << 100 << 40 << 1000 << qint64(1000) << 40;
 }

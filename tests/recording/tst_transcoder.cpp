@@ -72,10 +72,11 @@ void TestTranscoder::initTestCase()
     // Ten seconds at 10 frames per second with a sound track.
     m_clip = path("master.mp4");
     QVERIFY(mediatools::makeClip(m_clip, "testsrc2=size=64x48:rate=10:duration=10",
-                                 {"-f", "lavfi", "-i", "sine=frequency=440:duration=10",
-                                  "-c:v", "libx264", "-c:a", "aac", "-shortest"}));
-    Transcoder::setFailureReport(
-        [this](const QString &title, const QString &text) { m_reports.append({title, text}); });
+                                 {"-f", "lavfi", "-i", "sine=frequency=440:duration=10", "-c:v",
+                                  "libx264", "-c:a", "aac", "-shortest"}));
+    Transcoder::setFailureReport([this](const QString &title, const QString &text) {
+        m_reports.append({title, text});
+    });
     Transcoder::setOverwriteQuestion([this](const QString &file) {
         m_questions << file;
         return m_answer;
@@ -107,14 +108,40 @@ bool TestTranscoder::runJob(const QString &source, const QString &destination, q
 
 void TestTranscoder::argumentList()
 {
-    const QStringList expected {
-        "-y", "-protocol_whitelist", "file", "-i", "file:/v/clip_trim.mp4",
-        "-ss", "00:00:00.000", "-to", "00:01:23.456",
-        "-c:v", "libx264", "-preset", "ultrafast",
-        "-vf", "scale=trunc(iw/2)*2:trunc(ih/2)*2", "-map", "0:v:0?",
-        "-c:a", "copy", "-map", "0:a?", "-sn", "-map_chapters", "0",
-        "-map_metadata", "0", "-f", "mp4", "-threads", "0",
-        "-avoid_negative_ts", "make_zero", "-hide_banner", "file:-x.mp4"};
+    const QStringList expected {"-y",
+                                "-protocol_whitelist",
+                                "file",
+                                "-i",
+                                "file:/v/clip_trim.mp4",
+                                "-ss",
+                                "00:00:00.000",
+                                "-to",
+                                "00:01:23.456",
+                                "-c:v",
+                                "libx264",
+                                "-preset",
+                                "ultrafast",
+                                "-vf",
+                                "scale=trunc(iw/2)*2:trunc(ih/2)*2",
+                                "-map",
+                                "0:v:0?",
+                                "-c:a",
+                                "copy",
+                                "-map",
+                                "0:a?",
+                                "-sn",
+                                "-map_chapters",
+                                "0",
+                                "-map_metadata",
+                                "0",
+                                "-f",
+                                "mp4",
+                                "-threads",
+                                "0",
+                                "-avoid_negative_ts",
+                                "make_zero",
+                                "-hide_banner",
+                                "file:-x.mp4"};
     QCOMPARE(Transcoder::arguments("/v/clip_trim.mp4", "-x.mp4", 0, 83456), expected);
 }
 
@@ -140,7 +167,8 @@ void TestTranscoder::progress_data()
     QTest::addColumn<qint64>("step");
     QTest::addColumn<int>("percent");
     QTest::newRow("first report counts")
-        << "frame=1 time=00:00:05.00 bitrate=1\rframe=2 time=00:00:06.00 bitrate=1" << qint64(100) << 50;
+        << "frame=1 time=00:00:05.00 bitrate=1\rframe=2 time=00:00:06.00 bitrate=1" << qint64(100)
+        << 50;
     QTest::newRow("clamped to 99") << "time=00:00:20.00" << qint64(100) << 99;
     QTest::newRow("hundredths") << "size=1kB time=00:00:00.50 x" << qint64(100) << 5;
     QTest::newRow("range under 100 ms") << "time=00:00:05.00" << qint64(0) << 0;
@@ -160,18 +188,30 @@ void TestTranscoder::trims_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
-    QTest::addColumn<QString>("input");   // what ffmpeg read
-    QTest::addColumn<QString>("output");  // where the cut is
+    QTest::addColumn<QString>("input"); // what ffmpeg read
+    QTest::addColumn<QString>("output"); // where the cut is
     QTest::addColumn<QStringList>("gone");
-    QTest::newRow("suffix test is case-sensitive")
-        << "clip.mp4" << "clip.MP4" << "clip.mp4" << "clip.MP4.mp4" << QStringList();
-    QTest::newRow("in place") << "clip.mp4" << "clip.mp4" << "clip_trim.mp4" << "clip.mp4"
-                              << QStringList {"clip_trim.mp4"};
-    QTest::newRow("several dots in place") << "a.b.mp4" << "a.b.mp4" << "a_trim.b.mp4" << "a.b.mp4"
-                                           << QStringList {"a_trim.b.mp4"};
-    QTest::newRow("in place, not mp4") << "clip.mov" << "clip.mov" << "clip_trim.mov" << "clip.mov.mp4"
-                                       << QStringList {"clip_trim.mov", "clip.mov"};
-    QTest::newRow("names starting with a dash") << "-x.mp4" << "-y" << "-x.mp4" << "-y.mp4" << QStringList();
+    QTest::newRow("suffix test is case-sensitive") << "clip.mp4"
+                                                   << "clip.MP4"
+                                                   << "clip.mp4"
+                                                   << "clip.MP4.mp4" << QStringList();
+    QTest::newRow("in place") << "clip.mp4"
+                              << "clip.mp4"
+                              << "clip_trim.mp4"
+                              << "clip.mp4" << QStringList {"clip_trim.mp4"};
+    QTest::newRow("several dots in place") << "a.b.mp4"
+                                           << "a.b.mp4"
+                                           << "a_trim.b.mp4"
+                                           << "a.b.mp4" << QStringList {"a_trim.b.mp4"};
+    QTest::newRow("in place, not mp4")
+        << "clip.mov"
+        << "clip.mov"
+        << "clip_trim.mov"
+        << "clip.mov.mp4" << QStringList {"clip_trim.mov", "clip.mov"};
+    QTest::newRow("names starting with a dash") << "-x.mp4"
+                                                << "-y"
+                                                << "-x.mp4"
+                                                << "-y.mp4" << QStringList();
 }
 
 void TestTranscoder::trims()
@@ -198,11 +238,12 @@ void TestTranscoder::trims()
         QVERIFY2(!QFile::exists(file), qPrintable(file));
     if (source != destination)
         QCOMPARE(contents(source), contents(m_clip));
-    const double duration = mediatools::run(mediatools::ffprobePath(),
-                                            {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                             "stream=duration", "-of", "csv=p=0", "file:" + output})
-                                .trimmed()
-                                .toDouble();
+    const double duration
+        = mediatools::run(mediatools::ffprobePath(),
+                          {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                           "stream=duration", "-of", "csv=p=0", "file:" + output})
+              .trimmed()
+              .toDouble();
     QVERIFY2(qAbs(duration - 3.0) <= 0.1 + 1e-6, qPrintable(QString::number(duration)));
 }
 
@@ -227,10 +268,14 @@ void TestTranscoder::failuresPutTheSourceBack_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("title");
-    QTest::newRow("corrupt input") << "corrupt" << "Video not saved";
-    QTest::newRow("missing program") << "missing" << "FFMPEG not found!";
-    QTest::newRow("program fails") << "fails" << "Video not saved";
-    QTest::newRow("program crashes") << "crashes" << "Video not saved";
+    QTest::newRow("corrupt input") << "corrupt"
+                                   << "Video not saved";
+    QTest::newRow("missing program") << "missing"
+                                     << "FFMPEG not found!";
+    QTest::newRow("program fails") << "fails"
+                                   << "Video not saved";
+    QTest::newRow("program crashes") << "crashes"
+                                     << "Video not saved";
 }
 
 void TestTranscoder::failuresPutTheSourceBack()
@@ -252,7 +297,8 @@ void TestTranscoder::failuresPutTheSourceBack()
         // Writes part of the output first, as a failing run may.
         const QByteArray end = fault == "fails" ? "exit 1" : "kill -SEGV $$";
         QVERIFY(mediatools::writeScript(programs.filePath("ffmpeg"),
-                                        "for last; do :; done; echo partial > \"${last#file:}\"; " + end));
+                                        "for last; do :; done; echo partial > \"${last#file:}\"; "
+                                            + end));
         ffmpegprogram::setFolders({programs.path()});
     }
     const QByteArray before = contents(source);
@@ -261,7 +307,8 @@ void TestTranscoder::failuresPutTheSourceBack()
     QCOMPARE(m_reports.size(), 1);
     QCOMPARE(m_reports.at(0).title, title);
     if (fault == "missing")
-        QCOMPARE(m_reports.at(0).text, QStringLiteral("No FFmpeg in %1!").arg(programs.filePath("ffmpeg")));
+        QCOMPARE(m_reports.at(0).text,
+                 QStringLiteral("No FFmpeg in %1!").arg(programs.filePath("ffmpeg")));
     QCOMPARE(gallery.count(), 0);
     // The recording is where and what it was; no trace of the job.
     QCOMPARE(contents(source), before);

@@ -245,7 +245,8 @@ void TestTrimSlider::grooveClicks()
     slider->setValue(50000);
     QSignalSpy moved(slider.get(), &QAbstractSlider::sliderMoved);
     // On the groove, left of the left handle (and of the playhead).
-    QTest::mouseClick(slider.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, slider->height() / 2));
+    QTest::mouseClick(slider.get(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(100, slider->height() / 2));
     if (trimMode) {
         QCOMPARE(slider->value(), 50000);
         QCOMPARE(moved.count(), 0);

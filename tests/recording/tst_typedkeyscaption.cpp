@@ -55,8 +55,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("short") << QSize(640, 360) << 1.0 << QStringLiteral("CTRL+SHIFT+P");
         QTest::newRow("short, dpr 2") << QSize(640, 360) << 2.0 << QStringLiteral("ENTER");
-        QTest::newRow("wider than the frame") << QSize(240, 160) << 1.0
-                                               << QStringLiteral("a long run of typed words that cannot fit");
+        QTest::newRow("wider than the frame")
+            << QSize(240, 160) << 1.0
+            << QStringLiteral("a long run of typed words that cannot fit");
     }
 
     // A dark box of alpha 150 centred across, its bottom M(20) above the
@@ -68,14 +69,16 @@ private slots:
         QFETCH(QString, text);
         QImage image = white(size, dpr);
         TypedKeysCaption::paint(image, text, dpr);
-        image.save(artefactPath(QStringLiteral("tst_typedkeyscaption"),
-                                QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png"));
+        image.save(
+            artefactPath(QStringLiteral("tst_typedkeyscaption"),
+                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png"));
         const QRect box = darkened(image);
         QVERIFY(!box.isEmpty());
         QVERIFY2(box.width() <= size.width(), qPrintable(QString::number(box.width())));
         // Logical coordinates: the painter works in them.
         const int bottom = int(size.height() / dpr - px20);
-        QVERIFY2(qAbs(box.bottom() / dpr - bottom) <= 1.5, qPrintable(QString::number(box.bottom())));
+        QVERIFY2(qAbs(box.bottom() / dpr - bottom) <= 1.5,
+                 qPrintable(QString::number(box.bottom())));
         QVERIFY(qAbs((box.left() + box.right()) / 2.0 / dpr - size.width() / 2.0 / dpr) <= 2);
         // Black of alpha 150 over white: 255 * (1 - 150 / 255) = 105.
         const QColor corner = image.pixelColor(box.left() + 1, box.bottom() - 1);

@@ -47,13 +47,15 @@ void TestVideoThumbnailer::firstPicture_data()
     QTest::addColumn<QSize>("size");
     // B-frames: the decoder takes several packets before the first picture.
     QTest::newRow("h264 with B-frames, part file")
-        << "clip.part.mp4" << "testsrc2=size=64x48:rate=10"
+        << "clip.part.mp4"
+        << "testsrc2=size=64x48:rate=10"
         << QStringList {"-frames:v", "12", "-c:v", "libx264", "-bf", "3", "-pix_fmt", "yuv420p"}
         << "clip" << QSize(64, 48);
     // Decodes straight to BGR0, with rows longer than the picture.
-    QTest::newRow("bgr0 frames") << "bgr.mp4" << "testsrc2=size=30x20:rate=5"
-                                 << QStringList {"-frames:v", "3", "-c:v", "ffv1", "-pix_fmt",
-                                                 "bgr0", "-f", "mov"}
+    QTest::newRow("bgr0 frames") << "bgr.mp4"
+                                 << "testsrc2=size=30x20:rate=5"
+                                 << QStringList {"-frames:v", "3",    "-c:v", "ffv1",
+                                                 "-pix_fmt",  "bgr0", "-f",   "mov"}
                                  << "bgr" << QSize(30, 20);
 }
 
@@ -95,8 +97,8 @@ void TestVideoThumbnailer::noPicture_data()
 {
     QTest::addColumn<QString>("file");
 
-    QVERIFY(mediatools::makeClip(path("audio.mp4"), "sine=frequency=440:duration=1",
-                                 {"-c:a", "aac"}));
+    QVERIFY(
+        mediatools::makeClip(path("audio.mp4"), "sine=frequency=440:duration=1", {"-c:a", "aac"}));
     // Without faststart the index sits at the end, which the cut removes.
     QVERIFY(mediatools::makeClip(path("whole.mp4"), "testsrc2=size=64x48:rate=10",
                                  {"-frames:v", "20", "-c:v", "libx264"}));
@@ -144,8 +146,8 @@ void TestVideoThumbnailer::framePicture_data()
     // The size of a recording of a 601 x 401 region, made even.
     QTest::newRow("yuv420p, odd row length") << int(AV_PIX_FMT_YUV420P) << QSize(602, 402) << true;
     QTest::newRow("no width") << int(AV_PIX_FMT_BGR0) << QSize(0, 7) << false;
-    QTest::newRow("absurd width") << int(AV_PIX_FMT_BGR0) << QSize(VideoThumbnailer::kMaxSide + 2, 2)
-                                  << false;
+    QTest::newRow("absurd width") << int(AV_PIX_FMT_BGR0)
+                                  << QSize(VideoThumbnailer::kMaxSide + 2, 2) << false;
 }
 
 void TestVideoThumbnailer::framePicture()
@@ -163,11 +165,13 @@ void TestVideoThumbnailer::framePicture()
         QVERIFY(size.width() == 0 || frame->linesize[0] > size.width() * 4 || !made);
         for (int y = 0; y < frame->height; ++y)
             for (int x = 0; x < frame->linesize[0]; ++x)
-                frame->data[0][y * frame->linesize[0] + x] = uint8_t(x < size.width() * 4 ? y * 16 + x : 0xee);
+                frame->data[0][y * frame->linesize[0] + x]
+                    = uint8_t(x < size.width() * 4 ? y * 16 + x : 0xee);
     } else {
         for (int plane = 0; plane < 3; ++plane)
             memset(frame->data[plane], 0x80,
-                   size_t(frame->linesize[plane]) * size_t(plane ? size.height() / 2 : size.height()));
+                   size_t(frame->linesize[plane])
+                       * size_t(plane ? size.height() / 2 : size.height()));
     }
     SwsContext *converter = nullptr;
     const QImage picture = pictureFromFrame(frame, &converter);
@@ -175,9 +179,11 @@ void TestVideoThumbnailer::framePicture()
     QCOMPARE(!picture.isNull(), made);
     if (made && format == AV_PIX_FMT_BGR0) {
         for (int y = 0; y < size.height(); ++y)
-            QCOMPARE(QByteArray(reinterpret_cast<const char *>(picture.constScanLine(y)), size.width() * 4),
-                     QByteArray(reinterpret_cast<const char *>(frame->data[0] + y * frame->linesize[0]),
-                                size.width() * 4));
+            QCOMPARE(
+                QByteArray(reinterpret_cast<const char *>(picture.constScanLine(y)),
+                           size.width() * 4),
+                QByteArray(reinterpret_cast<const char *>(frame->data[0] + y * frame->linesize[0]),
+                           size.width() * 4));
     } else if (made) {
         QCOMPARE(picture.size(), size);
         // Mid grey in limited range: (128 - 16) * 255 / 219.

@@ -66,7 +66,8 @@ private slots:
         // Stopping deletes the binding while a grab of 300 ms runs; the few
         // grabs of such a run fall into the frames skipped at the start.
         QTest::newRow("slow grabs") << QByteArray("slowgrab") << false << 0;
-        QTest::newRow("binding kept for the continuous recorder") << QByteArray("image") << true << 10;
+        QTest::newRow("binding kept for the continuous recorder")
+            << QByteArray("image") << true << 10;
     }
 
     // The plug-in's pictures fill the recording; stopping hands the device
@@ -79,10 +80,12 @@ private slots:
         qputenv("TAVO_TEST_CAPTURE", mode);
         Globals &hub = Globals::instance();
         hub.settings()->setAllowContinuousRecord(continuous);
-        const QString file = m_dir.filePath(QString::fromLatin1(mode) + QStringLiteral("-%1.mp4").arg(continuous));
+        const QString file
+            = m_dir.filePath(QString::fromLatin1(mode) + QStringLiteral("-%1.mp4").arg(continuous));
         QPointer<WaylandCapture> binding;
         const RecordingRun run = recordFor(
-            m_rect, file, 600, [&](FakeCaptureWindow &, NativeScreenRecorder &recorder) {
+            m_rect, file, 600,
+            [&](FakeCaptureWindow &, NativeScreenRecorder &recorder) {
                 QCOMPARE(recorder.source(), NativeScreenRecorder::Source::Plugin);
                 binding = hub.waylandCapture(fps);
             },
@@ -93,7 +96,8 @@ private slots:
         QTRY_COMPARE(binding.isNull(), !continuous);
         delete binding.data();
 
-        const QList<QImage> recorded = frames(file, QStringLiteral("%1.png").arg(QString::fromLatin1(mode)));
+        const QList<QImage> recorded
+            = frames(file, QStringLiteral("%1.png").arg(QString::fromLatin1(mode)));
         QVERIFY(recorded.size() >= minFrames);
         if (minFrames > 0)
             for (const QPoint &at : {QPoint(2, 2), QPoint(48, 32), QPoint(93, 61)})
@@ -109,7 +113,8 @@ private slots:
         QSignalSpy closed(&hub, &Globals::pipewireClosed);
         const QString file = m_dir.filePath(QStringLiteral("failgrab.mp4"));
         const RecordingRun run = recordFor(
-            m_rect, file, 600, [&](FakeCaptureWindow &, NativeScreenRecorder &) {
+            m_rect, file, 600,
+            [&](FakeCaptureWindow &, NativeScreenRecorder &) {
                 qputenv("TAVO_TEST_CAPTURE", "failgrab");
                 QTRY_COMPARE(closed.count(), 1);
             },
@@ -123,7 +128,8 @@ private slots:
         qputenv("TAVO_TEST_CAPTURE", "image");
         const QString next = m_dir.filePath(QStringLiteral("after-failgrab.mp4"));
         QVERIFY(recordFor(m_rect, next, 500, {}, 0).complete);
-        QVERIFY(near(frames(next, QStringLiteral("after-failgrab.png")).last().pixelColor(48, 32), pluginColour));
+        QVERIFY(near(frames(next, QStringLiteral("after-failgrab.png")).last().pixelColor(48, 32),
+                     pluginColour));
     }
 
     // The continuous recorder encodes nothing while the plug-in has no
@@ -147,7 +153,8 @@ private slots:
         QTest::qWait(1200);
         recorder->save();
         QVERIFY(saved.wait(10000));
-        QCOMPARE(saved.takeFirst().first().value<ContinuosRecorder::SaveResult>(), ContinuosRecorder::Saved);
+        QCOMPARE(saved.takeFirst().first().value<ContinuosRecorder::SaveResult>(),
+                 ContinuosRecorder::Saved);
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
         QPointer<WaylandCapture> binding = hub.waylandCapture(fps);
         QTest::qWait(100);
@@ -167,7 +174,8 @@ private slots:
         QSignalSpy closed(&hub, &Globals::pipewireClosed);
         QPointer<ContinuosRecorder> recorder = new ContinuosRecorder;
         int code = 0;
-        QVERIFY(recorder->startRecording(m_dir.filePath(QStringLiteral("continuous-failgrab.mp4")), &code, m_rect, 1.0));
+        QVERIFY(recorder->startRecording(m_dir.filePath(QStringLiteral("continuous-failgrab.mp4")),
+                                         &code, m_rect, 1.0));
         QTest::qWait(400);
         qputenv("TAVO_TEST_CAPTURE", "failgrab");
         QTRY_COMPARE(closed.count(), 1);

@@ -24,10 +24,10 @@ struct Planes
         , u(((width + 1) / 2) * ((height + 1) / 2), '\0')
         , v(u.size(), '\0')
         , strides {width, (width + 1) / 2, (width + 1) / 2}
-        , data {reinterpret_cast<std::uint8_t *>(y.data()), reinterpret_cast<std::uint8_t *>(u.data()),
+        , data {reinterpret_cast<std::uint8_t *>(y.data()),
+                reinterpret_cast<std::uint8_t *>(u.data()),
                 reinterpret_cast<std::uint8_t *>(v.data())}
-    {
-    }
+    { }
 };
 
 Planes convert(const QImage &image)
@@ -45,12 +45,14 @@ QImage gradient(int width, int height)
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / (width - 1), y * 255 / (height - 1),
-                                      (x + y) * 255 / (width + height - 2)));
+            image.setPixel(x, y,
+                           qRgb(x * 255 / (width - 1), y * 255 / (height - 1),
+                                (x + y) * 255 / (width + height - 2)));
     return image;
 }
 
-int maxDifference(const std::uint8_t *a, int aStride, const std::uint8_t *b, int bStride, int w, int h)
+int maxDifference(const std::uint8_t *a, int aStride, const std::uint8_t *b, int bStride, int w,
+                  int h)
 {
     int most = 0;
     for (int y = 0; y < h; ++y)
@@ -158,25 +160,29 @@ private slots:
         reference->width = size.width();
         reference->height = size.height();
         QCOMPARE(av_frame_get_buffer(reference, 0), 0);
-        SwsContext *scaler = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0, size.width(),
-                                            size.height(), AV_PIX_FMT_YUV420P, SWS_FAST_BILINEAR, nullptr,
-                                            nullptr, nullptr);
+        SwsContext *scaler = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGR0,
+                                            size.width(), size.height(), AV_PIX_FMT_YUV420P,
+                                            SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
         QVERIFY(scaler);
         const std::uint8_t *in[1] = {wide.constBits()};
         const int inStride[1] = {int(wide.bytesPerLine())};
-        QCOMPARE(sws_scale(scaler, in, inStride, 0, size.height(), reference->data, reference->linesize),
-                 size.height());
+        QCOMPARE(
+            sws_scale(scaler, in, inStride, 0, size.height(), reference->data, reference->linesize),
+            size.height());
         sws_freeContext(scaler);
 
         Planes planes(size.width(), size.height());
-        bgrxToYuv420p(wide.constBits(), int(wide.bytesPerLine()), size.width(), size.height(), planes.data,
-                      planes.strides);
+        bgrxToYuv420p(wide.constBits(), int(wide.bytesPerLine()), size.width(), size.height(),
+                      planes.data, planes.strides);
         const int w = size.width();
         const int h = size.height();
-        QVERIFY(maxDifference(planes.data[0], planes.strides[0], reference->data[0], reference->linesize[0], w, h) <= 1);
+        QVERIFY(maxDifference(planes.data[0], planes.strides[0], reference->data[0],
+                              reference->linesize[0], w, h)
+                <= 1);
         for (int p = 1; p < 3; ++p)
-            QVERIFY2(maxDifference(planes.data[p], planes.strides[p], reference->data[p], reference->linesize[p],
-                                   w / 2, h / 2) <= 1,
+            QVERIFY2(maxDifference(planes.data[p], planes.strides[p], reference->data[p],
+                                   reference->linesize[p], w / 2, h / 2)
+                         <= 1,
                      qPrintable(QStringLiteral("plane %1").arg(p)));
         av_frame_free(&reference);
     }

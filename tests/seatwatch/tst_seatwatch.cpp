@@ -514,7 +514,8 @@ void TestSeatWatch::forwardsOnlyWhileUserSessionIsActive()
     QVERIFY(h.ended(code));
     QCOMPARE(code, 0);
     const QByteArray errors = h.errors.text();
-    const int paused = errors.indexOf("Forwarding paused: the user's session is not the seat's active one.");
+    const int paused
+        = errors.indexOf("Forwarding paused: the user's session is not the seat's active one.");
     const int again
         = errors.indexOf("Forwarding resumed: the user's session is the seat's active one.");
     QVERIFY2(paused >= 0 && again > paused, errors.constData());

@@ -4,8 +4,8 @@
 #include "servicecall.h"
 
 #include "api/enqueueapirequest.h"
-#include "api/logsendapi.h"
 #include "api/loginapi.h"
+#include "api/logsendapi.h"
 #include "api/socketio.h"
 #include "core/globals.h"
 #include "core/logging.h"
@@ -53,7 +53,8 @@ QString folder()
 bool writeFile(const QString &name, const QByteArray &bytes)
 {
     QFile file(folder() + QLatin1Char('/') + name);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(bytes) == bytes.size();
 }
 
 // Lines as the program logs them, numbered, up to size bytes.
@@ -157,7 +158,7 @@ void TestSendLogs::init()
     QDir dir(folder());
     for (const QString &name : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
         QVERIFY(QFileInfo(dir.filePath(name)).isDir() ? QDir(dir.filePath(name)).removeRecursively()
-                                                       : dir.remove(name));
+                                                      : dir.remove(name));
     QVERIFY(m_service.clearRequests());
     m_uploadsBefore = logUploads(m_service).size();
 }
@@ -210,13 +211,13 @@ void TestSendLogs::archive_data()
         << QStringList {"logs.txt", "logs.1.txt", "logs-updater.txt"} << false
         << QStringList {"logs.1.txt", "logs-updater.txt", "logs.txt"} << 6;
     QTest::newRow("all and a description")
-        << all << true
-        << QStringList {"logs-chat.1.txt", "logs-chat.2.txt", "logs-chat.3.txt", "logs-chat.txt",
-                        "logs.1.txt", "logs.2.txt", "logs.3.txt", "logs-updater.txt", "logs.txt",
-                        "user-description.txt"}
+        << all << true << QStringList {"logs-chat.1.txt",     "logs-chat.2.txt",  "logs-chat.3.txt",
+                                       "logs-chat.txt",       "logs.1.txt",       "logs.2.txt",
+                                       "logs.3.txt",          "logs-updater.txt", "logs.txt",
+                                       "user-description.txt"}
         << 0;
-    QTest::newRow("none, a description") << QStringList() << true
-                                         << QStringList {"user-description.txt"} << 9;
+    QTest::newRow("none, a description")
+        << QStringList() << true << QStringList {"user-description.txt"} << 9;
     // A folder of that name stands for a file that cannot be read or written.
     QTest::newRow("unreadable log, unwritable description")
         << QStringList {"logs.txt", "logs.2.txt/", "user-description.txt/"} << true
@@ -361,8 +362,8 @@ void TestSendLogs::packingKeepsGuiResponsive()
     useDialog(QString(), "send");
     const qint64 callMs = call.elapsed();
     qint64 took = 0;
-    const qint64 stall = longestStall(
-        [this] { return status()->text() == QLatin1String("Logs sent!"); }, &took);
+    const qint64 stall
+        = longestStall([this] { return status()->text() == QLatin1String("Logs sent!"); }, &took);
     qInfo("sending 20 MiB of logs took %lld ms; the GUI thread's longest stall was %lld ms "
           "(idle: %lld ms); the click's own handling took %lld ms",
           took, stall, idleStall, callMs);
@@ -382,14 +383,20 @@ void TestSendLogs::viewers_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("lastLine"); // empty: no window
     const QByteArray lines = logLines("viewer", 200000) + "the very last line";
-    QTest::newRow("app logs") << "showLogsPushButton" << "logs.txt" << lines << "Tavo Logs"
+    QTest::newRow("app logs") << "showLogsPushButton"
+                              << "logs.txt" << lines << "Tavo Logs"
                               << "the very last line";
-    QTest::newRow("update logs") << "showUpdateLogs" << "logs-updater.txt"
+    QTest::newRow("update logs") << "showUpdateLogs"
+                                 << "logs-updater.txt"
                                  << QByteArray("update step 1\nupdate done\0hidden", 32)
-                                 << "Tavo Update Logs" << "update done";
-    QTest::newRow("empty") << "showLogsPushButton" << "logs.txt" << QByteArray() << "Tavo Logs"
+                                 << "Tavo Update Logs"
+                                 << "update done";
+    QTest::newRow("empty") << "showLogsPushButton"
+                           << "logs.txt" << QByteArray() << "Tavo Logs"
                            << "";
-    QTest::newRow("missing") << "showUpdateLogs" << "" << QByteArray() << "Tavo Update Logs" << "";
+    QTest::newRow("missing") << "showUpdateLogs"
+                             << "" << QByteArray() << "Tavo Update Logs"
+                             << "";
 }
 
 void TestSendLogs::viewers()
@@ -424,7 +431,8 @@ void TestSendLogs::viewers()
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
     }
-    keepPicture(*viewer, kTest, QStringLiteral("viewer-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    keepPicture(*viewer, kTest,
+                QStringLiteral("viewer-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     // Each click opens one more.
     child<QPushButton>(*page, button.toLatin1().constData())->click();
     QTRY_COMPARE(viewersTitled(title).size(), 2);

@@ -2,18 +2,18 @@
 #include "logcapture.h"
 #include "servicecall.h"
 
+#include "api/accesstokenstore.h"
 #include "core/autostart.h"
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
-#include "api/accesstokenstore.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
+#include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
-#include "settings/settingsform.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/customqcombobox.h"
 #include "widgets/keysequenceeditfocused.h"
@@ -80,8 +80,10 @@ int settingsUploads(FakeService &service)
 {
     int count = 0;
     for (const QJsonValue &request : service.requests())
-        if (request.toObject().value(QStringLiteral("path")).toString().endsWith(
-                QLatin1String("/settings-global/update")))
+        if (request.toObject()
+                .value(QStringLiteral("path"))
+                .toString()
+                .endsWith(QLatin1String("/settings-global/update")))
             ++count;
     return count;
 }
@@ -210,7 +212,9 @@ void TestSettingsForm::controls_data()
     QTest::addColumn<Kept>("kept");
 
     const auto box = [](const char *name) {
-        return [name](SettingsForm &page) { widget<QCheckBox>(page, name)->click(); };
+        return [name](SettingsForm &page) {
+            widget<QCheckBox>(page, name)->click();
+        };
     };
     const auto combo = [](const char *name, int index) {
         return [name, index](SettingsForm &page) {
@@ -218,68 +222,59 @@ void TestSettingsForm::controls_data()
         };
     };
     const auto radio = [](const char *name) {
-        return [name](SettingsForm &page) { widget<QRadioButton>(page, name)->click(); };
+        return [name](SettingsForm &page) {
+            widget<QRadioButton>(page, name)->click();
+        };
     };
     Settings *s = settings();
-    QTest::newRow("launch on startup") << Act(box("launchOnStartupCheckBox"))
-                                       << Check([s] {
-                                              return !s->launchOnStartup()
-                                                  && !QFile::exists(Autostart().entryPath());
-                                          })
-                                       << Kept::Memory;
+    QTest::newRow("launch on startup") << Act(box("launchOnStartupCheckBox")) << Check([s] {
+        return !s->launchOnStartup() && !QFile::exists(Autostart().entryPath());
+    }) << Kept::Memory;
     QTest::newRow("launch minimized") << Act(box("launchToTrayCheckBox"))
                                       << Check([s] { return !s->launchToTray(); }) << Kept::Memory;
     QTest::newRow("close button") << Act(box("closeToTrayCheckBox"))
                                   << Check([s] { return !s->closeToTray(); }) << Kept::Memory;
-    QTest::newRow("minimize to tray") << Act(box("minimizeToTrayCheckBox"))
-                                      << Check([s] { return !s->minimizeToTray(); })
-                                      << Kept::Memory;
+    QTest::newRow("minimize to tray")
+        << Act(box("minimizeToTrayCheckBox")) << Check([s] { return !s->minimizeToTray(); })
+        << Kept::Memory;
     QTest::newRow("size 200%") << Act(radio("scale3RadioButton"))
                                << Check([s] { return !s->defaultScale(); }) << Kept::Save;
     QTest::newRow("time tracking elements")
         << Act(box("showTimeTrackingElementsCheckBox"))
         << Check([s] { return !s->showTimeTrackingElements(); }) << Kept::Upload;
-    QTest::newRow("floating panel") << Act(box("showFloatingPanelWhileTimerCheckBox"))
-                                    << Check([s] { return !s->showFloatingPanel(); })
-                                    << Kept::Upload;
+    QTest::newRow("floating panel")
+        << Act(box("showFloatingPanelWhileTimerCheckBox"))
+        << Check([s] { return !s->showFloatingPanel(); }) << Kept::Upload;
     QTest::newRow("hints") << Act(box("showHintAboutApp"))
                            << Check([s] { return !s->showHintAboutApp(); }) << Kept::Upload;
-    QTest::newRow("tool arrow") << Act(combo("autoselectToolCombobox", 2))
-                                << Check([s] {
-                                       return s->autoSelectPainterTool() == 2
-                                           && s->autoSelectPainterToolEnabled();
-                                   })
-                                << Kept::Upload;
+    QTest::newRow("tool arrow") << Act(combo("autoselectToolCombobox", 2)) << Check([s] {
+        return s->autoSelectPainterTool() == 2 && s->autoSelectPainterToolEnabled();
+    }) << Kept::Upload;
     QTest::newRow("tool none") << Act(combo("autoselectToolCombobox", 0))
                                << Check([s] { return !s->autoSelectPainterToolEnabled(); })
                                << Kept::Upload;
-    QTest::newRow("controls position") << Act(combo("controlsPositionComboBox", 1))
-                                       << Check([s] { return s->recordingControlsPosition() == 1; })
-                                       << Kept::Memory;
-    QTest::newRow("only cursor jump") << Act(combo("effectOnVideoComboBox", 2))
-                                      << Check([s] {
-                                             return s->effectOnVideo() == 2
-                                                 && !Globals::instance().showClickRipple()
-                                                 && Globals::instance().showCursorJump();
-                                         })
-                                      << Kept::Upload;
-    QTest::newRow("hide what I type") << Act(radio("hideItypeOnVideo"))
-                                      << Check([s] { return !s->showWhatItypeOnVideo(); })
-                                      << Kept::Upload;
-    QTest::newRow("hide last area") << Act(radio("hideLastSelectedArea"))
-                                    << Check([s] { return !s->showLastSelectedArea(); })
-                                    << Kept::Upload;
-    QTest::newRow("capture method") << Act(combo("screenCaptureMethodComboBox", 1))
-                                    << Check([s] { return s->screenCaptureMethod() == 1; })
-                                    << Kept::Save;
-    QTest::newRow("frame rate 60") << Act(combo("videorecordFPSComboBox", 2))
-                                   << Check([s] { return s->videorecMaxFPS() == 60; })
-                                   << Kept::Save;
-    QTest::newRow("moving area") << Act(box("allowMovingAreaWhileRec"))
-                                 << Check([] {
-                                        return !Globals::instance().allowMovingVideorecFrame();
-                                    })
-                                 << Kept::Save;
+    QTest::newRow("controls position")
+        << Act(combo("controlsPositionComboBox", 1))
+        << Check([s] { return s->recordingControlsPosition() == 1; }) << Kept::Memory;
+    QTest::newRow("only cursor jump") << Act(combo("effectOnVideoComboBox", 2)) << Check([s] {
+        return s->effectOnVideo() == 2 && !Globals::instance().showClickRipple()
+            && Globals::instance().showCursorJump();
+    }) << Kept::Upload;
+    QTest::newRow("hide what I type")
+        << Act(radio("hideItypeOnVideo")) << Check([s] { return !s->showWhatItypeOnVideo(); })
+        << Kept::Upload;
+    QTest::newRow("hide last area")
+        << Act(radio("hideLastSelectedArea")) << Check([s] { return !s->showLastSelectedArea(); })
+        << Kept::Upload;
+    QTest::newRow("capture method")
+        << Act(combo("screenCaptureMethodComboBox", 1))
+        << Check([s] { return s->screenCaptureMethod() == 1; }) << Kept::Save;
+    QTest::newRow("frame rate 60")
+        << Act(combo("videorecordFPSComboBox", 2))
+        << Check([s] { return s->videorecMaxFPS() == 60; }) << Kept::Save;
+    QTest::newRow("moving area") << Act(box("allowMovingAreaWhileRec")) << Check([] {
+        return !Globals::instance().allowMovingVideorecFrame();
+    }) << Kept::Save;
     QTest::newRow("continuous recording") << Act([](SettingsForm &page) {
         widget<QPushButton>(page, "startContinuousButton")->click();
     }) << Check([s] { return s->allowContinuousRecord(); })
@@ -291,8 +286,11 @@ void TestSettingsForm::controls()
     QFETCH(Act, act);
     QFETCH(Check, changed);
     QFETCH(Kept, kept);
-    storeOnly({{"videorecMaxFPS", 15}, {"launchOnStartup", true}, {"defaultScale", true},
-               {"autoSelectPainterTool", 1}, {"autoSelectPainterToolEnabled", true}});
+    storeOnly({{"videorecMaxFPS", 15},
+               {"launchOnStartup", true},
+               {"defaultScale", true},
+               {"autoSelectPainterTool", 1},
+               {"autoSelectPainterToolEnabled", true}});
     SettingsForm *page = makePage(true);
     QVERIFY(settings()->isUploadEnabled());
     // Construction uploaded the stored tool once; this starts afresh.
@@ -323,8 +321,8 @@ void TestSettingsForm::construction_data()
     QTest::addColumn<bool>("uploads");
     QTest::addColumn<bool>("ripple");
     QTest::addColumn<bool>("jump");
-    const QVariantMap quiet {{"videorecMaxFPS", 15}, {"autoSelectPainterTool", 0},
-                             {"effectOnVideo", 0}};
+    const QVariantMap quiet {
+        {"videorecMaxFPS", 15}, {"autoSelectPainterTool", 0}, {"effectOnVideo", 0}};
     const auto with = [quiet](const char *key, const QVariant &value) {
         QVariantMap map = quiet;
         map.insert(QLatin1String(key), value);
@@ -392,8 +390,8 @@ void TestSettingsForm::scale_data()
     QTest::newRow("125, default flag, system 150")
         << 125 << true << 150 << "scale1RadioButton" << QStringList() << "defaultScaleRadioButton"
         << true;
-    QTest::newRow("150, back to 150") << 150 << false << 100 << "scale2RadioButton"
-                                      << QStringList() << "scale2RadioButton" << false;
+    QTest::newRow("150, back to 150") << 150 << false << 100 << "scale2RadioButton" << QStringList()
+                                      << "scale2RadioButton" << false;
     QTest::newRow("150, to 200") << 150 << false << 100 << "scale2RadioButton" << QStringList()
                                  << "scale3RadioButton" << true;
     // Settings reads a size below the smallest as the smallest.
@@ -427,8 +425,7 @@ void TestSettingsForm::scale()
     for (QRadioButton *button : buttons)
         QVERIFY2(button->isChecked() == (button->objectName() == checked),
                  qPrintable(button->objectName()));
-    QCOMPARE(log.count(QStringLiteral("SettingsForm no button representing scale")),
-             logged.size());
+    QCOMPARE(log.count(QStringLiteral("SettingsForm no button representing scale")), logged.size());
     for (const QString &line : logged)
         QVERIFY2(log.contains(line), qPrintable(log.lines().join('\n')));
 
@@ -602,12 +599,11 @@ void TestSettingsForm::logoutDisablesUploadsFirst()
 void TestSettingsForm::recordingSwitchesControls()
 {
     SettingsForm *page = makePage(true);
-    const QList<QWidget *> controls {
-        widget<QWidget>(*page, "allowMovingAreaWhileRec"),
-        widget<QWidget>(*page, "screenCaptureMethodLabel"),
-        widget<QWidget>(*page, "screenCaptureMethodComboBox"),
-        widget<QWidget>(*page, "videorecordFPSLabel"),
-        widget<QWidget>(*page, "videorecordFPSComboBox")};
+    const QList<QWidget *> controls {widget<QWidget>(*page, "allowMovingAreaWhileRec"),
+                                     widget<QWidget>(*page, "screenCaptureMethodLabel"),
+                                     widget<QWidget>(*page, "screenCaptureMethodComboBox"),
+                                     widget<QWidget>(*page, "videorecordFPSLabel"),
+                                     widget<QWidget>(*page, "videorecordFPSComboBox")};
     const auto enabled = [&controls](bool on) {
         return std::all_of(controls.cbegin(), controls.cend(),
                            [on](QWidget *w) { return w->isEnabled() == on; });
@@ -857,8 +853,8 @@ void TestSettingsForm::mainWindowWiring()
 {
     // The service's settings (floating panel off, tracking elements on)
     // differ from the stored ones.
-    storeOnly({{"videorecMaxFPS", 15}, {"showFloatingPanel", true},
-               {"showTimeTrackingElements", false}});
+    storeOnly(
+        {{"videorecMaxFPS", 15}, {"showFloatingPanel", true}, {"showTimeTrackingElements", false}});
     QJsonObject account = m_service.data().value("account").toObject();
     QJsonArray clientSettings;
     for (const QJsonValue &entry : account.value("clientSettings").toArray())

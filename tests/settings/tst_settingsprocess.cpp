@@ -183,7 +183,9 @@ QString TestSettingsProcess::openGallery(const QString &keys, const QString &art
     const QString window = m_tavo.visibleWindow(kGallery);
     if (!window.isEmpty()) {
         QTest::qWait(1500); // its tiles load
-        QGuiApplication::primaryScreen()->grabWindow(window.toULongLong()).save(artefactPath(kTest, artefact));
+        QGuiApplication::primaryScreen()
+            ->grabWindow(window.toULongLong())
+            .save(artefactPath(kTest, artefact));
     }
     return window;
 }
@@ -211,8 +213,8 @@ QString TestSettingsProcess::settingsFile() const
 
 void TestSettingsProcess::hotkeyAndLogs()
 {
-    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
-                          m_service.socketUrl(), m_service.caFile()),
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     RoadWindow road;
     QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
@@ -231,10 +233,14 @@ void TestSettingsProcess::hotkeyAndLogs()
     QVERIFY2(!glyph.isNull(), "see artefacts/tst_settingsprocess/1-main-form.png");
     QVERIFY(road.click(glyph.center()));
     QVector<QRect> fields;
-    QVERIFY2(road.lookUntil("2-settings-page.png", [&](const QImage &picture) {
-        fields = hotkeyFields(picture);
-        return fields.size() >= 5;
-    }, &image), "no five hot-key fields: see artefacts/tst_settingsprocess/2-settings-page.png");
+    QVERIFY2(road.lookUntil(
+                 "2-settings-page.png",
+                 [&](const QImage &picture) {
+                     fields = hotkeyFields(picture);
+                     return fields.size() >= 5;
+                 },
+                 &image),
+             "no five hot-key fields: see artefacts/tst_settingsprocess/2-settings-page.png");
 
     // "Screenshots Manager" is the fifth row: a click, then the keys.
     const QString window = m_tavo.mainWindow();
@@ -243,18 +249,22 @@ void TestSettingsProcess::hotkeyAndLogs()
     QTest::qWait(500);
     road.lookUntil("3-recording-hotkey.png", [](const QImage &) { return true; });
     QVERIFY(key(QStringLiteral("ctrl+shift+g")));
-    QVERIFY2(road.lookUntil("4-hotkey-recorded.png", [&](const QImage &picture) {
-        const int width = statusTextWidth(picture, fields.at(4));
-        return width > 5 && width < 40;
-    }), "no \"Ok\" beside the field: see artefacts/tst_settingsprocess/4-hotkey-recorded.png");
+    QVERIFY2(road.lookUntil("4-hotkey-recorded.png",
+                            [&](const QImage &picture) {
+                                const int width = statusTextWidth(picture, fields.at(4));
+                                return width > 5 && width < 40;
+                            }),
+             "no \"Ok\" beside the field: see artefacts/tst_settingsprocess/4-hotkey-recorded.png");
     // Leaving the page saves the settings.
     QVERIFY(m_tavo.focus(window));
     QVERIFY(key(QStringLiteral("Escape")));
-    QVERIFY(QTest::qWaitFor([this] {
-        QFile file(settingsFile());
-        return file.open(QIODevice::ReadOnly)
-            && file.readAll().contains("screenshotsManagerKeySequence=Ctrl+Shift+G");
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            QFile file(settingsFile());
+            return file.open(QIODevice::ReadOnly)
+                && file.readAll().contains("screenshotsManagerKeySequence=Ctrl+Shift+G");
+        },
+        15000));
     road.lookUntil("5-page-left.png", [](const QImage &) { return true; });
 
     // The new key opens the gallery; the old one does no more.
@@ -267,19 +277,24 @@ void TestSettingsProcess::hotkeyAndLogs()
     // Back on the page, at its foot: "Send logs" is the last of the log row,
     // the row of three buttons above the version row.
     QVERIFY(road.click(glyph.center()));
-    QVERIFY(road.lookUntil("6-settings-again.png",
-                           [](const QImage &picture) { return hotkeyFields(picture).size() >= 5; }));
+    QVERIFY(road.lookUntil("6-settings-again.png", [](const QImage &picture) {
+        return hotkeyFields(picture).size() >= 5;
+    }));
     // The wheel over the row labels: over a combo box it would change it.
-    const QPoint overLabels = road.origin() + QPoint(fields.at(4).left() - 60, fields.at(4).center().y());
+    const QPoint overLabels
+        = road.origin() + QPoint(fields.at(4).left() - 60, fields.at(4).center().y());
     TavoProcess::xdotool(
         {"mousemove", QString::number(overLabels.x()), QString::number(overLabels.y())});
     for (int i = 0; i < 80; ++i)
         TavoProcess::xdotool({"click", "5"});
     QVector<QVector<QRect>> rows;
-    QVERIFY2(road.lookUntil("7-page-foot.png", [&](const QImage &picture) {
-        rows = buttonRows(picture);
-        return rows.size() >= 2 && rows.last().size() >= 3 && rows.at(rows.size() - 2).size() == 3;
-    }), "no log buttons: see artefacts/tst_settingsprocess/7-page-foot.png");
+    QVERIFY2(road.lookUntil("7-page-foot.png",
+                            [&](const QImage &picture) {
+                                rows = buttonRows(picture);
+                                return rows.size() >= 2 && rows.last().size() >= 3
+                                    && rows.at(rows.size() - 2).size() == 3;
+                            }),
+             "no log buttons: see artefacts/tst_settingsprocess/7-page-foot.png");
     QVERIFY(road.click(rows.at(rows.size() - 2).at(2).center()));
 
     // The dialog: the description, then "Send" (the left of its two buttons).
@@ -302,10 +317,12 @@ void TestSettingsProcess::hotkeyAndLogs()
     // The archive at the service: the description last, the program's log,
     // and neither the token nor the password anywhere.
     QJsonArray uploads;
-    QVERIFY(QTest::qWaitFor([&] {
-        uploads = m_service.data().value("stored").toObject().value("logUploads").toArray();
-        return !uploads.isEmpty();
-    }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            uploads = m_service.data().value("stored").toObject().value("logUploads").toArray();
+            return !uploads.isEmpty();
+        },
+        30000));
     road.lookUntil("9-logs-sent.png", [](const QImage &) { return true; });
     const QList<LogZip::Entry> archive = LogZip::entries(QByteArray::fromBase64(
         uploads.first().toObject().value("dataBase64").toString().toLatin1()));

@@ -39,23 +39,23 @@ public:
     explicit ToolFolder(const QString &version = QStringLiteral("4.6.2"),
                         const QString &check = QString())
     {
-        const QByteArray tool = QStringLiteral(
-                                    "#!/bin/sh\n"
-                                    "d='%1'\n"
-                                    "echo \"$1\" >> \"$d/args.txt\"\n"
-                                    "if [ \"$1\" = --version ]; then\n"
-                                    "  [ -f \"$d/version-hang\" ] && exec sleep 60\n"
-                                    "  [ -f \"$d/version-crash\" ] && kill -s SEGV $$\n"
-                                    "  echo \"IFW Version: $(cat \"$d/version.txt\"), Build date: x\"\n"
-                                    "  exit 0\n"
-                                    "fi\n"
-                                    "[ -f \"$d/query-delay\" ] && sleep \"$(cat \"$d/query-delay\")\"\n"
-                                    "[ -f \"$d/query-hang\" ] && exec sleep 60\n"
-                                    "cat \"$d/check.txt\"\n"
-                                    "[ -f \"$d/query-crash\" ] && kill -s SEGV $$\n"
-                                    "exit 0\n")
-                                    .arg(m_dir.path())
-                                    .toUtf8();
+        const QByteArray tool
+            = QStringLiteral("#!/bin/sh\n"
+                             "d='%1'\n"
+                             "echo \"$1\" >> \"$d/args.txt\"\n"
+                             "if [ \"$1\" = --version ]; then\n"
+                             "  [ -f \"$d/version-hang\" ] && exec sleep 60\n"
+                             "  [ -f \"$d/version-crash\" ] && kill -s SEGV $$\n"
+                             "  echo \"IFW Version: $(cat \"$d/version.txt\"), Build date: x\"\n"
+                             "  exit 0\n"
+                             "fi\n"
+                             "[ -f \"$d/query-delay\" ] && sleep \"$(cat \"$d/query-delay\")\"\n"
+                             "[ -f \"$d/query-hang\" ] && exec sleep 60\n"
+                             "cat \"$d/check.txt\"\n"
+                             "[ -f \"$d/query-crash\" ] && kill -s SEGV $$\n"
+                             "exit 0\n")
+                  .arg(m_dir.path())
+                  .toUtf8();
         m_ok = m_dir.isValid() && writeFile(path("maintenancetool"), tool)
             && QFile::setPermissions(path("maintenancetool"),
                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
@@ -101,8 +101,8 @@ struct Outcomes
     QSignalSpy error;
 };
 
-const char *const kStyleVariables[] = {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FONT_DPI",
-                                       "QT_AUTO_SCREEN_SCALE_FACTOR"};
+const char *const kStyleVariables[]
+    = {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"};
 
 } // namespace
 
@@ -212,17 +212,19 @@ void TestUpdateController::failedCheckEndsOnce_data()
     QTest::addColumn<QString>("mark"); // empty: no tool at all
     QTest::addColumn<QString>("message");
     QTest::addColumn<QStringList>("queries");
-    QTest::newRow("no tool") << QString() << "check maintenance version error: "
-                             << QStringList();
+    QTest::newRow("no tool") << QString() << "check maintenance version error: " << QStringList();
     QTest::newRow("version query hangs")
-        << "version-hang" << "check maintenance version error: " << QStringList {"--version"};
+        << "version-hang"
+        << "check maintenance version error: " << QStringList {"--version"};
     QTest::newRow("version query crashes")
-        << "version-crash" << "check maintenance version error: " << QStringList {"--version"};
+        << "version-crash"
+        << "check maintenance version error: " << QStringList {"--version"};
     QTest::newRow("update query hangs")
-        << "query-hang" << "maintenance tool crashed" << QStringList {"--version", "--checkupdates"};
+        << "query-hang"
+        << "maintenance tool crashed" << QStringList {"--version", "--checkupdates"};
     QTest::newRow("update query crashes")
-        << "query-crash" << "maintenance tool crashed"
-        << QStringList {"--version", "--checkupdates"};
+        << "query-crash"
+        << "maintenance tool crashed" << QStringList {"--version", "--checkupdates"};
 }
 
 void TestUpdateController::failedCheckEndsOnce()

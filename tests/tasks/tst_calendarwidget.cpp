@@ -83,14 +83,18 @@ void TestCalendarWidget::navigation_data()
     QTest::addColumn<QString>("steps"); // ">" next, "<" previous
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("look");
-    QTest::newRow("next month") << QDate(2025, 3, 12) << ">" << "Apr 2025" << QString(30, 'f');
-    QTest::newRow("there and back") << QDate(2025, 3, 12) << "><" << "Mar 2025"
-                                    << QString(11, 'p') + 't' + QString(19, 'f');
-    QTest::newRow("earlier month") << QDate(2025, 3, 12) << "<" << "Feb 2025" << QString(28, 'p');
-    QTest::newRow("into next year") << QDate(2025, 12, 5) << ">" << "Jan 2026" << QString(31, 'f');
-    QTest::newRow("into last year") << QDate(2025, 1, 1) << "<" << "Dec 2024" << QString(31, 'p');
-    QTest::newRow("a year on") << QDate(2024, 2, 29) << ">>>>>>>>>>>>" << "Feb 2025"
-                               << QString(28, 'f');
+    QTest::newRow("next month") << QDate(2025, 3, 12) << ">"
+                                << "Apr 2025" << QString(30, 'f');
+    QTest::newRow("there and back") << QDate(2025, 3, 12) << "><"
+                                    << "Mar 2025" << QString(11, 'p') + 't' + QString(19, 'f');
+    QTest::newRow("earlier month") << QDate(2025, 3, 12) << "<"
+                                   << "Feb 2025" << QString(28, 'p');
+    QTest::newRow("into next year") << QDate(2025, 12, 5) << ">"
+                                    << "Jan 2026" << QString(31, 'f');
+    QTest::newRow("into last year") << QDate(2025, 1, 1) << "<"
+                                    << "Dec 2024" << QString(31, 'p');
+    QTest::newRow("a year on") << QDate(2024, 2, 29) << ">>>>>>>>>>>>"
+                               << "Feb 2025" << QString(28, 'f');
 }
 
 void TestCalendarWidget::navigation()

@@ -12,8 +12,8 @@ using WidgetFixtures::near;
 
 namespace {
 
-const QStringList states{QStringLiteral("Open"), QStringLiteral("In progress"),
-                         QStringLiteral("Done")};
+const QStringList states {QStringLiteral("Open"), QStringLiteral("In progress"),
+                          QStringLiteral("Done")};
 
 QLabel *textLabel(ComboBox &box)
 {
@@ -80,11 +80,11 @@ void TestComboBox::pointerPaths()
     QSignalSpy clicked(&box, &ComboBox::clicked);
     WidgetFixtures::play(&box, script);
     QCOMPARE(clicked.count(), clicks);
-    const QString expected
-        = colour.isEmpty() ? sheet
-                           : QStringLiteral("ComboBox { border-radius: %1px; background-color: %2; }")
-                                 .arg(cornerRadius)
-                                 .arg(colour);
+    const QString expected = colour.isEmpty()
+        ? sheet
+        : QStringLiteral("ComboBox { border-radius: %1px; background-color: %2; }")
+              .arg(cornerRadius)
+              .arg(colour);
     QCOMPARE(box.styleSheet(), expected);
 }
 
@@ -97,21 +97,22 @@ void TestComboBox::indexSignals_data()
 
     // Steps: "items" (the three states), "set N" by the program, "choose N"
     // in the open list, "clear".
-    QTest::newRow("first items") << "items" << QStringList{"changed 0"} << 0 << "Open";
-    QTest::newRow("items again at 0") << "items | items" << QStringList{"changed 0"} << 0 << "Open";
+    QTest::newRow("first items") << "items" << QStringList {"changed 0"} << 0 << "Open";
+    QTest::newRow("items again at 0")
+        << "items | items" << QStringList {"changed 0"} << 0 << "Open";
     QTest::newRow("set by the program")
-        << "items | set 2" << QStringList{"changed 0", "changed 2"} << 2 << "Done";
+        << "items | set 2" << QStringList {"changed 0", "changed 2"} << 2 << "Done";
     QTest::newRow("chosen in the list")
-        << "items | choose 1" << QStringList{"changed 0", "changed 1", "activated 1"} << 1
+        << "items | choose 1" << QStringList {"changed 0", "changed 1", "activated 1"} << 1
         << "In progress";
     QTest::newRow("current row chosen again")
-        << "items | set 2 | choose 2" << QStringList{"changed 0", "changed 2"} << 2 << "Done";
-    QTest::newRow("clear at 2")
-        << "items | set 2 | clear"
-        << QStringList{"changed 0", "changed 2", "changed 0", "changed -1"} << -1 << "";
+        << "items | set 2 | choose 2" << QStringList {"changed 0", "changed 2"} << 2 << "Done";
+    QTest::newRow("clear at 2") << "items | set 2 | clear"
+                                << QStringList {"changed 0", "changed 2", "changed 0", "changed -1"}
+                                << -1 << "";
     QTest::newRow("outside the items")
-        << "items | set 7" << QStringList{"changed 0", "changed 7"} << 7 << "";
-    QTest::newRow("before any items") << "set 0" << QStringList{"changed 0"} << 0 << "";
+        << "items | set 7" << QStringList {"changed 0", "changed 7"} << 7 << "";
+    QTest::newRow("before any items") << "set 0" << QStringList {"changed 0"} << 0 << "";
 }
 
 void TestComboBox::indexSignals()
@@ -127,8 +128,10 @@ void TestComboBox::indexSignals()
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QCOMPARE(box.currentIndex(), -1);
     // "items": a copy each time, the box must not rely on sharing the data.
-    const QStringList reported = ComboFixture::play(
-        box, box.dropList(), steps, [&box](const QStringList &) { box.setItems(QStringList(states.mid(0))); });
+    const QStringList reported
+        = ComboFixture::play(box, box.dropList(), steps, [&box](const QStringList &) {
+              box.setItems(QStringList(states.mid(0)));
+          });
     QCOMPARE(reported, events);
     QCOMPARE(box.currentIndex(), index);
     QCOMPARE(box.currentText(), text);
@@ -163,8 +166,7 @@ void TestComboBox::opensBelowOnEitherScreen()
     QCOMPARE(list->mapToGlobal(QPoint(0, 0)), expected);
     QCOMPARE(list->width(), box->width());
     QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), px30);
-    QCOMPARE(QGuiApplication::screenAt(drop->geometry().center()),
-             QGuiApplication::screenAt(at));
+    QCOMPARE(QGuiApplication::screenAt(drop->geometry().center()), QGuiApplication::screenAt(at));
     // The field and its list as they look together.
     QImage picture(window.width(), window.height() + drop->height(), QImage::Format_ARGB32);
     picture.fill(Qt::lightGray);
@@ -173,8 +175,10 @@ void TestComboBox::opensBelowOnEitherScreen()
         painter.drawImage(0, 0, window.grab().toImage());
         painter.drawImage(window.mapFromGlobal(drop->pos()), drop->grab().toImage());
     }
-    WidgetFixtures::keepArtefact(picture, QStringLiteral("open-%1").arg(QTest::currentDataTag())
-                                              .replace(QLatin1Char(' '), QLatin1Char('-')));
+    WidgetFixtures::keepArtefact(picture,
+                                 QStringLiteral("open-%1")
+                                     .arg(QTest::currentDataTag())
+                                     .replace(QLatin1Char(' '), QLatin1Char('-')));
     drop->hide();
 }
 
@@ -199,7 +203,8 @@ void TestComboBox::lookAndIcon()
     box.setIcon(source);
     QVERIFY(!iconLabel(box)->isHidden());
     const int fontHeight = QFontInfo(textLabel(box)->font()).pixelSize();
-    QCOMPARE(iconLabel(box)->pixmap(Qt::ReturnByValue).height(), int(fontHeight * box.devicePixelRatioF()));
+    QCOMPARE(iconLabel(box)->pixmap(Qt::ReturnByValue).height(),
+             int(fontHeight * box.devicePixelRatioF()));
     box.setIcon(QPixmap());
     QVERIFY(iconLabel(box)->isHidden());
 

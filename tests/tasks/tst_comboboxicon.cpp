@@ -38,7 +38,10 @@ QImage shownPicture(ComboBoxIcon &box)
 
 QImage rowPicture(ComboBoxIcon &box, int row)
 {
-    return box.model()->data(box.model()->index(row), Qt::DecorationRole).value<QPixmap>().toImage();
+    return box.model()
+        ->data(box.model()->index(row), Qt::DecorationRole)
+        .value<QPixmap>()
+        .toImage();
 }
 
 void open(ComboBoxIcon &box)
@@ -77,16 +80,17 @@ void TestComboBoxIcon::indexSignals_data()
 
     // Steps: "icons" (the eight priorities), "set N" by the program,
     // "choose N" in the open list, "drop N" (setDropIndex), "clear".
-    QTest::newRow("icons select row 4 without activated") << "icons" << QStringList{"changed 4"} << 4;
+    QTest::newRow("icons select row 4 without activated")
+        << "icons" << QStringList {"changed 4"} << 4;
     QTest::newRow("a choice in the list")
-        << "icons | choose 2" << QStringList{"changed 4", "changed 2", "activated 2"} << 2;
-    QTest::newRow("the current row chosen again") << "icons | choose 4" << QStringList{"changed 4"}
-                                                  << 4;
-    QTest::newRow("set by the program") << "icons | set 7" << QStringList{"changed 4", "changed 7"}
-                                        << 7;
-    QTest::newRow("drop index is quiet") << "icons | drop 6" << QStringList{"changed 4"} << 4;
-    QTest::newRow("clear at 4")
-        << "icons | clear" << QStringList{"changed 4", "changed 0", "changed -1"} << -1;
+        << "icons | choose 2" << QStringList {"changed 4", "changed 2", "activated 2"} << 2;
+    QTest::newRow("the current row chosen again")
+        << "icons | choose 4" << QStringList {"changed 4"} << 4;
+    QTest::newRow("set by the program")
+        << "icons | set 7" << QStringList {"changed 4", "changed 7"} << 7;
+    QTest::newRow("drop index is quiet") << "icons | drop 6" << QStringList {"changed 4"} << 4;
+    QTest::newRow("clear at 4") << "icons | clear"
+                                << QStringList {"changed 4", "changed 0", "changed -1"} << -1;
 }
 
 void TestComboBoxIcon::indexSignals()
@@ -201,12 +205,12 @@ void TestComboBoxIcon::look()
     WidgetFixtures::keepArtefact(opened, QStringLiteral("open"));
     // The current row is filled, the others stay white.
     const QRect current = list->visualRect(list->model()->index(4, 0));
-    const QPoint inDrop = list->viewport()->mapTo(drop, QPoint(current.right() - 6,
-                                                                current.center().y()));
+    const QPoint inDrop
+        = list->viewport()->mapTo(drop, QPoint(current.right() - 6, current.center().y()));
     QVERIFY(near(opened.pixelColor(inDrop * opened.devicePixelRatio()), QColor(0xec, 0xec, 0xec)));
     const QRect other = list->visualRect(list->model()->index(1, 0));
-    const QPoint otherInDrop = list->viewport()->mapTo(drop, QPoint(other.right() - 6,
-                                                                     other.center().y()));
+    const QPoint otherInDrop
+        = list->viewport()->mapTo(drop, QPoint(other.right() - 6, other.center().y()));
     QVERIFY(near(opened.pixelColor(otherInDrop * opened.devicePixelRatio()), Qt::white));
     drop->hide();
 }

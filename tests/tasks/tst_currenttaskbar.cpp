@@ -86,8 +86,9 @@ void TestCurrentTaskBar::initTestCase()
     Globals &globals = Globals::instance();
     globals.companies()->setFromJsonArray(
         QJsonDocument::fromJson(R"([{"id": 11, "uid": "acme-uid"}])").array());
-    globals.projects()->setFromJsonArray(QJsonDocument::fromJson(
-        R"([{"id": 201, "name": "Orbit"}, {"id": 202, "name": "Harbour"}])").array());
+    globals.projects()->setFromJsonArray(
+        QJsonDocument::fromJson(R"([{"id": 201, "name": "Orbit"}, {"id": 202, "name": "Harbour"}])")
+            .array());
 }
 
 Ticket *TestCurrentTaskBar::addTicket(int id, int project, int number, const QString &name)
@@ -104,8 +105,8 @@ void TestCurrentTaskBar::init()
     globals.tickets()->setFromJsonArray({});
     m_review = addTicket(7, 201, 42, QStringLiteral("Design review"));
     m_other = addTicket(8, 202, 7, QStringLiteral("<b>Other</b> task"));
-    m_manager = std::make_unique<TaskManager>(globals.companies(), globals.projects(),
-                                              globals.tickets());
+    m_manager
+        = std::make_unique<TaskManager>(globals.companies(), globals.projects(), globals.tickets());
     makeBar();
 }
 
@@ -298,9 +299,12 @@ void TestCurrentTaskBar::ticketChanges_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("seconds of the current task") << "seconds" << "Design review";
-    QTest::newRow("seconds of another task") << "other" << "Design review";
-    QTest::newRow("the current task renamed") << "rename" << "Final review";
+    QTest::newRow("seconds of the current task") << "seconds"
+                                                 << "Design review";
+    QTest::newRow("seconds of another task") << "other"
+                                             << "Design review";
+    QTest::newRow("the current task renamed") << "rename"
+                                              << "Final review";
 }
 
 // The running timer writes the current ticket's seconds every second: the
@@ -329,8 +333,8 @@ void TestCurrentTaskBar::ticketChanges()
     else if (change == QLatin1String("other"))
         m_other->setSpentTime(61);
     else
-        m_review->fromJson(QJsonObject {{"id", 7}, {"id_project", 201}, {"number", 42},
-                                        {"name", "Final review"}});
+        m_review->fromJson(
+            QJsonObject {{"id", 7}, {"id_project", 201}, {"number", 42}, {"name", "Final review"}});
     QTest::qWait(20);
     QCOMPARE(ui.taskLabel->text(), title);
     if (change != QLatin1String("rename"))

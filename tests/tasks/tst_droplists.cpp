@@ -80,8 +80,7 @@ void TestDropLists::heights()
         const QRect last = list->visualRect(list->model()->index(visible - 1, 0));
         QVERIFY(last.bottom() < list->viewport()->height());
     }
-    WidgetFixtures::keepArtefact(drop.grab().toImage(),
-                                 QStringLiteral("dropdown-%1").arg(rows));
+    WidgetFixtures::keepArtefact(drop.grab().toImage(), QStringLiteral("dropdown-%1").arg(rows));
 }
 
 void TestDropLists::opensWithoutCurrentRowAndReports()
@@ -165,9 +164,9 @@ void TestDropLists::rowPainters()
     model.appendRow(item);
     const int width = 200;
     for (bool dark : {false, true}) {
-        QScopedPointer<DropRowDelegate> delegate(dark ? static_cast<DropRowDelegate *>(
-                                                            new ListViewDelegate)
-                                                      : new HoveringListViewDelegate);
+        QScopedPointer<DropRowDelegate> delegate(
+            dark ? static_cast<DropRowDelegate *>(new ListViewDelegate)
+                 : new HoveringListViewDelegate);
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, width, delegate->rowHeight());
         QCOMPARE(delegate->sizeHint(option, model.index(0, 0)), QSize(width, scaledPx(50)));
@@ -179,15 +178,14 @@ void TestDropLists::rowPainters()
             delegate->paint(&painter, option, model.index(0, 0));
             painter.end();
             const QColor corner = image.pixelColor(1, 1);
-            const QColor expected = dark ? (hovered ? QColor(0x25, 0x25, 0x25)
-                                                    : QColor(0x10, 0x10, 0x10))
-                                         : (hovered ? QColor(0xec, 0xec, 0xec) : QColor(Qt::white));
+            const QColor expected = dark
+                ? (hovered ? QColor(0x25, 0x25, 0x25) : QColor(0x10, 0x10, 0x10))
+                : (hovered ? QColor(0xec, 0xec, 0xec) : QColor(Qt::white));
             QVERIFY(near(corner, expected));
             // No icon: the text starts at m(15) + m(8) - 1 and stops m(15)
             // before the right edge.
-            const QRect ink = PaintFixtures::inkBox(image, [&](const QColor &c) {
-                return !near(c, expected, 40);
-            });
+            const QRect ink = PaintFixtures::inkBox(
+                image, [&](const QColor &c) { return !near(c, expected, 40); });
             QVERIFY(ink.left() >= scaledPx(15) + scaledPx(8) - 1);
             QVERIFY(ink.right() <= width - scaledPx(15));
         }

@@ -69,8 +69,8 @@ void TestHoveringListView::scrollingFlag_data()
     QTest::addColumn<QList<int>>("readAt");
     QTest::addColumn<QList<bool>>("scrolling");
 
-    QTest::newRow("one step holds 200 ms")
-        << QList<int> {0} << QList<int> {0, 199, 200, 500} << QList<bool> {true, true, false, false};
+    QTest::newRow("one step holds 200 ms") << QList<int> {0} << QList<int> {0, 199, 200, 500}
+                                           << QList<bool> {true, true, false, false};
     // The first step's time ends the run, although steps go on.
     QTest::newRow("steps in a run") << QList<int> {0, 100, 150} << QList<int> {199, 200, 349, 350}
                                     << QList<bool> {true, false, false, false};

@@ -49,8 +49,8 @@ void TestIconItemDelegate::rows_data()
     QTest::newRow("logo with badge") << QVariant(4) << true << 0 << true << false;
     QTest::newRow("count that is no number") << QVariant("many") << false << 0 << false << false;
     QTest::newRow("selected") << QVariant(1) << false << selected << true << true;
-    QTest::newRow("selected and hovered") << QVariant(0) << false << (selected | hovered) << false
-                                          << true;
+    QTest::newRow("selected and hovered")
+        << QVariant(0) << false << (selected | hovered) << false << true;
 }
 
 void TestIconItemDelegate::rows()

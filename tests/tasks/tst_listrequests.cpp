@@ -52,10 +52,11 @@ QList<int> backlog(int first, int count)
 QJsonObject pagedReply(const QJsonArray &issues, int page, int pageCount)
 {
     QJsonObject entry = reply("/issues", 200, QJsonObject {{"issues", issues}});
-    entry.insert("headers", QJsonObject {{"X-Pagination-Total-Count", "5000"},
-                                         {"X-Pagination-Page-Count", QString::number(pageCount)},
-                                         {"X-Pagination-Current-Page", QString::number(page)},
-                                         {"X-Pagination-Per-Page", "1000"}});
+    entry.insert("headers",
+                 QJsonObject {{"X-Pagination-Total-Count", "5000"},
+                              {"X-Pagination-Page-Count", QString::number(pageCount)},
+                              {"X-Pagination-Current-Page", QString::number(page)},
+                              {"X-Pagination-Per-Page", "1000"}});
     return entry;
 }
 
@@ -132,9 +133,7 @@ void TestListRequests::queries_data()
         auto *api = new ProjectsAPI(m_projects, parent);
         enqueueApiRequest(api, Filters {{"is_active", "1"}});
         return api;
-    }) << "/projects"
-                              << Items {{"per-page", "1000"}, {"page", "1"},
-                                        {"filters[is_active]", "1"}};
+    }) << "/projects" << Items {{"per-page", "1000"}, {"page", "1"}, {"filters[is_active]", "1"}};
     QTest::newRow("tasks, filters in key order, sorted")
         << Start([tickets](QObject *parent) {
                auto *api = new TicketsAPI(*tickets, parent);
@@ -157,16 +156,16 @@ void TestListRequests::queries_data()
         auto *api = new TicketsAPI(*tickets, parent);
         enqueueApiRequest(api, Filters {{"id_project", "201"}}, Sortings());
         return api;
-    }) << "/issues"
-                                         << Items {{"per-page", "1000"}, {"page", "1"},
-                                                   {"filters[id_project]", "201"}};
+    }) << "/issues" << Items {{"per-page", "1000"}, {"page", "1"}, {"filters[id_project]", "201"}};
     QTest::newRow("finder") << Start([](QObject *parent) {
         auto *api = new TicketsPageFinderAPI(parent);
         enqueueApiRequest(api, Filters {{"keyword", "a b"}}, Sortings {"-is_starred"}, 1001);
         return api;
     }) << "/issues"
-                            << Items {{"per-page", "1000"}, {"page", "1"},
-                                      {"filters[keyword]", "a b"}, {"sort", "-is_starred"}};
+                            << Items {{"per-page", "1000"},
+                                      {"page", "1"},
+                                      {"filters[keyword]", "a b"},
+                                      {"sort", "-is_starred"}};
 }
 
 void TestListRequests::queries()
@@ -360,8 +359,8 @@ void TestListRequests::finderEnds_data()
 
     // Pages that announce more to come but cannot have any.
     QTest::newRow("empty page") << QJsonArray {pagedReply({}, 1, 5)} << false << 0 << 1;
-    QTest::newRow("short page") << QJsonArray {pagedReply(idObjects({1, 2, 3}), 1, 5)} << false
-                                << 3 << 1;
+    QTest::newRow("short page") << QJsonArray {pagedReply(idObjects({1, 2, 3}), 1, 5)} << false << 3
+                                << 1;
     QTest::newRow("not JSON") << QJsonArray {htmlReply("/issues", 200)} << false << 0 << 1;
     QTest::newRow("page that does not advance")
         << QJsonArray {pagedReply(idObjects(backlog(100001, 1000)), 1, 3),

@@ -21,9 +21,9 @@ using WidgetFixtures::near;
 
 namespace {
 
-const QStringList kNames = {QStringLiteral("backend"), QStringLiteral("design"),
-                            QStringLiteral("docs"), QStringLiteral("frontend"),
-                            QStringLiteral("qa")};
+const QStringList kNames
+    = {QStringLiteral("backend"), QStringLiteral("design"), QStringLiteral("docs"),
+       QStringLiteral("frontend"), QStringLiteral("qa")};
 const QList<int> kWeights = {5, 4, 3, 2, 1};
 const QList<int> kIds = {101, 102, 103, 104, 105};
 
@@ -56,8 +56,7 @@ Qt::CursorShape cursorOver(ManageCategoriesView *view, const QModelIndex &index)
     return view->viewport()->cursor().shape();
 }
 
-template <typename Dialog>
-Dialog *openDialog()
+template<typename Dialog> Dialog *openDialog()
 {
     const QList<Dialog *> dialogs = Globals::instance().mainWindow()->findChildren<Dialog *>();
     return dialogs.isEmpty() ? nullptr : dialogs.first();
@@ -125,12 +124,12 @@ void TestManageCategories::layout_data()
     QTest::addColumn<QList<int>>("indexRoles");
 
     QTest::newRow("none") << 0 << 0 << QStringList() << QList<int>();
-    QTest::newRow("one") << 1 << 1 << QStringList{"backend", ""} << QList<int>{0, -1};
-    QTest::newRow("four") << 4 << 2 << QStringList{"backend", "docs", "design", "frontend"}
-                          << QList<int>{0, 2, 1, 3};
+    QTest::newRow("one") << 1 << 1 << QStringList {"backend", ""} << QList<int> {0, -1};
+    QTest::newRow("four") << 4 << 2 << QStringList {"backend", "docs", "design", "frontend"}
+                          << QList<int> {0, 2, 1, 3};
     QTest::newRow("five") << 5 << 3
-                          << QStringList{"backend", "frontend", "design", "qa", "docs", ""}
-                          << QList<int>{0, 3, 1, 4, 2, -1};
+                          << QStringList {"backend", "frontend", "design", "qa", "docs", ""}
+                          << QList<int> {0, 3, 1, 4, 2, -1};
 }
 
 void TestManageCategories::layout()
@@ -185,7 +184,7 @@ void TestManageCategories::checkingCells()
     QCOMPARE(checked.count(), 4);
     const QList<bool> states = {checked.at(0).at(0).toBool(), checked.at(1).at(0).toBool(),
                                 checked.at(2).at(0).toBool(), checked.at(3).at(0).toBool()};
-    QCOMPARE(states, (QList<bool>{true, true, true, false}));
+    QCOMPARE(states, (QList<bool> {true, true, true, false}));
     QCOMPARE(changed.count(), 4);
     QCOMPARE(changed.first().at(0).value<QModelIndex>(), model.index(0, 1));
 
@@ -454,7 +453,8 @@ void TestManageCategories::editAndCreate()
     dialog->nameField()->setText(QStringLiteral("testing"));
     QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
     QCOMPARE(changedSpy.count(), 1);
-    QCOMPARE(changedSpy.first(), (QVariantList{4, QStringLiteral("testing"), QStringLiteral("1")}));
+    QCOMPARE(changedSpy.first(),
+             (QVariantList {4, QStringLiteral("testing"), QStringLiteral("1")}));
     QTRY_VERIFY(!dialog);
 
     QTest::mouseClick(manager.form().addnew, Qt::LeftButton);
@@ -464,7 +464,7 @@ void TestManageCategories::editAndCreate()
     dialog->weightField()->setText(QStringLiteral("7"));
     QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
     QCOMPARE(createdSpy.count(), 1);
-    QCOMPARE(createdSpy.first(), (QVariantList{QStringLiteral("ops"), QStringLiteral("7")}));
+    QCOMPARE(createdSpy.first(), (QVariantList {QStringLiteral("ops"), QStringLiteral("7")}));
     QTRY_VERIFY(!dialog);
 
     // An edit of a tag that a new list no longer holds is dropped; one
@@ -508,7 +508,7 @@ void TestManageCategories::deleteAfterReloadDeletesCheckedTags()
     QCOMPARE(deleted.count(), 1);
     QList<int> positions = deleted.first().at(0).value<QList<int>>();
     std::sort(positions.begin(), positions.end());
-    QCOMPARE(positions, (QList<int>{1, 3}));
+    QCOMPARE(positions, (QList<int> {1, 3}));
     QTRY_VERIFY(!openDialog<CategoryDialogConfirm>());
 
     // Tags that are all gone by then delete nothing.
@@ -534,7 +534,7 @@ void TestManageCategories::moveSendsCheckedOnly()
     model->setData(cellOf(model, QStringLiteral("frontend")), Qt::Checked, Qt::CheckStateRole);
     QTest::mouseClick(manager.form().move, Qt::LeftButton);
     QCOMPARE(moved.count(), 1);
-    QCOMPARE(moved.first().at(0).value<QList<int>>(), QList<int>{3});
+    QCOMPARE(moved.first().at(0).value<QList<int>>(), QList<int> {3});
 }
 
 void TestManageCategories::suggestedModeAndReset()

@@ -271,15 +271,15 @@ void TestMinimalBarWindow::longTaskText()
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *label = window.findChildren<VerticalLabel *>().at(0);
         QCOMPARE(label->text(), QStringLiteral("7. ") + title);
-        const int room = orientation == Qt::Horizontal ? label->contentsRect().width()
-                                                       : label->height();
+        const int room
+            = orientation == Qt::Horizontal ? label->contentsRect().width() : label->height();
         const QString shortened
             = label->fontMetrics().elidedText(label->text(), Qt::ElideRight, room);
         QVERIFY(shortened.endsWith(QChar(0x2026)));
         const QImage cut = label->grab().toImage();
-        window.grab().toImage().save(artefactDir()
-                                     + (orientation == Qt::Horizontal ? "/long-horizontal.png"
-                                                                      : "/long-vertical.png"));
+        window.grab().toImage().save(
+            artefactDir()
+            + (orientation == Qt::Horizontal ? "/long-horizontal.png" : "/long-vertical.png"));
         label->setText(shortened);
         QCOMPARE(cut, label->grab().toImage());
     }

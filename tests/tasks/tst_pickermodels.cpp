@@ -99,7 +99,8 @@ void TestPickerModels::assigneeRows()
     QCOMPARE(model.index(0).data().toString(), QString("Nobody"));
     const QPixmap nobody = model.index(0).data(Qt::DecorationRole).value<QPixmap>();
     QCOMPARE(nobody.size(), QSize(24, 24));
-    QVERIFY(sameImage(nobody, PixmapUtils::svgPixmap(":/assets/images/nobody.svg", QSize(24, 24), 2)));
+    QVERIFY(
+        sameImage(nobody, PixmapUtils::svgPixmap(":/assets/images/nobody.svg", QSize(24, 24), 2)));
     QCOMPARE(model.index(1).data().toString(), QString("Ada Example"));
     // No avatar: her initials on the red disc.
     const QPixmap initials = model.index(1).data(Qt::DecorationRole).value<QPixmap>();
@@ -162,8 +163,8 @@ void TestPickerModels::watchersRows()
     QCOMPARE(header.data(ComboBoxWatchersModel::HeaderRole).toBool(), true);
     const QPixmap ticked = QPixmap(":/assets/images/FontelloCheckSelected.png")
                                .scaledToHeight(20, Qt::SmoothTransformation);
-    const QPixmap empty =
-        QPixmap(":/assets/images/FontelloCheckEmpty.png").scaledToHeight(20, Qt::SmoothTransformation);
+    const QPixmap empty = QPixmap(":/assets/images/FontelloCheckEmpty.png")
+                              .scaledToHeight(20, Qt::SmoothTransformation);
     QVERIFY(!ticked.isNull() && !empty.isNull());
     for (int row = 1; row <= 2; ++row) {
         const QModelIndex index = model.index(row);
@@ -177,7 +178,8 @@ void TestPickerModels::watchersRows()
     model.toggleUser(1);
     model.toggleUser(2);
     QCOMPARE(added.count() + deleted.count(), 2);
-    QCOMPARE(exclude.contains(101) ? deleted.first().first().toInt() : added.first().first().toInt(),
+    QCOMPARE(exclude.contains(101) ? deleted.first().first().toInt()
+                                   : added.first().first().toInt(),
              101);
     // Only signals: the lists stay until the owner confirms.
     QCOMPARE(model.excludeUsers(), exclude);
@@ -193,8 +195,8 @@ void TestPickerModels::priorityRows()
     QCOMPARE(model.index(7).data().toString(), QString("ALT+1"));
     const QPixmap five = model.index(3).data(Qt::DecorationRole).value<QPixmap>();
     QCOMPARE(five.height(), scaledPx(12));
-    QVERIFY(sameImage(five, PixmapUtils::svgIcon(":/assets/images/priorities/5.svg",
-                                                 QSize(-1, scaledPx(12)))));
+    QVERIFY(sameImage(
+        five, PixmapUtils::svgIcon(":/assets/images/priorities/5.svg", QSize(-1, scaledPx(12)))));
     for (int row = 0; row < 8; ++row)
         QVERIFY(!model.index(row).data(Qt::DecorationRole).value<QPixmap>().isNull());
     QVERIFY(!model.index(8).data().isValid());
@@ -217,8 +219,8 @@ void TestPickerModels::contactSheet()
     assignee->setText("Ada Example");
     assignee->show();
     assignee->setIcon(Globals::instance().usersCache()->user(101)->avatarPixmap().isNull()
-                          ? PixmapUtils::initialsLogo("Ada Example", Qt::white, QColor(0xb2, 0x22, 0x22),
-                                                      QSize(48, 48))
+                          ? PixmapUtils::initialsLogo("Ada Example", Qt::white,
+                                                      QColor(0xb2, 0x22, 0x22), QSize(48, 48))
                           : Globals::instance().usersCache()->user(101)->avatarPixmap(),
                       "Ada Example");
     assignee->move(170, 8);

@@ -26,8 +26,7 @@ QStringList rows(int count)
     return list;
 }
 
-template<typename Drop>
-Drop *openDrop(const QStringList &strings, int current, int rowHeight = 30)
+template<typename Drop> Drop *openDrop(const QStringList &strings, int current, int rowHeight = 30)
 {
     auto *drop = new Drop;
     drop->setAttribute(Qt::WA_DeleteOnClose);
@@ -83,7 +82,8 @@ void TestPickers::heightFollowsRows()
     QPointer<DropCustom> drop = openDrop<DropCustom>(rows(count), -1, 30);
     const QMargins list = drop->listView()->contentsMargins();
     // The bottom edge of row shown - 1, -1 for no row.
-    const int expected = list.top() + list.bottom() + scaledPx(5) + 2 * scaledPx(20) + shown * 30 - 1;
+    const int expected
+        = list.top() + list.bottom() + scaledPx(5) + 2 * scaledPx(20) + shown * 30 - 1;
     QCOMPARE(drop->dropHeight(), expected);
     drop->showDrop(QPoint(300, 600), 200, true);
     QCOMPARE(drop->height(), expected);
@@ -163,7 +163,8 @@ void TestPickers::altKeysChoosePriority_data()
     QTest::newRow("Alt+1") << int(Qt::Key_1) << int(Qt::AltModifier) << 7;
     QTest::newRow("Alt+8") << int(Qt::Key_8) << int(Qt::AltModifier) << 0;
     QTest::newRow("Alt+9") << int(Qt::Key_9) << int(Qt::AltModifier) << -1;
-    QTest::newRow("Alt+Shift+3") << int(Qt::Key_3) << int(Qt::AltModifier | Qt::ShiftModifier) << -1;
+    QTest::newRow("Alt+Shift+3") << int(Qt::Key_3) << int(Qt::AltModifier | Qt::ShiftModifier)
+                                 << -1;
     QTest::newRow("plain 3") << int(Qt::Key_3) << int(Qt::NoModifier) << -1;
     QTest::newRow("down arrow") << int(Qt::Key_Down) << int(Qt::NoModifier) << -1;
 }
@@ -243,13 +244,14 @@ void TestPickers::rowPainterColours_data()
     const QColor active(0xec, 0xec, 0xec);
     const QColor list(0x12, 0x34, 0x56);
     QTest::newRow("plain row") << false << int(QStyle::State_None) << false << none << list;
-    QTest::newRow("hovered row") << false << int(QStyle::State_MouseOver) << false << active << list;
+    QTest::newRow("hovered row") << false << int(QStyle::State_MouseOver) << false << active
+                                 << list;
     QTest::newRow("selected row") << false << int(QStyle::State_Selected) << false << none
                                   << QColor(0xbb, 0x38, 0x1d);
-    QTest::newRow("selected header") << false << int(QStyle::State_Selected) << true << none
-                                     << QColor(0x77, 0x77, 0x77);
-    QTest::newRow("selected, filled") << true << int(QStyle::State_Selected) << false << active
-                                      << list;
+    QTest::newRow("selected header")
+        << false << int(QStyle::State_Selected) << true << none << QColor(0x77, 0x77, 0x77);
+    QTest::newRow("selected, filled")
+        << true << int(QStyle::State_Selected) << false << active << list;
 }
 
 void TestPickers::rowPainterColours()
@@ -278,8 +280,9 @@ void TestPickers::rowPainterColours()
     QPainter painter(&image);
     delegate.paint(&painter, option, model.index(0, 0));
     painter.end();
-    keepArtefact(image, QStringLiteral("row-%1").arg(QString(QTest::currentDataTag()).replace(' ', '-')
-                                                         .remove(',')));
+    keepArtefact(image,
+                 QStringLiteral("row-%1").arg(
+                     QString(QTest::currentDataTag()).replace(' ', '-').remove(',')));
     QVERIFY(same(image.pixelColor(image.width() - 2, 1), background));
     // Solid pixels of the thick text carry the pen colour.
     bool found = false;

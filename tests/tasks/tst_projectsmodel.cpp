@@ -103,21 +103,21 @@ void TestProjectsModel::proxyOrder_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("unread");
 
-    QTest::newRow("nothing hidden") << QVector<qint32>() << false
-                                    << QStringList {"All projects", "Gamma", "Delta", "Alpha",
-                                                    "Beta"}
-                                    << QList<int> {0, 3, 4, 1, 2};
+    QTest::newRow("nothing hidden")
+        << QVector<qint32>() << false
+        << QStringList {"All projects", "Gamma", "Delta", "Alpha", "Beta"}
+        << QList<int> {0, 3, 4, 1, 2};
     QTest::newRow("two hidden, folded")
-        << QVector<qint32> {12, 14} << false
-        << QStringList {"All projects", "Gamma", "Alpha", "+2"} << QList<int> {0, 3, 1, 6};
+        << QVector<qint32> {12, 14} << false << QStringList {"All projects", "Gamma", "Alpha", "+2"}
+        << QList<int> {0, 3, 1, 6};
     QTest::newRow("two hidden, shown")
         << QVector<qint32> {12, 14} << true
         << QStringList {"All projects", "Gamma", "Alpha", "Beta", "Delta"}
         << QList<int> {0, 3, 1, 2, 4};
-    QTest::newRow("one hidden, folded") << QVector<qint32> {13} << false
-                                        << QStringList {"All projects", "Delta", "Alpha", "Beta",
-                                                        "+1"}
-                                        << QList<int> {0, 4, 1, 2, 3};
+    QTest::newRow("one hidden, folded")
+        << QVector<qint32> {13} << false
+        << QStringList {"All projects", "Delta", "Alpha", "Beta", "+1"}
+        << QList<int> {0, 4, 1, 2, 3};
     // Ids of the hidden set that are not in the collection count for nothing.
     QTest::newRow("hidden id not loaded")
         << QVector<qint32> {99} << false

@@ -141,8 +141,9 @@ void TestPropertyLabel::numberEndsAtTheOutlineWidth()
     label.setNumberBrush(Qt::red);
     label.setNumberOutline(Qt::transparent, width);
     label.show();
-    QVERIFY(PaintFixtures::inkBox(render(&label), [](const QColor &c) { return c.red() > 200 && c.green() < 80; })
-                .isEmpty());
+    QVERIFY(PaintFixtures::inkBox(render(&label), [](const QColor &c) {
+                return c.red() > 200 && c.green() < 80;
+            }).isEmpty());
     label.setNumber(7);
     const QImage image = render(&label);
     keepArtefact(image, QStringLiteral("digit-outline-%1").arg(width));

@@ -223,7 +223,7 @@ int TestTicketCreator::postsTo(const QString &path)
     for (const QJsonValue &request : service.requests()) {
         const QJsonObject object = request.toObject();
         count += object.value("method").toString() == QLatin1String("POST")
-              && object.value("path").toString() == path;
+            && object.value("path").toString() == path;
     }
     return count;
 }
@@ -305,12 +305,18 @@ void TestTicketCreator::subjectField_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("addTag");
 
-    QTest::newRow("owner, one character") << "owner" << "F" << false;
-    QTest::newRow("owner, a whole tag in other case") << "owner" << "frontend" << false;
-    QTest::newRow("owner, the start of a tag") << "owner" << "Front" << true;
-    QTest::newRow("owner, a new word") << "owner" << "Release" << true;
-    QTest::newRow("member, a new word") << "member" << "Release" << false;
-    QTest::newRow("role in other case") << "Owner" << "Release" << false;
+    QTest::newRow("owner, one character") << "owner"
+                                          << "F" << false;
+    QTest::newRow("owner, a whole tag in other case") << "owner"
+                                                      << "frontend" << false;
+    QTest::newRow("owner, the start of a tag") << "owner"
+                                               << "Front" << true;
+    QTest::newRow("owner, a new word") << "owner"
+                                       << "Release" << true;
+    QTest::newRow("member, a new word") << "member"
+                                        << "Release" << false;
+    QTest::newRow("role in other case") << "Owner"
+                                        << "Release" << false;
 }
 
 void TestTicketCreator::subjectField()
@@ -327,8 +333,7 @@ void TestTicketCreator::subjectField()
     parts.subject->setFocus();
     QTRY_VERIFY(parts.subject->hasFocus());
     QCOMPARE(parts.manageTags->isEnabled(), owner);
-    QCOMPARE(parts.manageTags->text(),
-             owner ? QString(Fontello::glyph(Fontello::Tag)) : QString());
+    QCOMPARE(parts.manageTags->text(), owner ? QString(Fontello::glyph(Fontello::Tag)) : QString());
     QTest::keyClicks(parts.subject, typed);
     QCOMPARE(parts.addTag->isVisible(), addTag);
     QCOMPARE(parts.logo->isVisible(), !addTag);
@@ -349,8 +354,9 @@ void TestTicketCreator::completerPopupUnderTheHeader()
     TicketCategoryTableView *popup = parts.subject->popupView();
     QTRY_VERIFY(popup->isVisible());
     const QWidget *header = creator->findChild<QWidget *>("HeaderControlsWidget");
-    QCOMPARE(popup->pos(), creator->mapToGlobal(QPoint(header->geometry().x(),
-                                                       header->geometry().bottom() + scaledPx(22))));
+    QCOMPARE(popup->pos(),
+             creator->mapToGlobal(
+                 QPoint(header->geometry().x(), header->geometry().bottom() + scaledPx(22))));
     QCOMPARE(popup->width(), popup->model()->columnCount() * TicketCategoryTableView::cellWidth());
     popup->hide();
 }
@@ -388,7 +394,8 @@ void TestTicketCreator::newTagFromTheSubject()
     QFETCH(bool, chip);
     const Parts parts(creator);
     if (status != 201)
-        QVERIFY(service.script(QJsonObject {{"method", "POST"}, {"path", "/categories"},
+        QVERIFY(service.script(QJsonObject {{"method", "POST"},
+                                            {"path", "/categories"},
                                             {"status", status},
                                             {"json", QJsonObject {{"message", "No."}}}}));
     QSignalSpy listAgain(window, &MainWindow::updateCategory);
@@ -405,8 +412,8 @@ void TestTicketCreator::newTagFromTheSubject()
         if (request.toObject().value("path").toString() == QLatin1String("/categories"))
             sent = QJsonDocument::fromJson(request.toObject().value("body").toString().toUtf8())
                        .object();
-    QCOMPARE(sent, (QJsonObject {{"id_project", kProject}, {"name", "Release notes"},
-                                 {"cnt_use", 0}}));
+    QCOMPARE(sent,
+             (QJsonObject {{"id_project", kProject}, {"name", "Release notes"}, {"cnt_use", 0}}));
     if (chip) {
         QTRY_VERIFY(parts.tag->isVisible());
         QCOMPARE(parts.tag->text(), QStringLiteral("Release notes"));
@@ -449,34 +456,46 @@ void TestTicketCreator::createBody_data()
     QTest::addColumn<QStringList>("inText");
 
     const QList<int> ids {501, 502};
-    QTest::newRow("description only")
-        << "" << "First line" << false << false << false << "" << ids
-        << QJsonObject {{"name", ""}, {"id_project", kProject}, {"priority_weight", 25},
-                        {"is_bug", false}}
-        << QStringList {"First line"};
-    QTest::newRow("subject, bug and tag")
-        << "Checkout fails" << "Steps" << false << false << true << "Frontend" << ids
-        << QJsonObject {{"name", "Checkout fails"}, {"id_project", kProject},
-                        {"priority_weight", 25}, {"is_bug", true}, {"id_category", 501}}
-        << QStringList {"Steps"};
+    QTest::newRow("description only") << ""
+                                      << "First line" << false << false << false << "" << ids
+                                      << QJsonObject {{"name", ""},
+                                                      {"id_project", kProject},
+                                                      {"priority_weight", 25},
+                                                      {"is_bug", false}}
+                                      << QStringList {"First line"};
+    QTest::newRow("subject, bug and tag") << "Checkout fails"
+                                          << "Steps" << false << false << true << "Frontend" << ids
+                                          << QJsonObject {{"name", "Checkout fails"},
+                                                          {"id_project", kProject},
+                                                          {"priority_weight", 25},
+                                                          {"is_bug", true},
+                                                          {"id_category", 501}}
+                                          << QStringList {"Steps"};
     QTest::newRow("tags and ids of unequal length send no tag")
-        << "" << "Steps" << false << false << false << "Frontend" << QList<int> {501}
-        << QJsonObject {{"name", ""}, {"id_project", kProject}, {"priority_weight", 25},
+        << ""
+        << "Steps" << false << false << false << "Frontend" << QList<int> {501}
+        << QJsonObject {{"name", ""},
+                        {"id_project", kProject},
+                        {"priority_weight", 25},
                         {"is_bug", false}}
         << QStringList {"Steps"};
-    QTest::newRow("attachment without description")
-        << "" << "" << false << true << false << "" << ids
-        << QJsonObject {{"name", ""}, {"id_project", kProject}, {"priority_weight", 25},
-                        {"is_bug", false}}
-        << QStringList {"checklist.txt"};
+    QTest::newRow("attachment without description") << ""
+                                                    << "" << false << true << false << "" << ids
+                                                    << QJsonObject {{"name", ""},
+                                                                    {"id_project", kProject},
+                                                                    {"priority_weight", 25},
+                                                                    {"is_bug", false}}
+                                                    << QStringList {"checklist.txt"};
     QTest::newRow("description and attachment")
-        << "" << "See the file" << false << true << false << "" << ids
+        << ""
+        << "See the file" << false << true << false << "" << ids
         << QJsonObject {{"name", ""}, {"id_project", kProject}}
         << QStringList {"See the file", "checklist.txt"};
-    QTest::newRow("separator")
-        << "" << "Above" << true << false << false << "" << ids
-        << QJsonObject {{"id_project", kProject}}
-        << QStringList {"Above", "<div contenteditable=\"false\"><hr /></div>"};
+    QTest::newRow("separator") << ""
+                               << "Above" << true << false << false << "" << ids
+                               << QJsonObject {{"id_project", kProject}}
+                               << QStringList {"Above",
+                                               "<div contenteditable=\"false\"><hr /></div>"};
 }
 
 void TestTicketCreator::createBody()
@@ -565,9 +584,9 @@ void TestTicketCreator::failedCreate_data()
     QTest::newRow("a reply that is not JSON")
         << QJsonObject {{"status", 200}, {"body", "<html>maintenance</html>"}}
         << "The service did not return the created task.";
-    QTest::newRow("server error")
-        << QJsonObject {{"status", 500}, {"json", QJsonObject {{"message", "Down"}}}}
-        << "Network connection failed. Try again later.";
+    QTest::newRow("server error") << QJsonObject {{"status", 500},
+                                                  {"json", QJsonObject {{"message", "Down"}}}}
+                                  << "Network connection failed. Try again later.";
 }
 
 void TestTicketCreator::failedCreate()
@@ -609,12 +628,16 @@ void TestTicketCreator::refusedSend_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("status");
     QTest::addColumn<int>("posts");
-    QTest::newRow("not connected") << "socket" << "Not connected to the service. Try again later."
-                                   << 0;
-    QTest::newRow("no project") << "project" << "Choose a project for the new task." << 0;
-    QTest::newRow("upload running") << "upload" << "Wait for the uploads to finish." << 0;
-    QTest::newRow("nothing written") << "empty" << "" << 0;
-    QTest::newRow("a second send while one runs") << "twice" << "" << 1;
+    QTest::newRow("not connected") << "socket"
+                                   << "Not connected to the service. Try again later." << 0;
+    QTest::newRow("no project") << "project"
+                                << "Choose a project for the new task." << 0;
+    QTest::newRow("upload running") << "upload"
+                                    << "Wait for the uploads to finish." << 0;
+    QTest::newRow("nothing written") << "empty"
+                                     << "" << 0;
+    QTest::newRow("a second send while one runs") << "twice"
+                                                  << "" << 1;
 }
 
 void TestTicketCreator::refusedSend()
@@ -632,15 +655,15 @@ void TestTicketCreator::refusedSend()
         creator->input()->setPlainText(QStringLiteral("Draft"));
         QVERIFY(parts.logo->isHidden());
     } else if (refusal == QLatin1String("upload")) {
-        QVERIFY(service.script(QJsonObject {{"path", "/comments/create-attachments"},
-                                            {"pass", true}, {"delayMs", 3000}}));
+        QVERIFY(service.script(QJsonObject {
+            {"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
         creator->attachFiles({attachmentFile(QStringLiteral("slow.txt"))}, false);
         QVERIFY(!parts.send->isEnabled());
     } else if (refusal == QLatin1String("empty")) {
         creator->input()->clear();
     } else {
-        QVERIFY(service.script(QJsonObject {{"method", "POST"}, {"path", "/issues"},
-                                            {"pass", true}, {"delayMs", 500}}));
+        QVERIFY(service.script(QJsonObject {
+            {"method", "POST"}, {"path", "/issues"}, {"pass", true}, {"delayMs", 500}}));
     }
     creator->onSend();
     if (refusal == QLatin1String("twice")) {
@@ -660,8 +683,8 @@ void TestTicketCreator::heightRule()
     const Parts parts(creator);
     const int lowest = creator->lowestHeight();
     const int textLowest = creator->input()->minimumTextHeight();
-    QCOMPARE(lowest, 4 * scaledPx(5) + scaledPx(40) + scaledPx(76) + roundButtonSize.width()
-                         + textLowest);
+    QCOMPARE(lowest,
+             4 * scaledPx(5) + scaledPx(40) + scaledPx(76) + roundButtonSize.width() + textLowest);
     // Four lines fit without growing.
     creator->input()->setPlainText(QStringLiteral("one\ntwo\nthree\nfour"));
     QCOMPARE(creator->height(), lowest);

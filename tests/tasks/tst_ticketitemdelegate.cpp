@@ -138,8 +138,8 @@ void TestTicketItemDelegate::hostAndPagerSizes_data()
     QTest::newRow("control bar row") << 2 << 1 << true << 77;
     QTest::newRow("hint row without a hint") << 1 << 1 << false << 0;
     QTest::newRow("pager, single page") << 4 << int(TicketsModel::SinglePage) << false << 0;
-    QTest::newRow("pager, first page") << 4 << int(TicketsModel::FirstPage) << false
-                                       << scaledPx(100);
+    QTest::newRow("pager, first page")
+        << 4 << int(TicketsModel::FirstPage) << false << scaledPx(100);
 }
 
 void TestTicketItemDelegate::hostAndPagerSizes()
@@ -190,7 +190,8 @@ void TestTicketItemDelegate::taskRowHeights()
         task(301, {{"description", "one line"}}),
         task(302, {{"description", "one\ntwo\nthree\nfour"}}),
         task(303, {{"description", six}}),
-        task(304, {{"description", "one line"}, {"thumb", QJsonObject {{"url", "https://x/t.png"}}}}),
+        task(304,
+             {{"description", "one line"}, {"thumb", QJsonObject {{"url", "https://x/t.png"}}}}),
     });
     auto height = [this](int i) {
         return m_delegate->sizeHint(QStyleOptionViewItem(), m_model->index(m_model->taskRow(i), 0))
@@ -210,8 +211,13 @@ void TestTicketItemDelegate::taskRowHeights()
 void TestTicketItemDelegate::cardLook()
 {
     m_model->load(QJsonArray {
-        task(301, {{"id_assigned_user", 101}, {"assignee_name", "Ada"}, {"unread_events", 3},
-                   {"is_starred", true}, {"spent_time", 3725}, {"is_bug", true}}),
+        task(301,
+             {{"id_assigned_user", 101},
+              {"assignee_name", "Ada"},
+              {"unread_events", 3},
+              {"is_starred", true},
+              {"spent_time", 3725},
+              {"is_bug", true}}),
         task(302, {{"id_assigned_user", -1}}),
     });
     const QImage image = grab();
@@ -222,8 +228,7 @@ void TestTicketItemDelegate::cardLook()
 
     // Outline just outside the fill, white inside.
     QVERIFY(!near(image.pixelColor(first.left() - 1, middle), Qt::white, 8));
-    QVERIFY(image.pixelColor(first.left() - 1, middle).lightness()
-            > kOutline.lightness() - 10);
+    QVERIFY(image.pixelColor(first.left() - 1, middle).lightness() > kOutline.lightness() - 10);
     QVERIFY(near(image.pixelColor(first.center().x(), first.bottom() - 3), Qt::white));
     // The assignee stripe only on the assigned task.
     const QPoint stripe(first.left() + scaledPx(4) + scaledPx(3) / 2, middle);
@@ -245,8 +250,9 @@ void TestTicketItemDelegate::cardLook()
                        kAccent)
             > 50);
     // The spent time and the assignee in blue in the footer.
-    QVERIFY(countColor(image, QRect(first.center().x(), first.bottom() - scaledPx(40),
-                                    first.width() / 2, scaledPx(40)),
+    QVERIFY(countColor(image,
+                       QRect(first.center().x(), first.bottom() - scaledPx(40), first.width() / 2,
+                             scaledPx(40)),
                        kBlue, 40)
             > 20);
 }
@@ -293,14 +299,15 @@ void TestTicketItemDelegate::hoverAndCurrent()
 
 void TestTicketItemDelegate::searchHighlight()
 {
-    m_model->load(QJsonArray {task(301, {{"name", "Contact form"},
-                                         {"description", "Write the contact page"}})},
+    m_model->load(QJsonArray {task(
+                      301, {{"name", "Contact form"}, {"description", "Write the contact page"}})},
                   QStringLiteral("contact"));
     const QImage image = grab();
     WidgetFixtures::keepArtefact(image, QStringLiteral("search-highlight"));
     const QRect card = cardRect(0);
-    const int title = countColor(image, QRect(card.left(), card.top(), card.width(),
-                                              scaledPx(15) + m_delegate->card().oneLineHeight()),
+    const int title = countColor(image,
+                                 QRect(card.left(), card.top(), card.width(),
+                                       scaledPx(15) + m_delegate->card().oneLineHeight()),
                                  kSearch, 2);
     QVERIFY(title > 50);
     QVERIFY(countColor(image, card, kSearch, 2) > title);
@@ -312,10 +319,18 @@ void TestTicketItemDelegate::markupShownLiterally()
     // is text.
     const QString markup = QStringLiteral("<b>x</b>");
     m_model->load(QJsonArray {
-        task(301, {{"tag1", markup}, {"name", ""}, {"author_name", markup},
-                   {"assignee_name", markup}, {"id_assigned_user", 5}}),
-        task(302, {{"tag1", "X"}, {"name", ""}, {"author_name", "x"}, {"assignee_name", "x"},
-                   {"id_assigned_user", 5}}),
+        task(301,
+             {{"tag1", markup},
+              {"name", ""},
+              {"author_name", markup},
+              {"assignee_name", markup},
+              {"id_assigned_user", 5}}),
+        task(302,
+             {{"tag1", "X"},
+              {"name", ""},
+              {"author_name", "x"},
+              {"assignee_name", "x"},
+              {"id_assigned_user", 5}}),
     });
     const QImage image = grab();
     WidgetFixtures::keepArtefact(image, QStringLiteral("markup-literal"));
@@ -358,8 +373,9 @@ void TestTicketItemDelegate::longNameEndsInEllipsis()
                                     card.rowHeight(ticket, search) - 2 * scaledPx(8));
     const QLabel *label = widgets.nameLabel();
     QVERIFY(label);
-    QVERIFY2(label->sizeHint().width() <= label->width(),
-             qPrintable(QStringLiteral("%1 > %2").arg(label->sizeHint().width()).arg(label->width())));
+    QVERIFY2(
+        label->sizeHint().width() <= label->width(),
+        qPrintable(QStringLiteral("%1 > %2").arg(label->sizeHint().width()).arg(label->width())));
     QCOMPARE(label->text().endsWith(QStringLiteral("\u2026</b>")), cut);
     if (!search.isEmpty())
         QVERIFY(label->text().contains(kSearch.name(QColor::HexArgb)));
@@ -379,8 +395,8 @@ void TestTicketItemDelegate::formatDescription_data()
 
     const QString six = QStringLiteral("1\n2\r\n3\r4\n5\n6");
     QTest::newRow("six lines, no search") << six << QString() << 3 << QStringList {"4"};
-    QTest::newRow("a number counts as no search") << six << QStringLiteral(" 42 ") << 3
-                                                  << QStringList();
+    QTest::newRow("a number counts as no search")
+        << six << QStringLiteral(" 42 ") << 3 << QStringList();
     QTest::newRow("words join the lines")
         << QStringLiteral("one\ntwo three") << QStringLiteral("two") << 0
         << QStringList {"one <span", "feffb2\">two</span> three"};
@@ -421,8 +437,8 @@ void TestTicketItemDelegate::missingTicket()
     QStyleOptionViewItem option;
     option.rect = QRect(0, 0, 900, 100);
     const QSize size = m_delegate->sizeHint(option, m_model->index(3, 0));
-    QCOMPARE(size.height(), 2 * scaledPx(8) + 3 * scaledPx(15)
-                                + 2 * m_delegate->card().oneLineHeight());
+    QCOMPARE(size.height(),
+             2 * scaledPx(8) + 3 * scaledPx(15) + 2 * m_delegate->card().oneLineHeight());
     QVERIFY(log.contains(
         QStringLiteral("TicketItemDelegate::getThumbAndDescriptionRowHeight ticket == nullptr")));
     QImage target(900, 100, QImage::Format_ARGB32);
@@ -459,8 +475,9 @@ void TestTicketItemDelegate::cachesFollowTheModel()
     QCOMPARE(m_delegate->cachedImageCount(), 0);
     const QImage image = grab();
     const QRect first = cardRect(0);
-    QVERIFY(countColor(image, QRect(QPoint(first.right() + scaledPx(10), first.top()),
-                                    QSize(scaledPx(20), scaledPx(25))),
+    QVERIFY(countColor(image,
+                       QRect(QPoint(first.right() + scaledPx(10), first.top()),
+                             QSize(scaledPx(20), scaledPx(25))),
                        kAccent, 8)
             > 20);
 }
@@ -491,8 +508,10 @@ void TestTicketItemDelegate::runningTime()
     QFETCH(QString, repainted);
 
     auto fields = [](int seconds, int unreadEvents) {
-        return QJsonObject {{"spent_time", seconds}, {"unread_events", unreadEvents},
-                            {"id_assigned_user", 101}, {"assignee_name", "Ada"}};
+        return QJsonObject {{"spent_time", seconds},
+                            {"unread_events", unreadEvents},
+                            {"id_assigned_user", 101},
+                            {"assignee_name", "Ada"}};
     };
     m_model->load(QJsonArray {task(301), task(302, fields(before, 0)), task(303)});
     grab();
@@ -511,17 +530,20 @@ void TestTicketItemDelegate::runningTime()
         const QRect area = painted.boundingRect();
         QVERIFY2(card.contains(area) && area.top() > card.center().y()
                      && area.width() <= m_delegate->card().timeTextWidth() + 4,
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(area.x()).arg(area.y())
-                                .arg(area.width()).arg(area.height())));
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(area.x())
+                                .arg(area.y())
+                                .arg(area.width())
+                                .arg(area.height())));
         QCOMPARE(m_delegate->cachedImageCount(), 3);
     } else {
         QVERIFY(painted.boundingRect().contains(card));
     }
 
     const QImage patched = grab();
-    const QString tag = QString::fromLatin1(QTest::currentDataTag())
-                            .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")),
-                                     QStringLiteral("-"));
+    const QString tag
+        = QString::fromLatin1(QTest::currentDataTag())
+              .replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
     WidgetFixtures::keepArtefact(patched, QStringLiteral("running-time-") + tag);
     HoveringListView fresh;
     fresh.setStyleSheet(m_view->styleSheet());

@@ -130,8 +130,8 @@ void TestTicketRowPointer::populatedList()
     const QImage image = WidgetFixtures::keepArtefact(*m_view->viewport(), "task-list");
     // Every card painted: each has its white fill and its outline.
     for (int task = 0; task < 5; ++task)
-        QVERIFY(near(image.pixelColor(card(task).right() - 30, card(task).bottom() - 3),
-                     Qt::white));
+        QVERIFY(
+            near(image.pixelColor(card(task).right() - 30, card(task).bottom() - 3), Qt::white));
 }
 
 void TestTicketRowPointer::enterTicket_data()
@@ -143,9 +143,10 @@ void TestTicketRowPointer::enterTicket_data()
     QTest::addColumn<bool>("entered");
 
     QTest::newRow("upper part") << true << false << false << int(Qt::LeftButton) << true;
-    QTest::newRow("upper part, right button") << true << false << false << int(Qt::RightButton)
-                                              << false;
-    QTest::newRow("footer of another task") << false << false << true << int(Qt::LeftButton) << false;
+    QTest::newRow("upper part, right button")
+        << true << false << false << int(Qt::RightButton) << false;
+    QTest::newRow("footer of another task")
+        << false << false << true << int(Qt::LeftButton) << false;
     QTest::newRow("footer of the current task, not tracking")
         << false << true << false << int(Qt::LeftButton) << false;
     QTest::newRow("footer of the current task while tracking")
@@ -184,8 +185,8 @@ void TestTicketRowPointer::starToggles()
     QCOMPARE(starred->id(), 302);
     QVERIFY(starred->isStarred());
     m_service.clearRequests();
-    QVERIFY(m_service.script(QJsonObject {{"path", "/issues/starred"}, {"pass", true},
-                                          {"delayMs", 300}}));
+    QVERIFY(m_service.script(
+        QJsonObject {{"path", "/issues/starred"}, {"pass", true}, {"delayMs", 300}}));
     const QRect box = card(0);
     const QPoint star(box.right() + scaledPx(10) + scaledPx(10), box.top() + scaledPx(13));
     QSignalSpy hover(m_delegate, &TicketItemDelegate::hoverChanged);

@@ -115,8 +115,8 @@ void TestTicketsModel::pageStates_data()
 
     QTest::newRow("single page") << "201" << 1 << "Page 1 of 1" << int(TicketsModel::SinglePage)
                                  << 3 + 4;
-    QTest::newRow("first of several") << "203" << 1 << "Page 1 of 52"
-                                      << int(TicketsModel::FirstPage) << 20 + 4;
+    QTest::newRow("first of several")
+        << "203" << 1 << "Page 1 of 52" << int(TicketsModel::FirstPage) << 20 + 4;
     QTest::newRow("middle") << "203" << 3 << "Page 3 of 52" << int(TicketsModel::MiddlePage)
                             << 20 + 4;
     QTest::newRow("last") << "203" << 52 << "Page 52 of 52" << int(TicketsModel::LastPage)
@@ -146,9 +146,14 @@ void TestTicketsModel::pageStates()
 void TestTicketsModel::rowsAndRoles()
 {
     // A reply without paging headers counts as page 1 of 0.
-    QVERIFY(m_service.script(reply("/issues", 200, QJsonObject {{"issues", QJsonArray {
-        QJsonObject {{"id", 5}, {"number", 12}, {"name", "Fix"}, {"description", "Fix it"}},
-    }}})));
+    QVERIFY(m_service.script(
+        reply("/issues", 200,
+              QJsonObject {
+                  {"issues",
+                   QJsonArray {
+                       QJsonObject {
+                           {"id", 5}, {"number", 12}, {"name", "Fix"}, {"description", "Fix it"}},
+                   }}})));
     m_model->setSearchText(QStringLiteral("fix"));
     QVERIFY(load({}));
     QCOMPARE(shown(*m_model).pageText, QStringLiteral("Page 1 of 0"));
@@ -247,8 +252,8 @@ void TestTicketsModel::failuresKeepThePage_data()
 
     QTest::newRow("500") << reply("/issues", 500, QJsonObject {{"message", "down"}});
     // No progress for longer than the request's time-out.
-    QTest::newRow("time-out") << QJsonObject {{"path", "/issues"}, {"pass", true},
-                                              {"delayMs", BaseAPI::TimeoutMs + 1500}};
+    QTest::newRow("time-out") << QJsonObject {
+        {"path", "/issues"}, {"pass", true}, {"delayMs", BaseAPI::TimeoutMs + 1500}};
 }
 
 void TestTicketsModel::failuresKeepThePage()

@@ -422,16 +422,17 @@ void TestActionQueue::timerLeftRunningIsStopped_data()
 
     // The run ends (killed) with the start and its minutes still stored:
     // the next run stops the timer at its last minute.
-    QTest::newRow("offline, two minutes") << false << 2 << false
+    QTest::newRow("offline, two minutes")
+        << false << 2 << false
         << QStringList {"start:812", "activity:812", "activity:812", "stop:812"} << 120;
     // The start was accepted: the stop goes to the service's id at once.
-    QTest::newRow("online, one minute") << true << 1 << false
-        << QStringList {"start:812", "activity:812", "stop:812"} << 60;
-    QTest::newRow("offline, no minute yet") << false << 0 << false
-        << QStringList {"start:812", "stop:812"} << 0;
+    QTest::newRow("online, one minute")
+        << true << 1 << false << QStringList {"start:812", "activity:812", "stop:812"} << 60;
+    QTest::newRow("offline, no minute yet")
+        << false << 0 << false << QStringList {"start:812", "stop:812"} << 0;
     // Stopped before the run ended: nothing more to send.
     QTest::newRow("stopped") << true << 1 << true
-        << QStringList {"start:812", "activity:812", "stop:812"} << 90;
+                             << QStringList {"start:812", "activity:812", "stop:812"} << 90;
 }
 
 void TestActionQueue::timerLeftRunningIsStopped()

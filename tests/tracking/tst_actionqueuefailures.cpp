@@ -454,7 +454,9 @@ void TestActionQueueFailures::damagedFileIsSetAside()
     const QString path = storage.filePath();
     const QFileInfo file(path);
     const QString asidePattern = file.fileName() + ".damaged-*";
-    const auto aside = [&] { return file.dir().entryList({asidePattern}, QDir::Files); };
+    const auto aside = [&] {
+        return file.dir().entryList({asidePattern}, QDir::Files);
+    };
     for (const QString &old : aside())
         QVERIFY(file.dir().remove(old));
 

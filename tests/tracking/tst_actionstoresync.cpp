@@ -57,8 +57,7 @@ const sqlite3_io_methods *countingMethods(const sqlite3_io_methods *original)
     return nullptr;
 }
 
-int countingOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags,
-                 int *outFlags)
+int countingOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
 {
     const int rc = g_real->xOpen(g_real, name, file, flags, outFlags);
     if (rc == SQLITE_OK && file->pMethods) {
@@ -84,9 +83,8 @@ bool installCountingLayer()
 int syncLevel()
 {
     QSqlQuery query(CacheStorage::instance().database());
-    return query.exec(QStringLiteral("PRAGMA synchronous")) && query.next()
-        ? query.value(0).toInt()
-        : -1;
+    return query.exec(QStringLiteral("PRAGMA synchronous")) && query.next() ? query.value(0).toInt()
+                                                                            : -1;
 }
 
 constexpr int kStart = 1;

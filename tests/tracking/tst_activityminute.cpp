@@ -19,15 +19,9 @@ namespace {
 const QDateTime kMinute(QDate(2024, 5, 7), QTime(8, 16), Qt::UTC);
 
 const QVariantMap kStored {
-    {"dta", kMinute},
-    {"keyActivity", 50},
-    {"mouseActivity", 40},
-    {"keyStrokes", 120},
-    {"mouseClicks", 9},
-    {"cursorDistance", 3000},
-    {"wheelDistance", 14},
-    {"cursorDistanceNorm", 25},
-    {"wheelDistanceNorm", 2},
+    {"dta", kMinute},      {"keyActivity", 50},        {"mouseActivity", 40},
+    {"keyStrokes", 120},   {"mouseClicks", 9},         {"cursorDistance", 3000},
+    {"wheelDistance", 14}, {"cursorDistanceNorm", 25}, {"wheelDistanceNorm", 2},
 };
 
 } // namespace
@@ -56,8 +50,7 @@ void TestActivityMinute::missingKeys()
     QCOMPARE(read.keystrokes, 7);
     QCOMPARE(read.keyboardPercent, 0);
     QCOMPARE(read.wheelDistanceNorm, 0);
-    QCOMPARE(ActivityMinute::fromVariant(QVariant()).toVariant(),
-             ActivityMinute().toVariant());
+    QCOMPARE(ActivityMinute::fromVariant(QVariant()).toVariant(), ActivityMinute().toVariant());
 }
 
 QTEST_APPLESS_MAIN(TestActivityMinute)

@@ -50,8 +50,8 @@ void TestHookRecordBatch::whenPosted_data()
     QTest::newRow("moves wait") << QVector<int> {MouseMoved, MouseMoved, MouseDragged} << false;
     QTest::newRow("wheel waits") << QVector<int> {MouseWheel} << false;
     QTest::newRow("key press") << QVector<int> {KeyPressed} << true;
-    QTest::newRow("moves, then a key") << QVector<int> {MouseMoved, MouseMoved, KeyReleased}
-                                       << true;
+    QTest::newRow("moves, then a key")
+        << QVector<int> {MouseMoved, MouseMoved, KeyReleased} << true;
     QTest::newRow("button press") << QVector<int> {MouseMoved, MousePressed} << true;
     QTest::newRow("hook enabled") << QVector<int> {HookEnabled} << true;
 }
@@ -116,10 +116,9 @@ void TestHookRecordBatch::takeMovesEarly_data()
 {
     QTest::addColumn<QVector<int>>("types");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("moves and wheel") << QVector<int> {MouseMoved, MouseWheel, MouseDragged}
-                                     << true;
-    QTest::newRow("a click among moves") << QVector<int> {MouseMoved, MousePressed, MouseMoved}
-                                         << false;
+    QTest::newRow("moves and wheel") << QVector<int> {MouseMoved, MouseWheel, MouseDragged} << true;
+    QTest::newRow("a click among moves")
+        << QVector<int> {MouseMoved, MousePressed, MouseMoved} << false;
     QTest::newRow("nothing queued") << QVector<int> {} << true;
 }
 

@@ -2,10 +2,10 @@
 // XTEST, the X server records it, and the hook's events reach the tracker's
 // counters and signals.
 #include "core/globals.h"
+#include "testneeds.h"
 #include "tracking/cursorposbuffer.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
-#include "testneeds.h"
 
 #include <QFile>
 #include <QGuiApplication>

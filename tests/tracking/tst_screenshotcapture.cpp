@@ -1,7 +1,7 @@
 #include "core/globals.h"
 #include "platform/exif/exifheader.h"
-#include "tracking/screenshotcapture.h"
 #include "testneeds.h"
+#include "tracking/screenshotcapture.h"
 
 #include <QApplication>
 #include <QScreen>

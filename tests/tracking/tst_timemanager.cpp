@@ -1,12 +1,12 @@
 #include "core/globals.h"
 #include "core/options.h"
-#include "queuefixture.h"
 #include "platform/pipewire/waylandcapture.h"
+#include "queuefixture.h"
 #include "tracking/activitycounter.h"
+#include "tracking/screenshotcapture.h"
 #include "tracking/task.h"
 #include "tracking/timemanager.h"
 #include "tracking/timer.h"
-#include "tracking/screenshotcapture.h"
 #include "tracking/x11screengrabber.h"
 
 #include <QFutureWatcher>

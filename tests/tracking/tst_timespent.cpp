@@ -1,11 +1,11 @@
 #include "entities/cachestorage.h"
 #include "entities/requests/timersaggregateapi.h"
+#include "entities/user.h"
 #include "logcapture.h"
 #include "servicecall.h"
 #include "tracking/task.h"
 #include "tracking/timemanager.h"
 #include "tracking/timespent.h"
-#include "entities/user.h"
 
 #include <QTest>
 

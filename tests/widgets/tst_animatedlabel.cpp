@@ -78,8 +78,8 @@ QString barColumns(const QImage &image)
     QString columns;
     for (int x = 0; x < image.width(); ++x)
         columns += near(image.pixelColor(x, image.height() / 2), CountdownWidget::barColor)
-                       ? QLatin1Char('#')
-                       : QLatin1Char('.');
+            ? QLatin1Char('#')
+            : QLatin1Char('.');
     return columns;
 }
 
@@ -114,14 +114,14 @@ void TestAnimatedLabel::countdownBars_data()
     QTest::addColumn<QStringList>("bars");
 
     // A quarter of 750 ms is 187 ms: bars go at 187, 374 and 561 ms.
-    QTest::newRow("750 ms") << 750 << QList<int>{0, 186, 187, 373, 374, 560, 561, 5000}
-                            << QStringList{"#####..#####..#####", "#####..#####..#####",
-                                           "#####..#####.......", "#####..#####.......",
-                                           "#####..............", "#####..............",
-                                           "...................", "..................."};
-    QTest::newRow("5000 ms") << 5000 << QList<int>{1249, 1250, 2500, 3750}
-                             << QStringList{"#####..#####..#####", "#####..#####.......",
-                                            "#####..............", "..................."};
+    QTest::newRow("750 ms") << 750 << QList<int> {0, 186, 187, 373, 374, 560, 561, 5000}
+                            << QStringList {"#####..#####..#####", "#####..#####..#####",
+                                            "#####..#####.......", "#####..#####.......",
+                                            "#####..............", "#####..............",
+                                            "...................", "..................."};
+    QTest::newRow("5000 ms") << 5000 << QList<int> {1249, 1250, 2500, 3750}
+                             << QStringList {"#####..#####..#####", "#####..#####.......",
+                                             "#####..............", "..................."};
 }
 
 void TestAnimatedLabel::countdownBars()
@@ -165,16 +165,16 @@ void TestAnimatedLabel::timeline_data()
     // was at 144 ms. A countdown not configured (no tick interval) runs its
     // three ticks at once.
     QTest::newRow("slides with countdown")
-        << QList<int>{300, 750, 300, 1}
+        << QList<int> {300, 750, 300, 1}
         << "0 +0 3 | 150 +2 3 | 160 +3 3 | 299 +5 3 | 300 +5 3 | 486 +5 3 | 487 +5 2 "
            "| 861 +5 0 | 1049 +5 0 | 1050 +5 0 | 1210 +2 0 | 1349 +0 0 | 1350 hidden 0";
     QTest::newRow("capture window hint, 750 ms")
-        << QList<int>{0, 750, 0, 1}
+        << QList<int> {0, 750, 0, 1}
         << "0 +5 3 | 187 +5 2 | 374 +5 1 | 561 +5 0 | 749 +5 0 | 750 hidden 0";
-    QTest::newRow("stays until stopped") << QList<int>{0, -1, 0, 0}
-                                         << "0 +5 0 | 10000 +5 0 | 60000 +5 0";
-    QTest::newRow("no display time") << QList<int>{100, 0, 100, 0}
-                                     << "99 +5 3 | 100 +5 0 | 150 +3 0 | 200 hidden 0";
+    QTest::newRow("stays until stopped")
+        << QList<int> {0, -1, 0, 0} << "0 +5 0 | 10000 +5 0 | 60000 +5 0";
+    QTest::newRow("no display time")
+        << QList<int> {100, 0, 100, 0} << "99 +5 3 | 100 +5 0 | 150 +3 0 | 200 hidden 0";
 }
 
 void TestAnimatedLabel::timeline()
@@ -184,8 +184,8 @@ void TestAnimatedLabel::timeline()
 
     Desktop d;
     QVERIFY(QTest::qWaitForWindowExposed(&d.window));
-    d.show(QStringLiteral("Press Esc again to close"), timings.at(0), timings.at(1),
-           timings.at(2), timings.at(3));
+    d.show(QStringLiteral("Press Esc again to close"), timings.at(0), timings.at(1), timings.at(2),
+           timings.at(3));
     qint64 at = 0;
     for (const QString &checkpoint : script.split(QStringLiteral(" | "))) {
         const QStringList words = checkpoint.split(QLatin1Char(' '));
@@ -247,8 +247,10 @@ void TestAnimatedLabel::placement()
     else
         QVERIFY(lower.left() < s.left() && lower.right() > s.right());
     if (QTest::currentDataTag() != QByteArray("wider than screen two"))
-        keepArtefact(*d.caption, QStringLiteral("caption-%1").arg(QTest::currentDataTag())
-                                     .replace(QLatin1Char(' '), QLatin1Char('-')));
+        keepArtefact(*d.caption,
+                     QStringLiteral("caption-%1")
+                         .arg(QTest::currentDataTag())
+                         .replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 void TestAnimatedLabel::timingsAndScreens()
@@ -308,8 +310,8 @@ void TestAnimatedLabel::look()
     d.show(QStringLiteral("Press Esc again to close"), 0, 750, 0, true);
     QVERIFY(d.caption->testAttribute(Qt::WA_TransparentForMouseEvents));
     const QRect r = d.caption->geometry();
-    const QImage picture = d.window.grab(r.adjusted(-4, -4, 4, 4)).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    const QImage picture
+        = d.window.grab(r.adjusted(-4, -4, 4, 4)).toImage().convertToFormat(QImage::Format_ARGB32);
     keepArtefact(picture, QStringLiteral("caption-on-white"));
     QVERIFY(near(picture.pixelColor(4 + 4, 4 + r.height() / 2), QColor(38, 38, 38), 4));
     QVERIFY(picture.pixelColor(4, 4).red() > 100); // the rounded corner lets white through

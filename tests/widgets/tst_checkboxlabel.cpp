@@ -107,17 +107,19 @@ void TestCheckBoxLabel::pointerPaths_data()
     const auto release = QEvent::MouseButtonRelease;
     QTest::addColumn<S>("path");
     QTest::addColumn<QList<bool>>("emitted");
-    QTest::newRow("left click") << S {{press, Qt::LeftButton, true}, {release, Qt::LeftButton, true}}
+    QTest::newRow("left click") << S {{press, Qt::LeftButton, true},
+                                      {release, Qt::LeftButton, true}}
                                 << QList<bool> {true};
-    QTest::newRow("two clicks")
-        << S {{press, Qt::LeftButton, true}, {release, Qt::LeftButton, true},
-              {press, Qt::LeftButton, true}, {release, Qt::LeftButton, true}}
-        << QList<bool> {true, false};
+    QTest::newRow("two clicks") << S {{press, Qt::LeftButton, true},
+                                      {release, Qt::LeftButton, true},
+                                      {press, Qt::LeftButton, true},
+                                      {release, Qt::LeftButton, true}}
+                                << QList<bool> {true, false};
     // Leaving before the release cancels, and clears the pressed mark.
-    QTest::newRow("release outside, then inside")
-        << S {{press, Qt::LeftButton, true}, {release, Qt::LeftButton, false},
-              {release, Qt::LeftButton, true}}
-        << QList<bool> {};
+    QTest::newRow("release outside, then inside") << S {{press, Qt::LeftButton, true},
+                                                        {release, Qt::LeftButton, false},
+                                                        {release, Qt::LeftButton, true}}
+                                                  << QList<bool> {};
     QTest::newRow("right click") << S {{press, Qt::RightButton, true},
                                        {release, Qt::RightButton, true}}
                                  << QList<bool> {};
@@ -226,8 +228,8 @@ void TestCheckBoxLabel::hoverBackground()
     sheet.show();
     QVERIFY(QTest::qWaitForWindowExposed(&sheet));
     const QPoint margin(2, check->height() / 2); // in the layout margin, left of the box
-    QVERIFY(same(check->grab().toImage().pixelColor(margin), Qt::white, 0) ||
-            check->grab().toImage().pixelColor(margin).alpha() == 0);
+    QVERIFY(same(check->grab().toImage().pixelColor(margin), Qt::white, 0)
+            || check->grab().toImage().pixelColor(margin).alpha() == 0);
     check->setAttribute(Qt::WA_UnderMouse);
     const QImage hovered = check->grab().toImage();
     keepArtefact(hovered, "hovered-without-text");

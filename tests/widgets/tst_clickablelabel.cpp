@@ -25,9 +25,8 @@ QStringList *record(ClickableLabel *label)
     QObject::connect(label, &ClickableLabel::cancelled, [log, label] {
         *log << (label->isPressed() ? "cancelled" : "cancelled(unpressed)");
     });
-    QObject::connect(label, &ClickableLabel::hover, [log](bool on) {
-        *log << (on ? "hover(true)" : "hover(false)");
-    });
+    QObject::connect(label, &ClickableLabel::hover,
+                     [log](bool on) { *log << (on ? "hover(true)" : "hover(false)"); });
     return log;
 }
 
@@ -115,12 +114,12 @@ void TestClickableLabel::pointer_data()
         << "pLin rRin" << true << true << "pressed clicked";
     QTest::newRow("right press does nothing") << "pRin rRin" << true << true << "";
     QTest::newRow("right press, left release") << "pRin rLin" << true << true << "";
-    QTest::newRow("a release disarms") << "pLin rLin rLin rLout" << true << true
-                                       << "pressed clicked";
-    QTest::newRow("hover in and out") << "enter leave" << true << true
-                                      << "hover(true) hover(false)";
-    QTest::newRow("click while hovered") << "enter pLin rLin leave" << true << true
-                                         << "hover(true) pressed clicked hover(false)";
+    QTest::newRow("a release disarms")
+        << "pLin rLin rLin rLout" << true << true << "pressed clicked";
+    QTest::newRow("hover in and out")
+        << "enter leave" << true << true << "hover(true) hover(false)";
+    QTest::newRow("click while hovered")
+        << "enter pLin rLin leave" << true << true << "hover(true) pressed clicked hover(false)";
     QTest::newRow("not clickable still clicks, never hovers")
         << "enter pLin rLin leave leave" << false << true
         << "pressed clicked hover(false) hover(false)";
@@ -224,9 +223,10 @@ void TestClickableLabel::backgroundText()
     QFETCH(QString, written);
     ClickableLabel label;
     label.setBackgroundColor(background);
-    QVERIFY2(label.styleSheet().startsWith(
-                 QString(".ClickableLabel {color: #ff000000; background-color: %1; ;}").arg(written)),
-             qPrintable(label.styleSheet()));
+    QVERIFY2(
+        label.styleSheet().startsWith(
+            QString(".ClickableLabel {color: #ff000000; background-color: %1; ;}").arg(written)),
+        qPrintable(label.styleSheet()));
     QCOMPARE(label.styleSheetFor(Qt::black, background),
              QString(".ClickableLabel {color: #ff000000; background-color: %1; ;}"
                      ".ClickableMicLabel {color: #ff000000; background-color: %1; ;}"
@@ -243,10 +243,10 @@ void TestClickableLabel::roundedCorners_data()
                          << "border-top-left-radius: 8px;border-top-right-radius: 8px;"
                             "border-bottom-left-radius: 8px;border-bottom-right-radius: 8px;"
                          << "tl tr bl br";
-    QTest::newRow("left two") << 5
-                              << "border-top-left-radius: 8px;border-bottom-left-radius: 8px;"
+    QTest::newRow("left two") << 5 << "border-top-left-radius: 8px;border-bottom-left-radius: 8px;"
                               << "tl bl";
-    QTest::newRow("none") << 0 << "" << "";
+    QTest::newRow("none") << 0 << ""
+                          << "";
 }
 
 void TestClickableLabel::roundedCorners()
@@ -380,9 +380,9 @@ void TestClickableLabel::icon()
     const QImage normal = label.normalPixmap().toImage();
     const QImage hover = label.hoverPixmap().toImage();
     QCOMPARE(normal.pixelColor(13, 13), QColor(Qt::white)); // the source, centred
-    QCOMPARE(normal.pixelColor(13, 4), red);                // the disc
+    QCOMPARE(normal.pixelColor(13, 4), red); // the disc
     QCOMPARE(hover.pixelColor(13, 4), blue);
-    QCOMPARE(normal.pixelColor(0, 0).alpha(), 0);           // outside the disc
+    QCOMPARE(normal.pixelColor(0, 0).alpha(), 0); // outside the disc
     QCOMPARE(label.backgroundColor(), QColor(Qt::transparent));
 
     // A new hover colour does not touch the picture until setIcon again.

@@ -44,11 +44,10 @@ void TestClickableWidget::clicks_data()
     QTest::newRow("out and back in") << "enter pLin leave enter rLin" << true << 1;
     QTest::newRow("release outside") << "enter pLin rLout" << true << 0;
     QTest::newRow("two clicks in place: one") << "enter pLin rLin pLin rLin" << true << 1;
-    QTest::newRow("leave and enter re-arms") << "enter pLin rLin leave enter pLin rLin" << true
-                                             << 2;
+    QTest::newRow("leave and enter re-arms")
+        << "enter pLin rLin leave enter pLin rLin" << true << 2;
     QTest::newRow("right release disarms") << "enter pLin rRin enter pLin rLin" << true << 1;
-    QTest::newRow("right release disarms, no re-enter") << "enter pLin rRin pLin rLin" << true
-                                                        << 0;
+    QTest::newRow("right release disarms, no re-enter") << "enter pLin rRin pLin rLin" << true << 0;
     QTest::newRow("right press") << "enter pRin rLin" << true << 0;
     QTest::newRow("not clickable never clicks") << "enter pLin rLin" << false << 0;
 }
@@ -76,8 +75,8 @@ void TestClickableWidget::colours_data()
     QTest::newRow("normal") << "" << true << back;
     QTest::newRow("hovered") << "enter" << true << hoverColor;
     QTest::newRow("left") << "enter leave" << true << back;
-    QTest::newRow("keeps the hover colour after a click") << "enter pLin rLin" << true
-                                                          << hoverColor;
+    QTest::newRow("keeps the hover colour after a click")
+        << "enter pLin rLin" << true << hoverColor;
     QTest::newRow("not clickable shows no hover") << "enter" << false << back;
 }
 
@@ -119,8 +118,9 @@ void TestClickableWidget::corners()
     QVERIFY(near(image.pixelColor(59, 39), Qt::black, 40));
     QVERIFY(near(image.pixelColor(35, 25), Qt::white));
     panel->setBorderRadius(5, 6);
-    QCOMPARE(panel->styleSheet(), "background-color: #ffffffff; border-top-left-radius: 6px; "
-                                  "border-bottom-left-radius: 6px; ; ");
+    QCOMPARE(panel->styleSheet(),
+             "background-color: #ffffffff; border-top-left-radius: 6px; "
+             "border-bottom-left-radius: 6px; ; ");
 }
 
 QTEST_MAIN(TestClickableWidget)

@@ -24,11 +24,16 @@ void TestClockLabel::patterns_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
 
-    QTest::newRow("clock") << "01:29:57" << "00:00:00";
-    QTest::newRow("hundred hours") << "100:00:00" << "000:00:00";
-    QTest::newRow("hours and minutes") << "3h 22m" << "0h 00m";
-    QTest::newRow("no digits") << "--:--" << "--:--";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("clock") << "01:29:57"
+                           << "00:00:00";
+    QTest::newRow("hundred hours") << "100:00:00"
+                                   << "000:00:00";
+    QTest::newRow("hours and minutes") << "3h 22m"
+                                       << "0h 00m";
+    QTest::newRow("no digits") << "--:--"
+                               << "--:--";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestClockLabel::patterns()
@@ -43,16 +48,18 @@ void TestClockLabel::hintsOfAPlainLabel_data()
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QStringList>("steps");
 
-    const QStringList clock {"text 00:00:01", "text 00:00:02", "text 00:59:59", "text 99:59:59",
-                             "text 100:00:00", "text 0:00", "text 3h 22m", "text 13h 2m"};
+    const QStringList clock {"text 00:00:01",  "text 00:00:02", "text 00:59:59", "text 99:59:59",
+                             "text 100:00:00", "text 0:00",     "text 3h 22m",   "text 13h 2m"};
     QTest::newRow("texts") << QString() << clock;
     QTest::newRow("texts in a sheet's font")
         << QStringLiteral("font-size: 21px; font-weight: 600; padding: 3px 9px") << clock;
     QTest::newRow("font between texts")
-        << QString() << QStringList {"text 00:00:01", "font 24", "text 00:00:02", "font 11", "text 00:00:03"};
+        << QString()
+        << QStringList {"text 00:00:01", "font 24", "text 00:00:02", "font 11", "text 00:00:03"};
     QTest::newRow("margins between texts")
         << QString()
-        << QStringList {"text 00:00:01", "margins 7", "text 00:00:02", "indent 12", "text 00:00:03"};
+        << QStringList {"text 00:00:01", "margins 7", "text 00:00:02", "indent 12",
+                        "text 00:00:03"};
 }
 
 // After every step the clock label asks for the size a plain label with the

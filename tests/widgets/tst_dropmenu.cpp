@@ -120,8 +120,8 @@ void TestDropMenu::tree()
                                                companyItems({"Northwind", "Contoso"}));
     QCOMPARE(menu->parentWidget(), window.anchor);
     QVERIFY(menu->isWindow());
-    QCOMPARE(menu->windowFlags() & (Qt::WindowType_Mask | Qt::FramelessWindowHint
-                                    | Qt::NoDropShadowWindowHint),
+    QCOMPARE(menu->windowFlags()
+                 & (Qt::WindowType_Mask | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
              Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     QVERIFY(menu->testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(menu->focusPolicy(), Qt::StrongFocus);
@@ -155,8 +155,7 @@ void TestDropMenu::checkBoxPadding()
     const QString longText(60, QLatin1Char('W'));
     auto *longBox = new QCheckBox(longText);
     longBox->setFixedWidth(80); // its text is wider than the whole menu
-    QScopedPointer<DropMenu> menu(
-        DropMenu::create("menu", window.anchor, {wide, box, longBox}));
+    QScopedPointer<DropMenu> menu(DropMenu::create("menu", window.anchor, {wide, box, longBox}));
     const int limit = menu->width() - px50;
     QVERIFY(box->text().startsWith("Show all "));
     QCOMPARE(box->text().trimmed(), QStringLiteral("Show all"));
@@ -177,7 +176,7 @@ void TestDropMenu::placement_data()
 {
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<bool>("bottomLeft"); // else setTopRight
-    QTest::addColumn<QString>("edge");    // which edge of the menu is checked
+    QTest::addColumn<QString>("edge"); // which edge of the menu is checked
     QTest::addColumn<int>("expected");
     QTest::newRow("above and right of p") << QPoint(400, 700) << true << "left+bottom" << 0;
     QTest::newRow("top right on screen two") << QPoint(3000, 400) << false << "topright" << 0;
@@ -227,11 +226,12 @@ void TestDropMenu::placement()
     }
     // Wholly on the screen that holds the point given.
     const QRect screen = QGuiApplication::screenAt(point)->geometry();
-    QVERIFY2(screen.contains(rect), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                   .arg(rect.x())
-                                                   .arg(rect.y())
-                                                   .arg(rect.width())
-                                                   .arg(rect.height())));
+    QVERIFY2(screen.contains(rect),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(rect.x())
+                            .arg(rect.y())
+                            .arg(rect.width())
+                            .arg(rect.height())));
     if (QTest::currentDataTag() == QByteArray("left edge of screen two"))
         keepArtefact(*menu, "on-screen-two");
 }
@@ -261,10 +261,10 @@ void TestDropMenu::pointerPaths_data()
         << S {{Step::Anchor, move, true}, {Step::Menu, move, true}, {Step::Outside, move, false}};
     QTest::newRow("menu back to the anchor")
         << S {{Step::Menu, move, true}, {Step::Anchor, move, true}, {Step::Menu, move, true}};
-    QTest::newRow("straight out of the menu") << S {{Step::Menu, move, true},
-                                                     {Step::Outside, move, false}};
-    QTest::newRow("to the other screen") << S {{Step::Menu, move, true},
-                                                {Step::OtherScreen, move, false}};
+    QTest::newRow("straight out of the menu")
+        << S {{Step::Menu, move, true}, {Step::Outside, move, false}};
+    QTest::newRow("to the other screen")
+        << S {{Step::Menu, move, true}, {Step::OtherScreen, move, false}};
     QTest::newRow("press on the anchor") << S {{Step::Anchor, press, true}};
     QTest::newRow("press in the menu") << S {{Step::Menu, press, true}};
     QTest::newRow("press outside") << S {{Step::Outside, press, false}};
@@ -285,8 +285,8 @@ void TestDropMenu::pointerPaths()
         QCursor::setPos(at);
         QTRY_COMPARE(QCursor::pos(), at);
         // The event goes to whatever widget; the filters watch them all.
-        QWidget *receiver = step.where == Step::Menu ? static_cast<QWidget *>(menu.data())
-                                                     : &window.main;
+        QWidget *receiver
+            = step.where == Step::Menu ? static_cast<QWidget *>(menu.data()) : &window.main;
         const QPoint local = receiver->mapFromGlobal(at);
         QMouseEvent event(step.type, local, at, Qt::LeftButton,
                           step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
@@ -315,8 +315,8 @@ void TestDropMenu::filtersOnlyWhileOpen()
 void TestDropMenu::deleteOnClose()
 {
     Window window;
-    QPointer<DropMenu> menu =
-        DropMenu::create("companiesDropDown", window.anchor, companyItems({"Northwind"}));
+    QPointer<DropMenu> menu
+        = DropMenu::create("companiesDropDown", window.anchor, companyItems({"Northwind"}));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setBottomLeft(window.anchorGlobal(QPoint(0, 0)));
     QCursor::setPos(window.anchorGlobal(QPoint(10, 10)));

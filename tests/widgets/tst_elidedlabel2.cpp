@@ -57,12 +57,20 @@ void TestElidedLabel2::reportsChanges_data()
     QTest::addColumn<QString>("heights"); // in line spacings, one paint each, width 120
     QTest::addColumn<QString>("reports");
 
-    QTest::newRow("fits: false once") << "Short" << "3 3 5" << "false";
-    QTest::newRow("cut first: nothing") << longText << "1.5" << "";
-    QTest::newRow("cut, then fits") << longText << "1.5 30" << "false";
-    QTest::newRow("fits, then cut") << longText << "30 2.5" << "false true";
-    QTest::newRow("fits, cut, fits") << longText << "30 1 30 30" << "false true false";
-    QTest::newRow("empty text") << "" << "1 3" << "false";
+    QTest::newRow("fits: false once") << "Short"
+                                      << "3 3 5"
+                                      << "false";
+    QTest::newRow("cut first: nothing") << longText << "1.5"
+                                        << "";
+    QTest::newRow("cut, then fits") << longText << "1.5 30"
+                                    << "false";
+    QTest::newRow("fits, then cut") << longText << "30 2.5"
+                                    << "false true";
+    QTest::newRow("fits, cut, fits") << longText << "30 1 30 30"
+                                     << "false true false";
+    QTest::newRow("empty text") << ""
+                                << "1 3"
+                                << "false";
 }
 
 void TestElidedLabel2::reportsChanges()
@@ -160,9 +168,9 @@ void TestElidedLabel2::ellipsisInsideMargins()
     cut.setText(longText);
     fitting.setText(shortened);
     const QImage image = render(&cut);
-    image.save(artefactPath("tst_elidedlabel2", QStringLiteral("cut-%1-%2.png")
-                                                    .arg(margins.left())
-                                                    .arg(margins.right())));
+    image.save(
+        artefactPath("tst_elidedlabel2",
+                     QStringLiteral("cut-%1-%2.png").arg(margins.left()).arg(margins.right())));
     QCOMPARE(image, render(&fitting));
 }
 

@@ -70,27 +70,26 @@ void TestEventFilters::callsForItsTypeOnly_data()
     QTest::addColumn<int>("calls");
     QTest::addColumn<int>("delivered");
 
-    QTest::newRow("plain, passes") << Plain << int(QEvent::Show) << int(QEvent::Show) << false
-                                   << 1 << 1;
-    QTest::newRow("plain, consumes") << Plain << int(QEvent::Show) << int(QEvent::Show) << true
-                                     << 1 << 0;
-    QTest::newRow("plain, other type") << Plain << int(QEvent::Show) << int(QEvent::Hide) << true
-                                       << 0 << 1;
-    QTest::newRow("mouse press, consumes")
-        << Mouse << int(QEvent::MouseButtonPress) << int(QEvent::MouseButtonPress) << true << 1
-        << 0;
-    QTest::newRow("mouse move, passes") << Mouse << int(QEvent::MouseMove)
-                                        << int(QEvent::MouseMove) << false << 1 << 1;
+    QTest::newRow("plain, passes")
+        << Plain << int(QEvent::Show) << int(QEvent::Show) << false << 1 << 1;
+    QTest::newRow("plain, consumes")
+        << Plain << int(QEvent::Show) << int(QEvent::Show) << true << 1 << 0;
+    QTest::newRow("plain, other type")
+        << Plain << int(QEvent::Show) << int(QEvent::Hide) << true << 0 << 1;
+    QTest::newRow("mouse press, consumes") << Mouse << int(QEvent::MouseButtonPress)
+                                           << int(QEvent::MouseButtonPress) << true << 1 << 0;
+    QTest::newRow("mouse move, passes")
+        << Mouse << int(QEvent::MouseMove) << int(QEvent::MouseMove) << false << 1 << 1;
     QTest::newRow("mouse, other type") << Mouse << int(QEvent::MouseButtonRelease)
                                        << int(QEvent::MouseButtonPress) << true << 0 << 1;
-    QTest::newRow("resize, consumes") << Resize << int(QEvent::Resize) << int(QEvent::Resize)
-                                      << true << 1 << 0;
-    QTest::newRow("resize, ignores paint") << Resize << int(QEvent::Resize) << int(QEvent::Paint)
-                                           << true << 0 << 1;
-    QTest::newRow("paint, passes") << Paint << int(QEvent::Paint) << int(QEvent::Paint) << false
-                                   << 1 << 1;
-    QTest::newRow("paint, ignores resize") << Paint << int(QEvent::Paint) << int(QEvent::Resize)
-                                           << true << 0 << 1;
+    QTest::newRow("resize, consumes")
+        << Resize << int(QEvent::Resize) << int(QEvent::Resize) << true << 1 << 0;
+    QTest::newRow("resize, ignores paint")
+        << Resize << int(QEvent::Resize) << int(QEvent::Paint) << true << 0 << 1;
+    QTest::newRow("paint, passes")
+        << Paint << int(QEvent::Paint) << int(QEvent::Paint) << false << 1 << 1;
+    QTest::newRow("paint, ignores resize")
+        << Paint << int(QEvent::Paint) << int(QEvent::Resize) << true << 0 << 1;
 }
 
 void TestEventFilters::callsForItsTypeOnly()

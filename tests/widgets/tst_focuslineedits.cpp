@@ -78,26 +78,28 @@ void TestFocusLineEdits::grabEditing_data()
     QTest::addColumn<QStringList>("restoredSignals");
 
     const int none = Qt::NoModifier;
-    QTest::newRow("7999 is kept") << "120" << true << "7999" << none << 7999 << "7999" << QStringList();
-    QTest::newRow("the minimum is kept") << "120" << true << "10" << none << 10 << "10" << QStringList();
-    QTest::newRow("0 restores the previous") << "120" << true << "0" << none << 10 << "120"
-                                             << QStringList {"120"};
-    QTest::newRow("8000 restores the previous") << "120" << true << "8000" << none << 10 << "120"
-                                                << QStringList {"120"};
-    QTest::newRow("9999 restores the previous") << "120" << true << "9999" << none << 10 << "120"
-                                                << QStringList {"120"};
-    QTest::newRow("below the minimum restores") << "120" << true << "9" << none << 10 << "120"
-                                                << QStringList {"120"};
-    QTest::newRow("nothing typed restores") << "120" << true << "" << none << 120 << "120"
-                                            << QStringList {"120"};
+    QTest::newRow("7999 is kept") << "120" << true << "7999" << none << 7999 << "7999"
+                                  << QStringList();
+    QTest::newRow("the minimum is kept")
+        << "120" << true << "10" << none << 10 << "10" << QStringList();
+    QTest::newRow("0 restores the previous")
+        << "120" << true << "0" << none << 10 << "120" << QStringList {"120"};
+    QTest::newRow("8000 restores the previous")
+        << "120" << true << "8000" << none << 10 << "120" << QStringList {"120"};
+    QTest::newRow("9999 restores the previous")
+        << "120" << true << "9999" << none << 10 << "120" << QStringList {"120"};
+    QTest::newRow("below the minimum restores")
+        << "120" << true << "9" << none << 10 << "120" << QStringList {"120"};
+    QTest::newRow("nothing typed restores")
+        << "120" << true << "" << none << 120 << "120" << QStringList {"120"};
     QTest::newRow("an unusable shown number gives the minimum")
         << "9999" << true << "" << none << 10 << "10" << QStringList {"10"};
-    QTest::newRow("an empty field and nothing typed") << "" << true << "" << none << 10 << "10"
-                                                      << QStringList {"10"};
-    QTest::newRow("letters count as 0") << "120" << true << "ab" << none << 10 << "120"
-                                        << QStringList {"120"};
-    QTest::newRow("Ctrl types the bare digits") << "120" << true << "640" << int(Qt::ControlModifier)
-                                                << 640 << "640" << QStringList();
+    QTest::newRow("an empty field and nothing typed")
+        << "" << true << "" << none << 10 << "10" << QStringList {"10"};
+    QTest::newRow("letters count as 0")
+        << "120" << true << "ab" << none << 10 << "120" << QStringList {"120"};
+    QTest::newRow("Ctrl types the bare digits")
+        << "120" << true << "640" << int(Qt::ControlModifier) << 640 << "640" << QStringList();
     QTest::newRow("Shift and Alt type the bare digits")
         << "120" << true << "64" << int(Qt::ShiftModifier | Qt::AltModifier) << 64 << "64"
         << QStringList();
@@ -211,8 +213,9 @@ void TestFocusLineEdits::noteStyleSheet_data()
     QTest::addColumn<QString>("styleSheet");
 
     QTest::newRow("empty, default border")
-        << "" << QColor() << "border-color: #ff0000ff; color: #8ab9ff; background-color: #174588; "
-                             "border-radius: 3;";
+        << "" << QColor()
+        << "border-color: #ff0000ff; color: #8ab9ff; background-color: #174588; "
+           "border-radius: 3;";
     QTest::newRow("text, half-transparent border")
         << "anna@example.com" << QColor(0xb4, 0x08, 0x00, 0x80)
         << "border-color: #80b40800; color: #FFFFFF; background-color: #174588; "

@@ -87,8 +87,8 @@ void TestFontelloButton::construction()
              "font-size: 16px;   margin: 0px;   padding: 0px;}"
              "FontelloButton:hover {   background-color: #10000000;   color: #ffffff;}");
     QVERIFY(!bordered.isSquare());
-    FontelloButton borderedSquare(Fontello::Trash, 30, 16, 0, 1, nullptr, Qt::black, Qt::white,
-                                  ink, Qt::white, hoverInk);
+    FontelloButton borderedSquare(Fontello::Trash, 30, 16, 0, 1, nullptr, Qt::black, Qt::white, ink,
+                                  Qt::white, hoverInk);
     QVERIFY(borderedSquare.isSquare());
 }
 
@@ -118,30 +118,30 @@ void TestFontelloButton::styles_data()
     QTest::newRow("circle made square drops the corners")
         << int(Fontello::Reply) << false << "corners3 square"
         << borderless("border-radius: 0px;", 13, "#00000000", hex, hover, white);
-    QTest::newRow("square made round") << int(Fontello::Reply) << true << "corners3 round"
-                                       << borderless("border-radius: 15px;", 13, "#00000000", hex,
-                                                     hover, white);
-    QTest::newRow("send glyph is px30") << int(Fontello::Send) << false << "font40"
-                                        << borderless("border-radius: 15px;", 24, "#00000000",
-                                                      hex, hover, white);
-    QTest::newRow("play glyph is 26 b / 15") << int(Fontello::PlayCircle) << false << "font40"
-                                             << borderless("border-radius: 15px;", 21,
-                                                           "#00000000", hex, hover, white);
+    QTest::newRow("square made round")
+        << int(Fontello::Reply) << true << "corners3 round"
+        << borderless("border-radius: 15px;", 13, "#00000000", hex, hover, white);
+    QTest::newRow("send glyph is px30")
+        << int(Fontello::Send) << false << "font40"
+        << borderless("border-radius: 15px;", 24, "#00000000", hex, hover, white);
+    QTest::newRow("play glyph is 26 b / 15")
+        << int(Fontello::PlayCircle) << false << "font40"
+        << borderless("border-radius: 15px;", 21, "#00000000", hex, hover, white);
     QTest::newRow("other glyphs take the font size")
         << int(Fontello::Reply) << false << "font40"
         << borderless("border-radius: 15px;", 40, "#00000000", hex, hover, white);
     QTest::newRow("transparent hover background is written black")
         << int(Fontello::Reply) << false << "hoverClear"
         << borderless("border-radius: 15px;", 13, "#00000000", hex, "#000000", white);
-    QTest::newRow("size 33: radius 15") << int(Fontello::Reply) << false << "size33"
-                                        << borderless("border-radius: 15px;", 13, "#00000000",
-                                                      hex, hover, white);
+    QTest::newRow("size 33: radius 15")
+        << int(Fontello::Reply) << false << "size33"
+        << borderless("border-radius: 15px;", 13, "#00000000", hex, hover, white);
     QTest::newRow("size 40") << int(Fontello::Reply) << false << "size40"
                              << borderless("border-radius: 19px;", 13, "#00000000", hex, hover,
                                            white);
-    QTest::newRow("background keeps its alpha") << int(Fontello::Reply) << false << "bgHalf"
-                                                << borderless("border-radius: 15px;", 13,
-                                                              "#80ff0000", hex, hover, white);
+    QTest::newRow("background keeps its alpha")
+        << int(Fontello::Reply) << false << "bgHalf"
+        << borderless("border-radius: 15px;", 13, "#80ff0000", hex, hover, white);
 }
 
 void TestFontelloButton::styles()
@@ -151,8 +151,7 @@ void TestFontelloButton::styles()
     QFETCH(QString, steps);
     QFETCH(QString, sheet);
 
-    FontelloButton button(Fontello::Charset(symbol), 32, nullptr, square, ink, hoverBack,
-                          hoverInk);
+    FontelloButton button(Fontello::Charset(symbol), 32, nullptr, square, ink, hoverBack, hoverInk);
     for (const QString &step : steps.split(' ', Qt::SkipEmptyParts)) {
         if (step == "corners3")
             button.setBorder(3, 5);
@@ -209,8 +208,8 @@ void TestFontelloButton::shapes()
     QWidget window;
     window.setStyleSheet("QWidget { background-color: #000000; }");
     window.resize(60, 60);
-    auto *button = new FontelloButton(Fontello::Reply, 32, &window, square, ink, hoverBack,
-                                      hoverInk);
+    auto *button
+        = new FontelloButton(Fontello::Reply, 32, &window, square, ink, hoverBack, hoverInk);
     button->setBgColor(Qt::white);
     if (corners)
         button->setBorder(corners, 10);
@@ -247,8 +246,7 @@ void TestFontelloButton::hoverOff()
 
 void TestFontelloButton::rotation()
 {
-    FontelloButton button(Fontello::ArrowRight, 40, nullptr, true, Qt::black, Qt::white,
-                          Qt::black);
+    FontelloButton button(Fontello::ArrowRight, 40, nullptr, true, Qt::black, Qt::white, Qt::black);
     button.setBgColor(Qt::white);
     button.setFontSize(30);
     const QImage straight = render(&button);
@@ -261,8 +259,11 @@ void TestFontelloButton::rotation()
     QVERIFY2(qAbs(turnedBox.left() - (40 - 1 - box.right())) <= 1
                  && qAbs(turnedBox.top() - (40 - 1 - box.bottom())) <= 1
                  && qAbs(turnedBox.width() - box.width()) <= 1,
-             qPrintable(QString("%1,%2 %3x%4").arg(turnedBox.x()).arg(turnedBox.y())
-                            .arg(turnedBox.width()).arg(turnedBox.height())));
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(turnedBox.x())
+                            .arg(turnedBox.y())
+                            .arg(turnedBox.width())
+                            .arg(turnedBox.height())));
     button.setRotate();
     button.setRenderOffset(QPoint(3, 0));
     const QImage moved = render(&button);

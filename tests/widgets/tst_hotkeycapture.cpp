@@ -100,15 +100,21 @@ void TestHotKeyCapture::captureAndFire_data()
     QTest::addColumn<QString>("text"); // shown in the field, "" when refused
     QTest::addColumn<QKeySequence>("sequence");
 
-    QTest::newRow("Ctrl and Shift") << "ctrl+shift+k" << "CTRL+SHIFT+K" << "Ctrl+Shift+K"
-                                    << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K);
-    QTest::newRow("Super is Meta") << "super+k" << "SUPER+K" << "Meta+K"
-                                   << QKeySequence(Qt::META | Qt::Key_K);
+    QTest::newRow("Ctrl and Shift")
+        << "ctrl+shift+k"
+        << "CTRL+SHIFT+K"
+        << "Ctrl+Shift+K" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K);
+    QTest::newRow("Super is Meta") << "super+k"
+                                   << "SUPER+K"
+                                   << "Meta+K" << QKeySequence(Qt::META | Qt::Key_K);
     // xdotool holds the Alt modifier as well when it presses the right Alt.
     QTest::newRow("right Alt is AltGr")
-        << "Alt_R+F5" << "ALT+ALTGR+F5" << "Alt+AltGr+F5"
-        << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::ALT | Qt::Key_F5);
-    QTest::newRow("Page Up is refused") << "ctrl+Prior" << "CTRL+PAGEUP" << "" << QKeySequence();
+        << "Alt_R+F5"
+        << "ALT+ALTGR+F5"
+        << "Alt+AltGr+F5" << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::ALT | Qt::Key_F5);
+    QTest::newRow("Page Up is refused") << "ctrl+Prior"
+                                        << "CTRL+PAGEUP"
+                                        << "" << QKeySequence();
 }
 
 void TestHotKeyCapture::captureAndFire()
@@ -120,8 +126,9 @@ void TestHotKeyCapture::captureAndFire()
 
     QSignalSpy hook(KeyMouseEventsTracker::instance(), &KeyMouseEventsTracker::keyPressed);
     if (text.isEmpty()) {
-        QTest::ignoreMessage(QtInfoMsg,
-                             qPrintable("KeySequenceEditFocused: not usable as a hot key: " + reportedAs));
+        QTest::ignoreMessage(
+            QtInfoMsg,
+            qPrintable("KeySequenceEditFocused: not usable as a hot key: " + reportedAs));
     }
     QVERIFY(press(keys));
     QTRY_VERIFY2_WITH_TIMEOUT(reported(hook, reportedAs), qPrintable(reports(hook).join(' ')),

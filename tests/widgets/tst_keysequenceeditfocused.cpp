@@ -89,13 +89,13 @@ void TestKeySequenceEditFocused::capture_data()
     QTest::newRow("focus shows the prompt")
         << "set:Ctrl+Alt+K focus" << prompt << kGrey << QKeySequence("Ctrl+Alt+K") << true << "";
     QTest::newRow("escape restores the previous")
-        << "set:Ctrl+Alt+K focus esc" << "Ctrl+Alt+K" << kBlack << QKeySequence("Ctrl+Alt+K")
-        << false << "";
+        << "set:Ctrl+Alt+K focus esc"
+        << "Ctrl+Alt+K" << kBlack << QKeySequence("Ctrl+Alt+K") << false << "";
     QTest::newRow("escape without a sequence leaves the prompt in black")
         << "focus esc" << prompt << kBlack << QKeySequence() << false << "";
     QTest::newRow("captured first sequence keeps the focus")
-        << "focus hook:CTRL+SHIFT+K" << "Ctrl+Shift+K" << kBlack << QKeySequence("Ctrl+Shift+K")
-        << true << "";
+        << "focus hook:CTRL+SHIFT+K"
+        << "Ctrl+Shift+K" << kBlack << QKeySequence("Ctrl+Shift+K") << true << "";
     QTest::newRow("escape after a capture shows the prompt again")
         << "focus hook:CTRL+SHIFT+K esc" << prompt << kGrey << QKeySequence("Ctrl+Shift+K") << true
         << "";
@@ -103,26 +103,30 @@ void TestKeySequenceEditFocused::capture_data()
         << "focus hook:CTRL+SHIFT+K esc esc" << prompt << kBlack << QKeySequence("Ctrl+Shift+K")
         << false << "";
     QTest::newRow("the next capture replaces the first")
-        << "focus hook:CTRL+SHIFT+K hook:ALT+F5" << "Alt+F5" << kBlack << QKeySequence("Alt+F5")
-        << true << "";
+        << "focus hook:CTRL+SHIFT+K hook:ALT+F5"
+        << "Alt+F5" << kBlack << QKeySequence("Alt+F5") << true << "";
     QTest::newRow("a capture over a set sequence leaves the field")
-        << "set:Ctrl+1 focus hook:ALT+F5" << "Alt+F5" << kBlack << QKeySequence("Alt+F5") << false
-        << "";
+        << "set:Ctrl+1 focus hook:ALT+F5"
+        << "Alt+F5" << kBlack << QKeySequence("Alt+F5") << false << "";
     QTest::newRow("Esc in any case is left to the field")
         << "set:Ctrl+1 focus hook:ESC hook:CTRL+ESC hook:esc" << prompt << kGrey
         << QKeySequence("Ctrl+1") << true << "";
     QTest::newRow("reports without focus change nothing")
-        << "set:Ctrl+K hook:ALT+X" << "Ctrl+K" << kBlack << QKeySequence("Ctrl+K") << false << "";
+        << "set:Ctrl+K hook:ALT+X"
+        << "Ctrl+K" << kBlack << QKeySequence("Ctrl+K") << false << "";
     QTest::newRow("reports after focus out change nothing")
         << "focus unfocus hook:ALT+X" << prompt << kBlack << QKeySequence() << false << "";
-    QTest::newRow("a typed letter does not show") << "focus key:A" << prompt << kGrey
-                                                  << QKeySequence() << true << "";
+    QTest::newRow("a typed letter does not show")
+        << "focus key:A" << prompt << kGrey << QKeySequence() << true << "";
     QTest::newRow("focus out restores the previous")
-        << "set:Alt+2 focus unfocus" << "Alt+2" << kBlack << QKeySequence("Alt+2") << false << "";
-    QTest::newRow("SUPER is Meta") << "focus hook:SUPER hook:SUPER+K" << "Meta+K" << kBlack
-                                   << QKeySequence(Qt::META | Qt::Key_K) << true << "";
+        << "set:Alt+2 focus unfocus"
+        << "Alt+2" << kBlack << QKeySequence("Alt+2") << false << "";
+    QTest::newRow("SUPER is Meta")
+        << "focus hook:SUPER hook:SUPER+K"
+        << "Meta+K" << kBlack << QKeySequence(Qt::META | Qt::Key_K) << true << "";
     QTest::newRow("ALTGR is the group switch")
-        << "focus hook:CTRL+ALTGR+F5" << "Ctrl+AltGr+F5" << kBlack
+        << "focus hook:CTRL+ALTGR+F5"
+        << "Ctrl+AltGr+F5" << kBlack
         << QKeySequence(int(Qt::GroupSwitchModifier) | Qt::CTRL | Qt::Key_F5) << true << "";
     QTest::newRow("a modifier alone is no capture")
         << "focus hook:CTRL hook:CTRL+SHIFT" << prompt << kGrey << QKeySequence() << true << "";

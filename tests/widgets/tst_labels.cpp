@@ -89,8 +89,8 @@ void TestLabels::hoverLook_data()
     QTest::newRow("button, hovered") << false << true << "enter" << buttonHover << false;
     QTest::newRow("button, left") << false << true << "enter leave" << button << false;
     QTest::newRow("button, disabled") << false << false << "enter" << button << false;
-    QTest::newRow("button, hovered twice") << false << true << "enter leave enter" << buttonHover
-                                           << false;
+    QTest::newRow("button, hovered twice")
+        << false << true << "enter leave enter" << buttonHover << false;
 }
 
 void TestLabels::hoverLook()
@@ -166,14 +166,20 @@ void TestLabels::spinner_data()
     QTest::addColumn<bool>("spinning");
     QTest::addColumn<bool>("enabled");
 
-    QTest::newRow("start") << "start" << "" << true << false;
-    QTest::newRow("start, stop") << "start stop" << "Sign in" << false << true;
-    QTest::newRow("new text while spinning") << "start text" << "Wait" << true << false;
-    QTest::newRow("new text, then stop") << "start text stop" << "Wait" << false << true;
-    QTest::newRow("stop without start") << "stop" << "Sign in" << false << true;
-    QTest::newRow("stop enables a disabled button")
-        << "disable stop" << "Sign in" << false << true;
-    QTest::newRow("disabled, start, stop") << "disable start stop" << "Sign in" << false << true;
+    QTest::newRow("start") << "start"
+                           << "" << true << false;
+    QTest::newRow("start, stop") << "start stop"
+                                 << "Sign in" << false << true;
+    QTest::newRow("new text while spinning") << "start text"
+                                             << "Wait" << true << false;
+    QTest::newRow("new text, then stop") << "start text stop"
+                                         << "Wait" << false << true;
+    QTest::newRow("stop without start") << "stop"
+                                        << "Sign in" << false << true;
+    QTest::newRow("stop enables a disabled button") << "disable stop"
+                                                    << "Sign in" << false << true;
+    QTest::newRow("disabled, start, stop") << "disable start stop"
+                                           << "Sign in" << false << true;
 }
 
 void TestLabels::spinner()
@@ -248,8 +254,8 @@ void TestLabels::elision_data()
     QTest::newRow("narrowed") << "wide narrow" << false << false;
     QTest::newRow("widened again") << "wide narrow wide" << true << false;
     QTest::newRow("cleared, resized") << "wide clear narrow wide" << false << true;
-    QTest::newRow("text from the constructor shows at the first resize") << "ctor wide" << true
-                                                                          << false;
+    QTest::newRow("text from the constructor shows at the first resize")
+        << "ctor wide" << true << false;
 }
 
 void TestLabels::elision()

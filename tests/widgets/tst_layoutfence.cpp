@@ -50,7 +50,8 @@ struct ClockRow
     {
         auto *outer = new QVBoxLayout(&window);
         auto *panel = new QWidget;
-        panel->setStyleSheet(QStringLiteral("background-color: rgba(200, 40, 40, 120); color: #205080"));
+        panel->setStyleSheet(
+            QStringLiteral("background-color: rgba(200, 40, 40, 120); color: #205080"));
         auto *row = new QHBoxLayout(panel);
         row->setSpacing(6);
         clock->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -108,8 +109,8 @@ void TestLayoutFence::placesLikeTheWidget_data()
     QTest::addColumn<bool>("windowLaidOut");
 
     QTest::newRow("same width") << QStringList {"text 00:00:02"} << false;
-    QTest::newRow("same width, many") << QStringList {"text 00:00:02", "text 00:00:03", "text 00:01:00"}
-                                      << false;
+    QTest::newRow("same width, many")
+        << QStringList {"text 00:00:02", "text 00:00:03", "text 00:01:00"} << false;
     QTest::newRow("wider") << QStringList {"text 100:00:00"} << true;
     QTest::newRow("narrower") << QStringList {"text 0:01"} << true;
     QTest::newRow("hidden") << QStringList {"hide"} << true;
@@ -139,14 +140,17 @@ void TestLayoutFence::placesLikeTheWidget()
     QCOMPARE(fenced.fence->isVisible(), plain.clock->isVisible());
     QCOMPARE(fenced.clock->isVisible(), plain.clock->isVisible());
     if (plain.clock->isVisible()) {
-        QCOMPARE(fenced.clock->mapTo(&fenced.window, QPoint()), plain.clock->mapTo(&plain.window, QPoint()));
+        QCOMPARE(fenced.clock->mapTo(&fenced.window, QPoint()),
+                 plain.clock->mapTo(&plain.window, QPoint()));
         QCOMPARE(fenced.clock->size(), plain.clock->size());
         QVERIFY(painted.count() > 0);
     }
     const QImage picture = render(&fenced.window);
     QCOMPARE(picture, render(&plain.window));
-    keepArtefact(picture, QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'))
-                              .remove(QLatin1Char(',')));
+    keepArtefact(picture,
+                 QString::fromLatin1(QTest::currentDataTag())
+                     .replace(QLatin1Char(' '), QLatin1Char('-'))
+                     .remove(QLatin1Char(',')));
 }
 
 // A widget hidden before it is fenced keeps its place free until shown.

@@ -219,12 +219,13 @@ void TestListProxyModel::gridWalk_data()
     QTest::newRow("down from the last column wraps") << 15 << "set:4,2 down" << QPoint(0, 0);
     QTest::newRow("up from the first column wraps") << 15 << "set:0,0 up" << QPoint(4, 2);
     QTest::newRow("up wraps over the holes to the last tag") << 12 << "set:0,0 up" << QPoint(1, 2);
-    QTest::newRow("down after the last tag wraps to the first") << 12 << "set:1,2 down"
-                                                                 << QPoint(0, 0);
+    QTest::newRow("down after the last tag wraps to the first")
+        << 12 << "set:1,2 down" << QPoint(0, 0);
     QTest::newRow("down from a short column's end") << 7 << "set:1,1 down" << QPoint(0, 0);
     QTest::newRow("up to the previous column") << 12 << "set:0,2 up" << QPoint(4, 1);
-    QTest::newRow("a full walk round") << 10 << "down down down down down down down down down "
-                                                "down down"
+    QTest::newRow("a full walk round") << 10
+                                       << "down down down down down down down down down "
+                                          "down down"
                                        << QPoint(0, 0);
 }
 

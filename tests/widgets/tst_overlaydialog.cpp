@@ -111,8 +111,7 @@ void TestOverlayDialog::answers_data()
     QTest::addColumn<bool>("checkBox");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("Send") << "send" << false << QStringList {"closed", "send false"};
-    QTest::newRow("Send, checked")
-        << "send" << true << QStringList {"closed", "send true"};
+    QTest::newRow("Send, checked") << "send" << true << QStringList {"closed", "send true"};
     QTest::newRow("Return") << "return" << false << QStringList {"closed", "send false"};
     QTest::newRow("Enter") << "enter" << true << QStringList {"closed", "send true"};
     QTest::newRow("Cancel") << "cancel" << true << QStringList {"closed"};

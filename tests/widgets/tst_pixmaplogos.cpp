@@ -85,8 +85,8 @@ void TestPixmapLogos::initials_data()
     // a letter followed by its combining accent.
     QTest::newRow("emoji first") << QString::fromUtf8("🚀 Rocket launch") << QString::fromUtf8("🚀R");
     QTest::newRow("emoji second") << QString::fromUtf8("Rocket 🎉 party") << QString::fromUtf8("R🎉");
-    QTest::newRow("combining accent") << QString::fromUtf8("e\u0301cole normale")
-                                      << QString::fromUtf8("E\u0301N");
+    QTest::newRow("combining accent")
+        << QString::fromUtf8("e\u0301cole normale") << QString::fromUtf8("E\u0301N");
     QTest::newRow("cyrillic") << QString::fromUtf8("проект север") << QString::fromUtf8("ПС");
 }
 

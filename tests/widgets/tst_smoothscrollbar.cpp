@@ -25,8 +25,8 @@ struct Press
 // handling does.
 void syncTarget(SmoothScrollBar &bar)
 {
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(&bar, &release);
     QCOMPARE(bar.targetValue(), bar.value());
 }
@@ -83,9 +83,11 @@ void TestSmoothScrollBar::keySteps_data()
     QTest::newRow("Down twice, 401 ms apart")
         << P {{0, Qt::Key_Down}, {401, Qt::Key_Down}} << QList<int> {5050, 5100} << 15;
     // Each quick press restarts the timer, so a run of them stays quick.
-    QTest::newRow("a quick run")
-        << P {{0, Qt::Key_Up}, {350, Qt::Key_Up}, {700, Qt::Key_Up}, {1200, Qt::Key_Up}}
-        << QList<int> {4950, 4800, 4650, 4600} << 15;
+    QTest::newRow("a quick run") << P {{0, Qt::Key_Up},
+                                       {350, Qt::Key_Up},
+                                       {700, Qt::Key_Up},
+                                       {1200, Qt::Key_Up}}
+                                 << QList<int> {4950, 4800, 4650, 4600} << 15;
     // The page keys neither restart the timer nor depend on it.
     QTest::newRow("PageDown between quick arrows")
         << P {{0, Qt::Key_Down}, {200, Qt::Key_PageDown}, {350, Qt::Key_Down}}
@@ -95,8 +97,8 @@ void TestSmoothScrollBar::keySteps_data()
     QTest::newRow("other keys do nothing")
         << P {{0, Qt::Key_Left}, {100, Qt::Key_Home}} << QList<int> {5000, 5000} << 15;
     // At base 12: px50 is 40, px100 80, px800 640.
-    QTest::newRow("base 12")
-        << P {{0, Qt::Key_Down}, {100, Qt::Key_Down}} << QList<int> {5040, 5160} << 12;
+    QTest::newRow("base 12") << P {{0, Qt::Key_Down}, {100, Qt::Key_Down}}
+                             << QList<int> {5040, 5160} << 12;
 }
 
 void TestSmoothScrollBar::keySteps()

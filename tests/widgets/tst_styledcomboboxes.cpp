@@ -41,8 +41,7 @@ struct Host
 {
     QWidget window;
     QComboBox *combo;
-    template<class Combo>
-    static void make(Host &host, const QPoint &at)
+    template<class Combo> static void make(Host &host, const QPoint &at)
     {
         host.window.setWindowFlags(Qt::FramelessWindowHint);
         auto *layout = new QVBoxLayout(&host.window);
@@ -62,17 +61,19 @@ void openPopup(QComboBox &combo)
     QVERIFY(QTest::qWaitForWindowExposed(container(combo)));
 }
 
-QString expectedSheet(bool up, int p1, const char *border, int p3, int p4, int p5, int p6,
-                      int p7, int p9)
+QString expectedSheet(bool up, int p1, const char *border, int p3, int p4, int p5, int p6, int p7,
+                      int p9)
 {
     const QString field = up
-        ? QStringLiteral("QComboBox {  padding: %1px; background-color: #d2d2d2; border: 1px "
-                         "solid %2;  border-radius: %3px; selection-background-color: #40999999;  }")
+        ? QStringLiteral(
+              "QComboBox {  padding: %1px; background-color: #d2d2d2; border: 1px "
+              "solid %2;  border-radius: %3px; selection-background-color: #40999999;  }")
               .arg(p1)
               .arg(QLatin1String(border))
               .arg(p9)
-        : QStringLiteral("QComboBox {  padding: %1px; background-color: white; border: 1px "
-                         "solid %2;  border-radius: %3px; selection-background-color: #40999999;  }")
+        : QStringLiteral(
+              "QComboBox {  padding: %1px; background-color: white; border: 1px "
+              "solid %2;  border-radius: %3px; selection-background-color: #40999999;  }")
               .arg(p1)
               .arg(QLatin1String(border))
               .arg(p5);
@@ -192,8 +193,8 @@ void TestStyledComboBoxes::popupWindow()
     QVERIFY(!QApplication::isEffectEnabled(Qt::UI_AnimateCombo));
 
     QWidget *popup = container(*combo);
-    QCOMPARE(popup->windowFlags() & (Qt::WindowType_Mask | Qt::FramelessWindowHint
-                                     | Qt::NoDropShadowWindowHint),
+    QCOMPARE(popup->windowFlags()
+                 & (Qt::WindowType_Mask | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
              Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     QVERIFY(popup->testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(popup->styleSheet(),

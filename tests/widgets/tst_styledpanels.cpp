@@ -119,7 +119,8 @@ void TestStyledPanels::contactSheet()
     layout->setSpacing(20);
     auto *styled = new StyledWidget;
     styled->setObjectName("screenshotsGallery");
-    styled->setStyleSheet("#screenshotsGallery { background: rgba(0,0,0,0.7); border-radius: 6px; }");
+    styled->setStyleSheet(
+        "#screenshotsGallery { background: rgba(0,0,0,0.7); border-radius: 6px; }");
     styled->setFixedSize(160, 100);
     auto *shadowed = new InnerShadowWidget;
     shadowed->setObjectName("ticketsWidget");

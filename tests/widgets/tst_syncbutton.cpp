@@ -102,12 +102,11 @@ void TestSyncButton::lifecycle_data()
     QTest::newRow("one piece of work") << "a+ a- wait150" << 1 << 1 << false << true;
     QTest::newRow("still turning within 100 ms") << "a+ a- wait40" << 1 << 0 << true << false;
     QTest::newRow("two in a row") << "a+ b+ a- wait150" << 1 << 0 << true << false;
-    QTest::newRow("two in a row, both end") << "a+ b+ a- wait150 b- wait150" << 1 << 1 << false
-                                            << true;
-    QTest::newRow("restart within 100 ms") << "a+ a- wait50 b+ wait100" << 2 << 0 << true
-                                           << false;
-    QTest::newRow("restart within 100 ms, ends") << "a+ a- wait50 b+ wait100 b- wait150" << 2 << 1
-                                                 << false << true;
+    QTest::newRow("two in a row, both end")
+        << "a+ b+ a- wait150 b- wait150" << 1 << 1 << false << true;
+    QTest::newRow("restart within 100 ms") << "a+ a- wait50 b+ wait100" << 2 << 0 << true << false;
+    QTest::newRow("restart within 100 ms, ends")
+        << "a+ a- wait50 b+ wait100 b- wait150" << 2 << 1 << false << true;
     QTest::newRow("same sender twice") << "a+ a+ a- wait150" << 1 << 1 << false << true;
     QTest::newRow("exit without start") << "exit wait150" << 0 << 1 << false << true;
     QTest::newRow("end of an unknown sender") << "a+ b- wait150" << 1 << 0 << true << false;
@@ -116,12 +115,12 @@ void TestSyncButton::lifecycle_data()
         << "a+ state0 a- wait150" << 1 << 1 << false << false;
     QTest::newRow("enabled while turning waits for the stop")
         << "state0 a+ state1 wait40" << 1 << 0 << true << false;
-    QTest::newRow("enabled while turning, stops") << "state0 a+ state1 a- wait150" << 1 << 1
-                                                  << false << true;
-    QTest::newRow("destroyed sender ends its work") << "a+ kill-a wait150" << 1 << 1 << false
-                                                    << true;
-    QTest::newRow("destroyed sender, another runs") << "a+ b+ kill-a wait150" << 1 << 0 << true
-                                                    << false;
+    QTest::newRow("enabled while turning, stops")
+        << "state0 a+ state1 a- wait150" << 1 << 1 << false << true;
+    QTest::newRow("destroyed sender ends its work")
+        << "a+ kill-a wait150" << 1 << 1 << false << true;
+    QTest::newRow("destroyed sender, another runs")
+        << "a+ b+ kill-a wait150" << 1 << 0 << true << false;
     QTest::newRow("destroyed after its end: one finish")
         << "a+ a- wait150 kill-a wait150" << 1 << 1 << false << true;
 }

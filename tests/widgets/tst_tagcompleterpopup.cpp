@@ -14,9 +14,8 @@ using namespace WidgetFixtures;
 
 namespace {
 
-const QStringList kTags {"Data",   "Database", "Debug",  "Demo",  "Deploy", "Design",
-                         "Desktop", "Docs",    "Domain", "Draft", "Drivers", "Dev ops",
-                         "Bug",    "QA"};
+const QStringList kTags {"Data", "Database", "Debug", "Demo",    "Deploy",  "Design", "Desktop",
+                         "Docs", "Domain",   "Draft", "Drivers", "Dev ops", "Bug",    "QA"};
 
 } // namespace
 
@@ -109,13 +108,16 @@ void TestTagCompleterPopup::keysWalkTheGridAndChoose_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("chosen");
 
-    QTest::newRow("first cell") << "down" << "Data";
-    QTest::newRow("down into column 2") << "down down down down down down" << "Design";
+    QTest::newRow("first cell") << "down"
+                                << "Data";
+    QTest::newRow("down into column 2") << "down down down down down down"
+                                        << "Design";
     QTest::newRow("column 3") << "down down down down down down down down down down down"
                               << "Drivers";
-    QTest::newRow("up wraps to the last column") << "up" << "Dev ops";
-    QTest::newRow("down through the holes wraps to the first")
-        << "up down" << "Data";
+    QTest::newRow("up wraps to the last column") << "up"
+                                                 << "Dev ops";
+    QTest::newRow("down through the holes wraps to the first") << "up down"
+                                                               << "Data";
 }
 
 void TestTagCompleterPopup::keysWalkTheGridAndChoose()

@@ -103,8 +103,9 @@ void TestTagDialogs::editForm()
     QCOMPARE(dialog->weightField()->width(), 380);
     QCOMPARE(dialog->nameField()->placeholderText(), QStringLiteral("Name of new tag"));
     QCOMPARE(dialog->weightField()->placeholderText(), QStringLiteral("Weight"));
-    QCOMPARE(dialog->card()->styleSheet(),
-             QStringLiteral("QFrame{background: white; border-radius: 3px; border: 1px solid gray;}"));
+    QCOMPARE(
+        dialog->card()->styleSheet(),
+        QStringLiteral("QFrame{background: white; border-radius: 3px; border: 1px solid gray;}"));
     // The card is centred; outside it the window is dimmed by half-black.
     QVERIFY(qAbs(dialog->card()->geometry().center().x() - window.rect().center().x()) <= 1);
     QVERIFY(qAbs(dialog->card()->geometry().center().y() - window.rect().center().y()) <= 1);
@@ -119,12 +120,18 @@ void TestTagDialogs::weightInput_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("digits") << "250" << "250";
-    QTest::newRow("six digits") << "123456" << "123456";
-    QTest::newRow("a seventh digit") << "1234567" << "123456";
-    QTest::newRow("letters") << "12ab3" << "123";
-    QTest::newRow("sign and point") << "-1.5" << "15";
-    QTest::newRow("spaces") << " 7 " << "7";
+    QTest::newRow("digits") << "250"
+                            << "250";
+    QTest::newRow("six digits") << "123456"
+                                << "123456";
+    QTest::newRow("a seventh digit") << "1234567"
+                                     << "123456";
+    QTest::newRow("letters") << "12ab3"
+                             << "123";
+    QTest::newRow("sign and point") << "-1.5"
+                                    << "15";
+    QTest::newRow("spaces") << " 7 "
+                            << "7";
 }
 
 void TestTagDialogs::weightInput()
@@ -144,13 +151,18 @@ void TestTagDialogs::save_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("weight");
     QTest::addColumn<bool>("emitted");
-    QTest::newRow("both empty") << "" << "" << false;
-    QTest::newRow("name only") << "Frontend" << "" << true;
-    QTest::newRow("weight only") << "" << "5" << true;
-    QTest::newRow("both") << "Frontend" << "5" << true;
+    QTest::newRow("both empty") << ""
+                                << "" << false;
+    QTest::newRow("name only") << "Frontend"
+                               << "" << true;
+    QTest::newRow("weight only") << ""
+                                 << "5" << true;
+    QTest::newRow("both") << "Frontend"
+                          << "5" << true;
     // Names go to the tag manager exactly as typed: it knows the tags and
     // decides about a name that is already taken.
-    QTest::newRow("spaces around a name") << "  Docs " << "" << true;
+    QTest::newRow("spaces around a name") << "  Docs "
+                                          << "" << true;
     QTest::newRow("a long name") << QString(300, QLatin1Char('n')) << "1" << true;
 }
 
@@ -208,10 +220,14 @@ void TestTagDialogs::confirmTexts_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("one tag") << 1 << "" << "Delete a tag?";
-    QTest::newRow("three tags") << 3 << "" << "Delete 3 tags?";
-    QTest::newRow("no tags") << 0 << "" << "Delete 0 tags?";
-    QTest::newRow("own text") << 1 << "Delete 2 screenshots?" << "Delete 2 screenshots?";
+    QTest::newRow("one tag") << 1 << ""
+                             << "Delete a tag?";
+    QTest::newRow("three tags") << 3 << ""
+                                << "Delete 3 tags?";
+    QTest::newRow("no tags") << 0 << ""
+                             << "Delete 0 tags?";
+    QTest::newRow("own text") << 1 << "Delete 2 screenshots?"
+                              << "Delete 2 screenshots?";
 }
 
 void TestTagDialogs::confirmTexts()

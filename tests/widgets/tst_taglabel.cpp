@@ -66,10 +66,10 @@ void TestTagLabel::pointerAndClicks_data()
     QTest::newRow("left click hides the chip") << "enter left" << true << false << false << 1 << 0;
     QTest::newRow("right press does nothing") << "enter right" << true << false << true << 0 << 0;
     QTest::newRow("arrow hidden by the owner") << "hideArrow" << false << false << true << 0 << 0;
-    QTest::newRow("arrow back after leaving") << "hideArrow enter leave" << false << true << true
-                                              << 0 << 1;
-    QTest::newRow("showArrow drops the cross") << "enter showArrow" << false << true << true << 0
-                                               << 0;
+    QTest::newRow("arrow back after leaving")
+        << "hideArrow enter leave" << false << true << true << 0 << 1;
+    QTest::newRow("showArrow drops the cross")
+        << "enter showArrow" << false << true << true << 0 << 0;
     QTest::newRow("disabled ignores the pointer and clicks")
         << "disable enter left leave" << false << true << true << 0 << 0;
 }

@@ -5,8 +5,8 @@
 
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
-#include "widgets/textbrowser.h"
 #include "heldpictureserver.h"
+#include "widgets/textbrowser.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -136,13 +136,15 @@ void TestTextBrowser::links()
     QFETCH(bool, opened);
 
     TextBrowser browser;
-    browser.setHtml(QString("<a href=\"%1\">%2</a>").arg(link, QString("open this link ").repeated(4)));
+    browser.setHtml(
+        QString("<a href=\"%1\">%2</a>").arg(link, QString("open this link ").repeated(4)));
     browser.resize(px300 * 2, 100);
     browser.show();
     QVERIFY(QTest::qWaitForWindowExposed(&browser));
     if (!opened)
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("TextBrowser: refused to open a link with the scheme"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("TextBrowser: refused to open a link with the scheme"));
     m_recorder.opened.clear();
     const QPoint onLink(px10, browser.fontMetrics().height() / 2);
     QTest::mouseClick(browser.viewport(), Qt::LeftButton, Qt::NoModifier, onLink);

@@ -125,14 +125,14 @@ void TestTicketNameEditCompleter::clickIntoEmptyField_data()
     QTest::addColumn<int>("offered");
     QTest::addColumn<bool>("popup");
 
-    QTest::newRow("left click offers every tag") << QStringList {"Bug", "Design", "QA"}
-                                                 << int(Qt::LeftButton) << false << 1 << true;
-    QTest::newRow("empty tag list: signal, no pop-up") << QStringList() << int(Qt::LeftButton)
-                                                       << false << 1 << false;
-    QTest::newRow("right click changes nothing") << QStringList {"Bug"} << int(Qt::RightButton)
-                                                 << false << 0 << false;
-    QTest::newRow("read-only field changes nothing") << QStringList {"Bug"} << int(Qt::LeftButton)
-                                                     << true << 0 << false;
+    QTest::newRow("left click offers every tag")
+        << QStringList {"Bug", "Design", "QA"} << int(Qt::LeftButton) << false << 1 << true;
+    QTest::newRow("empty tag list: signal, no pop-up")
+        << QStringList() << int(Qt::LeftButton) << false << 1 << false;
+    QTest::newRow("right click changes nothing")
+        << QStringList {"Bug"} << int(Qt::RightButton) << false << 0 << false;
+    QTest::newRow("read-only field changes nothing")
+        << QStringList {"Bug"} << int(Qt::LeftButton) << true << 0 << false;
 }
 
 void TestTicketNameEditCompleter::clickIntoEmptyField()

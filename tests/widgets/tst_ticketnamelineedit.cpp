@@ -65,8 +65,8 @@ void TestTicketNameLineEdit::rename_data()
         << 301 << "Landing page v2" << htmlReply("/issues/301", 200) << "Landing page" << 1;
     QTest::newRow("task outside the collection restores")
         << 303 << "Landing page v2" << QJsonObject() << "Landing page" << 1;
-    QTest::newRow("same name sends nothing") << 301 << "Landing page" << QJsonObject()
-                                             << "Landing page" << 0;
+    QTest::newRow("same name sends nothing")
+        << 301 << "Landing page" << QJsonObject() << "Landing page" << 0;
 }
 
 void TestTicketNameLineEdit::rename()

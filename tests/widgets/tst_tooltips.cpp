@@ -48,13 +48,13 @@ struct ListHost
     QListView *view;
     QStandardItemModel model;
     Witness witness;
-    ToolTip tip{&host};
+    ToolTip tip {&host};
 
     ListHost(const QRect &geometry, int listWidth, int listLeft = 0)
     {
         host.setWindowFlags(Qt::FramelessWindowHint);
         host.setGeometry(geometry);
-        const QStringList tips{"Project Alpha, 3 tasks", "", "Project Gamma"};
+        const QStringList tips {"Project Alpha, 3 tasks", "", "Project Gamma"};
         for (int i = 0; i < tips.size(); ++i) {
             auto *item = new QStandardItem(QStringLiteral("Row %1").arg(i + 1));
             item->setToolTip(tips.at(i));
@@ -69,10 +69,7 @@ struct ListHost
         host.show();
     }
 
-    QPoint rowCentre(int row) const
-    {
-        return view->visualRect(model.index(row, 0)).center();
-    }
+    QPoint rowCentre(int row) const { return view->visualRect(model.index(row, 0)).center(); }
 
     // Sends a tool-tip request at a viewport point; true when the tool tip
     // took it.
@@ -192,7 +189,6 @@ void TestToolTips::rowRequests()
     QCOMPARE(label->text(), QStringLiteral("Project Gamma"));
     leave(s.view->viewport());
     QVERIFY(label->isHidden());
-
 }
 
 void TestToolTips::rowPlacement_data()
@@ -205,11 +201,9 @@ void TestToolTips::rowPlacement_data()
     QTest::newRow("room on the right") << QRect(200, 200, 600, 300) << 0 << 250 << true;
     QTest::newRow("host ends") << QRect(200, 200, 600, 300) << 320 << 280 << false;
     // The host reaches onto screen two; the row ends at 1899 on screen one.
-    QTest::newRow("right edge of screen one")
-        << QRect(1450, 200, 850, 300) << 250 << 200 << false;
+    QTest::newRow("right edge of screen one") << QRect(1450, 200, 850, 300) << 250 << 200 << false;
     QTest::newRow("on screen two") << QRect(2100, 300, 600, 300) << 0 << 250 << true;
-    QTest::newRow("right edge of screen two")
-        << QRect(2800, 300, 400, 300) << 200 << 190 << false;
+    QTest::newRow("right edge of screen two") << QRect(2800, 300, 400, 300) << 200 << 190 << false;
 }
 
 // Right of the row and centred on it; where the host or the row's screen
@@ -227,8 +221,8 @@ void TestToolTips::rowPlacement()
     QLabel *label = s.tip.label();
     const QRect row = s.view->visualRect(s.model.index(0, 0));
     const int y = (row.top() + row.bottom()) / 2 - (label->height() - 1) / 2;
-    const QPoint inViewport = right ? QPoint(row.right() + px10, y)
-                                    : QPoint(row.left() - px10 - label->width(), y);
+    const QPoint inViewport
+        = right ? QPoint(row.right() + px10, y) : QPoint(row.left() - px10 - label->width(), y);
     const QPoint expected = s.host.mapFromGlobal(s.view->viewport()->mapToGlobal(inViewport));
     QCOMPARE(label->pos(), expected);
     const QRect global(s.host.mapToGlobal(label->pos()), label->size());
@@ -237,8 +231,10 @@ void TestToolTips::rowPlacement()
     QCOMPARE(QGuiApplication::screenAt(global.bottomRight()),
              QGuiApplication::screenAt(global.topLeft()));
     QImage picture = s.host.grab().toImage();
-    keepArtefact(picture, QStringLiteral("row-%1").arg(QTest::currentDataTag())
-                              .replace(QLatin1Char(' '), QLatin1Char('-')));
+    keepArtefact(picture,
+                 QStringLiteral("row-%1")
+                     .arg(QTest::currentDataTag())
+                     .replace(QLatin1Char(' '), QLatin1Char('-')));
     // The style of the application: white on #494949.
     const QPoint probe = label->geometry().topLeft() + QPoint(3, label->height() / 2);
     QVERIFY(near(picture.pixelColor(probe), QColor(0x49, 0x49, 0x49)));
@@ -251,12 +247,12 @@ void TestToolTips::popupPlacement_data()
     QTest::addColumn<bool>("above");
 
     QTest::newRow("room above") << QRect(300, 300, 500, 400) << QRect(380, 330, 100, 36) << true;
-    QTest::newRow("top of the host") << QRect(300, 300, 500, 400) << QRect(380, 10, 100, 36)
-                                     << false;
+    QTest::newRow("top of the host")
+        << QRect(300, 300, 500, 400) << QRect(380, 10, 100, 36) << false;
     QTest::newRow("top of screen two, host above it")
         << QRect(2200, -200, 500, 600) << QRect(380, 210, 100, 36) << false;
-    QTest::newRow("on screen two") << QRect(2200, 400, 500, 400) << QRect(380, 330, 100, 36)
-                                   << true;
+    QTest::newRow("on screen two")
+        << QRect(2200, 400, 500, 400) << QRect(380, 330, 100, 36) << true;
 }
 
 // Right edge on the button's, bottom row px5 below the button's top row;
@@ -273,18 +269,20 @@ void TestToolTips::popupPlacement()
     QVERIFY(s.request());
     QVERIFY(s.popup()->isVisible());
     QCOMPARE(s.popup()->objectName(), QStringLiteral("sendButtonToolTip"));
-    const QPoint expected
-        = above ? expectedAbove(s)
-                : s.host.mapFromGlobal(s.button->mapToGlobal(
-                      QPoint(s.button->width() - s.popup()->width(), s.button->height() - px5 - 1)));
+    const QPoint expected = above
+        ? expectedAbove(s)
+        : s.host.mapFromGlobal(s.button->mapToGlobal(
+            QPoint(s.button->width() - s.popup()->width(), s.button->height() - px5 - 1)));
     QCOMPARE(s.popup()->pos(), expected);
     const QRect global(s.host.mapToGlobal(s.popup()->pos()), s.popup()->size());
     const QScreen *screen = QGuiApplication::screenAt(s.button->mapToGlobal(QPoint(0, 0)));
     QVERIFY(screen->geometry().contains(global));
     QVERIFY(s.host.rect().contains(s.popup()->geometry()));
-    keepArtefact(s.host, QStringLiteral("send-%1").arg(QTest::currentDataTag())
-                             .replace(QLatin1Char(' '), QLatin1Char('-'))
-                             .remove(QLatin1Char(',')));
+    keepArtefact(s.host,
+                 QStringLiteral("send-%1")
+                     .arg(QTest::currentDataTag())
+                     .replace(QLatin1Char(' '), QLatin1Char('-'))
+                     .remove(QLatin1Char(',')));
 }
 
 void TestToolTips::popupPointerPaths_data()
@@ -317,8 +315,8 @@ void TestToolTips::popupPointerPaths()
             leave(s.popup());
         } else {
             const QPoint to = step == QLatin1String("leave-to-popup")
-                                  ? s.popup()->mapToGlobal(s.popup()->rect().center())
-                                  : s.host.mapToGlobal(QPoint(20, 380));
+                ? s.popup()->mapToGlobal(s.popup()->rect().center())
+                : s.host.mapToGlobal(QPoint(20, 380));
             QCursor::setPos(to);
             QTRY_COMPARE(QCursor::pos(), to);
             leave(s.button);
@@ -335,15 +333,19 @@ void TestToolTips::sendKeyChoice_data()
     QTest::addColumn<bool>("enterRed");
     QTest::addColumn<bool>("ctrlEnterRed");
 
-    QTest::newRow("stored Ctrl+Enter") << "Ctrl+Enter" << "" << QStringList() << false << true;
-    QTest::newRow("stored Enter") << "Enter" << "" << QStringList() << true << false;
-    QTest::newRow("stored other, none red") << "Ctrl+S" << "" << QStringList() << false << false;
-    QTest::newRow("other, Enter picked")
-        << "Ctrl+S" << "enter" << QStringList{"Enter"} << true << false;
-    QTest::newRow("Ctrl+Enter picked")
-        << "Enter" << "ctrl" << QStringList{"Ctrl+Enter"} << false << true;
+    QTest::newRow("stored Ctrl+Enter") << "Ctrl+Enter"
+                                       << "" << QStringList() << false << true;
+    QTest::newRow("stored Enter") << "Enter"
+                                  << "" << QStringList() << true << false;
+    QTest::newRow("stored other, none red") << "Ctrl+S"
+                                            << "" << QStringList() << false << false;
+    QTest::newRow("other, Enter picked") << "Ctrl+S"
+                                         << "enter" << QStringList {"Enter"} << true << false;
+    QTest::newRow("Ctrl+Enter picked") << "Enter"
+                                       << "ctrl" << QStringList {"Ctrl+Enter"} << false << true;
     QTest::newRow("active one again")
-        << "Enter" << "enter enter" << QStringList{"Enter", "Enter"} << true << false;
+        << "Enter"
+        << "enter enter" << QStringList {"Enter", "Enter"} << true << false;
 }
 
 void TestToolTips::sendKeyChoice()

@@ -17,8 +17,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QPair>
+#include <QRegion>
 #include <QScreen>
 #include <QString>
 #include <QTest>
@@ -138,8 +138,8 @@ inline void play(QWidget *widget, const QString &script)
             leave(widget);
             continue;
         }
-        const Qt::MouseButton button = word.at(1) == QLatin1Char('L') ? Qt::LeftButton
-                                                                       : Qt::RightButton;
+        const Qt::MouseButton button
+            = word.at(1) == QLatin1Char('L') ? Qt::LeftButton : Qt::RightButton;
         const QPoint at = word.endsWith(QLatin1String("in")) ? inside : outside;
         if (word.startsWith(QLatin1Char('p')))
             QTest::mousePress(widget, button, Qt::NoModifier, at);

@@ -15,8 +15,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 namespace {

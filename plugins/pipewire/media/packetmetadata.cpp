@@ -5,7 +5,7 @@
 void writePacketTail(QDebug &debug, int bufferSize, const PacketMetadata &metadata)
 {
     const double timeBase = metadata.timeBase.value();
-    debug << ",bufferSize=" << bufferSize << ",id=" << metadata.id << ",pts=" << metadata.pts
-          << "(" << double(metadata.pts) * timeBase << ")"
+    debug << ",bufferSize=" << bufferSize << ",id=" << metadata.id << ",pts=" << metadata.pts << "("
+          << double(metadata.pts) * timeBase << ")"
           << ",timeBase=" << timeBase << ",index=" << metadata.index << ")";
 }

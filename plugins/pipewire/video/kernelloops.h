@@ -105,8 +105,7 @@ inline bool isContiguous(const VideoPacket &frame, const PlaneView &plane)
 // single-plane source and the single-plane target dst. When both frames
 // are contiguous and the width is even (no pixel pair spans two lines), the
 // whole picture is one long line.
-template<typename LineFn>
-void packedToPacked(const VideoPacket &src, VideoPacket &dst, LineFn line)
+template<typename LineFn> void packedToPacked(const VideoPacket &src, VideoPacket &dst, LineFn line)
 {
     const PlaneView from = VideoPacketPrivate::plane(src, 0);
     const PlaneView into = VideoPacketPrivate::plane(dst, 0);

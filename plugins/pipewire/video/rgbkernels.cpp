@@ -47,8 +47,7 @@ void reorderLine(const quint8 *__restrict s, quint8 *__restrict t, int width)
     }
 }
 
-template<typename Src, typename Dst>
-void reorder(const VideoPacket &src, VideoPacket &dst)
+template<typename Src, typename Dst> void reorder(const VideoPacket &src, VideoPacket &dst)
 {
     packedToPacked(src, dst, reorderLine<Src, Dst>);
 }
@@ -79,8 +78,7 @@ void packLine(const quint8 *__restrict s, quint8 *__restrict t, int width)
     }
 }
 
-template<typename Src, Packing packing>
-void pack(const VideoPacket &src, VideoPacket &dst)
+template<typename Src, Packing packing> void pack(const VideoPacket &src, VideoPacket &dst)
 {
     packedToPacked(src, dst, packLine<Src, packing>);
 }

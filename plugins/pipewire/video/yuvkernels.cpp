@@ -48,8 +48,7 @@ void packed422Line(const quint8 *__restrict s, quint8 *__restrict t, int width)
     }
 }
 
-template<typename Src, bool uyvy>
-void toPacked422(const VideoPacket &src, VideoPacket &dst)
+template<typename Src, bool uyvy> void toPacked422(const VideoPacket &src, VideoPacket &dst)
 {
     packedToPacked(src, dst, packed422Line<Src, uyvy>);
 }
@@ -87,8 +86,7 @@ void chromaLine(const quint8 *s, int width, quint8 *c1, quint8 *c2, size_t avail
 // 4:2:0 targets, two picture lines at a time; the chroma of a block comes
 // from its lower line. planar: chroma in planes 1 and 2 (first and second by
 // order), else interleaved in plane 1.
-template<typename Src>
-void to420(const VideoPacket &src, VideoPacket &dst, Order order)
+template<typename Src> void to420(const VideoPacket &src, VideoPacket &dst, Order order)
 {
     const PlaneView from = P::plane(src, 0);
     const PlaneView luma = P::plane(dst, 0);

@@ -5,7 +5,8 @@
 #include "entities/requests/replyjson.h"
 
 TicketChangeBlockAPI::TicketChangeBlockAPI(QObject *parent)
-    : TicketFieldAPI(QStringLiteral("change-block-due-on"), QStringLiteral("is_block_due_on"), parent)
+    : TicketFieldAPI(QStringLiteral("change-block-due-on"), QStringLiteral("is_block_due_on"),
+                     parent)
 { }
 
 void TicketChangeBlockAPI::setParams(int id, bool isBlockDueOn)

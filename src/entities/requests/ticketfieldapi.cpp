@@ -22,7 +22,7 @@ QNetworkRequest TicketFieldAPI::request()
 
 QByteArray TicketFieldAPI::body()
 {
-    QJsonObject object{{m_field, fieldValue()}};
+    QJsonObject object {{m_field, fieldValue()}};
     if (m_path.isEmpty())
         object.insert(QStringLiteral("id"), ticketIdText());
     return ApiRequest::jsonBody(object);

@@ -187,8 +187,8 @@ ExifHeader ExifHeader::stamp(const QString &software, const QDateTime &when,
 
 QByteArray ExifHeader::toTiff() const
 {
-    const QByteArray description = m_imageDescription ? asciiValue(*m_imageDescription)
-                                                      : QByteArray();
+    const QByteArray description
+        = m_imageDescription ? asciiValue(*m_imageDescription) : QByteArray();
     const QByteArray software = asciiValue(m_software);
     const QByteArray dateTime = asciiValue(m_dateTimeOriginal);
 

@@ -12,9 +12,9 @@
 //
 // Writing produces the TIFF structure in little-endian byte order ("II", 42,
 // IFD0 with the description when there is one, Software and the EXIF sub-IFD
-// pointer 34665, the sub-IFD with DateTimeOriginal, no thumbnail IFD). Reading accepts either byte order and
-// is bounded by the bytes given: offsets and counts that point outside them
-// are ignored, never followed.
+// pointer 34665, the sub-IFD with DateTimeOriginal, no thumbnail IFD). Reading accepts either byte
+// order and is bounded by the bytes given: offsets and counts that point outside them are ignored,
+// never followed.
 class ExifHeader
 {
 public:

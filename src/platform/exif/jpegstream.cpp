@@ -74,9 +74,10 @@ bool JpegStream::split(Extent extent, QString *error)
         JpegSegment segment;
         segment.marker = readBigEndian16(m_bytes, pos);
         if (!isMarker(segment.marker))
-            return fail(error, QStringLiteral("word 0x%1 at %2 is no marker")
-                                   .arg(segment.marker, 4, 16, QLatin1Char('0'))
-                                   .arg(pos));
+            return fail(error,
+                        QStringLiteral("word 0x%1 at %2 is no marker")
+                            .arg(segment.marker, 4, 16, QLatin1Char('0'))
+                            .arg(pos));
         pos += 2;
         if (hasLengthField(segment.marker)) {
             if (size - pos < 2)

@@ -12,7 +12,8 @@ namespace html {
 class HtmlDocumentData
 {
 public:
-    explicit HtmlDocumentData(const QString &html) : utf8(html.toUtf8())
+    explicit HtmlDocumentData(const QString &html)
+        : utf8(html.toUtf8())
     {
         output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(),
                                           size_t(utf8.size()));
@@ -101,8 +102,7 @@ void addOwnSpan(const GumboNode *node, Span &span)
 }
 
 // Walks the subtree without recursion: comment HTML may nest deeply.
-template<typename Visit>
-void walk(const GumboNode *top, const Visit &visit)
+template<typename Visit> void walk(const GumboNode *top, const Visit &visit)
 {
     QVector<const GumboNode *> stack {top};
     while (!stack.isEmpty()) {
@@ -217,7 +217,8 @@ QVector<HtmlNode> HtmlNode::elementsByTag(const QString &tag) const
 {
     QVector<HtmlNode> out;
     const QString wanted = tag.toLower();
-    collect(m_node, [&](const GumboNode *node) { return lowerTagName(node) == wanted; }, out);
+    collect(
+        m_node, [&](const GumboNode *node) { return lowerTagName(node) == wanted; }, out);
     return out;
 }
 
@@ -225,13 +226,14 @@ QVector<HtmlNode> HtmlNode::elementsByClass(const QString &className) const
 {
     QVector<HtmlNode> out;
     const QByteArray key("class");
-    collect(m_node,
-            [&](const GumboNode *node) {
-                const GumboAttribute *attribute =
-                    gumbo_get_attribute(&node->v.element.attributes, key.constData());
-                return attribute && classListHas(QString::fromUtf8(attribute->value), className);
-            },
-            out);
+    collect(
+        m_node,
+        [&](const GumboNode *node) {
+            const GumboAttribute *attribute
+                = gumbo_get_attribute(&node->v.element.attributes, key.constData());
+            return attribute && classListHas(QString::fromUtf8(attribute->value), className);
+        },
+        out);
     return out;
 }
 

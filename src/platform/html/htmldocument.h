@@ -50,9 +50,9 @@ public:
 private:
     friend class HtmlDocument;
     HtmlNode(std::shared_ptr<const HtmlDocumentData> document, const GumboInternalNode *node)
-        : m_document(std::move(document)), m_node(node)
-    {
-    }
+        : m_document(std::move(document))
+        , m_node(node)
+    { }
 
     template<typename Match>
     void collect(const GumboInternalNode *node, const Match &match, QVector<HtmlNode> &out) const;

@@ -53,7 +53,7 @@ QString escapeAttribute(const QString &value)
 void appendAttribute(QString &out, const QString &name, const QString &value)
 {
     out += QLatin1Char(' ') + name + QLatin1String("=\"") + escapeAttribute(value)
-         + QLatin1Char('"');
+        + QLatin1Char('"');
 }
 
 // The attributes that stay, in a fixed order.
@@ -61,8 +61,7 @@ QString safeAttributes(const HtmlNode &node, const QString &tag)
 {
     QString out;
     static const QString plain[] = {QStringLiteral("class"), QStringLiteral("data-uid"),
-                                    QStringLiteral("data-id"),
-                                    QStringLiteral("contenteditable")};
+                                    QStringLiteral("data-id"), QStringLiteral("contenteditable")};
     for (const QString &name : plain) {
         if (node.hasAttribute(name))
             appendAttribute(out, name, node.attribute(name));
@@ -129,8 +128,7 @@ void serialize(const HtmlNode &node, QString &out, int depth)
         return;
     }
     const bool keep = allowedTags().contains(tag)
-                   && (tag != QLatin1String("a")
-                       || isSafeLink(node.attribute(QStringLiteral("href"))));
+        && (tag != QLatin1String("a") || isSafeLink(node.attribute(QStringLiteral("href"))));
     if (!keep) {
         serializeChildren(node, out, depth);
         return;

@@ -5,9 +5,9 @@
 
 namespace html {
 
-SafeTextDocument::SafeTextDocument(QObject *parent) : QTextDocument(parent)
-{
-}
+SafeTextDocument::SafeTextDocument(QObject *parent)
+    : QTextDocument(parent)
+{ }
 
 QString SafeTextDocument::plainText(const QString &html)
 {

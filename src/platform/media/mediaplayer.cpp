@@ -55,9 +55,9 @@ public:
         const QImage::Format format = QVideoFrame::imageFormatFromPixelFormat(frame.pixelFormat());
         QImage image;
         if (format != QImage::Format_Invalid)
-            image = QImage(frame.bits(), frame.width(), frame.height(), frame.bytesPerLine(),
-                           format)
-                        .copy();
+            image
+                = QImage(frame.bits(), frame.width(), frame.height(), frame.bytesPerLine(), format)
+                      .copy();
         frame.unmap();
         if (image.isNull())
             return false;

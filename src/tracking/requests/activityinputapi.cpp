@@ -18,8 +18,7 @@ QNetworkRequest ActivityInputAPI::request()
 {
     QUrlQuery query;
     ApiRequest::addQueryItem(query, QStringLiteral("id_timer"), m_timerId);
-    return ApiRequest::json(
-        ApiRequest::url(QStringLiteral("timers-activity-input/create"), query));
+    return ApiRequest::json(ApiRequest::url(QStringLiteral("timers-activity-input/create"), query));
 }
 
 QByteArray ActivityInputAPI::body()

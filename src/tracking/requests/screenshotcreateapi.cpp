@@ -53,8 +53,7 @@ QHttpMultiPart *ScreenshotCreateAPI::multiPart()
     auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     parts->append(formPart(ApiRequest::formData(QStringLiteral("dta")),
                            ApiRequest::dateText(m_dateTime).toLatin1()));
-    QHttpPart file
-        = formPart(ApiRequest::formData(QStringLiteral("file"), fileName()), m_image);
+    QHttpPart file = formPart(ApiRequest::formData(QStringLiteral("file"), fileName()), m_image);
     file.setHeader(QNetworkRequest::ContentTypeHeader, m_mimetype);
     parts->append(file);
     if (m_isInstant)
