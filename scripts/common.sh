@@ -1,6 +1,7 @@
 # Shared by the scripts: paths and the configure-and-build step.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+# TAVO_JOBS: how many compilers and tests run at once (default: every core).
+jobs=${TAVO_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=1
 
@@ -20,10 +21,7 @@ configure_and_build() {
     echo "$now" >"$list"
   fi
   # shellcheck disable=SC2086
-  # -l: start no new compiler while the load is at the processor count, so
-  # that several builds on one machine share it instead of running out of
-  # memory.
-  cmake --build "$dir" -j "$jobs" ${TAVO_BUILD_TARGETS:+--target $TAVO_BUILD_TARGETS} -- -l "$jobs"
+  cmake --build "$dir" -j "$jobs" ${TAVO_BUILD_TARGETS:+--target $TAVO_BUILD_TARGETS}
 }
 
 # start_session_bus STATE_DIR: a private D-Bus session bus, exported in
