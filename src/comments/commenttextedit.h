@@ -31,6 +31,7 @@ public:
     static constexpr int NoLimit = 16777215;
 
     explicit CommentTextEdit(QWidget *parent = nullptr);
+    ~CommentTextEdit() override;
 
     void setSendKeySequence(const QKeySequence &sequence) { sendKeySequence = sequence; }
     QKeySequence sendKeys() const { return sendKeySequence; }

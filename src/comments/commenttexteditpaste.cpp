@@ -82,6 +82,17 @@ void CommentTextEdit::insertFromMimeData(const QMimeData *source)
     watcher->setFuture(QtConcurrent::run(encodePng, image));
 }
 
+CommentTextEdit::~CommentTextEdit()
+{
+    // The tiles abort their running uploads when they go with the children;
+    // what the aborted replies report must not reach this half-destroyed
+    // input.
+    for (const AttachInfo &info : qAsConst(inlineAttachments)) {
+        if (CommentCreateAttachmentAPI *request = info.request.data())
+            disconnect(request, nullptr, this, nullptr);
+    }
+}
+
 void CommentTextEdit::embedUpload(const QString &name, const QString &path,
                                   QFutureWatcher<QByteArray> *encoding)
 {

@@ -84,6 +84,7 @@ private slots:
     void selectionBecomesTheCaption();
     void failedUploadRemovesTheTile();
     void cancelDuringUpload();
+    void closingDuringUpload();
     void lateReplyFillsAHiddenTile();
     void previewSizes_data();
     void previewSizes();
@@ -285,6 +286,29 @@ void TestCommentPaste::cancelDuringUpload()
     QTRY_VERIFY(!tile);
     QVERIFY(input.inlineAttachments.isEmpty());
     QVERIFY(!input.document()->isUndoAvailable());
+}
+
+// An input closed while its upload is still on the way: the tile aborts the
+// upload as it goes, and the aborted reply must not reach the input that is
+// half gone.
+void TestCommentPaste::closingDuringUpload()
+{
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
+    QPointer<CommentCreateAttachmentAPI> upload;
+    {
+        Input input;
+        input.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&input));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(dir.filePath("clip.mp4"))});
+        input.insertFromMimeData(&data);
+        QCOMPARE(input.inlineAttachments.size(), 1);
+        upload = input.inlineAttachments.first().request;
+        QVERIFY(upload);
+        QTRY_VERIFY(upload->isBusy());
+    }
+    QTRY_VERIFY(!upload);
 }
 
 void TestCommentPaste::lateReplyFillsAHiddenTile()
