@@ -130,7 +130,10 @@ private slots:
             QCOMPARE(recorder->region(),
                      usableDesktopGeometry().translated(-virtualDesktopGeometry().topLeft()));
         QSignalSpy saved(recorder.data(), &ContinuosRecorder::saveFinished);
-        QTest::qWait(1500);
+        // Enough recorded to save: a key frame and more than nine frames after
+        // it (a loaded machine encodes fewer frames a second).
+        QSignalSpy encoded(recorder->encoder(), &ScreenshotEncoder::frameEncoded);
+        QTRY_VERIFY_WITH_TIMEOUT(encoded.count() >= 45, 30000);
         QVERIFY(!Globals::instance().isContinuousRecordingHandled());
         recorder->save();
         QVERIFY(saved.wait(10000));

@@ -521,9 +521,16 @@ void TestTicketItemDelegate::runningTime()
     ticket->setSpentTime(after);
     ticket->setUnreadEvents(unread);
     m_model->ticketChanged(1);
-    QTest::qWait(50);
-    const QRegion painted = spy.painted();
     const QRect card = cardRect(1);
+    // Wait for the repaint itself (a loaded machine may take a while); that
+    // nothing is repainted can only be seen by waiting a little.
+    if (repainted == QLatin1String("nothing"))
+        QTest::qWait(50);
+    else if (repainted == QLatin1String("time"))
+        QTRY_VERIFY(!spy.painted().isEmpty());
+    else
+        QTRY_VERIFY(spy.painted().boundingRect().contains(card));
+    const QRegion painted = spy.painted();
     if (repainted == QLatin1String("nothing")) {
         QVERIFY(painted.isEmpty());
     } else if (repainted == QLatin1String("time")) {
