@@ -3,6 +3,8 @@
 #include "core/runtimesettingsdatabase.h"
 #include "core/usersemaphore.h"
 
+#include "otheruser.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +17,6 @@
 #include <QTest>
 
 #include <csignal>
-#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -128,74 +129,6 @@ bool writeScript(const QString &path, const QByteArray &text)
     return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
                             | QFileDevice::ExeOwner);
 }
-
-// A second user of the machine (uid 65534) with HOME and XDG folders of its
-// own, owned by it, in a folder it can reach; its programs run through
-// setpriv.
-class OtherUser
-{
-public:
-    static constexpr uid_t Uid = 65534;
-
-    ~OtherUser()
-    {
-        if (!m_root.isEmpty())
-            QDir(m_root).removeRecursively();
-    }
-    static bool available()
-    {
-        return getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv"));
-    }
-    bool make()
-    {
-        QByteArray folder = "/tmp/tavo-other-XXXXXX";
-        if (!::mkdtemp(folder.data()) || ::chmod(folder.constData(), 0755) != 0)
-            return false;
-        m_root = QString::fromLocal8Bit(folder);
-        for (const char *sub : {"home", "config", "data", "cache", "tmp", "runtime"}) {
-            const QByteArray path = folder + '/' + sub;
-            if (::mkdir(path.constData(), 0700) != 0 || ::chown(path.constData(), Uid, Uid) != 0)
-                return false;
-        }
-        return true;
-    }
-    QString dataDir() const { return m_root + QStringLiteral("/data/Vantoral/Tavo"); }
-    QProcess *start(const QStringList &args) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the test user's bus
-        env.insert("HOME", m_root + "/home");
-        env.insert("XDG_CONFIG_HOME", m_root + "/config");
-        env.insert("XDG_DATA_HOME", m_root + "/data");
-        env.insert("XDG_CACHE_HOME", m_root + "/cache");
-        env.insert("TMPDIR", m_root + "/tmp");
-        env.insert("XDG_RUNTIME_DIR", m_root + "/runtime");
-        auto *p = new QProcess;
-        p->setProcessChannelMode(QProcess::MergedChannels);
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(m_root);
-        p->start(QStringLiteral("/usr/bin/setpriv"),
-                 QStringList {QStringLiteral("--reuid=%1").arg(Uid),
-                              QStringLiteral("--regid=%1").arg(Uid),
-                              QStringLiteral("--clear-groups"), QStringLiteral(TAVO_PROGRAM)}
-                     + args);
-        return p;
-    }
-    int run(const QStringList &args) const
-    {
-        std::unique_ptr<QProcess> p(start(args));
-        return p->waitForFinished(20000) ? p->exitCode() : -1000;
-    }
-    // Hands a file written by the test back to the user.
-    void giveBack(const QString &path) const
-    {
-        if (::chown(QFile::encodeName(path).constData(), Uid, Uid) != 0)
-            qWarning() << "cannot give back" << path;
-    }
-
-private:
-    QString m_root;
-};
 
 } // namespace
 
@@ -588,7 +521,7 @@ void TestMainProcess::twoUsersStartQuitAndRestart()
         QSKIP("no second user id here");
     }
     OtherUser other;
-    QVERIFY(other.make());
+    QVERIFY(other.make(QStringLiteral(TAVO_PROGRAM), QStringLiteral(TAVO_CORE_LIBRARY)));
     QList<QProcess *> theirs;
     const auto stopTheirs = qScopeGuard([&] {
         other.run({"--quit"});

@@ -1,0 +1,122 @@
+#include "otheruser.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+
+#include <cstdlib>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A file another user may read and run: a hard link where the file allows
+// it (the build's files are large), else a copy with such rights.
+bool share(const QString &from, const QString &to)
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(from).constData(), &st) != 0)
+        return false;
+    if ((st.st_mode & 05) == 05
+        && ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to)
+        && QFile::setPermissions(to,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                     | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                     | QFileDevice::ExeOther);
+}
+
+// The tree under from, folder by folder, with its files shared.
+bool shareTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0)
+        return false;
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() ? !shareTree(entry.filePath(), target) : !share(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+OtherUser::~OtherUser()
+{
+    if (!m_root.isEmpty())
+        QDir(m_root).removeRecursively();
+}
+
+bool OtherUser::available()
+{
+    return getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv"));
+}
+
+bool OtherUser::make(const QString &program, const QString &coreLibrary)
+{
+    // Not under TMPDIR or the build tree: a folder on their way (a home of
+    // mode 0700, say) may be closed to the user.
+    QByteArray folder = "/tmp/tavo-other-XXXXXX";
+    if (!::mkdtemp(folder.data()) || ::chmod(folder.constData(), 0755) != 0)
+        return false;
+    m_root = QString::fromLocal8Bit(folder);
+    for (const char *sub : {"home", "config", "data", "cache", "tmp", "runtime"}) {
+        const QByteArray path = folder + '/' + sub;
+        if (::mkdir(path.constData(), 0700) != 0 || ::chown(path.constData(), Uid, Uid) != 0)
+            return false;
+    }
+    // The program file itself, not a link: the program's folder is where its
+    // file really is. The main process finds the shared core in lib/.
+    const QFileInfo built(program);
+    const QString copy = m_root + QStringLiteral("/program");
+    if (!shareTree(built.absolutePath() + QStringLiteral("/lib"), copy + QStringLiteral("/lib"))
+        || !shareTree(built.absolutePath() + QStringLiteral("/plugins"),
+                      copy + QStringLiteral("/plugins"))
+        || !share(built.absoluteFilePath(), this->program()))
+        return false;
+    return coreLibrary.isEmpty()
+        || share(coreLibrary, copy + QStringLiteral("/lib/") + QFileInfo(coreLibrary).fileName());
+}
+
+QProcess *OtherUser::start(const QStringList &args) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the test user's bus
+    env.insert("HOME", m_root + "/home");
+    env.insert("XDG_CONFIG_HOME", m_root + "/config");
+    env.insert("XDG_DATA_HOME", m_root + "/data");
+    env.insert("XDG_CACHE_HOME", m_root + "/cache");
+    env.insert("TMPDIR", m_root + "/tmp");
+    env.insert("XDG_RUNTIME_DIR", m_root + "/runtime");
+    auto *p = new QProcess;
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->setProcessEnvironment(env);
+    p->setWorkingDirectory(m_root);
+    p->start(QStringLiteral("/usr/bin/setpriv"),
+             QStringList {QStringLiteral("--reuid=%1").arg(Uid),
+                          QStringLiteral("--regid=%1").arg(Uid), QStringLiteral("--clear-groups"),
+                          program()}
+                 + args);
+    return p;
+}
+
+int OtherUser::run(const QStringList &args) const
+{
+    std::unique_ptr<QProcess> p(start(args));
+    return p->waitForFinished(20000) ? p->exitCode() : -1000;
+}
+
+void OtherUser::giveBack(const QString &path) const
+{
+    if (::chown(QFile::encodeName(path).constData(), Uid, Uid) != 0)
+        qWarning() << "cannot give back" << path;
+}
