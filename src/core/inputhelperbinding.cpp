@@ -33,6 +33,16 @@ qint64 monotonicNow()
     return QDeadlineTimer::current(Qt::PreciseTimer).deadline() + 1;
 }
 
+// A folder of root's that others may write, with the sticky bit (as /tmp):
+// in it an entry can be removed or renamed only by its owner, the folder's
+// owner or root. Every step after it must belong to root as well, so no
+// other user can put anything in their place: the usual rule of secure path
+// checks. Without the sticky bit anyone may replace the next step.
+bool stickyFolder(const struct stat &st, bool last)
+{
+    return !last && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX);
+}
+
 } // namespace
 
 InputHelperBinding::InputHelperBinding(QObject *parent)
@@ -78,7 +88,7 @@ QString InputHelperBinding::checkedHelperPath(const QString &helper)
             refusal = "is a symbolic link";
         else if (last ? !S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode))
             refusal = last ? "is not a plain file" : "is not a folder";
-        else if (st.st_uid != 0 || (st.st_mode & (S_IWGRP | S_IWOTH)))
+        else if (st.st_uid != 0 || ((st.st_mode & (S_IWGRP | S_IWOTH)) && !stickyFolder(st, last)))
             refusal = "must belong to root and be writable by root only";
         if (refusal) {
             qWarning().noquote() << "InputHelperBinding: input helper not started:" << steps.at(i)

@@ -196,37 +196,53 @@ void TestInputHelperBinding::helperPathCheck_data()
     QTest::newRow("group-writable file") << "safe/groupwritable" << false;
     QTest::newRow("link on the way") << "linked/seatwatch" << false;
     QTest::newRow("missing file") << "safe/none" << false;
+    // A folder anyone may write with the sticky bit, as /tmp.
+    QTest::newRow("root's folder in a sticky folder") << "sticky/safe/seatwatch" << true;
+    QTest::newRow("root's file in a sticky folder") << "sticky/seatwatch" << true;
+    QTest::newRow("another user's folder in a sticky folder") << "sticky/user/seatwatch" << false;
+    QTest::newRow("another user's file in a sticky folder") << "sticky/theirs" << false;
+    QTest::newRow("sticky folder of another user") << "theirsticky/seatwatch" << false;
 }
 
 void TestInputHelperBinding::helperPathCheck()
 {
     QFETCH(QString, helper);
     QFETCH(bool, accepted);
-    // The build tree belongs to root and only root may write it where the
-    // tests run as root; the temporary folder (sticky, writable by all)
-    // never passes.
     if (getuid() != 0) {
         if (qEnvironmentVariableIsSet("CI"))
             QFAIL("the check of root's files needs the tests to run as root");
         QSKIP("not root: no file here belongs to root");
     }
-    QTemporaryDir base(QCoreApplication::applicationDirPath() + "/helperpath-XXXXXX");
+    // Below /tmp, whatever folders the build tree lies in: the way there is
+    // "/" and /tmp (sticky), and the fixture's folder of root's in it.
+    QTemporaryDir base(QStringLiteral("/tmp/helperpath-XXXXXX"));
     QVERIFY(base.isValid());
-    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
-    const auto make = [&](const QString &name, mode_t mode) {
+    const auto setMode = [&](const QString &name, mode_t mode, uid_t owner = 0) {
+        const QByteArray path = QFile::encodeName(base.filePath(name));
+        QVERIFY(::chmod(path.constData(), mode) == 0);
+        QVERIFY(::chown(path.constData(), owner, owner) == 0);
+    };
+    const auto make = [&](const QString &name, mode_t mode, uid_t owner = 0) {
         QFile f(base.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        QVERIFY(::chmod(QFile::encodeName(f.fileName()).constData(), mode) == 0);
+        setMode(name, mode, owner);
     };
-    for (const char *folder : {"safe", "user", "open"})
+    setMode(QString(), 0755);
+    for (const char *folder :
+         {"safe", "user", "open", "sticky", "sticky/safe", "sticky/user", "theirsticky"})
         QVERIFY(QDir(base.path()).mkdir(folder));
-    QVERIFY(::chmod(QFile::encodeName(base.filePath("open")).constData(), 0777) == 0);
-    QVERIFY(::chown(QFile::encodeName(base.filePath("user")).constData(), 65534, 65534) == 0);
-    make("safe/seatwatch", 0755);
+    setMode("open", 0777);
+    setMode("user", 0755, 65534);
+    setMode("sticky", 01777);
+    setMode("sticky/user", 0755, 65534);
+    setMode("theirsticky", 01777, 65534);
+    for (const char *file :
+         {"safe/seatwatch", "user/seatwatch", "open/seatwatch", "sticky/seatwatch",
+          "sticky/safe/seatwatch", "sticky/user/seatwatch", "theirsticky/seatwatch"})
+        make(file, 0755);
     make("safe/groupwritable", 0775);
-    make("user/seatwatch", 0755);
-    make("open/seatwatch", 0755);
+    make("sticky/theirs", 0755, 65534);
     QVERIFY(QFile::link(base.filePath("safe/seatwatch"), base.filePath("safe/link")));
     QVERIFY(QFile::link(base.filePath("safe"), base.filePath("linked")));
 
