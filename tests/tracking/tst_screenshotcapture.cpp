@@ -1,10 +1,14 @@
 #include "core/globals.h"
 #include "platform/exif/exifheader.h"
+#include "platform/x11grab/x11shmgrab.h"
 #include "testneeds.h"
 #include "tracking/screenshotcapture.h"
+#include "tracking/x11screengrabber.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
 
@@ -18,14 +22,39 @@ class TestScreenshotCapture : public QObject
 
 private slots:
     void initTestCase();
+    void grabsAllScreensAtTheirOffsets_data();
     void grabsAllScreensAtTheirOffsets();
+    void sharedMemoryIsReusedAndReleased();
+    void withoutSharedMemoryQtGrabs();
     void trailAndCursor();
     void cursorWithoutTrail();
+    void trailOnTheScaledPicture();
     void scaledJpegWithExif();
 
 private:
     static QWidget *patch(const QRect &geometry, const QColor &colour);
 };
+
+namespace {
+
+// An X server of its own without MIT-SHM; its display name, or empty.
+QByteArray startServerWithoutShm(QProcess &server)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty())
+        return QByteArray();
+    server.start(xvfb,
+                 {"-displayfd", "1", "-nolisten", "tcp", "-extension", "MIT-SHM", "-screen", "0",
+                  "320x240x24"});
+    if (!server.waitForStarted(10000))
+        return QByteArray();
+    QByteArray number;
+    while (!number.endsWith('\n') && server.waitForReadyRead(10000))
+        number += server.readAllStandardOutput();
+    return number.trimmed().isEmpty() ? QByteArray() : ':' + number.trimmed();
+}
+
+} // namespace
 
 void TestScreenshotCapture::initTestCase()
 {
@@ -45,19 +74,88 @@ QWidget *TestScreenshotCapture::patch(const QRect &geometry, const QColor &colou
     return w;
 }
 
+void TestScreenshotCapture::grabsAllScreensAtTheirOffsets_data()
+{
+    QTest::addColumn<bool>("sharedMemory");
+    QTest::newRow("Qt's grab") << false;
+    QTest::newRow("MIT-SHM") << true;
+}
+
 void TestScreenshotCapture::grabsAllScreensAtTheirOffsets()
 {
+    QFETCH(bool, sharedMemory);
+    auto shm = std::make_shared<X11ShmGrab>();
+    QVERIFY(shm->isAvailable()); // the test display has the extension
+    X11ScreenGrabber grabber(sharedMemory ? shm : nullptr);
+    // The shared-memory grab happens in the job, off the GUI thread: a job
+    // made before the windows show sees them. Qt's grab is done at once.
+    ScreenGrabber::Job job = sharedMemory ? grabber.grab() : ScreenGrabber::Job();
     QWidget *left = patch(QRect(100, 200, 80, 60), Qt::red);
     QWidget *right = patch(QRect(2100, 300, 80, 60), Qt::blue);
     QVERIFY(QTest::qWaitForWindowExposed(left));
     QVERIFY(QTest::qWaitForWindowExposed(right));
     QTest::qWait(300);
-    const QImage image = grabDesktop();
+    if (!sharedMemory)
+        job = grabber.grab();
+    QVERIFY(job);
+    const QImage image = job();
     left->close();
     right->close();
     QCOMPARE(image.size(), QSize(3200, 1080));
     QCOMPARE(image.pixelColor(140, 230), QColor(Qt::red));
     QCOMPARE(image.pixelColor(2140, 330), QColor(Qt::blue));
+}
+
+void TestScreenshotCapture::sharedMemoryIsReusedAndReleased()
+{
+    X11ShmGrab shm;
+    const QRect rect(1900, 500, 64, 48); // across both screens
+    QImage first = shm.grab(rect);
+    QCOMPARE(first.size(), rect.size());
+    const uchar *segment = first.constBits();
+    // Held: the next grab cannot have the segment.
+    QVERIFY(shm.grab(rect, 50).isNull());
+    first = QImage();
+    QImage second = shm.grab(rect, 0);
+    QCOMPARE(second.constBits(), segment);
+    second = QImage();
+    // A shot lets go of it before it returns and owns its own pixels.
+    Scene scene;
+    scene.desktop = rect;
+    for (const int height : {48, 24}) {
+        const Shot shot = renderShot(shm.grab(rect, 0), scene, {}, height);
+        QCOMPARE(shot.image.height(), height);
+        QVERIFY(shot.image.constBits() != segment);
+        QVERIFY(!shot.jpeg.isEmpty());
+    }
+    QVERIFY(!shm.grab(rect, 0).isNull());
+    // Outside the root window the server refuses; the segment is free again.
+    QVERIFY(shm.grab(QRect(3100, 0, 200, 10), 0).isNull());
+    QVERIFY(!shm.grab(rect, 0).isNull());
+}
+
+void TestScreenshotCapture::withoutSharedMemoryQtGrabs()
+{
+    QProcess server;
+    const QByteArray display = startServerWithoutShm(server);
+    TAVO_NEED(!display.isEmpty(), "Xvfb");
+    auto shm = std::make_shared<X11ShmGrab>(display);
+    QVERIFY(!shm->isAvailable());
+    QVERIFY(shm->grab(QRect(0, 0, 10, 10)).isNull());
+    server.kill();
+    server.waitForFinished(5000);
+    // The grabber then grabs through Qt at once, on the GUI thread.
+    X11ScreenGrabber grabber(shm);
+    QWidget *left = patch(QRect(300, 200, 80, 60), Qt::green);
+    QVERIFY(QTest::qWaitForWindowExposed(left));
+    QTest::qWait(300);
+    const ScreenGrabber::Job job = grabber.grab();
+    left->close();
+    QCoreApplication::processEvents();
+    QVERIFY(job);
+    const QImage image = job();
+    QCOMPARE(image.size(), QSize(3200, 1080));
+    QCOMPARE(image.pixelColor(340, 230), QColor(Qt::green));
 }
 
 void TestScreenshotCapture::trailAndCursor()
@@ -92,6 +190,29 @@ void TestScreenshotCapture::cursorWithoutTrail()
     // One position draws no line; the doubled cursor lands at desktop x 0.
     QCOMPARE(image.pixelColor(108, 72), QColor(Qt::black));
     QCOMPARE(image.pixelColor(60, 50), QColor(Qt::white));
+}
+
+void TestScreenshotCapture::trailOnTheScaledPicture()
+{
+    // A desktop of 800x600 at -200,0 shot at half its height: the trail and
+    // the cursor land where they would on the full picture scaled down.
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    Scene scene;
+    scene.desktop = QRect(-200, 0, 800, 600);
+    scene.cursorScale = 2.0;
+    const Shot shot = renderShot(image, scene, {QPoint(0, 200), QPoint(400, 200)}, 300);
+    QCOMPARE(shot.image.size(), QSize(400, 300));
+    QCOMPARE(image.pixelColor(300, 200), QColor(Qt::white)); // the input is untouched
+    // The newest segment (half opaque at most with two points), half as
+    // thick: one pixel of red coverage split over two rows.
+    const QColor above = shot.image.pixelColor(290, 99), below = shot.image.pixelColor(290, 100);
+    QVERIFY2(above.red() > 240 && below.red() > 240
+                 && (255 - above.green()) + (255 - below.green()) > 90,
+             qPrintable(above.name() + below.name()));
+    QCOMPARE(shot.image.pixelColor(290, 104), QColor(Qt::white));
+    QCOMPARE(shot.image.pixelColor(303, 107), QColor(Qt::black)); // the cursor's body
+    QCOMPARE(shot.image.pixelColor(150, 160), QColor(Qt::white));
 }
 
 void TestScreenshotCapture::scaledJpegWithExif()
