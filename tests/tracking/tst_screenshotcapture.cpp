@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+
 using namespace ScreenshotCapture;
 
 // Runs on the test script's two-screen display: 1920x1080 at 0,0 and
@@ -29,6 +31,8 @@ private slots:
     void trailAndCursor();
     void cursorWithoutTrail();
     void trailOnTheScaledPicture();
+    void scalingInStripsAsInOne_data();
+    void scalingInStripsAsInOne();
     void scaledJpegWithExif();
 
 private:
@@ -213,6 +217,41 @@ void TestScreenshotCapture::trailOnTheScaledPicture()
     QCOMPARE(shot.image.pixelColor(290, 104), QColor(Qt::white));
     QCOMPARE(shot.image.pixelColor(303, 107), QColor(Qt::black)); // the cursor's body
     QCOMPARE(shot.image.pixelColor(150, 160), QColor(Qt::white));
+}
+
+void TestScreenshotCapture::scalingInStripsAsInOne_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("height");
+    QTest::newRow("two screens to 720") << QSize(3840, 1080) << 720;
+    QTest::newRow("two screens to 480") << QSize(3840, 1080) << 480;
+    QTest::newRow("1024 to 720") << QSize(1280, 1024) << 720;
+    QTest::newRow("no common rows") << QSize(1000, 1081) << 720;
+}
+
+void TestScreenshotCapture::scalingInStripsAsInOne()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, height);
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) & 0xFF, (y * 5) & 0xFF);
+    }
+    const QImage whole = image.scaledToHeight(height, Qt::SmoothTransformation);
+    const QImage strips = scaledToHeight(image, height);
+    QCOMPARE(strips.size(), whole.size());
+    int worst = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            const QRgb a = whole.pixel(x, y), b = strips.pixel(x, y);
+            worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                              qAbs(qBlue(a) - qBlue(b))});
+        }
+    }
+    // Rounding at the seams: two steps of 255 at most.
+    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
 }
 
 void TestScreenshotCapture::scaledJpegWithExif()
