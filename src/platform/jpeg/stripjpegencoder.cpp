@@ -114,14 +114,15 @@ QByteArray splice(const std::vector<QByteArray> &strips, int height, int restart
     const QByteArray &first = strips.front();
     const Layout &head = layouts.front();
     QByteArray out;
-    out.reserve(int(std::accumulate(strips.begin(), strips.end(), std::size_t(64),
-                                    [](std::size_t n, const QByteArray &b) { return n + b.size(); })));
+    out.reserve(
+        int(std::accumulate(strips.begin(), strips.end(), std::size_t(64),
+                            [](std::size_t n, const QByteArray &b) { return n + b.size(); })));
     out.append(first.constData(), head.scan);
     // SOF0: marker, length, precision, then the height.
     out[head.frame + 5] = char(height >> 8);
     out[head.frame + 6] = char(height & 0xFF);
-    const char dri[] = {char(0xFF), char(0xDD), 0, 4, char(restartInterval >> 8),
-                        char(restartInterval & 0xFF)};
+    const char dri[]
+        = {char(0xFF), char(0xDD), 0, 4, char(restartInterval >> 8), char(restartInterval & 0xFF)};
     out.append(dri, sizeof dri);
     out.append(first.constData() + head.scan, head.data - head.scan);
     for (std::size_t i = 0; i < strips.size(); ++i) {
@@ -146,8 +147,8 @@ QByteArray encode(const QImage &source, int quality, int maxStrips)
 {
     if (source.isNull())
         return QByteArray();
-    const QImage image = source.format() == QImage::Format_RGB32
-                              || source.format() == QImage::Format_ARGB32
+    const QImage image
+        = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
         ? source
         : source.convertToFormat(QImage::Format_RGB32);
     const int mcuRows = (image.height() + kMcuSide - 1) / kMcuSide;

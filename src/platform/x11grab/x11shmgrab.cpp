@@ -71,8 +71,8 @@ bool X11ShmGrab::isAvailable()
 bool X11ShmGrab::connect()
 {
     int screenNumber = 0;
-    m_connection = xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(),
-                               &screenNumber);
+    m_connection
+        = xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), &screenNumber);
     if (xcb_connection_has_error(m_connection)) {
         qInfo() << "X11ShmGrab: no connection to the X server";
         return false;
