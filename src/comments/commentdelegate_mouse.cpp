@@ -61,7 +61,7 @@ void layOutLinks(HtmlLinkPositions &links, const QString &html, int width, const
     const auto document = Geometry::rowTextDocument(html, width, font);
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     for (auto it = links.begin(); it != links.end(); ++it) {
-        HtmlLink &link = it.value();
+        CachedText &link = it.value();
         link.rects.clear();
         const QString text = htmlText(link.text);
         if (text.isEmpty())
@@ -249,7 +249,7 @@ bool CommentItemCacheDelegate::hitTestLinks(const QRect &textRect, const Comment
         laidOutSections.insert(item.rowKey);
         layOutLinks(*section, item.html, textRect.width(), option.font);
     }
-    for (const HtmlLink &link : qAsConst(*section)) {
+    for (const CachedText &link : qAsConst(*section)) {
         for (const QRectF &rect : link.rects) {
             if (!rect.translated(textRect.topLeft()).contains(at))
                 continue;

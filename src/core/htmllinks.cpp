@@ -27,7 +27,7 @@ HtmlLinkPositions splitHtmlLinks(const QString &html)
     HtmlLinkPositions links;
     for (auto it = linkPattern().globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        HtmlLink link;
+        CachedText link;
         link.url = m.captured(QStringLiteral("url"));
         link.text = m.captured(QStringLiteral("text"));
         link.hasClass = !m.captured(QStringLiteral("class")).isEmpty();

@@ -6,7 +6,7 @@
 #include <QString>
 
 // One link of a comment's HTML.
-struct HtmlLink
+struct CachedText
 {
     QString url; // the href value, empty without one
     QString text; // the anchor's inner text, as written
@@ -15,7 +15,7 @@ struct HtmlLink
 };
 
 // Links of one comment item by the count of plain-text characters before them.
-using HtmlLinkPositions = QHash<int, HtmlLink>;
+using HtmlLinkPositions = QHash<int, CachedText>;
 // All comment items' links by the item's identifier text.
 using HtmlLinkCache = QHash<QString, HtmlLinkPositions>;
 

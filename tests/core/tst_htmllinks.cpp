@@ -46,10 +46,11 @@ void TestHtmlLinksAndLastFolder::links()
     QCOMPARE(links.size(), expected.size());
     for (const auto &[pos, url, text, hasClass] : expected) {
         QVERIFY2(links.contains(pos), qPrintable(QString::number(pos)));
-        QCOMPARE(links[pos].url, url);
-        QCOMPARE(links[pos].text, text);
-        QCOMPARE(links[pos].hasClass, hasClass);
-        QVERIFY(links[pos].rects.isEmpty());
+        const CachedText &link = links[pos];
+        QCOMPARE(link.url, url);
+        QCOMPARE(link.text, text);
+        QCOMPARE(link.hasClass, hasClass);
+        QVERIFY(link.rects.isEmpty());
     }
 }
 
