@@ -133,6 +133,7 @@ void BaseAPI::sendRequest()
     m_statusCode = -1;
     m_errorName.clear();
     m_errorMessage.clear();
+    m_errorBody.clear();
     m_errorCode = 0;
 
     QNetworkReply *reply = sendNetworkRequest();
@@ -257,6 +258,7 @@ void BaseAPI::onReplyError(QNetworkReply *reply, QNetworkReply::NetworkError cod
     m_busy = false;
     m_timeoutTimer.stop();
     const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    m_errorBody = body;
     qInfo().noquote() << className() << "Error code" << enumName(code) << bodyText(body);
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

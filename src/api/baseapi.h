@@ -43,6 +43,8 @@ public:
     int errorCode() const { return m_errorCode; }
     QString errorName() const { return m_errorName; }
     QString errorMessage() const { return m_errorMessage; }
+    // The body of the last failed reply, as it came.
+    QByteArray errorBody() const { return m_errorBody; }
     // Whether the last failure was one of the network or of an unavailable
     // service (worth retrying later) rather than a refusal by the service.
     bool isNetworkError() const;
@@ -127,6 +129,7 @@ private:
     int m_errorCode = 0;
     QString m_errorName;
     QString m_errorMessage;
+    QByteArray m_errorBody;
     bool m_busy = false;
     bool m_rejected = false;
     QNetworkReply *m_reply = nullptr;

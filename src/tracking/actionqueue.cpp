@@ -3,11 +3,13 @@
 #include "api/enqueueapirequest.h"
 #include "core/globals.h"
 #include "entities/cachestorage.h"
+#include "entities/entitycollection.h"
 #include "tracking/requests/activityinputapi.h"
 #include "tracking/requests/screenshotcreateapi.h"
 #include "tracking/requests/timerchangeapi.h"
 #include "tracking/requests/timerchangeendapi.h"
 #include "tracking/requests/timercreateapi.h"
+#include "tracking/requests/timerslistapi.h"
 #include "tracking/screenshot.h"
 #include "tracking/timer.h"
 
@@ -24,6 +26,20 @@ bool isRefusal(int status)
     return status == 403 || status == 404 || status == 410;
 }
 
+// The service's date text of a time, to the second as the service keeps it.
+QString serviceSecond(const QDateTime &time)
+{
+    return time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+bool sameStart(const Timer &found, const Timer &wanted)
+{
+    return found.id() > 0 && found.dtaStart().isValid()
+        && found.dtaStart().toSecsSinceEpoch() == wanted.dtaStart().toSecsSinceEpoch()
+        && (wanted.idIssue() == -1 || found.idIssue() == wanted.idIssue())
+        && (wanted.idProject() == -1 || found.idProject() == wanted.idProject());
+}
+
 } // namespace
 
 ActionQueue::ActionQueue(QObject *parent)
@@ -33,9 +49,14 @@ ActionQueue::ActionQueue(QObject *parent)
 ActionQueue::ActionQueue(const QSqlDatabase &database, QObject *parent)
     : QObject(parent)
     , m_store(database)
+    , m_refused(database)
+    , m_sentStarts(database)
     , m_requestTimeoutMs(kRequestTimeoutMs)
+    , m_utcNow([] { return QDateTime::currentDateTimeUtc(); })
 {
     m_store.open();
+    m_refused.open();
+    m_sentStarts.open();
     connect(this, &ActionQueue::dataToSend, this, &ActionQueue::sendToApi, Qt::QueuedConnection);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &ActionQueue::next);
@@ -48,13 +69,6 @@ ActionQueue::~ActionQueue()
         m_inFlight->disconnect(this);
         m_inFlight->deleteLater();
     }
-}
-
-void ActionQueue::setRetryDelays(int firstMs, int maxMs)
-{
-    m_firstRetryDelayMs = firstMs;
-    m_maxRetryDelayMs = std::max(firstMs, maxMs);
-    m_retryDelayMs = firstMs;
 }
 
 // --- Storing actions -----------------------------------------------------------
@@ -216,14 +230,20 @@ void ActionQueue::sendToApi()
         case ActionStore::Head::Found:
             break;
         }
-        if (!skipUnsendable(row)) {
+        switch (skipUnsendable(row)) {
+        case Unsendable::No:
             send(row);
+            return;
+        case Unsendable::Skipped:
+            break;
+        case Unsendable::Wait:
+            scheduleRetry("a row of a start set aside cannot follow it");
             return;
         }
     }
 }
 
-bool ActionQueue::skipUnsendable(const ActionStore::Row &row)
+ActionQueue::Unsendable ActionQueue::skipUnsendable(const ActionStore::Row &row)
 {
     if (row.type < ACTION_START || row.type > ACTION_BUG_CHANGE) {
         qWarning().noquote() << "ActionQueue: row" << row.id << "of unknown type" << row.type
@@ -232,16 +252,23 @@ bool ActionQueue::skipUnsendable(const ActionStore::Row &row)
         qWarning().noquote() << "ActionQueue: row" << row.id << "of type" << row.type
                              << "holds no readable data, removed";
     } else if (row.type == ACTION_START) {
-        return false;
+        return Unsendable::No;
+    } else if (row.timerId == -1 && m_refused.isStartSetAside(row.startId)) {
+        // Stored after its start was set aside: it joins it.
+        if (m_refused.followStart(row.id, m_utcNow()) < 0)
+            return Unsendable::Wait;
+        qWarning().noquote() << "ActionQueue: set aside with its start"
+                             << m_refused.describeLastMoved().join(QStringLiteral("; "));
+        return Unsendable::Skipped;
     } else if (row.timerId == -1) {
         // Its start was refused: the service has no timer for it.
         qInfo().noquote() << "ActionQueue: action of type" << row.type << "of the refused start"
                           << row.startId << "dropped";
     } else if (!isTimerDropped(row.timerId)) {
-        return false;
+        return Unsendable::No;
     }
     m_store.remove(row.id);
-    return true;
+    return Unsendable::Skipped;
 }
 
 void ActionQueue::send(const ActionStore::Row &row)
@@ -254,7 +281,13 @@ void ActionQueue::send(const ActionStore::Row &row)
     case ACTION_START: {
         Timer timer;
         timer.fromVariant(row.data);
-        sendCreateTimer(timer);
+        m_headData = row.data;
+        if (m_sentStarts.contains(row.id)) {
+            lookUpStart(timer);
+        } else {
+            m_sentStarts.mark(row.id);
+            sendCreateTimer(timer);
+        }
         break;
     }
     case ACTION_STOP: {
@@ -301,6 +334,26 @@ void ActionQueue::sendCreateTimer(const Timer &timer)
     enqueueApiRequest<TimerCreateAPI, QDateTime, QDateTime, int, int, QString, bool>(
         api, timer.dtaStart(), timer.dtaEnd(), timer.idIssue(), timer.idProject(), timer.note(),
         timer.isBug());
+}
+
+void ActionQueue::lookUpStart(const Timer &timer)
+{
+    qInfo().noquote() << "ActionQueue: start" << m_headActionId
+                      << "went out before; looking for its timer on the service";
+    auto *timers = new EntityCollection(newTimer);
+    auto *api = new TimersListAPI(timers);
+    timers->setParent(api);
+    api->setTimeoutMs(m_requestTimeoutMs);
+    connect(api, &BaseAPI::error, this, &ActionQueue::onLookupError);
+    connect(api, &BaseAPI::finished, this, &ActionQueue::onStartLookedUp);
+    m_inFlight = api;
+    QMap<QString, QString> filters {{QStringLiteral("dta_start"), serviceSecond(timer.dtaStart())}};
+    if (timer.idIssue() != -1)
+        filters.insert(QStringLiteral("id_issue"), QString::number(timer.idIssue()));
+    if (timer.idProject() != -1)
+        filters.insert(QStringLiteral("id_project"), QString::number(timer.idProject()));
+    enqueueApiRequest<TimersListAPI, QMap<QString, QString>, QStringList>(api, filters,
+                                                                          QStringList());
 }
 
 void ActionQueue::sendStopTimer(const Timer &timer)
@@ -353,18 +406,71 @@ void ActionQueue::onStartFinished()
         return;
     api->deleteLater();
     m_inFlight = nullptr;
-    const qint32 timerId = api->timer()->id();
-    if (timerId <= 0) {
-        // Without the id nothing of that timer could be sent.
+    if (api->timer()->id() <= 0) {
+        // Without the id nothing of that timer could be sent; whether the
+        // service made it is asked before the start goes out again.
         scheduleRetry("timer start accepted without a timer id");
         return;
     }
-    m_headTimerId = timerId;
+    acceptStart(api->timer());
+}
+
+void ActionQueue::onStartLookedUp()
+{
+    auto *api = qobject_cast<TimersListAPI *>(sender());
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    if (!api->replyRead()) {
+        scheduleRetry("the service's timers cannot be read");
+        return;
+    }
+    Timer wanted;
+    wanted.fromVariant(m_headData);
+    for (EntityBase *entity : api->timers()->constList()) {
+        const auto *found = qobject_cast<const Timer *>(entity);
+        if (found && sameStart(*found, wanted)) {
+            qInfo().noquote() << "ActionQueue: start" << m_headActionId
+                              << "was taken by the service as timer" << found->id();
+            acceptStart(found);
+            return;
+        }
+    }
+    qInfo().noquote() << "ActionQueue: start" << m_headActionId
+                      << "is not on the service; it is sent again";
+    sendCreateTimer(wanted);
+}
+
+void ActionQueue::onLookupError(BaseAPI *api)
+{
+    if (!isCurrent(api))
+        return;
+    api->deleteLater();
+    m_inFlight = nullptr;
+    qInfo().noquote() << "ActionQueue::onError" << api->statusCode() << api->errorMessage();
+    if (api->isNetworkError()) {
+        scheduleRetry();
+        return;
+    }
+    // A service that cannot list its timers: sending again is all that is
+    // left, at the risk of a second timer.
+    qWarning().noquote() << "ActionQueue: the service's timers cannot be asked for; start"
+                         << m_headActionId << "is sent again";
+    Timer timer;
+    timer.fromVariant(m_headData);
+    sendCreateTimer(timer);
+}
+
+void ActionQueue::acceptStart(const Timer *timer)
+{
+    m_headTimerId = timer->id();
     const bool running = runningStartId() == m_headStartActionId;
     if (running)
-        m_currentTimerId = timerId;
-    emit timerCreated(api->timer());
+        m_currentTimerId = m_headTimerId;
+    emit timerCreated(timer);
     removeHeadAction();
+    m_sentStarts.forget(m_headActionId);
     if (running)
         keepRunning();
     finishHead();
@@ -418,12 +524,54 @@ void ActionQueue::onError(BaseAPI *api)
     api->deleteLater();
     m_inFlight = nullptr;
     qInfo().noquote() << "ActionQueue::onError" << api->statusCode() << api->errorMessage();
+    // A start that never reached the service needs no lookup before its
+    // next try.
+    const QNetworkReply::NetworkError network = api->networkError();
+    if (m_headType == ACTION_START
+        && (network == QNetworkReply::ConnectionRefusedError
+            || network == QNetworkReply::HostNotFoundError))
+        m_sentStarts.forget(m_headActionId);
     if (api->isNetworkError())
         scheduleRetry();
     else if (isRefusal(api->statusCode()))
         dropRefusedHead(api);
+    else if (api->statusCode() >= 400 && api->statusCode() < 500)
+        refuseHead(api);
     else
         scheduleRetry();
+}
+
+void ActionQueue::refuseHead(BaseAPI *api)
+{
+    const int status = api->statusCode();
+    RefusedActions::Refusal streak;
+    if (m_refused.noteRefusal(m_headActionId, status, m_utcNow(), &streak)) {
+        setAsideHead(status, api->errorBody());
+        return;
+    }
+    qInfo().noquote() << "ActionQueue: row" << m_headActionId << "refused with HTTP" << status
+                      << streak.count << "times since" << streak.first.toString(Qt::ISODate);
+    scheduleRetry();
+}
+
+void ActionQueue::setAsideHead(int status, const QByteArray &reply)
+{
+    const bool whole = m_headType == ACTION_START;
+    const int moved = m_refused.setAside(m_headActionId, whole, status, reply, m_utcNow());
+    if (moved < 0) {
+        scheduleRetry("the refused row cannot be set aside");
+        return;
+    }
+    if (whole)
+        m_sentStarts.forget(m_headActionId);
+    qWarning().noquote() << "ActionQueue: the service kept refusing row" << m_headActionId
+                         << "with HTTP" << status << "(at least"
+                         << RefusedActions::kRefusalsToSetAside << "times over"
+                         << RefusedActions::kSpanToSetAsideMs / 60000 << "minutes);" << moved
+                         << (whole ? "rows of its timer" : "row") << "set aside in refused_actions";
+    for (const QString &line : m_refused.describeLastMoved())
+        qWarning().noquote() << "ActionQueue: set aside" << line;
+    finishHead();
 }
 
 void ActionQueue::dropRefusedHead(BaseAPI *api)
@@ -439,6 +587,7 @@ void ActionQueue::dropRefusedHead(BaseAPI *api)
     qInfo("action just deleted from the queue");
     if (m_headType == ACTION_START) {
         // Nothing of that timer can reach the service: its rows go with it.
+        m_sentStarts.forget(m_headActionId);
         const int removed = m_store.removeTimer(m_headStartActionId);
         qInfo().noquote() << "ActionQueue: timer start" << m_headStartActionId << "refused,"
                           << std::max(removed - 1, 0) << "rows of that timer dropped";
@@ -460,7 +609,7 @@ void ActionQueue::removeHeadAction()
 
 void ActionQueue::finishHead()
 {
-    m_retryDelayMs = m_firstRetryDelayMs;
+    m_refused.clearStreak();
     next();
 }
 
@@ -471,5 +620,4 @@ void ActionQueue::scheduleRetry(const char *reason)
     qInfo().noquote() << "retry later";
     qInfo().noquote() << "ActionQueue: next try in" << m_retryDelayMs << "ms";
     m_retryTimer.start(m_retryDelayMs);
-    m_retryDelayMs = std::min(m_retryDelayMs * 2, m_maxRetryDelayMs);
 }

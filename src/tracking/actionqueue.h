@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tracking/actionstore.h"
+#include "tracking/refusedactions.h"
+#include "tracking/sentstarts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,10 +28,13 @@ class Timer;
 // id is written into them before the next row goes out. Rows of a start that
 // the service refused are dropped with it, never sent under another id.
 //
-// Every failure that does not drop the row is retried after a delay that
-// starts at 5000 ms and doubles up to a minute; nothing else is sent
-// meanwhile. A reply with HTTP 401 ends nowhere (the program signs out) and
-// the row is sent again by the next queue of that user.
+// Every failure that does not drop the row is retried after 5000 ms;
+// nothing else is sent meanwhile. A row that the service keeps refusing
+// with another 4xx is set aside (RefusedActions) so that the rows behind it
+// go on. A start that was sent before and may have reached the service (its
+// reply was lost or unreadable, the program ended meanwhile) is looked for
+// among the service's timers before it is sent again. A reply with HTTP 401 ends nowhere (the
+// program signs out) and the row is sent again by the next queue of that user.
 //
 // The storing operations may be called from any thread; they are carried
 // out on the queue's thread, where all SQL runs.
@@ -48,8 +53,7 @@ public:
     };
     Q_ENUM(ActionType)
 
-    static constexpr int kFirstRetryDelayMs = 5000;
-    static constexpr int kMaxRetryDelayMs = 60000;
+    static constexpr int kRetryDelayMs = 5000;
     // How long a request of the queue may go without progress before it is
     // given up and sent again. Longer than the program's usual limit: what
     // a slow service is still working on when the wait ends would be taken
@@ -75,11 +79,14 @@ public:
     // its start). Nothing while this queue records a running timer.
     void stopTimerLeftRunning();
 
-    // The waits after failures (tests shorten them).
-    void setRetryDelays(int firstMs, int maxMs);
-    int nextRetryDelayMs() const { return m_retryDelayMs; }
+    // The wait after a failure (tests shorten it).
+    void setRetryDelayMs(int ms) { m_retryDelayMs = ms; }
+    int retryDelayMs() const { return m_retryDelayMs; }
+    bool isWaitingToRetry() const { return m_retryTimer.isActive(); }
     // How long each request may go without progress (tests shorten it).
     void setRequestTimeoutMs(int ms) { m_requestTimeoutMs = ms; }
+    // The wall clock (UTC) by which refusals are spread (tests drive it).
+    void setClock(std::function<QDateTime()> utcNow) { m_utcNow = std::move(utcNow); }
     bool isBusy() const { return m_busy; }
     // A timer is recorded as running, and the service's id of it once known.
     bool isTimerRunning() const { return m_currentStartActionId != -1; }
@@ -112,9 +119,11 @@ private:
     void keepRunning();
     qint64 runningStartId();
 
-    bool skipUnsendable(const ActionStore::Row &row);
+    enum class Unsendable { No, Skipped, Wait };
+    Unsendable skipUnsendable(const ActionStore::Row &row);
     void send(const ActionStore::Row &row);
     void sendCreateTimer(const Timer &timer);
+    void lookUpStart(const Timer &timer);
     void sendStopTimer(const Timer &timer);
     void sendScreenshot(const Screenshot &screenshot);
     void sendActivity(const QVariant &data);
@@ -123,17 +132,24 @@ private:
     template<typename Api> Api *newRequest(void (ActionQueue::*onFinished)());
 
     void onStartFinished();
+    void onStartLookedUp();
+    void onLookupError(BaseAPI *api);
+    void acceptStart(const Timer *timer);
     void onHeadDelivered();
     void onScreenshotFinished();
     void onChangeFinished();
     bool isCurrent(BaseAPI *api) const;
     void finishHead();
     void dropRefusedHead(BaseAPI *api);
+    void refuseHead(BaseAPI *api);
+    void setAsideHead(int status, const QByteArray &reply);
     void removeHeadAction();
     void scheduleRetry(const char *reason = nullptr);
     void next();
 
     ActionStore m_store;
+    RefusedActions m_refused;
+    SentStarts m_sentStarts;
     qint64 m_currentStartActionId = -1;
     qint32 m_currentTimerId = -1;
     qint64 m_headActionId = -1;
@@ -144,10 +160,11 @@ private:
 
     QPointer<BaseAPI> m_inFlight;
     QTimer m_retryTimer;
-    int m_firstRetryDelayMs = kFirstRetryDelayMs;
-    int m_maxRetryDelayMs = kMaxRetryDelayMs;
-    int m_retryDelayMs = kFirstRetryDelayMs;
+    int m_retryDelayMs = kRetryDelayMs;
     int m_requestTimeoutMs;
+    std::function<QDateTime()> m_utcNow;
+    // The start being sent, while its lookup or its create is in flight.
+    QVariant m_headData;
     QList<qint32> m_droppedTimerIds;
     // The running timer as its start stored it, and its last known moment.
     QVariant m_runningTimer;

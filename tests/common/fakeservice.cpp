@@ -137,6 +137,17 @@ bool FakeService::clearRequests()
     return call("DELETE", QStringLiteral("/_control/sessions/%1/requests").arg(m_id)).isObject();
 }
 
+bool FakeService::clearScripts()
+{
+    return call("DELETE", QStringLiteral("/_control/sessions/%1/script").arg(m_id)).isObject();
+}
+
+bool FakeService::deleteTimer(int timerId)
+{
+    return call("DELETE", QStringLiteral("/_control/sessions/%1/timers/%2").arg(m_id).arg(timerId))
+        .isObject();
+}
+
 bool FakeService::settleClients(int timeoutMs)
 {
     QElapsedTimer clock;

@@ -44,6 +44,10 @@ public:
     // the TLS connection that carried it; each one took a handshake).
     QJsonArray requests();
     bool clearRequests();
+    // Forgets the scripted replies still queued (an outage of times 0 ends).
+    bool clearScripts();
+    // Deletes a timer as a person does on the service.
+    bool deleteTimer(int timerId);
     // Waits until no connection of the session's named clients is open any
     // more (every request of a killed client is then recorded); false when
     // one still is after timeoutMs.

@@ -70,8 +70,10 @@ function dispatch(ctx) {
   record(session, ctx);
   announceCompanyUpdate(session, ctx.res);
   const entry = sessions.takeScript(session, ctx.req.method, below);
-  if (entry && entry.pass)
+  if (entry && entry.pass) {
+    spoilReply(ctx, entry);
     return setTimeout(() => answerSafely(ctx), entry.delayMs || 0);
+  }
   if (entry)
     return scripted.play(ctx.req, ctx.res, entry);
   return answer(ctx);
@@ -94,6 +96,32 @@ function answerSafely(ctx) {
     if (!ctx.res.headersSent)
       error(ctx.res, 500, 'Internal Server Error', String(e));
   }
+}
+
+// A route that did its work but whose reply does not arrive as sent:
+// "garble" answers 200 with a body that is not JSON, "dropReply" closes the
+// connection in the middle of the reply's body. (A connection closed before
+// any byte of the reply makes the client's HTTP layer send the request
+// again on its own.)
+function spoilReply(ctx, entry) {
+  if (!entry.garble && !entry.dropReply)
+    return;
+  const { res } = ctx;
+  const writeHead = res.writeHead.bind(res);
+  const write = res.write.bind(res);
+  const end = res.end.bind(res);
+  res.writeHead = () => res;
+  res.write = () => true;
+  res.end = () => {
+    if (entry.dropReply) {
+      writeHead(200, { 'Content-Type': 'application/json; charset=UTF-8', 'Content-Length': 4096 });
+      write('{"timer": ', () => ctx.req.socket.destroy());
+      return res;
+    }
+    const body = Buffer.from('<html>garbled');
+    writeHead(200, { 'Content-Type': 'text/html; charset=UTF-8', 'Content-Length': body.length });
+    return end(body);
+  };
 }
 
 // The route's own answer.

@@ -85,7 +85,7 @@ void TestActionQueue::init()
     QVERIFY2(useNewSession(m_service), qPrintable(m_service.errorString()));
     clearTable();
     m_queue = std::make_unique<ActionQueue>();
-    m_queue->setRetryDelays(40, 160);
+    m_queue->setRetryDelayMs(40);
 }
 
 void TestActionQueue::cleanup()
@@ -167,10 +167,9 @@ void TestActionQueue::offlineTimerDrainsInOrder()
     QCOMPARE(stored.first().type, int(ActionQueue::ACTION_START));
     QCOMPARE(stored.last().type, int(ActionQueue::ACTION_STOP));
 
-    // Offline: the start is tried again, each time after a longer wait.
+    // Offline: the start is tried again, each time after the same wait.
     QTRY_VERIFY(log.count("retry later") >= 3);
-    QVERIFY(log.contains("next try in 40 ms"));
-    QVERIFY(log.contains("next try in 80 ms"));
+    QVERIFY(log.count("next try in 40 ms") >= 3);
     QCOMPARE(rowCount(), 5);
 
     // Hold the first minute's reply: the rows behind it hold the id by then.
@@ -261,13 +260,13 @@ void TestActionQueue::actionStoredWhileSendingGoesLast()
                      {"status", 500},
                      {"json", QJsonObject {{"name", "Internal"}, {"message", "busy"}}}}));
     // A first wait long enough for the checks below on a busy machine.
-    m_queue->setRetryDelays(1500, 3000);
+    m_queue->setRetryDelayMs(1500);
     fillTimer(m_timer, 0);
     m_queue->createTimer(m_timer);
     QTRY_VERIFY(!m_service.requests().isEmpty());
     // While the start is in flight and then waits for its retry.
     minute(*m_queue, 60, 1);
-    QTRY_VERIFY(m_queue->nextRetryDelayMs() > 1500);
+    QTRY_VERIFY(m_queue->isWaitingToRetry());
     minute(*m_queue, 120, 2);
     QTest::qWait(100);
     QCOMPARE(m_service.requests().size(), 1);
@@ -276,8 +275,6 @@ void TestActionQueue::actionStoredWhileSendingGoesLast()
     const QJsonArray log = timerLog(m_service);
     QCOMPARE(log.at(1).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 1);
     QCOMPARE(log.at(2).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 2);
-    // Accepted rows put the waits back to the first one.
-    QCOMPARE(m_queue->nextRetryDelayMs(), 1500);
 }
 
 void TestActionQueue::startAcceptedWhileAnotherTimerRuns()

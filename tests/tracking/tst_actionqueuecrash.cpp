@@ -120,7 +120,7 @@ public:
     Filler(int next)
         : m_next(next)
     {
-        m_queue.setRetryDelays(20, 100);
+        m_queue.setRetryDelayMs(20);
         m_queue.checkNextActionInQueue();
         connect(&m_tick, &QTimer::timeout, this, [this] { storeOne(); });
         m_tick.start(15);
@@ -307,7 +307,7 @@ void TestActionQueueCrash::drainAndCheck(int lastPrinted)
     {
         LogCapture log; // also keeps the lines of each request quiet
         ActionQueue queue;
-        queue.setRetryDelays(20, 100);
+        queue.setRetryDelayMs(20);
         QVERIFY(drain(queue, 180000));
         m_retries.insert(QString(), log.count(QStringLiteral("next try in")));
     }

@@ -68,7 +68,7 @@ private slots:
     void retried();
     void timeoutIsRetried();
     void slowStartIsTakenOnce();
-    void retryWaitsGrowToACap();
+    void retryWaitsStayTheSame();
     void unauthorizedHoldsTheRow();
     void damagedRowsAreRemoved();
     void failedInsertsAreKept();
@@ -97,7 +97,7 @@ void TestActionQueueFailures::init()
     QVERIFY2(useNewSession(m_service), qPrintable(m_service.errorString()));
     clearTable();
     m_queue = std::make_unique<ActionQueue>();
-    m_queue->setRetryDelays(40, 160);
+    m_queue->setRetryDelayMs(40);
 }
 
 void TestActionQueueFailures::cleanup()
@@ -181,7 +181,7 @@ void TestActionQueueFailures::refusedStartNeverBorrowsAnId()
     minute(*m_queue, 60);
     QVERIFY(drain(*m_queue));
     m_queue = std::make_unique<ActionQueue>();
-    m_queue->setRetryDelays(40, 160);
+    m_queue->setRetryDelayMs(40);
 
     QJsonObject refused = refusal("POST", "/timers", 403, 0);
     refused.insert("delayMs", 300);
@@ -261,14 +261,15 @@ void TestActionQueueFailures::retried()
 
     QCOMPARE(logSummary(m_service), delivered);
     QCOMPARE(log.count("retry later"), 2);
-    QVERIFY(log.contains("next try in 40 ms"));
-    QVERIFY(log.contains("next try in 80 ms"));
+    QCOMPARE(log.count("next try in 40 ms"), 2);
     QVERIFY(!log.contains("action just deleted"));
-    // The failed attempts were waited for: 40 ms, then 80 ms.
+    // The failed attempts were waited for, 40 ms each.
     QJsonArray attempts;
     for (const QJsonValue &request : m_service.requests()) {
         const QJsonObject object = request.toObject();
-        if (object.value("path").toString() == failure.value("path").toString())
+        const QString method = failure.value("method").toString();
+        if (object.value("path").toString() == failure.value("path").toString()
+            && (method.isEmpty() || object.value("method").toString() == method))
             attempts.append(object);
     }
     QCOMPARE(attempts.size(), 3);
@@ -276,7 +277,7 @@ void TestActionQueueFailures::retried()
         return attempts.at(i).toObject().value("at").toDouble();
     };
     QVERIFY(at(1) - at(0) >= 35);
-    QVERIFY(at(2) - at(1) >= 75);
+    QVERIFY(at(2) - at(1) >= 35);
     for (int id : created)
         QVERIFY(id > 0);
 }
@@ -321,13 +322,14 @@ void TestActionQueueFailures::slowStartIsTakenOnce()
     QCOMPARE(log.count("retry later"), 0);
 }
 
-void TestActionQueueFailures::retryWaitsGrowToACap()
+void TestActionQueueFailures::retryWaitsStayTheSame()
 {
-    // A queue as the program makes it waits 5 s after its first failure.
-    QCOMPARE(ActionQueue().nextRetryDelayMs(), 5000);
+    // A queue as the program makes it waits 5 s after every failure: a
+    // longer wait after an outage holds tracked time back for no gain.
+    QCOMPARE(ActionQueue().retryDelayMs(), 5000);
 
     LogCapture log;
-    m_queue->setRetryDelays(40, 100);
+    m_queue->setRetryDelayMs(40);
     QVERIFY(m_service.script(
         QJsonObject {{"method", "POST"},
                      {"path", "/timers"},
@@ -343,7 +345,7 @@ void TestActionQueueFailures::retryWaitsGrowToACap()
         if (line.contains("next try in"))
             waits << line.section("next try in ", 1);
     }
-    QCOMPARE(waits, (QStringList {"40 ms", "80 ms", "100 ms", "100 ms"}));
+    QCOMPARE(waits, (QStringList {"40 ms", "40 ms", "40 ms", "40 ms"}));
 }
 
 void TestActionQueueFailures::unauthorizedHoldsTheRow()
@@ -489,7 +491,7 @@ void TestActionQueueFailures::damagedFileIsSetAside()
     QCOMPARE(stored.last().type, 1);
     QCOMPARE(aside().size(), setAside ? 1 : 0);
     m_queue = std::make_unique<ActionQueue>();
-    m_queue->setRetryDelays(40, 160);
+    m_queue->setRetryDelayMs(40);
     goOnline(m_service);
     QVERIFY(drain(*m_queue));
     QVERIFY(logSummary(m_service).contains("start:812"));

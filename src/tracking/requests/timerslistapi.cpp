@@ -20,6 +20,13 @@ void TimersListAPI::setParams(const QMap<QString, QString> &filters, const QStri
     m_sort = sort;
 }
 
+QNetworkRequest TimersListAPI::request()
+{
+    QUrlQuery query;
+    addQuery(query);
+    return ApiRequest::plain(ApiRequest::url(QStringLiteral("timers"), query));
+}
+
 void TimersListAPI::addQuery(QUrlQuery &query)
 {
     GetAPI::addQuery(query);

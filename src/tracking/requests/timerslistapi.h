@@ -8,10 +8,11 @@
 
 class EntityCollection;
 
-// The base of the requests that read lists of the service's timers: the
-// query carries the paging items, one "filters[name]" item per filter (in
-// name order) and the sort keys; a reply's "timers" array replaces the
-// contents of a collection of timers. Subclasses give the path.
+// The requests that read lists of the service's timers: the query carries
+// the paging items, one "filters[name]" item per filter (in name order) and
+// the sort keys; a reply's "timers" array replaces the contents of a
+// collection of timers. The path is "timers", the user's timers; subclasses
+// give their own.
 class TimersListAPI : public GetAPI
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
     bool replyRead() const { return m_replyRead; }
 
 protected:
+    QNetworkRequest request() override;
     void addQuery(QUrlQuery &query) override;
     // A body that is not JSON leaves the collection as it was.
     void parse(const QByteArray &body) override;

@@ -8,6 +8,9 @@
 //   GET    /_control/sessions/:id/data       -> the session's data (seed + stored)
 //   PATCH  /_control/sessions/:id/data       body: an object whose members replace the
 //                                            data's members of the same name
+//   DELETE /_control/sessions/:id/timers/:timer  the timer as a person deletes it on
+//                                            the service: its later actions get 404; it
+//                                            is listed in stored.deletedTimers
 //   GET    /_control/sessions/:id/settle     -> { open }: answers once no connection of
 //                                            a named client is open (at most ~5 s)
 //   POST   /_control/sessions/:id/emit       body { event, data }: a socket event
@@ -61,6 +64,15 @@ function handle(ctx, service) {
       return error(res, 400, 'Bad Request', 'the patch must be a JSON object');
     Object.assign(session.data, ctx.json);
     return json(res, 200, {});
+  case 'DELETE timers': {
+    const stored = session.data.stored || {};
+    const timer = (stored.timers || {})[parts[4]];
+    if (!timer)
+      return error(res, 404, 'Not Found', 'unknown timer');
+    delete stored.timers[parts[4]];
+    stored.deletedTimers = [...(stored.deletedTimers || []), timer];
+    return json(res, 200, {});
+  }
   case 'GET settle':
     return settle(session, res, Date.now() + 5000);
   case 'POST emit': {

@@ -141,8 +141,21 @@ function activity(ctx) {
   return json(ctx.res, 200, { activity: minute });
 }
 
+// The user's timers: filters[id_issue], filters[id_project] and
+// filters[dta_start] (the service's date text) pick them; none lists all.
+function list(ctx) {
+  const filters = ['id_issue', 'id_project', 'dta_start']
+    .map((name) => [name, ctx.query.get(`filters[${name}]`)])
+    .filter(([, value]) => value !== null);
+  const timers = Object.values(stored(ctx.session).timers)
+    .filter((timer) => filters.every(([name, value]) => String(timer[name]) === value))
+    .map(publicTimer);
+  return json(ctx.res, 200, { timers });
+}
+
 // change-dta-end before ":id", which would match it too.
 const routes = [
+  ['GET', '/timers', signedIn(list)],
   ['POST', '/timers', signedIn(create)],
   ['PUT', '/timers/change-dta-end', signedIn(changeEnd)],
   ['PUT', '/timers/:id', signedIn(change)],
