@@ -126,8 +126,13 @@ void Globals::updateFloatingPanel()
 Options *Globals::options()
 {
     if (!m_options)
-        m_options = new Options(loadAccessToken());
+        m_options = new Options;
     return m_options;
+}
+
+void Globals::loadStoredToken()
+{
+    options()->accessToken() = loadAccessToken();
 }
 
 ImageDownloader *Globals::imageDownloader()

@@ -76,7 +76,12 @@ public:
     void setStartStopActionEnabled(bool enabled);
     // Lets the main window show or hide the floating timer for the state.
     void updateFloatingPanel();
+    // Made on first use; that reads no stored token (see loadStoredToken).
     Options *options();
+    // Reads the stored access token into options(), once, at start-up
+    // before any window shows: the secret store answers through an event
+    // loop of its own, which must never run inside a paint or a reply.
+    void loadStoredToken();
     ImageDownloader *imageDownloader();
     EntityCollection *companies();
     EntityCollection *projects();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class TestOptions : public QObject
 {
@@ -35,12 +36,23 @@ void TestOptions::defaults()
     QCOMPARE(options.companyId(), QString());
 }
 
+// The first use of the options may come from anywhere, a paint or a reply
+// among them: it runs no event loop (the secret store's answer comes through
+// one). Start-up reads the token, before any window.
 void TestOptions::hubGivesTheStoredToken()
 {
     QCoreApplication::setOrganizationName("Vantoral");
     QCoreApplication::setApplicationName("Tavo");
     saveAccessToken("stored-token");
-    QCOMPARE(Globals::instance().options()->accessToken(), QStringLiteral("stored-token"));
+    bool ranInside = false;
+    QTimer::singleShot(0, this, [&] { ranInside = true; });
+    Options *options = Globals::instance().options();
+    QVERIFY(!ranInside);
+    QCOMPARE(options->accessToken(), QString());
+    Globals::instance().loadStoredToken();
+    QCOMPARE(Globals::instance().options(), options);
+    QCOMPARE(options->accessToken(), QStringLiteral("stored-token"));
+    QTRY_VERIFY(ranInside);
 }
 
 void TestOptions::timezoneOffset()
