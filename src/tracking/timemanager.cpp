@@ -39,6 +39,8 @@ TimeManager::TimeManager(QObject *parent, std::unique_ptr<TimeManagerClock> cloc
     loadTimeDiff();
     m_tickTimer.setInterval(1000);
     connect(&m_tickTimer, &QTimer::timeout, this, &TimeManager::onEverySecond);
+    // Refusals are spread over the engine's time, as its actions are.
+    m_actionQueue.setClock([this] { return m_clock->utcNow(); });
 
     connect(&m_actionQueue, &ActionQueue::queueEmpty, this, [this] {
         if (!m_running)
@@ -113,6 +115,7 @@ bool TimeManager::startTimer(int secondsElapsedOnStart, const QDateTime &startTi
     m_sleepGapMs = boot < 0 ? -1 : boot - now;
     m_secondsOnStart = secondsElapsedOnStart;
     m_nextActivityMinute = 1;
+    m_lastMinuteTime = QDateTime();
     m_nextScreenshotIndex = 1;
     updateElapsed();
     m_keySeconds = m_mouseSeconds = 0;
@@ -176,6 +179,7 @@ void TimeManager::stopTimer(const QDateTime &stopTime)
     QDateTime t;
     if (!m_startPending) {
         t = stopTime.isValid() ? stopTime.toUTC() : currentTime();
+        t = stopNotBeforeStart(t);
         if (m_currentTimer->dtaStart().isValid()
             && m_currentTimer->dtaStart().date().daysTo(t.date()) > 0)
             splitAtMidnight(t);
@@ -202,6 +206,24 @@ void TimeManager::stopTimer(const QDateTime &stopTime)
         emit timerStopped(t);
     }
     qInfo() << "TimeManager::stopTimer" << m_lastStopTime;
+}
+
+// A stop asked for before the timer's own start (the idle start of a notice
+// that came before the timer was restarted): the whole timer is idle time,
+// yet the minutes it already queued are tracked time, so it ends with its
+// last minute, or at its start when it has none. The service's timer then
+// holds every minute it was sent and never ends before it begins.
+QDateTime TimeManager::stopNotBeforeStart(const QDateTime &t) const
+{
+    const QDateTime start = m_currentTimer->dtaStart();
+    if (!start.isValid() || t >= start)
+        return t;
+    const QDateTime end
+        = m_lastMinuteTime.isValid() && m_lastMinuteTime > start ? m_lastMinuteTime : start;
+    qInfo().noquote() << "TimeManager::stopTimer: stop at" << t.toString(Qt::ISODate)
+                      << "lies before the timer's start" << start.toString(Qt::ISODate)
+                      << "- stopped at" << end.toString(Qt::ISODate);
+    return end;
 }
 
 bool TimeManager::splitAtMidnight(const QDateTime &now)
@@ -343,6 +365,7 @@ void TimeManager::sendKeyMouseActivity(const QDateTime &dateTime)
     minute.cursorDistanceNorm = t->mouseCursorDistanceNorm();
     minute.wheelDistanceNorm = t->mouseWheelDistanceNorm();
     m_actionQueue.enqueueActivity(minute);
+    m_lastMinuteTime = dateTime;
     m_activity->resetTotals();
 }
 

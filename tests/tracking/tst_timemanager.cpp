@@ -10,6 +10,7 @@
 #include "tracking/x11screengrabber.h"
 
 #include <QFutureWatcher>
+#include <QJsonObject>
 #include <QPixmap>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -124,6 +125,7 @@ private slots:
     void changeBugWhileStoppedOnlyToggles();
     void currentTaskSignal();
     void actionsReachTheServiceInOrder();
+    void idleStopAfterARestart();
     // Last: it turns the process into a Wayland session.
     void waylandScreenshots_data();
     void waylandScreenshots();
@@ -508,6 +510,45 @@ void TestTimeManager::actionsReachTheServiceInOrder()
     // Everything of the timer, in order, under the id the service gave it.
     QCOMPARE(summary,
              QStringList({"start:" + id, "activity:" + id, "screenshot:" + id, "stop:" + id}));
+}
+
+// The idle notice came, then the timer was restarted (here by a change of
+// the bug flag) and ran on while the question waited; "No" stops at the idle
+// start, which lies before the new timer's start. The service gets the new
+// timer ending with its last minute, not before its start.
+void TestTimeManager::idleStopAfterARestart()
+{
+    QVERIFY(QueueFixture::useNewSession(m_service));
+    QSignalSpy idle(m_tm, &TimeManager::idleTimeout);
+    QSignalSpy sent(m_tm, &TimeManager::timersSentToServer);
+    QSignalSpy stopped(m_tm, &TimeManager::timerStopped);
+    QVERIFY(m_tm->startTimer(0, at(9, 0, 0)));
+    tick(301);
+    QCOMPARE(idle.count(), 1);
+    const QDateTime idleStart = idle.first().first().toDateTime();
+    QCOMPARE(idleStart, at(9, 0, 0));
+    m_tm->changeBug();
+    QCOMPARE(m_tm->startTime(), at(9, 5, 2));
+    tick(120);
+    m_tm->stopTimer(idleStart);
+    QCOMPARE(stopped.last().first().toDateTime(), at(9, 7, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(sent.count() > 0, 20000);
+
+    QJsonArray second;
+    for (const QJsonValue &entry : QueueFixture::timerLog(m_service)) {
+        if (entry.toObject().value("id_timer").toInt() == 813)
+            second.append(entry);
+    }
+    QCOMPARE(second.size(), 4); // start, two minutes, stop
+    const QJsonObject start = second.first().toObject().value("body").toObject();
+    const QJsonObject stop = second.last().toObject().value("body").toObject();
+    QCOMPARE(start.value("dta_start").toString(), QString("2026-03-10 09:05:02"));
+    QCOMPARE(stop.value("dta_end").toString(), QString("2026-03-10 09:07:02"));
+    for (int i = 1; i < 3; ++i) {
+        const QString minute
+            = second.at(i).toObject().value("body").toObject().value("dta").toString();
+        QVERIFY(minute <= stop.value("dta_end").toString());
+    }
 }
 
 void TestTimeManager::waylandScreenshots_data()
