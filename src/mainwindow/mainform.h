@@ -168,6 +168,8 @@ public slots:
     // What the engine and the socket report.
     void showIdleDialog(const QDateTime &idleShowTime);
     void showOverworkDialog();
+    // The running timer's company is no longer among the user's: it stops.
+    void stopTimerOfLostCompany();
     void showTimeIsIncorrectDialog();
     void onSuspendDetected(const QDateTime &suspendTime);
     void syncAll();
@@ -255,6 +257,8 @@ private:
     TaskManager taskManager;
     CurrentTaskBar *currentTaskBar = nullptr;
     int currentCompanyId = -1;
+    // The company the running timer was started in.
+    int timerCompanyId = -1;
     int currentProjectId = -2;
     int pendingTicketId = -1;
     QString userEmail;

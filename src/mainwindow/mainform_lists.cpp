@@ -180,6 +180,7 @@ void MainForm::onAppInit()
         timeSpent->loadSpentTime();
     projectsModel->setShowHidden(false);
     storeCompanies();
+    stopTimerOfLostCompany();
     setCurrentCompany(ProjectChoice::companyOrFirst(companies, companies->currentId()));
     syncCurrentTaskAndTimers();
     updateAvatar();

@@ -24,6 +24,7 @@ namespace {
 // At most one of each notice stands at a time.
 QPointer<InfoDialog> overworkDialog;
 QPointer<InfoDialog> wrongClockDialog;
+QPointer<InfoDialog> lostCompanyDialog;
 
 } // namespace
 
@@ -88,6 +89,25 @@ void MainForm::showOverworkDialog()
     overworkDialog->setText(tr("Timer continuously worked for 8 hours now.\n"
                                "It has been automatically stopped.\nPlease take some rest."));
     overworkDialog->show();
+}
+
+// The service no longer counts the user among the members of the company the
+// timer runs in: its task is out of reach, and nothing tracked from now on
+// could be its time. The timer stops where the loss is seen, its stop goes
+// into the queue, and the user is told.
+void MainForm::stopTimerOfLostCompany()
+{
+    if (!isTimerRunning() || timerCompanyId == -1 || companies->indexById(timerCompanyId) >= 0)
+        return;
+    qWarning() << "MainForm: the company" << timerCompanyId
+               << "of the running timer is no longer the user's; the timer stops";
+    stopTimerAt();
+    if (lostCompanyDialog)
+        return;
+    lostCompanyDialog = new InfoDialog(this);
+    lostCompanyDialog->setText(tr("You are no longer a member of the company of the running "
+                                  "timer.\nThe timer has been stopped."));
+    lostCompanyDialog->show();
 }
 
 void MainForm::showTimeIsIncorrectDialog()

@@ -89,6 +89,8 @@ void MainForm::connectEngine()
             onEnterTicketComments(ticket);
     });
 
+    connect(timerControl, &WorkTimerControl::timerStarted, this,
+            [this] { timerCompanyId = currentCompanyId; });
     connect(timerControl, &WorkTimerControl::timerStarted, this, &MainForm::timerStarted);
     connect(timerControl, &WorkTimerControl::timerStopped, this, &MainForm::timerStopped);
     connect(timerControl, &WorkTimerControl::needScreenshotAgreement, this,

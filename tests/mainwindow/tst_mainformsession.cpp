@@ -113,6 +113,7 @@ private slots:
     void syncAllQueuesAStartUpCall();
     void companySettingsFollowTheService_data();
     void companySettingsFollowTheService();
+    void lostCompanyStopsTheTimer();
     void signOutStopsOnlyARunningTimer_data();
     void signOutStopsOnlyARunningTimer();
     void companyChooser();
@@ -448,6 +449,37 @@ void TestMainFormSession::companySettingsFollowTheService()
     QCOMPARE(m_form->currentCompany(), 11);
     QVERIFY(m_form->isTimerRunning());
     QVERIFY(m_service.patchData({{"companies", before}, {"companyUpdated", 0}}));
+}
+
+// The user is taken out of the company the timer runs in: the next start-up
+// call no longer lists it. The timer stops there and then, its stop reaches
+// the service, and a notice says why.
+void TestMainFormSession::lostCompanyStopsTheTimer()
+{
+    startTimer();
+    QSignalSpy stopped(m_form.get(), &MainForm::timerStopped);
+    const QJsonArray before = m_service.data().value("companies").toArray();
+    QJsonArray left;
+    for (const QJsonValue &company : before) {
+        if (company.toObject().value("id").toInt() != 11)
+            left.append(company);
+    }
+    QVERIFY(left.size() < before.size() && !left.isEmpty());
+    QVERIFY(m_service.patchData({{"companies", left}}));
+    emit find<ClickableLabel>("syncLabel")->clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isTimerRunning(), 10000);
+    QCOMPARE(stopped.count(), 1);
+    // Stopped at the engine's time when the loss was seen (its clocks stand).
+    QCOMPARE(m_form->engine()->lastStopTime(), m_form->engine()->startTime());
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains("PUT /timers/change-dta-end"), 10000);
+    QList<InfoDialog *> notices = shown<InfoDialog>();
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first()->text(),
+             QString("You are no longer a member of the company of the "
+                     "running timer.\nThe timer has been stopped."));
+    keepPicture(*notices.first(), "tst_mainformsession", "lost-company-notice");
+    QVERIFY(waitIdle());
+    QVERIFY(m_service.patchData({{"companies", before}}));
 }
 
 void TestMainFormSession::signOutStopsOnlyARunningTimer_data()
