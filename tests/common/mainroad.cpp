@@ -333,6 +333,28 @@ bool RoadWindow::startWithConsent(const QString &consentName, const QString &run
     return true;
 }
 
+bool RoadWindow::isRunning() const
+{
+    const QImage picture = grab();
+    return !picture.isNull() && barRunning(picture);
+}
+
+bool RoadWindow::start(const QString &name)
+{
+    if (!click(m_button.center()))
+        return fail(QStringLiteral("xdotool could not click"), name);
+    // Off the button: a hovered button shows another colour.
+    TavoProcess::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                          QStringLiteral("0"), QStringLiteral("150")});
+    QRgb fill = 0;
+    if (!lookUntil(name, [&](const QImage &picture) {
+            m_button = MainRoad::startStopButton(picture, BarHeight, &fill);
+            return barRunning(picture) && sameColour(fill, StopButton);
+        }))
+        return fail(QStringLiteral("the bar does not run (button %1)").arg(fill, 0, 16), name);
+    return true;
+}
+
 bool RoadWindow::stop(const QString &name)
 {
     if (!click(m_button.center()))

@@ -85,6 +85,11 @@ public:
     // colour); then waits for the running bar (its background and the red
     // stop button).
     bool startWithConsent(const QString &consentName, const QString &runningName);
+    // Whether the bar shows a running timer now.
+    bool isRunning() const;
+    // Clicks the start button once the consent was given and waits for the
+    // running bar.
+    bool start(const QString &name);
     // Clicks the stop button and waits for the idle bar.
     bool stop(const QString &name);
 

@@ -57,6 +57,11 @@ bool TavoProcess::start(const QString &program, const QString &apiUrl, const QSt
     return launch();
 }
 
+void TavoProcess::setEnvironment(const QString &name, const QString &value)
+{
+    m_extraEnv.insert(name, value);
+}
+
 bool TavoProcess::restart()
 {
     if (!m_profile || m_tavo.state() != QProcess::NotRunning) {
@@ -74,6 +79,7 @@ bool TavoProcess::launch()
         return false;
     }
     m_env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+    m_env.insert(m_extraEnv);
     m_tavo.setProcessEnvironment(m_env);
     m_tavo.setProcessChannelMode(QProcess::ForwardedChannels);
     m_tavo.start(m_program, {});

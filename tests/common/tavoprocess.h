@@ -32,6 +32,8 @@ public:
     bool start(const QString &program, const QString &apiUrl, const QString &socketUrl,
                const QString &caFile);
     QString errorString() const { return m_error; }
+    // An environment variable for the program from its next start on.
+    void setEnvironment(const QString &name, const QString &value);
     // Asks the profile's instance to quit ("--quit" to it: also one the
     // program started in its own place), kills the started program when it
     // does not go; also ends the private bus.
@@ -81,6 +83,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_profile;
     QProcessEnvironment m_env;
+    QProcessEnvironment m_extraEnv;
     QString m_program;
     QProcess m_tavo;
     std::unique_ptr<PrivateBus> m_bus;
