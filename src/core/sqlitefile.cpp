@@ -2,25 +2,53 @@
 
 #include "core/privatefiles.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace {
 
+constexpr int kSqlitePerm = 3;
+constexpr int kSqliteReadOnly = 8;
+constexpr int kSqliteIoError = 10;
 constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteCantOpen = 14;
 constexpr int kSqliteNotADatabase = 26;
 
-bool isDamage(const QSqlError &error)
+// The primary result code of an error; -1 when it has none.
+int primaryCode(const QSqlError &error)
 {
     bool ok = false;
     // Extended result codes carry the primary code in their low byte.
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == kSqliteCorrupt || code == kSqliteNotADatabase);
+    return ok ? code : -1;
+}
+
+// A file that cannot serve as the store where it is: damaged, or one that
+// cannot be opened or written (a folder in its place, a read-only file or
+// folder). A busy or locked file, a full disk or a lack of memory pass and
+// leave the file as it is.
+bool needsReplacing(const QSqlError &error)
+{
+    switch (primaryCode(error)) {
+    case kSqlitePerm:
+    case kSqliteReadOnly:
+    case kSqliteIoError:
+    case kSqliteCorrupt:
+    case kSqliteCantOpen:
+    case kSqliteNotADatabase:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString quoted(QString name)
@@ -54,6 +82,36 @@ QSqlError readThrough(const QSqlDatabase &db)
             return query.lastError();
     }
     return {};
+}
+
+// Writes the schema cookie it has: a write transaction that needs the file
+// and its folder writable (the journal is created beside the file).
+QSqlError writeThrough(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return query.lastError();
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
+        return query.lastError();
+    return {};
+}
+
+// Opens the file at path on db and reads and writes it once: no error when
+// it serves as the store.
+QSqlError openAt(QSqlDatabase &db, const QString &path)
+{
+    db.close();
+    db.setDatabaseName(path);
+    if (!QFileInfo(path).isDir())
+        makePrivateSqliteFile(path);
+    if (!db.open())
+        return db.lastError();
+    QSqlError error = readThrough(db);
+    if (!error.isValid())
+        error = writeThrough(db);
+    return error;
 }
 
 // "<path>.damaged-<time>", unused so far.
@@ -90,26 +148,65 @@ void makePrivateSqliteFile(const QString &path)
     }
 }
 
-bool openSqliteFile(QSqlDatabase &db, const char *owner)
+QStringList sqliteFallbackPaths(const QString &path)
+{
+    const QFileInfo file(path);
+    QStringList paths {path + QStringLiteral(".replacement")};
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    for (const QString &folder :
+         {QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
+          runtime.isEmpty() ? runtime
+                            : runtime + QLatin1Char('/') + QCoreApplication::applicationName()}) {
+        if (!folder.isEmpty() && QDir(folder) != file.absoluteDir())
+            paths << QDir(folder).filePath(file.fileName());
+    }
+    return paths;
+}
+
+bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere)
 {
     const QString path = db.databaseName();
-    makePrivateSqliteFile(path);
-    if (!db.open())
-        return false;
-    const QSqlError error = readThrough(db);
-    if (!error.isValid() || !isDamage(error))
+    const QString name = QLatin1String(owner) + QLatin1Char(':');
+    QSqlError error = openAt(db, path);
+    if (!error.isValid()) {
+        for (const QString &other : elsewhere ? sqliteFallbackPaths(path) : QStringList()) {
+            if (QFile::exists(other))
+                qWarning().noquote() << name << other << "is left from a run that could not use"
+                                     << path << "and is kept for recovery";
+        }
         return true;
-
-    db.close();
-    const QString aside = asidePath(path);
-    if (!moveAside(path, aside)) {
-        qWarning().noquote() << QLatin1String(owner) + QLatin1Char(':') << path
-                             << "cannot be read (" + error.text() + ") and cannot be moved aside";
-        return db.open();
     }
-    qWarning().noquote() << QLatin1String(owner) + QLatin1Char(':') << path
-                         << "cannot be read (" + error.text() + "); kept as" << aside
-                         << "and started afresh";
-    makePrivateSqliteFile(path);
-    return db.open();
+    if (!needsReplacing(error))
+        return db.isOpen();
+    db.close();
+
+    const QString aside = asidePath(path);
+    if (moveAside(path, aside)) {
+        qWarning().noquote() << name << path
+                             << "cannot be read or written (" + error.text() + "); kept as" << aside
+                             << "and started afresh";
+        error = openAt(db, path);
+        if (!error.isValid() || !needsReplacing(error))
+            return db.isOpen();
+        db.close();
+    } else {
+        qWarning().noquote() << name << path
+                             << "cannot be read or written (" + error.text()
+                + ") and cannot be moved aside";
+    }
+    // Where the place of the file cannot hold a store: a file of the same
+    // name elsewhere, the same one at every start while the place stays so.
+    for (const QString &other : elsewhere ? sqliteFallbackPaths(path) : QStringList()) {
+        makePrivateFolder(QFileInfo(other).absolutePath());
+        error = openAt(db, other);
+        if (!error.isValid()) {
+            qWarning().noquote() << name << "kept in" << other << "instead of" << path;
+            return true;
+        }
+        db.close();
+        qWarning().noquote() << name << other << "cannot be used either:" << error.text();
+    }
+    db.setDatabaseName(path);
+    qWarning().noquote() << name << "no file can hold the store";
+    return false;
 }

@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
 // Opens `db`, whose file name is set, on a file private to the user, and
-// proves the file readable: its schema and every table are read once. A file
-// that SQLite cannot read (not a database, malformed, truncated) is moved
-// aside as "<file>.damaged-<yyyyMMdd-HHmmss>" with its write-ahead log, kept
-// for recovery, and a fresh file is opened in its place. `owner` names the
-// store in the log lines. False when no file could be opened; the caller
-// reports the driver's error.
-bool openSqliteFile(QSqlDatabase &db, const char *owner);
+// proves the file readable and writable: its schema and every table are read
+// once and its header written. A file that SQLite cannot read (not a
+// database, malformed, truncated) or write (a folder in its place, a
+// read-only file or folder) is moved aside as
+// "<file>.damaged-<yyyyMMdd-HHmmss>" with its write-ahead log, kept for
+// recovery, and a fresh file is opened in its place. Where that place cannot
+// hold a store either and `elsewhere` is set, the first of
+// sqliteFallbackPaths() that can is opened, and db names that file then.
+// `owner` names the store in the log lines. False when no file could be
+// opened; the caller reports the driver's error.
+bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere = false);
+
+// Where a store whose own place cannot hold it is kept, in this order: a
+// file beside it ("<path>.replacement"), then a file of its name in the
+// user's cache folder and in the runtime folder.
+QStringList sqliteFallbackPaths(const QString &path);
 
 // Creates the database file for its owner alone, and narrows an existing
 // file and its journal files to that (SQLite gives new journal files the

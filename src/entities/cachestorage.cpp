@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -123,11 +124,26 @@ void CacheStorage::initDb(const QString &signedInEmail)
     // The file holds the user's tracked time, screenshots and cached service
     // data: for its owner alone. A damaged file is set aside, so the timer
     // actions go on being stored.
-    if (!openSqliteFile(m_db, "CacheStorage")) {
+    m_notice.clear();
+    if (!openSqliteFile(m_db, "CacheStorage", true)) {
         qInfo() << false << path;
         qInfo() << m_db.lastError().text();
+        m_notice = QCoreApplication::translate(
+                       "CacheStorage",
+                       "Tavo cannot write its data file %1 nor keep it anywhere else. Tracked "
+                       "time that the service has not taken yet is kept only until Tavo quits: "
+                       "make the folder writable or free some disk space, then start Tavo again.")
+                       .arg(QDir::toNativeSeparators(path));
         return;
     }
+    if (QFileInfo(m_db.databaseName()).absolutePath() != QFileInfo(path).absolutePath())
+        m_notice = QCoreApplication::translate(
+                       "CacheStorage",
+                       "Tavo cannot write its data file %1, so it keeps your data in %2 "
+                       "for now. Make the folder %3 writable to have it back in its place.")
+                       .arg(QDir::toNativeSeparators(path),
+                            QDir::toNativeSeparators(m_db.databaseName()),
+                            QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     createTable();
     m_synchronousWrite = false;
 }

@@ -60,8 +60,12 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     // The connection, for the action queue's own table. GUI thread only.
     QSqlDatabase database() const { return m_db; }
-    // The file of the last initDb; empty before.
+    // The file of the last initDb; empty before. Another folder's file when
+    // the user's data folder cannot hold it.
     QString filePath() const { return m_db.databaseName(); }
+    // What the user is to be told after the last initDb: the file is kept
+    // outside its folder, or no file could be opened; empty when all is well.
+    QString notice() const { return m_notice; }
     // "<data folder>/<e-mail, encoded to stay in that folder>.db".
     static QString filePathFor(const QString &email);
 
@@ -96,6 +100,7 @@ private:
     QThread m_thread;
     bool m_synchronousWrite = false;
     QSqlDatabase m_db;
+    QString m_notice;
 
     // Lives on the storage thread; background encodings run in its context.
     std::unique_ptr<QObject> m_worker;

@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -109,6 +110,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     globals.setHintWidget(ui->hintWidget);
 
     CacheStorage::instance().initDb();
+    showStoreNotice();
     loadCachedData();
 
     // Nothing before this point may use the engine.
@@ -392,6 +394,18 @@ void MainForm::updateFiltersPage()
 }
 
 // --- Local cache -----------------------------------------------------------
+
+// The user's data file cannot be written where it belongs: said once, without
+// holding up the start.
+void MainForm::showStoreNotice()
+{
+    const QString notice = CacheStorage::instance().notice();
+    if (notice.isEmpty())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Tavo"), notice, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
 
 void MainForm::loadCachedData()
 {

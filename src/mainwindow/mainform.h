@@ -223,6 +223,7 @@ private:
     void setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth);
 
     // The signed-in account's part of the local cache.
+    void showStoreNotice();
     void loadCachedData();
     void storeAllCaches();
     void restoreSession();

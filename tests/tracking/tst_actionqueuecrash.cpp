@@ -13,12 +13,19 @@
 // again as the first action of the next sender; a sender repeats a row
 // otherwise only after it logged a retry (a reply lost to a timeout on a
 // loaded machine).
+//
+// The same with a store that cannot be written where it belongs (a folder
+// in its place, a read-only file, a read-only folder), the fillers and the
+// drain running as a second user of the machine whose own the file is not.
 
 #include "queuefixture.h"
+
+#include "api/serviceconstants.h"
 
 #include "core/scrambler.h"
 #include "entities/cachestorage.h"
 #include "logcapture.h"
+#include "testneeds.h"
 #include "tracking/actionqueue.h"
 #include "tracking/screenshot.h"
 #include "tracking/timer.h"
@@ -26,6 +33,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QJsonObject>
@@ -33,18 +41,25 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace QueueFixture;
 
 namespace {
 
 const char *const kFillerSwitch = "--filler";
+const char *const kDrainSwitch = "--drain";
 constexpr int kRounds = 6;
 
 int seqOfDate(const QDateTime &date)
@@ -185,6 +200,8 @@ int runFiller(int argc, char **argv)
     else
         return 3;
     qInstallMessageHandler(reportRetries);
+    if (!CacheStorage::instance().notice().isEmpty())
+        std::printf("notice %s\n", qPrintable(CacheStorage::instance().filePath()));
     const QList<int> stored = storedSeqs();
     int last = args.value(4).toInt();
     if (!stored.isEmpty())
@@ -192,6 +209,97 @@ int runFiller(int argc, char **argv)
     Filler filler(last + 1);
     return app.exec();
 }
+
+// --drain BASE CA: sends what the table holds to the service at BASE, whose
+// certificate CA signed; prints "retry" for each retry, then "drained".
+int runDrain(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    setUpProcess();
+    if (!CacheStorage::instance().isOpen())
+        return 2;
+    const QStringList args = app.arguments();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromPath(args.value(3)));
+    QSslConfiguration::setDefaultConfiguration(tls);
+    Service::setApiBaseUrl(args.value(2));
+    qInstallMessageHandler(reportRetries);
+    ActionQueue queue;
+    queue.setRetryDelays(20, 100);
+    if (!drain(queue, 120000))
+        return 3;
+    std::printf("drained\n");
+    return 0;
+}
+
+// A second user of the machine (uid 65534) with HOME and XDG folders of its
+// own, and its data folder as a case of the store test leaves it.
+class OtherUser
+{
+public:
+    static constexpr uid_t Uid = 65534;
+
+    ~OtherUser()
+    {
+        if (!m_root.isEmpty())
+            QDir(m_root).removeRecursively();
+    }
+    static bool available()
+    {
+        return ::getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv"));
+    }
+    bool make()
+    {
+        QByteArray folder = "/tmp/tavo-store-XXXXXX";
+        if (!::mkdtemp(folder.data()) || ::chmod(folder.constData(), 0755) != 0)
+            return false;
+        m_root = QString::fromLocal8Bit(folder);
+        for (const char *sub :
+             {"home", "config", "data", "cache", "tmp", "runtime", "data/Vantoral"}) {
+            if (!mine(m_root + '/' + sub))
+                return false;
+        }
+        return true;
+    }
+    QString root() const { return m_root; }
+    QString dataDir() const { return m_root + QStringLiteral("/data/Vantoral/Tavo"); }
+    QString cacheDir() const { return m_root + QStringLiteral("/cache/Vantoral/Tavo"); }
+    QString storePath() const
+    {
+        return dataDir() + '/' + QFileInfo(CacheStorage::filePathFor(kUser)).fileName();
+    }
+    // A folder of the user's.
+    static bool mine(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        return (::mkdir(name.constData(), 0700) == 0 || errno == EEXIST)
+            && ::chown(name.constData(), Uid, Uid) == 0;
+    }
+    QProcess *start(const QStringList &args) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert("HOME", m_root + "/home");
+        env.insert("XDG_CONFIG_HOME", m_root + "/config");
+        env.insert("XDG_DATA_HOME", m_root + "/data");
+        env.insert("XDG_CACHE_HOME", m_root + "/cache");
+        env.insert("TMPDIR", m_root + "/tmp");
+        env.insert("XDG_RUNTIME_DIR", m_root + "/runtime");
+        auto *p = new QProcess;
+        p->setStandardErrorFile(QProcess::nullDevice());
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(m_root);
+        p->start(QStringLiteral("/usr/bin/setpriv"),
+                 QStringList {
+                     QStringLiteral("--reuid=%1").arg(Uid), QStringLiteral("--regid=%1").arg(Uid),
+                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()}
+                     + args);
+        return p;
+    }
+
+private:
+    QString m_root;
+};
 
 // What one filler printed before it was killed.
 struct Printed
@@ -226,6 +334,8 @@ private slots:
     void initTestCase();
     void killedWhileOffline();
     void killedWhileSending();
+    void unwritableStore_data();
+    void unwritableStore();
 
 private:
     // Runs and kills the fillers; the highest number one printed is the
@@ -233,6 +343,9 @@ private:
     void runRounds(bool online, int &lastPrinted);
     // Drains the table and checks what the service took.
     void drainAndCheck(int lastPrinted);
+    // Checks that the service took every action up to lastPrinted once, in
+    // order, each under the timer of its start.
+    void checkDelivered(int lastPrinted);
 
     FakeService m_service;
     // Retries each client logged (the drain of the test is "").
@@ -312,7 +425,11 @@ void TestActionQueueCrash::drainAndCheck(int lastPrinted)
         m_retries.insert(QString(), log.count(QStringLiteral("next try in")));
     }
     QCOMPARE(rowCount(), 0);
+    checkDelivered(lastPrinted);
+}
 
+void TestActionQueueCrash::checkDelivered(int lastPrinted)
+{
     // Walks the log in the order the service took it: each action is the
     // next number, or repeats the one before when its sender was killed
     // with it on the wire or had logged a retry.
@@ -389,10 +506,102 @@ void TestActionQueueCrash::killedWhileSending()
     drainAndCheck(lastPrinted);
 }
 
+void TestActionQueueCrash::unwritableStore_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<bool>("elsewhere"); // kept outside the data folder
+
+    QTest::newRow("folder in its place") << "folder" << false;
+    QTest::newRow("read-only file") << "read-only file" << false;
+    QTest::newRow("read-only folder") << "read-only folder" << true;
+}
+
+// Two fillers as the second user, each killed, then a drain as that user:
+// the service takes every action.
+void TestActionQueueCrash::unwritableStore()
+{
+    QFETCH(QString, place);
+    QFETCH(bool, elsewhere);
+    TAVO_NEED(OtherUser::available(), "root and setpriv, for a user the store is not writable for");
+    OtherUser user;
+    QVERIFY(user.make());
+    const QString store = user.storePath();
+    const QByteArray storeName = QFile::encodeName(store);
+    if (place == "folder") {
+        QVERIFY(OtherUser::mine(user.dataDir()));
+        QVERIFY(QDir().mkpath(store + "/inside"));
+    } else {
+        // The root's, as an installer run as root may leave them.
+        QVERIFY(QDir().mkpath(user.dataDir()));
+        QVERIFY(::chmod(QFile::encodeName(user.dataDir()).constData(), 0755) == 0);
+        if (place == "read-only file")
+            QVERIFY(OtherUser::mine(user.dataDir()));
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(::chmod(storeName.constData(), 0644) == 0);
+    }
+    QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
+    const QString ca = user.root() + "/ca.crt";
+    QVERIFY(QFile::copy(m_service.caFile(), ca));
+    QVERIFY(::chmod(QFile::encodeName(ca).constData(), 0644) == 0);
+
+    int lastPrinted = 0;
+    QString keptIn;
+    for (int round = 0; round < 2; ++round) {
+        std::unique_ptr<QProcess> filler(
+            user.start({kFillerSwitch, "offline", "filler", QString::number(lastPrinted)}));
+        QVERIFY(filler->waitForStarted(60000));
+        QByteArray out;
+        Printed printed;
+        printed.last = lastPrinted;
+        QDeadlineTimer deadline(120000);
+        while (printed.numbers < 15 && !deadline.hasExpired()
+               && filler->state() == QProcess::Running) {
+            filler->waitForReadyRead(1000);
+            out += filler->readAllStandardOutput();
+            printed.read(out);
+        }
+        QVERIFY2(printed.numbers >= 15, out.constData());
+        filler->kill(); // SIGKILL
+        QVERIFY(filler->waitForFinished(60000));
+        out += filler->readAllStandardOutput();
+        printed.read(out);
+        lastPrinted = printed.last;
+        // The user is told where the file is kept when that is not its
+        // folder, and every run keeps it in the same place.
+        const int notice = out.indexOf("notice ");
+        QCOMPARE(notice >= 0, elsewhere);
+        if (elsewhere) {
+            const QString file = QString::fromLocal8Bit(
+                out.mid(notice + 7, out.indexOf('\n', notice) - notice - 7));
+            QVERIFY2(file.startsWith(user.cacheDir() + '/'), qPrintable(file));
+            QVERIFY(keptIn.isEmpty() || keptIn == file);
+            keptIn = file;
+        }
+    }
+    if (!elsewhere) {
+        // Moved aside once, and the new file took its place.
+        QCOMPARE(QDir(user.dataDir()).entryList({"*.damaged-*"}, QDir::AllEntries).size(), 1);
+        QVERIFY(QFileInfo(store).isFile());
+    }
+
+    std::unique_ptr<QProcess> drainer(user.start({kDrainSwitch, m_service.baseUrl(), ca}));
+    QVERIFY(drainer->waitForFinished(180000));
+    const QByteArray out = drainer->readAllStandardOutput();
+    QVERIFY2(drainer->exitCode() == 0 && out.endsWith("drained\n"), out.constData());
+    m_retries.clear();
+    m_retries.insert(QString(), out.count("retry\n"));
+    checkDelivered(lastPrinted);
+    qInfo("%d actions of two killed runs delivered", lastPrinted);
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], kFillerSwitch) == 0)
         return runFiller(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], kDrainSwitch) == 0)
+        return runDrain(argc, argv);
     QGuiApplication app(argc, argv);
     TestActionQueueCrash test;
     return QTest::qExec(&test, argc, argv);
