@@ -1,5 +1,7 @@
 #include "launcher.h"
 
+#include "core/userenvironment.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -106,8 +108,9 @@ QProcessEnvironment Launcher::childEnvironment(const QProcessEnvironment &base,
                                                const QString &appDir)
 {
     QProcessEnvironment env = base;
-    env.insert(QStringLiteral("LD_LIBRARY_PATH"), appDir + QStringLiteral("/lib"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"), appDir + QStringLiteral("/plugins"));
+    overrideUserVariable(env, QStringLiteral("LD_LIBRARY_PATH"), appDir + QStringLiteral("/lib"));
+    overrideUserVariable(env, QStringLiteral("QT_QPA_PLATFORM_PLUGIN_PATH"),
+                         appDir + QStringLiteral("/plugins"));
     return env;
 }
 

@@ -1,5 +1,6 @@
 #include "capture_frame/linkpreview.h"
 
+#include "core/desktopopener.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/infodialog.h"
 #include "widgets/uimetrics.h"
@@ -7,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QUrl>
@@ -81,7 +81,7 @@ void LinkPreview::openLinkInBrowser()
 {
     const QUrl url = openableUrl(m_link);
     if (url.isValid()) {
-        QDesktopServices::openUrl(url);
+        openInDesktop(url);
     } else {
         qWarning() << "LinkPreview: not a web address, not opened:" << m_link.left(200);
         auto *dialog = new InfoDialog;

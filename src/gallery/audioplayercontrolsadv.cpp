@@ -1,5 +1,6 @@
 #include "audioplayercontrolsadv.h"
 
+#include "core/desktopopener.h"
 #include "platform/media/mediaplayer.h"
 #include "recording/trimslider.h"
 #include "widgets/clickablelabel.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QTimer>
@@ -18,7 +18,7 @@ namespace {
 AudioPlayerControlsAdv::UrlOpener &urlOpener()
 {
     static AudioPlayerControlsAdv::UrlOpener opener = [](const QUrl &url) {
-        return QDesktopServices::openUrl(url);
+        return openInDesktop(url);
     };
     return opener;
 }

@@ -5,6 +5,7 @@
 #include "api/getdrawimageapi.h"
 #include "api/serviceconstants.h"
 #include "cachethumbnails.h"
+#include "core/desktopopener.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/screenhelpers.h"
@@ -21,7 +22,6 @@
 #include "widgets/uimetrics.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -38,7 +38,7 @@ namespace {
 ScreenshotsVideoForm::UrlOpener &urlOpener()
 {
     static ScreenshotsVideoForm::UrlOpener opener = [](const QUrl &url) {
-        return QDesktopServices::openUrl(url);
+        return openInDesktop(url);
     };
     return opener;
 }

@@ -3,6 +3,7 @@
 #include "api/enqueueapirequest.h"
 #include "api/loginapi.h"
 #include "api/serviceconstants.h"
+#include "core/desktopopener.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/user.h"
@@ -13,7 +14,6 @@
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -309,5 +309,5 @@ void LoginForm::saveLastEmail()
 
 void LoginForm::onSignupLabelClicked()
 {
-    QDesktopServices::openUrl(QUrl(Service::webBaseUrl() + QStringLiteral("/signup")));
+    openInDesktop(QUrl(Service::webBaseUrl() + QStringLiteral("/signup")));
 }

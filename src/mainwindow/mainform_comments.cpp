@@ -11,6 +11,7 @@
 #include "comments/commentsmodel.h"
 #include "comments/commentsview.h"
 #include "comments/commentvideolabel.h"
+#include "core/desktopopener.h"
 #include "core/globals.h"
 #include "entities/comment.h"
 #include "entities/commentfile.h"
@@ -40,7 +41,6 @@
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -495,7 +495,7 @@ void MainForm::openCommentLink(const QString &url)
                              << url.left(200);
         return;
     }
-    QDesktopServices::openUrl(link);
+    openInDesktop(link);
 }
 
 // --- Editor and header placement ---------------------------------------------

@@ -1,10 +1,10 @@
 #include "textbrowser.h"
 
+#include "core/desktopopener.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -45,7 +45,7 @@ void TextBrowser::openLink(const QUrl &link)
 {
     const QString scheme = link.scheme().toLower();
     if (isWebScheme(scheme) || scheme == QLatin1String("mailto")) {
-        QDesktopServices::openUrl(link);
+        openInDesktop(link);
         return;
     }
     qWarning().noquote() << "TextBrowser: refused to open a link with the scheme"
