@@ -96,7 +96,7 @@ bool MainWindow::canAutoUpdate() const
 {
     const bool visible = isVisible();
     const bool running = isTimerRunning();
-    const bool failed = QSettings().value(QStringLiteral("updateFailed"), false).toBool();
+    const bool failed = UpdateController::updateFailedFor(m_offeredVersion);
     const bool can = !visible && !running && !failed;
     qDebug().noquote()
         << QStringLiteral("MainWindow is %1, timer is %2, autoupdate %3, %4")

@@ -1,6 +1,7 @@
 #include "updatecontroller.h"
 
 #include "core/globals.h"
+#include "core/userenvironment.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -26,7 +27,31 @@ QString outputOf(QProcess *process)
 const char *const kStyleVariables[]
     = {"QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_AUTO_SCREEN_SCALE_FACTOR"};
 
+const QString kUpdateFailed = QStringLiteral("updateFailed");
+
 } // namespace
+
+bool UpdateController::updateFailedFor(const QVersionNumber &offered)
+{
+    const QVariant stored = QSettings().value(kUpdateFailed);
+    if (!stored.isValid())
+        return false;
+    const QVersionNumber failed = QVersionNumber::fromString(stored.toString());
+    if (failed.isNull())
+        return stored.toBool();
+    return offered.isNull() || offered <= failed;
+}
+
+void UpdateController::forgetUpdateThatRuns(const QVersionNumber &running)
+{
+    QSettings settings;
+    const QVersionNumber failed
+        = QVersionNumber::fromString(settings.value(kUpdateFailed).toString());
+    if (failed.isNull() || running < failed)
+        return;
+    qInfo().noquote() << "the update to" << failed.toString() << "runs now";
+    settings.remove(kUpdateFailed);
+}
 
 UpdateController::UpdateController(QObject *parent)
     : QObject(parent)
@@ -36,6 +61,9 @@ UpdateController::UpdateController(QObject *parent)
     connect(m_toolProcess, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this,
             &UpdateController::onCheckUpdatesFinished);
     connect(m_toolProcess, &QProcess::errorOccurred, this, &UpdateController::onProcessError);
+    // Connected first, so known before any other receiver starts an update.
+    connect(this, &UpdateController::updateFound, this,
+            [this](const QVersionNumber &version) { m_offered = version; });
 }
 
 // Programs start by absolute path only: a bare name would be looked up on
@@ -183,11 +211,18 @@ bool UpdateController::startUpdate()
 {
     qInfo() << "application update started";
     const QString program = QDir::toNativeSeparators(programPath(QStringLiteral("hopvane")));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The user's own environment: without the bundled library and plug-in
+    // folders and this program's style settings.
+    QProcessEnvironment environment = userEnvironment();
     for (const char *name : kStyleVariables)
         environment.remove(QString::fromLatin1(name));
     qInfo() << "launching " << program;
-    QSettings().remove(QStringLiteral("updateFailed"));
+    // Kept until the new version runs: an update that never comes to run (no
+    // network, a full disk, a folder the user cannot write) must not be
+    // started again at every start.
+    QSettings().setValue(kUpdateFailed,
+                         m_offered.isNull() ? QStringLiteral("true") : m_offered.toString());
+    QSettings().sync();
     QProcess process;
     process.setProgram(program);
     process.setArguments({QStringLiteral("-v"), QStringLiteral("--silentUpdate")});

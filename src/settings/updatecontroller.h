@@ -25,8 +25,19 @@ public:
     // check runs, another request starts nothing.
     void checkUpdate();
     // Starts the update program detached and quits the event loop; returns
-    // whether it started. The program keeps its own environment.
+    // whether it started. The program keeps its own environment. Before the
+    // start, the version last found is kept as the one whose update failed
+    // ("updateFailed"), until a program of that version runs.
     bool startUpdate();
+
+    // Whether an unattended update to offered is not to be tried again: an
+    // update to it or to a later version was started and never came to run,
+    // or the update program marked its update as failed ("updateFailed" =
+    // true).
+    static bool updateFailedFor(const QVersionNumber &offered);
+    // At start-up: forgets the failed update once this program is of its
+    // version or later.
+    static void forgetUpdateThatRuns(const QVersionNumber &running);
 
     // The query argument for a maintenance tool that printed versionOutput.
     static QString queryArgument(const QString &versionOutput);
@@ -59,4 +70,6 @@ private:
     QProcess *m_toolProcess = nullptr;
     QPointer<QProcess> m_versionQuery;
     QString m_toolFolder;
+    // The version of the last check that found one.
+    QVersionNumber m_offered;
 };

@@ -53,6 +53,7 @@ private slots:
     void forceHiddenStartHonouredOnce();
     void updateFound_data();
     void updateFound();
+    void failedUpdateIsNotStartedAgain();
     void hungCheckStillStarts_data();
     void hungCheckStillStarts();
 
@@ -671,63 +672,127 @@ void TestMainProcess::forceHiddenStartHonouredOnce()
 void TestMainProcess::updateFound_data()
 {
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<bool>("updateFailed");
+    QTest::addColumn<QString>("failedBefore"); // "updateFailed" before the start
     QTest::addColumn<bool>("updateProgram"); // whether it is there to start
     QTest::addColumn<QString>("window"); // empty: no main window
     QTest::addColumn<bool>("forceHiddenAfter");
-    QTest::newRow("earlier update failed") << QStringList() << true << true << "shown" << false;
+    QTest::addColumn<QString>("failedAfter");
+    // The maintenance tool offers 99.0.0.
+    QTest::newRow("earlier update failed")
+        << QStringList() << "true" << true << "shown" << false << "true";
     QTest::newRow("earlier update failed, hidden start")
-        << QStringList {"--start-hidden"} << true << true << "hidden" << false;
-    QTest::newRow("update program missing") << QStringList() << false << false << "shown" << false;
+        << QStringList {"--start-hidden"} << "true" << true << "hidden" << false << "true";
+    QTest::newRow("update to the offered version failed")
+        << QStringList() << "99.0.0" << true << "shown" << false << "99.0.0";
+    QTest::newRow("update to an older version failed")
+        << QStringList() << "98.0.0" << true << QString() << false << "99.0.0";
+    // This program is of that version or later: that update ran.
+    QTest::newRow("failed update runs now")
+        << QStringList() << "0.0.1" << true << QString() << false << "99.0.0";
+    QTest::newRow("update program missing")
+        << QStringList() << QString() << false << "shown" << false << "99.0.0";
     QTest::newRow("update program missing, hidden start")
-        << QStringList {"--start-hidden"} << false << false << "hidden" << false;
-    QTest::newRow("update started") << QStringList() << false << true << QString() << false;
+        << QStringList {"--start-hidden"} << QString() << false << "hidden" << false << "99.0.0";
+    QTest::newRow("update started")
+        << QStringList() << QString() << true << QString() << false << "99.0.0";
     QTest::newRow("update started, hidden start")
-        << QStringList {"--start-hidden"} << false << true << QString() << true;
+        << QStringList {"--start-hidden"} << QString() << true << QString() << true << "99.0.0";
 }
 
 void TestMainProcess::updateFound()
 {
     QFETCH(QStringList, args);
-    QFETCH(bool, updateFailed);
+    QFETCH(QString, failedBefore);
     QFETCH(bool, updateProgram);
     QFETCH(QString, window);
     QFETCH(bool, forceHiddenAfter);
+    QFETCH(QString, failedAfter);
     const QString folder = updateProgramFolder();
     QVERIFY(!folder.isEmpty());
     const QString ran = folder + "/hopvane.ran";
     QFile::remove(ran);
+    QFile::remove(folder + "/hopvane");
     if (updateProgram) {
-        QVERIFY(writeScript(folder + "/hopvane",
-                            "#!/bin/sh\n"
-                            "out=\"$(dirname \"$0\")/hopvane\"\n"
-                            "printf '%s\\n' \"$PWD\" \"$@\" >\"$out.tmp\" && mv \"$out.tmp\" "
-                            "\"$out.ran\"\n"));
+        // Records its folder, its arguments, the settings file as it finds
+        // it and its environment.
+        QVERIFY(
+            writeScript(folder + "/hopvane",
+                        "#!/bin/sh\n"
+                        "out=\"$(dirname \"$0\")/hopvane\"\n"
+                        "{ printf '%s\\n' \"$PWD\" \"$@\" ---; cat \"$TAVO_SETTINGS\"; echo ---; "
+                        "env; } >\"$out.tmp\" && mv \"$out.tmp\" \"$out.ran\"\n"));
     }
-    if (updateFailed)
-        QSettings().setValue("updateFailed", true);
+    if (!failedBefore.isEmpty())
+        QSettings().setValue("updateFailed",
+                             failedBefore == "true" ? QVariant(true) : failedBefore);
+    QSettings().sync();
 
-    QProcess *p = startTavo(args, QProcessEnvironment::systemEnvironment(), folder + "/tavo");
+    // The user's own library path, and none for the plug-ins or the GL
+    // integration.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_LIBRARY_PATH", "/the/users/lib");
+    env.remove("QT_QPA_PLATFORM_PLUGIN_PATH");
+    env.remove("QT_XCB_GL_INTEGRATION");
+    env.insert("TAVO_SETTINGS", QSettings().fileName());
+    QProcess *p = startTavo(args, env, folder + "/tavo");
     if (window.isEmpty()) {
         // The update program takes over and the program ends.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), kWaitMs);
         QFile f(ran);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts),
+        const QStringList parts = QString::fromUtf8(f.readAll()).split("---\n");
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts.at(0).split('\n', Qt::SkipEmptyParts),
                  (QStringList {QFileInfo(folder).canonicalFilePath(), "-v", "--silentUpdate"}));
+        // The offered version is marked as failed before the update starts.
+        QVERIFY2(parts.at(1).contains("updateFailed=" + failedAfter), qPrintable(parts.at(1)));
+        const QStringList environment = parts.at(2).split('\n');
+        QVERIFY(environment.contains("LD_LIBRARY_PATH=/the/users/lib"));
+        QCOMPARE(environment.filter("QT_QPA_PLATFORM_PLUGIN_PATH=").size(), 0);
+        QCOMPARE(environment.filter("QT_XCB_GL_INTEGRATION=").size(), 0);
+        QCOMPARE(environment.filter("TAVO_").filter("_ENV").size(), 0);
         QVERIFY(ended(p));
         QCOMPARE(p->exitCode(), 0);
         QVERIFY(!log().contains("Main window"));
     } else {
         QCOMPARE(windowState(), window);
         QVERIFY(!QFile::exists(ran));
-        QCOMPARE(log().contains("application update started"), !updateFailed);
-        if (!updateFailed)
+        QCOMPARE(log().contains("application update started"), failedBefore.isEmpty());
+        if (failedBefore.isEmpty())
             QVERIFY(log().contains("starting hopvane failed"));
     }
-    QCOMPARE(QSettings().value("forceHiddenStart", false).toBool(), forceHiddenAfter);
-    // Only the update program's start takes the mark of a failed update away.
-    QCOMPARE(QSettings().value("updateFailed", false).toBool(), updateFailed);
+    QSettings settings;
+    QCOMPARE(settings.value("forceHiddenStart", false).toBool(), forceHiddenAfter);
+    QCOMPARE(settings.value("updateFailed").toString(), failedAfter);
+}
+
+// An update program that does not carry the update out (no network, a full
+// disk, an install folder the user cannot write) is started once: every
+// start after it shows the window.
+void TestMainProcess::failedUpdateIsNotStartedAgain()
+{
+    const QString folder = updateProgramFolder();
+    QVERIFY(!folder.isEmpty());
+    const QString ran = folder + "/hopvane.ran";
+    QFile::remove(ran);
+    QVERIFY(
+        writeScript(folder + "/hopvane", "#!/bin/sh\necho >>\"$(dirname \"$0\")/hopvane.ran\"\n"));
+    QProcess *first = startTavo({}, QProcessEnvironment::systemEnvironment(), folder + "/tavo");
+    QVERIFY(ended(first));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), kWaitMs);
+    for (int start = 0; start < 2; ++start) {
+        const int from = log().size();
+        QProcess *again = startTavo({}, QProcessEnvironment::systemEnvironment(), folder + "/tavo");
+        QCOMPARE(windowState(from), QString("shown"));
+        QVERIFY(log().mid(from).contains("the update to 99.0.0 failed before"));
+        QProcess quit;
+        quit.start(folder + "/tavo", {"--quit"});
+        QVERIFY(quit.waitForFinished(20000));
+        QVERIFY(ended(again));
+    }
+    QFile f(ran);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().count('\n'), 1);
 }
 
 void TestMainProcess::hungCheckStillStarts_data()

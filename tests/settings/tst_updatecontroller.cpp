@@ -122,6 +122,8 @@ private slots:
     void checkWhileRunningStartsNothing();
     void updateProgramGetsCleanEnvironment();
     void failedUpdateStartKeepsRunning();
+    void failedVersions_data();
+    void failedVersions();
 };
 
 void TestUpdateController::initTestCase()
@@ -330,7 +332,8 @@ void TestUpdateController::updateProgramGetsCleanEnvironment()
     QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });
     QCOMPARE(QCoreApplication::exec(), 0); // ended by the update's quit
     QVERIFY(started);
-    QVERIFY(!QSettings().contains("updateFailed"));
+    // No check found a version: any update counts as failed until one runs.
+    QCOMPARE(QSettings().value("updateFailed").toString(), QStringLiteral("true"));
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder.path("ran")), 5000);
     const QStringList lines = QString::fromUtf8(readFile(folder.path("ran"))).split('\n');
@@ -365,8 +368,50 @@ void TestUpdateController::failedUpdateStartKeepsRunning()
     QVERIFY(log.contains("starting hopvane failed"));
     QVERIFY(log.contains("launching  \"" + folder.path("hopvane") + '"'));
     QCOMPARE(qgetenv("QT_FONT_DPI"), QByteArray("96"));
-    QVERIFY(!QSettings().contains("updateFailed"));
+    QCOMPARE(QSettings().value("updateFailed").toString(), QStringLiteral("true"));
     qunsetenv("QT_FONT_DPI");
+}
+
+void TestUpdateController::failedVersions_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no key
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("running"); // this program's version
+    QTest::addColumn<bool>("kept"); // the key after the start
+
+    QTest::newRow("none") << QVariant() << "5.0.0" << false << "4.0.0" << false;
+    QTest::newRow("marked by the update program")
+        << QVariant(true) << "5.0.0" << true << "4.0.0" << true;
+    QTest::newRow("cleared by the update program")
+        << QVariant(false) << "5.0.0" << false << "4.0.0" << true;
+    QTest::newRow("that version") << QVariant("5.0.0") << "5.0.0" << true << "4.0.0" << true;
+    QTest::newRow("a later one offered")
+        << QVariant("5.0.0") << "5.0.1" << false << "4.0.0" << true;
+    QTest::newRow("an older one offered")
+        << QVariant("5.0.0") << "4.9.0" << true << "4.0.0" << true;
+    QTest::newRow("the failed version runs")
+        << QVariant("5.0.0") << "6.0.0" << false << "5.0.0" << false;
+    QTest::newRow("a later version runs")
+        << QVariant("5.0.0") << "6.0.0" << false << "5.2.0" << false;
+}
+
+// Whether a version's unattended update is tried, and when the mark of a
+// failed one goes.
+void TestUpdateController::failedVersions()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, offered);
+    QFETCH(bool, failed);
+    QFETCH(QString, running);
+    QFETCH(bool, kept);
+    QSettings().remove("updateFailed");
+    if (stored.isValid())
+        QSettings().setValue("updateFailed", stored);
+    UpdateController::forgetUpdateThatRuns(QVersionNumber::fromString(running));
+    QCOMPARE(QSettings().contains("updateFailed"), kept);
+    QCOMPARE(UpdateController::updateFailedFor(QVersionNumber::fromString(offered)), failed);
+    QSettings().remove("updateFailed");
 }
 
 QTEST_GUILESS_MAIN(TestUpdateController)
