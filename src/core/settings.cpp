@@ -18,6 +18,8 @@ namespace {
 
 const QString kGroup = QStringLiteral("AppSettings");
 const QString kDrawerGroup = QStringLiteral("DrawerSettings");
+// The largest edge of a gallery tile taken from the settings file.
+constexpr int kMaxThumbsSize = 4096;
 
 // Stored colours keep red, green and blue only: red * 65536 + green * 256 + blue.
 int colorToNumber(const QColor &color)
@@ -205,8 +207,10 @@ void Settings::loadGallery()
     setSkipVideoTimer(readNumber(QStringLiteral("skipVideoTimer"), 0, 3, 0));
     if (m_store.contains(QStringLiteral("screenGalleryGeometry")))
         setScreenGalleryGeometry(m_store.value(QStringLiteral("screenGalleryGeometry")).toRect());
-    setScreenshotThumbsSize(
-        m_store.value(QStringLiteral("screenshotThumbsSize"), m_defaults.thumbsSize).toInt());
+    // The gallery grows its tiles in steps from this edge; a hand-edited or
+    // damaged number must not take its arithmetic past the integer range.
+    setScreenshotThumbsSize(readNumber(QStringLiteral("screenshotThumbsSize"), 16, kMaxThumbsSize,
+                                       m_defaults.thumbsSize));
 }
 
 void Settings::loadTools()

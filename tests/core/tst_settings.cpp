@@ -377,6 +377,15 @@ void TestSettings::loadFromStore_data()
         << QVariantMap {{"screenCaptureMethod", "many"}} << "screenCaptureMethod" << QVariant(0);
     QTest::newRow("unknown gallery mode") << QVariantMap {{"galleryVisibleAfterScreenshot", 5}}
                                           << "galleryVisibleAfterScreenshot" << QVariant(1);
+    QTest::newRow("largest integer tile size")
+        << QVariantMap {{"screenshotThumbsSize", 2147483647}} << "screenshotThumbsSize"
+        << QVariant(kMetrics.thumbsSize);
+    QTest::newRow("negative tile size") << QVariantMap {{"screenshotThumbsSize", -80}}
+                                        << "screenshotThumbsSize" << QVariant(kMetrics.thumbsSize);
+    QTest::newRow("zero tile size") << QVariantMap {{"screenshotThumbsSize", 0}}
+                                    << "screenshotThumbsSize" << QVariant(kMetrics.thumbsSize);
+    QTest::newRow("large tile size")
+        << QVariantMap {{"screenshotThumbsSize", 600}} << "screenshotThumbsSize" << QVariant(600);
     QTest::newRow("countdown choice beyond the last")
         << QVariantMap {{"skipVideoTimer", 4}} << "skipVideoTimer" << QVariant(0);
     QTest::newRow("drawing mode beyond the last")
