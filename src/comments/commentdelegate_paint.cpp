@@ -9,6 +9,7 @@
 #include "comments/commentsview.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/texthelpers.h"
 #include "entities/comment.h"
 #include "entities/user.h"
 #include "widgets/alphablur.h"
@@ -212,13 +213,15 @@ void CommentItemCacheDelegate::paintBody(QPainter *painter, const RowPaint &p) c
                                         QStringLiteral("Sans Serif"));
         avatar.setDevicePixelRatio(p.dpr);
         painter->drawPixmap(QPoint(content.left(), content.top() + scaledPx(10)), avatar);
+        // Set apart, so that a right-to-left name keeps to its own box.
+        const QString shownName = isolatedName(name);
         const QRect nameBox
-            = painter->fontMetrics().boundingRect(QRect(0, 0, 100 * 100, 100 * 100), 0, name);
+            = painter->fontMetrics().boundingRect(QRect(0, 0, 100 * 100, 100 * 100), 0, shownName);
         painter->setPen(authorColor);
         painter->drawText(
             QRect(content.left() + static_cast<int>(avatar.width() / p.dpr) + scaledPx(10),
                   content.top() + scaledPx(10) - scaledPx(2), nameBox.width(), scaledPx(33)),
-            Qt::AlignLeft | Qt::AlignVCenter, name);
+            Qt::AlignLeft | Qt::AlignVCenter, shownName);
         break;
     }
     case CommentItem::Text: {

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kWordOptions
@@ -122,4 +124,35 @@ QString highlightSearchWords(const QString &text, const QString &search, const Q
     }
     html += result.mid(last).toHtmlEscaped();
     return html;
+}
+
+namespace {
+
+bool isBidiControl(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+} // namespace
+
+QString withoutBidiControls(const QString &text)
+{
+    const auto found = std::find_if(text.cbegin(), text.cend(), isBidiControl);
+    if (found == text.cend())
+        return text;
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isBidiControl(c))
+            clean.append(c);
+    }
+    return clean;
+}
+
+QString isolatedName(const QString &name)
+{
+    if (name.isEmpty())
+        return name;
+    return QChar(0x2068) + withoutBidiControls(name) + QChar(0x2069);
 }

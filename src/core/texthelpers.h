@@ -28,3 +28,15 @@ QString toIsoString(const QDateTime &dateTime);
 // with color. Everything else is HTML-escaped: titles come from other users.
 QString highlightSearchWords(const QString &text, const QString &search, const QColor &color,
                              int maxLength);
+
+// Text from other people as it may be shown: without the bidirectional
+// embedding, override and isolate controls (U+202A to U+202E, U+2066 to
+// U+2069), which could show "gnp.exe" as "exe.png" or reorder what follows
+// the text. The marks U+200E, U+200F and U+061C, which reorder nothing
+// beyond themselves, stay.
+QString withoutBidiControls(const QString &text);
+
+// A name set apart from the text around it (first-strong isolate), its own
+// bidirectional controls taken out: a right-to-left name never reorders a
+// time or a label beside it.
+QString isolatedName(const QString &name);

@@ -1,5 +1,7 @@
 #include "jsonvalues.h"
 
+#include "core/texthelpers.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -21,7 +23,9 @@ int toInt(const QJsonValue &value, int fallback)
 
 QString toString(const QJsonValue &value, const QString &fallback)
 {
-    return value.isString() ? value.toString() : fallback;
+    // Service text comes from other people: without bidirectional controls
+    // that could reorder what it shows (a file name, a comment).
+    return value.isString() ? withoutBidiControls(value.toString()) : fallback;
 }
 
 bool toBool(const QJsonValue &value, bool fallback)

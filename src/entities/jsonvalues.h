@@ -12,6 +12,7 @@ namespace JsonValues {
 
 // A whole number that fits 32 bits; fallback for fractions and other types.
 int toInt(const QJsonValue &value, int fallback);
+// Text without bidirectional controls (withoutBidiControls).
 QString toString(const QJsonValue &value, const QString &fallback = QString());
 // Only a JSON boolean counts.
 bool toBool(const QJsonValue &value, bool fallback = false);

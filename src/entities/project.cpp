@@ -2,6 +2,7 @@
 
 #include "api/socketio.h"
 #include "core/globals.h"
+#include "core/texthelpers.h"
 #include "entities/imagedownloader.h"
 #include "jsonvalues.h"
 #include "widgets/pixmaputils.h"
@@ -94,7 +95,7 @@ void Project::fromVariant(const QVariant &variant)
         return;
     const QVariantMap map = variant.toMap();
     setId(map.value(kId).toInt());
-    m_name = map.value(kName).toString();
+    m_name = withoutBidiControls(map.value(kName).toString());
     m_uid = map.value(kUid).toString();
     m_logoUrl = map.value(kLogoUrl).toString();
     m_position = map.value(kPosition).toInt();

@@ -3,6 +3,7 @@
 #include "api/enqueueapirequest.h"
 #include "api/serviceconstants.h"
 #include "core/globals.h"
+#include "core/texthelpers.h"
 #include "entities/imagedownloader.h"
 #include "entities/jsonvalues.h"
 #include "entities/requests/userapi.h"
@@ -150,7 +151,7 @@ void User::fromVariant(const QVariant &variant)
     m_isOnline = map.value(kIsOnline).toBool();
     m_isTimerWorking = map.value(kIsTimerWorking).toBool();
     m_role = map.value(kRole).toString();
-    m_name = map.value(kName).toString();
+    m_name = withoutBidiControls(map.value(kName).toString());
     m_avatarUrl = map.value(kAvatarUrl).toString();
     m_email = map.value(kEmail).toString();
     m_emailSignature = map.value(kEmailSignature).toString();

@@ -145,6 +145,17 @@ void TestComment::commentGetters_data()
                           << QVariant("<b>hi</b>");
     QTest::newRow("text number") << QByteArray(R"({"text": 5})") << get(&Comment::text)
                                  << QVariant(QString());
+    // Bidirectional controls of other people's text would reorder what is
+    // shown ("\u202Egnp.exe" shows as "exe.png"): taken out.
+    QTest::newRow("author with a right-to-left override")
+        << QByteArray(R"({"author_name": "Ada \u202Enimda\u202C"})") << get(&Comment::authorName)
+        << QVariant("Ada nimda");
+    QTest::newRow("text with embeddings and isolates")
+        << QByteArray(R"({"text": "<p>\u202Bx\u202A\u2066y\u2067\u2068z\u2069\u202D</p>"})")
+        << get(&Comment::text) << QVariant("<p>xyz</p>");
+    QTest::newRow("text keeps direction marks")
+        << QByteArray(R"({"text": "a\u200Fb\u200E\u061Cc"})") << get(&Comment::text)
+        << QVariant(QStringLiteral("a\u200Fb\u200E\u061Cc"));
     QTest::newRow("author") << QByteArray(R"({"author_name": "Ada"})") << get(&Comment::authorName)
                             << QVariant("Ada");
     QTest::newRow("avatar url") << QByteArray(R"({"author_avatar": "https://a.test/1.png"})")
@@ -355,6 +366,9 @@ void TestComment::fileGetters_data()
     const FileGetter fileSize = get(&CommentFile::fileSize);
     const FileGetter mediumUrl = get(&CommentFile::mediumUrl);
     const FileGetter fileUrl = get(&CommentFile::fileUrl);
+    QTest::newRow("file name with a right-to-left override")
+        << QByteArray(R"({"file_name": "\u202Egnp.exe"})") << get(&CommentFile::fileName)
+        << QVariant("gnp.exe");
     QTest::newRow("no info: medium size")
         << QByteArray("{}") << mediumSize << QVariant(QSize(0, 0));
     QTest::newRow("no info: file size") << QByteArray("{}") << fileSize << QVariant(QSize(0, 0));
