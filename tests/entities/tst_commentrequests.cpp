@@ -13,11 +13,20 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace servicecall;
 
@@ -124,6 +133,10 @@ private slots:
     void attachmentReply();
     void unreadableAttachment_data();
     void unreadableAttachment();
+    void changedAttachment_data();
+    void changedAttachment();
+    void attachmentIsNotWaitedFor();
+    void attachmentShrinksWhileSent();
 
 private:
     // Waits for the end of count calls of api.
@@ -587,6 +600,7 @@ void TestCommentRequests::unreadableAttachment_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("missing file") << m_dir.filePath("missing.txt");
     QTest::newRow("folder") << m_dir.path();
+    QTest::newRow("endless device") << "/dev/zero";
 }
 
 void TestCommentRequests::unreadableAttachment()
@@ -606,6 +620,106 @@ void TestCommentRequests::unreadableAttachment()
     enqueueApiRequest(api, QString(), pngBytes());
     QVERIFY(outcome.wait(2));
     QCOMPARE(outcome.finished.count(), 1);
+}
+
+void TestCommentRequests::changedAttachment_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("shrank") << "shrink";
+    QTest::newRow("grew") << "grow";
+    QTest::newRow("rewritten at its size") << "rewrite";
+    QTest::newRow("replaced by a FIFO") << "fifo";
+}
+
+// A file that changed between its attaching and its upload is an error, and
+// nothing is sent.
+void TestCommentRequests::changedAttachment()
+{
+    QFETCH(QString, change);
+    const QString path = m_dir.filePath("notes-" + change + ".txt");
+    QFile::remove(path);
+    const QByteArray contents(300000, 'a');
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+    }
+    auto *api = new CommentCreateAttachmentAPI(m_parent);
+    Outcome outcome(api);
+    api->setParams(path);
+    QTest::qWait(20); // a later time stamp for the change
+    if (change == "fifo") {
+        QVERIFY(QFile::remove(path));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(change == "grow" ? QIODevice::Append : QIODevice::ReadWrite));
+        if (change == "shrink")
+            QVERIFY(file.resize(1000));
+        else
+            QCOMPARE(file.write(QByteArray(1000, 'b')), 1000);
+    }
+    api->sendRequest();
+    QVERIFY(outcome.wait());
+    QCOMPARE(outcome.error.count(), 1);
+    QVERIFY2(api->errorMessage().contains(QDir::toNativeSeparators(path)),
+             qPrintable(api->errorMessage()));
+    QCOMPARE(m_service.requests().size(), 0);
+}
+
+// A FIFO nobody writes to is refused without blocking the thread; the
+// writer that comes later finds nobody.
+void TestCommentRequests::attachmentIsNotWaitedFor()
+{
+    const QString path = m_dir.filePath("fifo");
+    QFile::remove(path);
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    // Unblocks a reader after a while, so that a blocked call shows as slow
+    // rather than hanging the test.
+    std::thread writer([path] {
+        QThread::msleep(3000);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    auto *api = new CommentCreateAttachmentAPI(m_parent);
+    Outcome outcome(api);
+    QElapsedTimer clock;
+    clock.start();
+    enqueueApiRequest(api, path);
+    const qint64 returned = clock.elapsed();
+    const bool ended = outcome.wait(1, 2000);
+    writer.join();
+    QVERIFY2(returned < 1000, qPrintable(QString::number(returned)));
+    QVERIFY(ended);
+    QCOMPARE(outcome.error.count(), 1);
+    QVERIFY2(api->errorMessage().contains("not a regular file"), qPrintable(api->errorMessage()));
+    QCOMPARE(m_service.requests().size(), 0);
+}
+
+// The upload reads the file as it was attached, whatever happens to the
+// file once the request is on its way.
+void TestCommentRequests::attachmentShrinksWhileSent()
+{
+    const QString path = m_dir.filePath("big.bin");
+    QByteArray contents(6 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < contents.size(); ++i)
+        contents[i] = char(i * 7 + i / 4096);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
+    }
+    auto *api = new CommentCreateAttachmentAPI(m_parent);
+    Outcome outcome(api);
+    connect(api, &BaseAPI::started, this, [path] { QFile(path).resize(10); });
+    enqueueApiRequest(api, path);
+    QVERIFY(outcome.wait(1, 30000));
+    QCOMPARE(outcome.finished.count(), 1);
+    QCOMPARE(QFileInfo(path).size(), 10);
+    const QJsonArray uploads
+        = m_service.data().value("stored").toObject().value("commentUploads").toArray();
+    QCOMPARE(uploads.size(), 1);
+    const QJsonObject part = uploads.first().toArray().first().toObject();
+    QVERIFY(QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1()) == contents);
 }
 
 QTEST_MAIN(TestCommentRequests)

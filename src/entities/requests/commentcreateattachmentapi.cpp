@@ -6,9 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QMimeDatabase>
+#include <QTemporaryDir>
+#include <QtConcurrent>
 
 namespace {
 
@@ -20,13 +23,18 @@ CommentCreateAttachmentAPI::CommentCreateAttachmentAPI(QObject *parent)
     : PostMultiPartAPI(parent)
 { }
 
-CommentCreateAttachmentAPI::~CommentCreateAttachmentAPI() = default;
+CommentCreateAttachmentAPI::~CommentCreateAttachmentAPI()
+{
+    if (m_cancelSnapshot)
+        *m_cancelSnapshot = true;
+}
 
 void CommentCreateAttachmentAPI::setParams(const QString &fileName, const QByteArray &data)
 {
     m_fileName = fileName;
     m_data = data;
     m_replyObject = QJsonObject();
+    m_stamp = data.isNull() ? AttachmentStamp::of(fileName) : AttachmentStamp();
 }
 
 void CommentCreateAttachmentAPI::sendRequest()
@@ -35,7 +43,30 @@ void CommentCreateAttachmentAPI::sendRequest()
         PostMultiPartAPI::sendRequest();
         return;
     }
-    m_file = std::make_unique<QFile>(m_fileName);
+    if (!m_stamp.exists || !m_stamp.regular) {
+        failUnsent(AttachmentSnapshot::take(m_fileName, m_stamp, nullptr).error);
+        return;
+    }
+    if (m_cancelSnapshot)
+        *m_cancelSnapshot = true;
+    m_cancelSnapshot = std::make_shared<std::atomic_bool>(false);
+    auto *watcher = new QFutureWatcher<AttachmentSnapshot>(this);
+    connect(watcher, &QFutureWatcher<AttachmentSnapshot>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        onSnapshot(watcher->result());
+    });
+    watcher->setFuture(
+        QtConcurrent::run(&AttachmentSnapshot::take, m_fileName, m_stamp, m_cancelSnapshot));
+}
+
+void CommentCreateAttachmentAPI::onSnapshot(const AttachmentSnapshot &snapshot)
+{
+    if (!snapshot.error.isEmpty()) {
+        failUnsent(snapshot.error);
+        return;
+    }
+    m_snapshot = snapshot;
+    m_file = std::make_unique<QFile>(snapshot.path);
     if (!m_file->open(QIODevice::ReadOnly)) {
         const QString message
             = tr("The attachment %1 could not be read: %2")
@@ -58,7 +89,9 @@ QHttpMultiPart *CommentCreateAttachmentAPI::multiPart()
     QHttpPart part;
     if (m_data.isNull() && m_file) {
         const QString name = QFileInfo(m_fileName).fileName();
-        const QString type = QMimeDatabase().mimeTypeForFile(m_fileName).name();
+        // The private copy bears the file's name: its contents are looked at,
+        // not the file's, which may have changed.
+        const QString type = QMimeDatabase().mimeTypeForFile(m_snapshot.path).name();
         part.setRawHeader("Content-Type", type.toLatin1());
         part.setRawHeader("Content-Disposition", ApiRequest::formData(kPartName, name));
         QFile *file = m_file.release();

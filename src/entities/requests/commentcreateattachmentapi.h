@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/postmultipartapi.h"
+#include "entities/requests/attachmentsnapshot.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -11,8 +12,13 @@
 class QFile;
 
 // Uploads one attachment for a comment ("comments/create-attachments"): a
-// local file, streamed from disk, or a picture held in memory as PNG. The
-// reply describes the stored attachment.
+// local file, or a picture held in memory as PNG. The reply describes the
+// stored attachment.
+//
+// A local file is uploaded as it was when setParams named it: only a
+// regular file, copied off the GUI thread into a private folder before the
+// request starts (see AttachmentSnapshot); one that changed meanwhile is
+// reported through error() and not sent.
 class CommentCreateAttachmentAPI : public PostMultiPartAPI
 {
     Q_OBJECT
@@ -26,8 +32,9 @@ public:
     // Empties the reply object.
     void setParams(const QString &fileName, const QByteArray &data = QByteArray());
 
-    // A file that cannot be opened is not sent: error() reports it with its
-    // path in errorMessage().
+    // A file that cannot be read, is no regular file or changed since
+    // setParams is not sent: error() reports it with its path in
+    // errorMessage(), at once when the file is missing or no regular file.
     void sendRequest() override;
 
     QString fileName() const { return m_fileName; }
@@ -41,7 +48,12 @@ protected:
     void parse(const QByteArray &body) override;
 
 private:
+    void onSnapshot(const AttachmentSnapshot &snapshot);
+
     QString m_fileName;
+    AttachmentStamp m_stamp;
+    AttachmentSnapshot m_snapshot;
+    std::shared_ptr<std::atomic_bool> m_cancelSnapshot;
     QByteArray m_data;
     QJsonObject m_replyObject;
     // The opened file, until the multipart body takes it over.
