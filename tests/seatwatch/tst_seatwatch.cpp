@@ -64,6 +64,7 @@ struct SeatState
     std::atomic<bool> userActive {true};
     std::atomic<int> asked {0};
     int pipe[2] = {-1, -1};
+    int lockPipe[2] = {-1, -1}; // tells of a lock or an unlock
 };
 
 class FakeSeat : public SeatActivity
@@ -83,6 +84,12 @@ public:
     {
         char bytes[16];
         while (::read(m_state.pipe[0], bytes, sizeof bytes) == ssize_t(sizeof bytes)) { }
+    }
+    int lockFd() const override { return m_state.lockPipe[0]; }
+    void acknowledgeLock() override
+    {
+        char bytes[16];
+        while (::read(m_state.lockPipe[0], bytes, sizeof bytes) == ssize_t(sizeof bytes)) { }
     }
 
 private:
@@ -112,6 +119,8 @@ public:
         ::close(input[0]);
         ::close(seat.pipe[0]);
         ::close(seat.pipe[1]);
+        ::close(seat.lockPipe[0]);
+        ::close(seat.lockPipe[1]);
     }
 
     void start(const char *recorded = "", bool withSeat = false)
@@ -119,7 +128,8 @@ public:
         send(recorded);
         SeatWatch::Config config;
         if (withSeat) {
-            if (::pipe2(seat.pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+            if (::pipe2(seat.pipe, O_NONBLOCK | O_CLOEXEC) != 0
+                || ::pipe2(seat.lockPipe, O_NONBLOCK | O_CLOEXEC) != 0)
                 qFatal("no pipe");
             config.activity = std::make_unique<FakeSeat>(seat);
         }
@@ -136,11 +146,13 @@ public:
 
     // Switches the seat to the user's session or away from it and waits
     // until the helper has taken the switch.
-    void switchSession(bool userActive)
+    // A switch of the seat's session, or with `lock` a lock or an unlock of
+    // the user's session.
+    void switchSession(bool userActive, bool lock = false)
     {
         const int asked = seat.asked;
         seat.userActive = userActive;
-        QCOMPARE(::write(seat.pipe[1], "x", 1), ssize_t(1));
+        QCOMPARE(::write(lock ? seat.lockPipe[1] : seat.pipe[1], "x", 1), ssize_t(1));
         QTRY_VERIFY_WITH_TIMEOUT(seat.asked > asked, 2000);
     }
     // Whether the helper writes nothing for `ms` milliseconds.
@@ -235,6 +247,7 @@ private slots:
     void failedWriteEnds();
     void interruptedPollGoesOn();
     void recordsFlowOneByOne();
+    void forwardsOnlyWhileUserSessionIsActive_data();
     void forwardsOnlyWhileUserSessionIsActive();
     void emptyStartIsReported();
     void deviceOpenFailureIsOneLine();
@@ -491,19 +504,28 @@ void TestSeatWatch::recordsFlowOneByOne()
     QVERIFY(!h.errors.text().contains("Failed to clear"));
 }
 
+void TestSeatWatch::forwardsOnlyWhileUserSessionIsActive_data()
+{
+    QTest::addColumn<bool>("lock");
+    QTest::newRow("another session") << false;
+    // The keys typed at the lock screen, the password among them.
+    QTest::newRow("the session locked") << true;
+}
+
 void TestSeatWatch::forwardsOnlyWhileUserSessionIsActive()
 {
+    QFETCH(bool, lock);
     Harness h;
     h.start("motion 100 -50 -50\n", true);
     QVERIFY(h.readMouse()); // the user's session is active
 
     // Another user's session, the greeter or a lock screen of another
     // session: neither keys nor pointer events reach the user's program.
-    h.switchSession(false);
+    h.switchSession(false, lock);
     h.send("key 110 30 press\nkey 120 30 release\nmotion 130 5 5\nbutton 140 272 press\n");
     QVERIFY(h.quiet(500));
 
-    h.switchSession(true);
+    h.switchSession(true, lock);
     h.send("motion 150 7 9\n");
     const auto resumed = h.readMouse();
     QVERIFY(resumed);
