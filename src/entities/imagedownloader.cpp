@@ -3,7 +3,11 @@
 #include "api/downloader.h"
 #include "platform/exif/exifheader.h"
 
+#include <QBuffer>
+#include <QDebug>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
 
 #include <memory>
 
@@ -109,9 +113,7 @@ void ImageDownloader::onUrlDownloaded(const QString &url, Downloader *downloader
                                       const QByteArray &buffer)
 {
     const bool ok = downloader->errorCode() == QNetworkReply::NoError;
-    QPixmap pixmap;
-    if (ok)
-        pixmap.loadFromData(buffer);
+    const QPixmap pixmap = ok ? decodePicture(buffer, url) : QPixmap();
     insertPixmap(url, pixmap);
 
     // Each waiter leaves the map before it is called: a callback may ask for
@@ -140,6 +142,31 @@ void ImageDownloader::onUrlDownloaded(const QString &url, Downloader *downloader
     else if (m_running == 0)
         emit downloadingFinished();
     downloader->deleteLater();
+}
+
+QPixmap ImageDownloader::decodePicture(const QByteArray &bytes, const QString &url)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()
+        || qint64(size.width()) * size.height() > MaxPicturePixels) {
+        qWarning().noquote()
+            << "ImageDownloader: picture of" << url.left(200) << "not decoded:"
+            << (size.isValid()
+                    ? QStringLiteral("%1 x %2 pixels").arg(size.width()).arg(size.height())
+                    : reader.errorString());
+        return QPixmap();
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        qWarning().noquote() << "ImageDownloader: picture of" << url.left(200)
+                             << "cannot be decoded:" << reader.errorString();
+        return QPixmap();
+    }
+    return QPixmap::fromImage(image);
 }
 
 JpgExif ImageDownloader::readRecord(const QByteArray &bytes)

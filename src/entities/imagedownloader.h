@@ -28,6 +28,9 @@ class ImageDownloader : public QObject
 
 public:
     static constexpr int MaxRunning = 8;
+    // The largest picture decoded, in pixels (as the gallery's thumbnails):
+    // a few hundred kilobytes of PNG can stand for gigabytes of pixels.
+    static constexpr qint64 MaxPicturePixels = 64 * 1024 * 1024;
 
     using OnLoaded = std::function<void(const QPixmap &)>;
     using OnProgress = std::function<void(qint64 received, qint64 total)>;
@@ -51,7 +54,8 @@ public:
 
     // The cached pixmap of url (the callables are then dropped unused), or a
     // null pixmap while it is downloaded; onLoaded gets it when it arrives.
-    // A failed download calls onError and never onLoaded. An empty address
+    // A failed download calls onError and never onLoaded; a picture that
+    // cannot be decoded (decodePicture) calls neither. An empty address
     // gives a null pixmap and registers nothing.
     QPixmap loadPixmap(const QString &url, OnLoaded onLoaded, OnProgress onProgress = {},
                        OnError onError = {});
@@ -65,6 +69,9 @@ public:
 
     // The EXIF record of JPEG bytes; empty for anything else.
     static JpgExif readRecord(const QByteArray &bytes);
+    // The picture of bytes; a null pixmap, with a log line, when it cannot
+    // be decoded or its size is unknown or above MaxPicturePixels.
+    static QPixmap decodePicture(const QByteArray &bytes, const QString &url);
 
 signals:
     void downloadingStarted();

@@ -196,6 +196,14 @@ void TestImageDownloader::failuresLeaveNoPicture_data()
     QTest::addColumn<int>("errors");
     QTest::newRow("404") << 404 << QByteArray("<p>no such picture</p>") << 1;
     QTest::newRow("not a picture") << 200 << QByteArray("plain text, not an image") << 0;
+    // A few kilobytes that decode to 81 million pixels: never decoded.
+    QImage huge(9000, 9000, QImage::Format_Mono);
+    huge.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && huge.save(&buffer, "PNG"));
+    QVERIFY(png.size() < 400 * 1024);
+    QTest::newRow("picture of too many pixels") << 200 << png << 0;
 }
 
 void TestImageDownloader::failuresLeaveNoPicture()
@@ -203,7 +211,7 @@ void TestImageDownloader::failuresLeaveNoPicture()
     QFETCH(int, status);
     QFETCH(QByteArray, bytes);
     QFETCH(int, errors);
-    const QString name = QStringLiteral("failed-%1.png").arg(status);
+    const QString name = QStringLiteral("failed-%1-%2.png").arg(status).arg(qHash(bytes));
     const QString url = serve(name, bytes, 0, status);
     QSignalSpy urlDone(m_downloader, &ImageDownloader::urlFinished);
     int errorCalls = 0;
