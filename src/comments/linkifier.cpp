@@ -72,10 +72,41 @@ Linkifier &sharedLinkifier()
     return linkifier;
 }
 
+int linkifiedLength(const QString &text, int limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    int cut = 0;
+    int anchors = 0;
+    bool inTag = false;
+    for (int i = 0; i <= limit; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<') && !inTag) {
+            if (anchors == 0)
+                cut = i;
+            inTag = true;
+            const QStringRef name = text.midRef(i + 1, 3);
+            if (name.startsWith(QLatin1String("a "), Qt::CaseInsensitive)
+                || name.startsWith(QLatin1String("a>"), Qt::CaseInsensitive))
+                ++anchors;
+            else if (name.startsWith(QLatin1String("/a"), Qt::CaseInsensitive) && anchors > 0)
+                --anchors;
+        } else if (c == QLatin1Char('>')) {
+            inTag = false;
+        } else if (!inTag && anchors == 0 && c.isSpace()) {
+            cut = i;
+        }
+    }
+    return cut;
+}
+
 QString linkifyText(const QString &text)
 {
     static const QRegularExpression repair(QStringLiteral("(https?:)(<a href=\")"));
-    QString linked = sharedLinkifier().link(text);
+    const int length = linkifiedLength(text, MaxLinkifiedLength);
+    QString linked = sharedLinkifier().link(length == text.size() ? text : text.left(length));
     linked.replace(repair, QStringLiteral("\\2\\1"));
+    if (length < text.size())
+        linked += text.midRef(length);
     return linked;
 }

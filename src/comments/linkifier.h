@@ -43,8 +43,20 @@ private:
 // first use; its engine goes with the application object.
 Linkifier &sharedLinkifier();
 
+// How much of a comment's text is searched for addresses: the search in
+// the script engine grows with the text, and other people's comments can be
+// of any length.
+constexpr int MaxLinkifiedLength = 20000;
+
 // The text with its addresses (written with a scheme, or bare IPv4
 // addresses) turned into anchors with an href and nothing else; text inside
 // anchors is left alone. A scheme that stands right before an anchor
-// ("https:<a href=\"...") is moved into that anchor's address.
+// ("https:<a href=\"...") is moved into that anchor's address. Only the
+// first linkifiedLength(text, MaxLinkifiedLength) characters are searched;
+// the rest is kept as it is.
 QString linkifyText(const QString &text);
+
+// Where text may be cut for the search, at most limit characters in: the
+// whole text when it is no longer, else the last blank or tag start before
+// the limit that lies outside every tag and anchor (0 when there is none).
+int linkifiedLength(const QString &text, int limit);

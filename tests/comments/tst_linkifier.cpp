@@ -39,6 +39,8 @@ private slots:
     void agreesWithNode();
     void brokenModuleGivesTextBack_data();
     void brokenModuleGivesTextBack();
+    void longTextIsSearchedInItsBeginning_data();
+    void longTextIsSearchedInItsBeginning();
 };
 
 void TestLinkifier::linksAsTheTableSays_data()
@@ -124,6 +126,37 @@ void TestLinkifier::brokenModuleGivesTextBack()
     QCOMPARE(linkifier.link(text), text);
     QCOMPARE(log.count(warning), warningsOverTwoCalls);
     QCOMPARE(linkifier.loadCount(), 1);
+}
+
+void TestLinkifier::longTextIsSearchedInItsBeginning_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cut");
+
+    const QString filler(MaxLinkifiedLength, QLatin1Char('x'));
+    QTest::newRow("short text whole") << "see https://a.test/1" << 20;
+    QTest::newRow("at the last blank")
+        << "a https://a.test/1 " + filler + " https://b.test/2" << 18;
+    const QString anchors = "<p>" + QString(MaxLinkifiedLength / 2 - 20, QLatin1Char('y'))
+        + " <a href=\"https://a.test/\">" + QString(MaxLinkifiedLength, QLatin1Char('z'))
+        + "</a> https://b.test/2</p>";
+    // Never inside an anchor: at its start.
+    QTest::newRow("anchor across the limit") << anchors << int(anchors.indexOf("<a href"));
+    QTest::newRow("no place to cut") << "https://a.test/" + filler << 0;
+}
+
+// The search for addresses in the script engine grows with the text: a
+// long text of other people is searched in its first part only, cut outside
+// tags and anchors, and the rest is kept as it is.
+void TestLinkifier::longTextIsSearchedInItsBeginning()
+{
+    QFETCH(QString, text);
+    QFETCH(int, cut);
+    QCOMPARE(linkifiedLength(text, MaxLinkifiedLength), cut);
+    const QString linked = linkifyText(text);
+    QVERIFY(linked.endsWith(text.mid(cut)));
+    QCOMPARE(linked.count("<a "),
+             text.count("<a ") + (text.left(cut).contains("https://a.test/1") ? 1 : 0));
 }
 
 QTEST_MAIN(TestLinkifier)
