@@ -28,6 +28,7 @@ namespace {
 
 const char *const kEncoderName = "libx264";
 const char *const kDescription = "Screen recording made with Tavo";
+const char *const kFragmentFlags = "frag_keyframe+empty_moov+default_base_moof";
 // libx264 encodes each frame in slices, one per thread (zerolatency), and
 // keeps about 2 MiB of working state per thread at 1080p. A thread per half
 // of a 1080p frame's pixels keeps an encoding well inside a frame period:
@@ -168,13 +169,20 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
     m_codec->max_b_frames = 3;
     m_codec->thread_count = encoderThreads(m_codec->width, m_codec->height);
 
+    // Written as it is captured: a fragment per group of pictures (a
+    // second), each on the disk once it is complete, so a recording whose
+    // program dies (killed, a crash, the power) keeps what was captured up to
+    // its last second, where a file with its index at the end would keep
+    // nothing that plays. Buffered packets are all written at the stop, in
+    // one go: there the index goes first.
+    const char *const movFlags = bufferMode ? "faststart" : kFragmentFlags;
     AVDictionary *muxerOptions = nullptr;
-    result = av_dict_set(&muxerOptions, "movflags", "faststart", 0);
+    result = av_dict_set(&muxerOptions, "movflags", movFlags, 0);
     if (result < 0)
         qWarning() << "can't set format"
-                   << "movflags"
-                   << "faststart"
-                   << "," << avErrorText(result);
+                   << "movflags" << movFlags << "," << avErrorText(result);
+    if (!bufferMode)
+        m_format->flush_packets = 1;
     if (codec) {
         setCodecOption(m_codec, "profile", "main");
         setCodecOption(m_codec, "preset", "superfast");
@@ -557,8 +565,9 @@ void ScreenshotEncoder::stopInternal()
                 noteFailure(QStringLiteral("writing a packet"), m_gate->firstError());
         }
         if (drained >= 0) {
+            // Fragmented, the muxer answers with the size of its index.
             const int result = av_write_trailer(m_format);
-            if (result != 0) {
+            if (result < 0) {
                 qWarning() << "ScreenshotEncoder::stop av_write_trailer failed with code" << result;
                 noteFailure(QStringLiteral("writing the trailer"), result);
             }

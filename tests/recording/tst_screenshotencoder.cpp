@@ -8,15 +8,20 @@
 #include "logcapture.h"
 #include "mediatools.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 
 extern "C" {
@@ -25,6 +30,12 @@ extern "C" {
 }
 
 using namespace encoderfixture;
+
+namespace {
+
+const char *const kRecorderSwitch = "--recorder";
+
+} // namespace
 
 class TestScreenshotEncoder : public QObject
 {
@@ -47,6 +58,7 @@ private slots:
     void longRecordingStaysBounded();
     void packetBufferDropsWholeGroups_data();
     void packetBufferDropsWholeGroups();
+    void killedRecordingKeepsWhatWasCaptured();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -490,5 +502,60 @@ void TestScreenshotEncoder::packetBufferDropsWholeGroups()
         QCOMPARE(buffer.firstKeyFrame(), 0);
 }
 
-QTEST_MAIN(TestScreenshotEncoder)
+// The recording of a program that is killed (SIGKILL) while it records:
+// what was encoded up to its last whole second plays.
+void TestScreenshotEncoder::killedRecordingKeepsWhatWasCaptured()
+{
+    const QString file = path(QStringLiteral("killed.mp4"));
+    QProcess recorder;
+    recorder.setStandardErrorFile(QProcess::nullDevice());
+    recorder.start(QCoreApplication::applicationFilePath(), {kRecorderSwitch, file});
+    QVERIFY(recorder.waitForStarted(30000));
+    QByteArray out;
+    QDeadlineTimer deadline(60000);
+    while (out.count('\n') < 45 && !deadline.hasExpired()
+           && recorder.state() == QProcess::Running) {
+        recorder.waitForReadyRead(1000);
+        out += recorder.readAllStandardOutput();
+    }
+    QVERIFY2(out.count('\n') >= 45, out.constData());
+    recorder.kill();
+    QVERIFY(recorder.waitForFinished(30000));
+    QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
+
+    // 45 pictures at 10 a second were encoded: the first four seconds are
+    // whole fragments.
+    const int frames = mediatools::frameCount(file, "v:0");
+    QVERIFY2(frames >= 40, qPrintable(QString::number(frames)));
+    const QList<QByteArray> atoms = mediatools::topLevelAtoms(file);
+    QVERIFY2(atoms.contains("moov") && atoms.contains("moof"), atoms.join(' ').constData());
+    qInfo("%d of %d pictures kept after the kill", frames, int(out.count('\n')));
+}
+
+// --recorder FILE: records 64 x 48 pictures at 10 a second into FILE, one
+// line printed per encoded picture, until it is killed.
+int runRecorder(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    Globals::instance().settings()->setUseAudioDevice(false);
+    const QSize size(64, 48);
+    ScreenshotEncoder encoder;
+    if (!encoder.start(size, app.arguments().value(2), 10))
+        return 2;
+    for (int i = 0;; ++i) {
+        encoder.encode(qint64(i) * 100, picture(size, i));
+        std::printf("%d\n", i);
+        std::fflush(stdout);
+        QThread::msleep(20);
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], kRecorderSwitch) == 0)
+        return runRecorder(argc, argv);
+    QApplication app(argc, argv);
+    TestScreenshotEncoder test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_screenshotencoder.moc"
