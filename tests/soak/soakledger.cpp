@@ -86,10 +86,10 @@ bool SoakLedger::recordInto(const QString &path, QString *error)
                         "CREATE TABLE IF NOT EXISTS soak_recorded (seq INTEGER PRIMARY KEY "
                         "AUTOINCREMENT, id INTEGER, id_start_action INTEGER, type INTEGER, "
                         "data BLOB)"))
-        && query.exec(QStringLiteral(
-            "CREATE TRIGGER IF NOT EXISTS soak_record AFTER INSERT ON actions BEGIN "
-            "INSERT INTO soak_recorded (id, id_start_action, type, data) "
-            "VALUES (new.id, new.id_start_action, new.type, new.data); END"));
+        && query.exec(
+            QStringLiteral("CREATE TRIGGER IF NOT EXISTS soak_record AFTER INSERT ON actions BEGIN "
+                           "INSERT INTO soak_recorded (id, id_start_action, type, data) "
+                           "VALUES (new.id, new.id_start_action, new.type, new.data); END"));
     if (!ok)
         *error = query.lastError().text();
     return ok;
@@ -132,7 +132,8 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
     // The service's timers, the deleted ones too, by start and task.
     QHash<QString, QList<QJsonObject>> timersByKey;
     const auto addTimer = [&](const QJsonObject &timer) {
-        timersByKey[timerKey(timer.value("dta_start").toString(), timer.value("id_issue").toInt(-1))]
+        timersByKey[timerKey(timer.value("dta_start").toString(),
+                             timer.value("id_issue").toInt(-1))]
             .append(timer);
     };
     for (const QJsonValue &timer : stored.value(QStringLiteral("timers")).toObject())
@@ -197,9 +198,8 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
                 known.insert(made.value("id").toInt());
             if (found.size() > 1) {
                 m_figures.duplicates += found.size() - 1;
-                m_problems << QStringLiteral("the start at %1 made %2 timers")
-                                  .arg(key)
-                                  .arg(found.size());
+                m_problems
+                    << QStringLiteral("the start at %1 made %2 timers").arg(key).arg(found.size());
             }
             if (found.isEmpty() && !isRefused(row)) {
                 ++m_figures.lost;
@@ -256,7 +256,8 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
         const int id = timer.value("id").toInt();
         if (!known.contains(id)) {
             ++m_figures.duplicates;
-            m_problems << QStringLiteral("timer %1 (%2) on the service was never stored; stored: %3")
+            m_problems << QStringLiteral(
+                              "timer %1 (%2) on the service was never stored; stored: %3")
                               .arg(id)
                               .arg(timerKey(timer.value("dta_start").toString(),
                                             timer.value("id_issue").toInt(-1)),

@@ -38,8 +38,8 @@ namespace {
 const QString kTest = QStringLiteral("tst_soak");
 // The engine's wall clock of the first run: a morning, far from midnight.
 const QDateTime kVirtualStart(QDate(2026, 3, 10), QTime(6, 0), Qt::UTC);
-const QStringList kTimerPaths {"/timers", "/timers/change-dta-end",
-                               "/timers-activity-input/create", "/timers-screens/create"};
+const QStringList kTimerPaths {"/timers", "/timers/change-dta-end", "/timers-activity-input/create",
+                               "/timers-screens/create"};
 
 int envInt(const char *name, int fallback)
 {
@@ -144,9 +144,9 @@ bool TestSoak::launch(bool first)
     // Later than anything the last run's engine can have reached.
     m_launchVirtual = first ? kVirtualStart
                             : m_launchVirtual.addMSecs(m_sinceLaunch.elapsed() * m_rate + 120000);
-    m_tavo.setEnvironment(QStringLiteral("TAVO_TEST_ENGINE_CLOCK"),
-                          QStringLiteral("%1,%2").arg(m_rate).arg(
-                              m_launchVirtual.toMSecsSinceEpoch()));
+    m_tavo.setEnvironment(
+        QStringLiteral("TAVO_TEST_ENGINE_CLOCK"),
+        QStringLiteral("%1,%2").arg(m_rate).arg(m_launchVirtual.toMSecsSinceEpoch()));
     m_sinceLaunch.start();
     if (first)
         return m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(),
@@ -169,8 +169,9 @@ bool TestSoak::findAndStart(bool first)
         }
         // The screenshot consent is another test's; given here as the
         // consent page leaves it.
-        QSettings settings(m_tavo.dataFolder() + QStringLiteral("/../../../XDG_CONFIG_HOME/"
-                                                                 "Vantoral/Tavo.conf"),
+        QSettings settings(m_tavo.dataFolder()
+                               + QStringLiteral("/../../../XDG_CONFIG_HOME/"
+                                                "Vantoral/Tavo.conf"),
                            QSettings::IniFormat);
         settings.setValue(AppInitAPI::userGroup(QStringLiteral("ada@example.test"))
                               + QStringLiteral("/agreeToScreenshot"),
@@ -374,18 +375,17 @@ void TestSoak::faultsNeverLoseOrDoubleTime()
     SoakLedger ledger;
     const bool clean = ledger.check(databasePath(), m_service.data(), m_deleted);
     const int ran = qMin(m_cycle, cycles + 1) - 1;
-    const QString figures
-        = QStringLiteral("seed %1, cycles %2, kills %3, clock rate %4: %5")
-              .arg(seed)
-              .arg(ran)
-              .arg(m_kills)
-              .arg(m_rate)
-              .arg(ledger.summary());
+    const QString figures = QStringLiteral("seed %1, cycles %2, kills %3, clock rate %4: %5")
+                                .arg(seed)
+                                .arg(ran)
+                                .arg(m_kills)
+                                .arg(m_rate)
+                                .arg(ledger.summary());
     qInfo().noquote() << "soak:" << figures;
     QFile out(artefactPath(kTest, QStringLiteral("figures-%1.txt").arg(seed)));
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        out.write((figures + "\n" + m_faults.join("\n") + "\n" + ledger.problems().join("\n"))
-                      .toUtf8());
+        out.write(
+            (figures + "\n" + m_faults.join("\n") + "\n" + ledger.problems().join("\n")).toUtf8());
     QVERIFY2(clean, qPrintable(ledger.problems().mid(0, 20).join("\n")));
     QCOMPARE(left, 0);
 }
