@@ -16,10 +16,16 @@
 // clock ticks; when the reference used none, its share is below one tick
 // and the ratio is given as at least the ratio to one tick. The main
 // threads' shares come from their scheduler statistics, in nanoseconds.
+// The time is also cut into five paired rounds, in which every thread of
+// tavo's main process, of the idle window and of a second reference window
+// whose label shows the time of day, set once a second (startup_reference
+// --clock), is measured at the same moments: the time on a processor and
+// the wake-ups (context switches) per second, min, median and max.
 #include "fakeservice.h"
 #include "mainroad.h"
 #include "tavoprocess.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,7 +34,12 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <unistd.h>
 
 namespace {
@@ -108,6 +119,69 @@ QString listRequests(FakeService &service)
     return QStringLiteral("%1 task list requests, per-page up to %2").arg(count).arg(perPage);
 }
 
+// Each thread of a process: its time on a processor (nanoseconds, from the
+// scheduler's statistics) and its wake-ups (context switches, voluntary and
+// not), by thread id.
+struct ThreadSample
+{
+    double cpuNs = 0;
+    double wakeups = 0;
+};
+using ThreadTotals = std::map<QString, ThreadSample>;
+
+ThreadTotals threadTotals(qint64 pid)
+{
+    ThreadTotals totals;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        ThreadSample &t = totals[tid];
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            t.cpuNs = schedstat.readAll().split(' ').value(0).toDouble();
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:")
+                    || line.startsWith("nonvoluntary_ctxt_switches:"))
+                    t.wakeups += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+            }
+        }
+    }
+    return totals;
+}
+
+// What the threads did between two samples: a thread that began meanwhile
+// counts from zero; one that ended meanwhile is lost (its last figures are
+// gone with it), so short-lived threads count low.
+ThreadSample between(const ThreadTotals &before, const ThreadTotals &after)
+{
+    ThreadSample d;
+    for (const auto &[tid, now] : after) {
+        const auto it = before.find(tid);
+        const ThreadSample then = it == before.end() ? ThreadSample() : it->second;
+        d.cpuNs += now.cpuNs - then.cpuNs;
+        d.wakeups += now.wakeups - then.wakeups;
+    }
+    return d;
+}
+
+struct Spread
+{
+    double min, median, max;
+};
+
+Spread spread(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? Spread {-1, -1, -1} : Spread {v.front(), v[v.size() / 2], v.back()};
+}
+
+void printSpread(const char *name, const std::vector<double> &values, const char *unit)
+{
+    const Spread s = spread(values);
+    std::printf("  %-34s %9.4f %9.4f %9.4f  %s\n", name, s.min, s.median, s.max, unit);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -141,13 +215,20 @@ int main(int argc, char **argv)
         || MainRoad::waitForTimerLog(service, "start", 1, 30000).isEmpty())
         return fail(QStringLiteral("the timer did not start: ") + road.errorString());
 
-    QProcess reference;
+    // The references run as tavo does, without GL: an idle window, and one
+    // whose label shows the time of day, set once a second.
+    QProcessEnvironment noGl = QProcessEnvironment::systemEnvironment();
+    noGl.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    QProcess reference, clockWindow;
+    reference.setProcessEnvironment(noGl);
+    clockWindow.setProcessEnvironment(noGl);
     reference.start(QStringLiteral(REFERENCE_PROGRAM), {});
+    clockWindow.start(QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("--clock")});
     bool shown = false;
     TavoProcess::xdotool({"search", "--sync", "--onlyvisible", "--name", "^Startup reference$"},
                          &shown);
-    if (!shown)
-        return fail(QStringLiteral("the reference window did not show"));
+    if (!shown || !clockWindow.waitForStarted())
+        return fail(QStringLiteral("the reference windows did not show"));
 
     // Both settle (the list's pages, the socket, the first paint); the
     // pointer rests where no hover changes anything.
@@ -157,16 +238,42 @@ int main(int argc, char **argv)
     const qint64 referencePid = reference.processId();
     const Sample mainBefore = sample(tavoMain), launcherBefore = sample(launcher),
                  referenceBefore = sample(referencePid);
+    const qint64 clockPid = clockWindow.processId();
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(seconds * 1000);
+    // Paired rounds: every program sampled at the same moments.
+    constexpr int kRounds = 5;
+    std::map<std::string, std::vector<double>> rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        const ThreadTotals t0 = threadTotals(tavoMain), c0 = threadTotals(clockPid),
+                           r0 = threadTotals(referencePid);
+        QElapsedTimer roundClock;
+        roundClock.start();
+        QTest::qWait(seconds * 1000 / kRounds);
+        const double s = roundClock.nsecsElapsed() / 1e9;
+        const ThreadTotals t1 = threadTotals(tavoMain), c1 = threadTotals(clockPid),
+                           r1 = threadTotals(referencePid);
+        const ThreadSample t = between(t0, t1), c = between(c0, c1), r = between(r0, r1);
+        const double tavoCpu = 100 * t.cpuNs / 1e9 / s;
+        const double clockCpu = 100 * c.cpuNs / 1e9 / s;
+        rounds["tavo cpu"].push_back(tavoCpu);
+        rounds["clock window cpu"].push_back(clockCpu);
+        rounds["idle window cpu"].push_back(100 * r.cpuNs / 1e9 / s);
+        rounds["tavo / clock window cpu"].push_back(clockCpu > 0 ? tavoCpu / clockCpu : -1);
+        rounds["tavo wake-ups"].push_back(t.wakeups / s);
+        rounds["clock window wake-ups"].push_back(c.wakeups / s);
+        rounds["idle window wake-ups"].push_back(r.wakeups / s);
+        rounds["tavo threads"].push_back(double(t1.size()));
+    }
     const double wall = clock.nsecsElapsed() / 1e9;
     const Figures main = figures(mainBefore, sample(tavoMain), wall);
     const Figures launch = figures(launcherBefore, sample(launcher), wall);
     const Figures idle = figures(referenceBefore, sample(referencePid), wall);
     const bool stillRunning = MainRoad::timerLog(service, "stop").isEmpty();
     reference.terminate();
+    clockWindow.terminate();
     reference.waitForFinished(5000);
+    clockWindow.waitForFinished(5000);
 
     std::printf("%.1f s without input, timer running: %s; %s\n", wall, stillRunning ? "yes" : "NO",
                 qPrintable(listRequests(service)));
@@ -194,6 +301,15 @@ int main(int argc, char **argv)
     std::printf("ratio main+launcher/reference: cpu %s%.2f   peak rss %.2f\n", atLeast,
                 (main.cpuPercent + launch.cpuPercent) / idleCpu,
                 (main.peakMiB + launch.peakMiB) / idle.peakMiB);
+    std::printf("%d paired rounds of %.1f s, every thread (scheduler statistics):\n", kRounds,
+                wall / kRounds);
+    std::printf("  %-34s %9s %9s %9s\n", "", "min", "median", "max");
+    for (const char *name : {"tavo cpu", "clock window cpu", "idle window cpu"})
+        printSpread(name, rounds[name], "% of a core");
+    printSpread("tavo / clock window cpu", rounds["tavo / clock window cpu"], "x");
+    for (const char *name : {"tavo wake-ups", "clock window wake-ups", "idle window wake-ups"})
+        printSpread(name, rounds[name], "per second");
+    printSpread("tavo threads", rounds["tavo threads"], "");
     tavo.stop();
     return stillRunning ? 0 : 1;
 }
