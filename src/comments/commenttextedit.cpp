@@ -3,6 +3,7 @@
 #include "attachdocumentobject.h"
 #include "attachdocumentobjectline.h"
 #include "core/screenhelpers.h"
+#include "widgets/commandkey.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDebug>
@@ -119,6 +120,12 @@ bool CommentTextEdit::isSend(const QKeyEvent *event) const
 
 void CommentTextEdit::keyPressEvent(QKeyEvent *event)
 {
+    // A command goes on to the editor's parents (the page's keys) and never
+    // lands in the text.
+    if (isCommandKey(event)) {
+        event->ignore();
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool send = isSend(event);
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

@@ -1,6 +1,7 @@
 #include "globalhotkey.h"
 
 #include <QDebug>
+#include <QKeyEvent>
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
@@ -171,6 +172,21 @@ QList<QKeySequence> GlobalHotKey::registeredShortcuts()
     Registry &r = registry();
     QMutexLocker lock(&r.mutex);
     return r.owners.keys();
+}
+
+bool GlobalHotKey::isHotKeyPress(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == 0 || key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control
+        || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr)
+        return false;
+    const QKeySequence pressed(key | int(event->modifiers() & ~Qt::KeypadModifier));
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    for (auto it = r.owners.cbegin(); it != r.owners.cend(); ++it)
+        if (it.key().matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    return false;
 }
 
 void GlobalHotKey::dispatchKeyPress(const QString &pressedText)

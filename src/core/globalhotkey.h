@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QKeyEvent;
+
 // One global shortcut of the program. It grabs nothing from the desktop: it
 // watches the key presses that the process-wide input hook reports and emits
 // activated() when a pressed sequence equals its own. A process-wide
@@ -37,6 +39,9 @@ public:
 
     // The sequences held in the registry, in key-sequence order.
     static QList<QKeySequence> registeredShortcuts();
+    // Whether a key press that a widget received is the sequence of a
+    // registered hot key: such a press is the hot key's, not the widget's.
+    static bool isHotKeyPress(const QKeyEvent *event);
     // The sequence a key-sequence text stands for; an empty sequence when
     // the text does not name one. SUPER is the Meta key, ALTGR the AltGr
     // (group switch) modifier.

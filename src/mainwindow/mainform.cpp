@@ -264,6 +264,9 @@ void MainForm::floatOverCommentsView(QWidget *widget, const QSize &size)
     const QPoint topLeft = widget->geometry().topLeft();
     ui->verticalLayout_3->removeWidget(widget);
     widget->setGeometry(QRect(topLeft, size));
+    // Out of the layout it floats over the list, which would otherwise lie
+    // on top of a widget made before it and take its clicks.
+    widget->raise();
 }
 
 void MainForm::setUpCommentsPage()

@@ -34,6 +34,7 @@
 #include "tasks/currenttaskbar.h"
 #include "tasks/dropbase.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/commandkey.h"
 #include "widgets/delayedpixmap.h"
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
@@ -105,6 +106,7 @@ void MainForm::connectCommentsPage()
     connect(ui->priorityLabel, &ClickableLabel::clicked, this, &MainForm::togglePriorityDrop);
     connect(ui->ticketNameLabel, &QLineEdit::editingFinished, this, &MainForm::renameTicket);
     ui->ticketCommentsPage->installEventFilter(this);
+    ui->ticketNameLabel->installEventFilter(this);
     ui->bug->installEventFilter(this);
     ui->priorityLabel->installEventFilter(this);
 
@@ -320,10 +322,14 @@ std::function<void(BaseAPI *)> MainForm::headerFailureHandler()
 // --- Keys of the page --------------------------------------------------------
 
 // Alt+1 ... Alt+8 set the open task's priority; two Escapes within a moment
-// leave the page. Escape always goes on to the page.
+// leave the page. Escape always goes on to the page. The name field sees a
+// key before the page and would type a command key (a digit held with Alt,
+// the key of a global hot key), so its keys are watched too; Escape there
+// goes on to the page and counts there.
 bool MainForm::filterCommentsPageKey(QObject *watched, QEvent *event)
 {
-    if (watched != ui->ticketCommentsPage || event->type() != QEvent::KeyPress
+    const bool page = watched == ui->ticketCommentsPage;
+    if ((!page && watched != ui->ticketNameLabel) || event->type() != QEvent::KeyPress
         || !ui->priorityLabel->isVisible())
         return false;
     const auto *key = static_cast<QKeyEvent *>(event);
@@ -334,6 +340,8 @@ bool MainForm::filterCommentsPageKey(QObject *watched, QEvent *event)
         sendTicketPriority(priorityRow);
         return true;
     }
+    if (!page)
+        return isCommandKey(key);
     if (key->key() != Qt::Key_Escape)
         return false;
     if (doubleEscapePressed) {
