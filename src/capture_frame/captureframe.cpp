@@ -85,6 +85,10 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     connect(cache, &CacheManager::shareApiError, this, &CaptureFrame::onShareError);
     connect(this, &Drawer::drawingModeChanged, this, &CaptureFrame::updateControls);
     connect(this, &Drawer::selectedObjectChanged, this, &CaptureFrame::updateCopyShortcuts);
+    connect(this, &Drawer::selectedObjectChanged, this, [this] {
+        if (m_drawingMode == NoTool && selectedObject() && Globals::hintsEnabled(-1))
+            showNextToolHint(NoTool);
+    });
     // A new screen layout has its own work area.
     connect(qApp, &QGuiApplication::screenAdded, this, &CaptureFrame::onScreensChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, &CaptureFrame::onScreensChanged);
@@ -408,6 +412,9 @@ void CaptureFrame::closeFrame()
     m_screenshotsGallery->hide();
     m_cancelWidget->hide();
     m_contextMenu->hide();
+    // A button's hint goes with the window: a pointer still on the button
+    // when it closed sends no leave, and the next window would show it.
+    hideButtonHint();
     releaseKeyboard();
     close();
 }
@@ -474,6 +481,9 @@ void CaptureFrame::onKeyPressed(const QString &keySequence)
     if (m_mode == Recording)
         showTypedKey(keySequence);
     if (!isVisible() || keySequence != QLatin1String("ESC"))
+        return;
+    // Escape closes an open microphone list first, not the window.
+    if (m_recordsBar && m_recordsBar->closeMicrophoneList())
         return;
     if (m_mode == SelectArea)
         onCancel();

@@ -90,6 +90,7 @@ public:
     QPushButton *cancelButton() const { return m_cancelButton; }
     VideoRecIndicatorLabel *recIndicator() const { return m_recIndicator; }
     AnimatedLabel *hintLabel() const { return m_hintLabel; }
+    AnimatedLabel *toolHintLabel() const { return m_toolHintLabel; }
     QWidget *recordsBarWidget() const;
     NativeScreenRecorder *recorder() const { return m_recorder; }
     QLabel *keyboardLabel() const { return m_keyboardLabel; }

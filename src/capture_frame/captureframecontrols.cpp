@@ -569,6 +569,8 @@ void CaptureFrame::showHint(const QString &text, int rollInMs, int displayMs, in
 void CaptureFrame::showToolHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
                                 bool countdown)
 {
+    // Both captions take the same place on the screen: one at a time.
+    m_hintLabel->stop();
     m_toolHintLabel->stop();
     startCaption(m_toolHintLabel, text, rollInMs, displayMs, rollOutMs, countdown);
 }
@@ -585,6 +587,10 @@ void CaptureFrame::startCaption(AnimatedLabel *label, const QString &text, int r
 void CaptureFrame::showNextToolHint(int tool)
 {
     if (m_toolHintLabel->isVisible())
+        return;
+    // Without a tool the hint is about moving the selected object: it waits
+    // until there is one.
+    if (tool == NoTool && !selectedObject())
         return;
     const QString text = Globals::nextHintForTool(tool);
     if (!text.isEmpty())

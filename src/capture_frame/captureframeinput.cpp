@@ -221,6 +221,9 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
         if (m_leftPressed) {
             setMode(DragArea);
             m_selection = QRect(p, QSize(1, 1));
+            // The caption asked for this drag; it would lie over the region
+            // and its size while they are drawn.
+            hideHint();
         } else if (m_mode == SelectArea && !m_rightPressed) {
             updateSelectHints(false);
         }

@@ -255,6 +255,14 @@ void RecordsButtonMenu::onMicClicked()
     m_dropMic->showDrop(cursorPosition(), px250, parentWidget());
 }
 
+bool RecordsButtonMenu::closeMicrophoneList()
+{
+    if (!m_dropMic || !m_dropMic->isVisible())
+        return false;
+    m_dropMic->hide();
+    return true;
+}
+
 void RecordsButtonMenu::onMicChosen(int index)
 {
     const QList<Entry> &entries = sharedEntries();

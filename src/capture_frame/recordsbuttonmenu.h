@@ -71,6 +71,8 @@ public:
     RecordButton *galleryButton() const { return m_galleryButton; }
     RecordButton *closeButton() const { return m_closeButton; }
     DropMic *microphonePopup() const;
+    // Hides the microphone list when it is open; false when it was not.
+    bool closeMicrophoneList();
 
 signals:
     void updateInput();

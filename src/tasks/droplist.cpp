@@ -162,6 +162,9 @@ void DropMic::showDrop(const QPoint &globalPos, int width, const QWidget *par)
     }
     resize(r.size());
     move(par ? par->mapFromGlobal(r.topLeft()) : r.topLeft());
-    setFocus(Qt::PopupFocusReason);
     show();
+    // A list inside its window lies over the widgets made after it only
+    // when raised; a hidden widget takes no focus.
+    raise();
+    setFocus(Qt::PopupFocusReason);
 }
