@@ -45,6 +45,7 @@ struct Tables
     QMutex thumbsMutex;
     QCache<QString, QImage> thumbs {int(CacheThumbnails::DefaultThumbBudget)};
     QSet<QString> rendering; // keys queued in the pool (thumbsMutex)
+    QSet<QString> failedIds; // screenshots whose last download failed (pathsMutex)
     std::atomic<qint64> maxBodyBytes {CacheThumbnails::DefaultMaxBodyBytes};
     QThreadPool pool;
     Tables() { pool.setMaxThreadCount(2); }
@@ -546,9 +547,17 @@ void CacheThumbnails::onDownloadFinished(const DownloadItem &item, Downloader *d
         if (!reader.canRead() || !fitsDecoding(size))
             failure = QStringLiteral("no picture that can be decoded");
     }
+    {
+        QMutexLocker lock(&tables().pathsMutex);
+        if (failure.isEmpty())
+            tables().failedIds.remove(item.id);
+        else
+            tables().failedIds.insert(item.id);
+    }
     if (!failure.isEmpty()) {
         qInfo().noquote() << "CacheThumbnails: download of" << item.id << shownUrl
                           << "failed:" << failure;
+        emit downloadFailed(item.id);
     } else {
         const JpgExif exif = readExif(bytes);
         if (!exif.dateTime.isValid() || exif.software.isEmpty()) {
@@ -666,6 +675,12 @@ void CacheThumbnails::dropDamaged(const QString &key, const QString &path, const
 }
 
 // --- Tables --------------------------------------------------------------------
+
+bool CacheThumbnails::hasFailedDownload(const QString &id)
+{
+    QMutexLocker lock(&tables().pathsMutex);
+    return tables().failedIds.contains(id);
+}
 
 bool CacheThumbnails::contains(const QString &key)
 {

@@ -113,6 +113,9 @@ public:
 
     // --- Process-wide tables ---------------------------------------------------
     static bool contains(const QString &key);
+    // Whether the last download of that screenshot failed (the gallery marks
+    // its tile); a later successful download clears it.
+    static bool hasFailedDownload(const QString &id);
     static QString thumbPath(const QString &key);
     static QString screenshotKey(const QString &id, const QSize &size, int corner);
     static QString videoKey(const QString &videoPath, const QSize &size, int corner);
@@ -159,6 +162,9 @@ signals:
     void updated();
     // A downloaded screenshot was stored and its thumbnail rendered.
     void updatedById(const QString &id);
+    // The download of a screenshot failed; it is asked for again by a later
+    // load.
+    void downloadFailed(const QString &id);
     // Any thumbnail asked for is rendered (from any cache object).
     void thumbnailReady(const QString &key);
 

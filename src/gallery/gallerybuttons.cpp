@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 QFont fontello(int pixelSize)
@@ -243,11 +245,15 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
     if (!hasPicture())
         requestPicture();
     const QPixmap shown = pixmap(Qt::ReturnByValue);
+    const bool failed
+        = shown.isNull() && m_type == Screenshot && CacheThumbnails::hasFailedDownload(m_id);
     if (m_hovered) {
         QPainter painter(this);
         painter.setClipPath(m_framePath);
         if (!shown.isNull())
             painter.drawPixmap(m_zoomRect, shown);
+        if (failed)
+            paintFailedMark(&painter);
         painter.setPen(m_framePen);
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(m_framePath);
@@ -255,11 +261,44 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
     }
     if (shown.isNull()) {
         QLabel::paintEvent(event);
+        if (failed) {
+            QPainter painter(this);
+            paintFailedMark(&painter);
+        }
         return;
     }
     QPainter painter(this);
     painter.setClipPath(m_framePath);
     painter.drawPixmap(rect(), shown);
+}
+
+// A screenshot whose picture could not be fetched: a ring with an
+// exclamation mark over a short note, so it does not pass for one still
+// loading.
+void ImageButtonBig::paintFailedMark(QPainter *painter) const
+{
+    const QColor mark(0xc4, 0x45, 0x12);
+    const int ring = std::max(8, std::min(width(), height()) / 3);
+    QFont font = this->font();
+    font.setPixelSize(std::max(8, std::min(scaledPx(12), width() / 8)));
+    const QString note = tr("Not loaded");
+    const int noteHeight = QFontMetrics(font).height();
+    const int top = (height() - ring - px5 - noteHeight) / 2;
+    const QRect circle((width() - ring) / 2, top, ring, ring);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(mark, std::max(2, ring / 10)));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(circle.adjusted(1, 1, -1, -1));
+    QFont bang = font;
+    bang.setBold(true);
+    bang.setPixelSize(std::max(8, ring * 2 / 3));
+    painter->setFont(bang);
+    painter->drawText(circle, Qt::AlignCenter, QStringLiteral("!"));
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    painter->drawText(QRect(0, circle.bottom() + px5, width(), noteHeight), Qt::AlignCenter, note);
+    painter->restore();
 }
 
 void ImageButtonBig::mousePressEvent(QMouseEvent *event)

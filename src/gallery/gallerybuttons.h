@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QString>
 
+class QPainter;
+
 // Colours of the gallery's marks.
 namespace GalleryColors {
 inline QColor accent()
@@ -126,6 +128,7 @@ private:
     void toggleCheck();
     void showCheckState();
     void requestPicture();
+    void paintFailedMark(QPainter *painter) const;
     QString thumbKey() const;
 
     ClickableLabel *m_checkLabel;

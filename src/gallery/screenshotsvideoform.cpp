@@ -79,6 +79,8 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent)
     connect(this, &ScreenshotsVideoForm::updateThumbsCache, m_thumbnails,
             &CacheThumbnails::updateThumbsCache);
     connect(m_thumbnails, &CacheThumbnails::updatedById, this, &ScreenshotsVideoForm::repaintById);
+    connect(m_thumbnails, &CacheThumbnails::downloadFailed, this,
+            &ScreenshotsVideoForm::repaintById);
     m_busyTimer.setSingleShot(true);
     m_busyTimer.setInterval(500);
     connect(&m_busyTimer, &QTimer::timeout, this, &ScreenshotsVideoForm::unbusy);
@@ -262,6 +264,11 @@ void ScreenshotsVideoForm::buildLayout()
         row->addWidget(widget);
     row->addSpacerItem(new QSpacerItem(25, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     row->addWidget(m_browserButton);
+    // The window's own way out, also where no window manager draws a frame.
+    m_closeButton
+        = makeButton(QStringLiteral("buttonClose"), tr("Close"), white, {scaledPx(80), h});
+    row->addWidget(m_closeButton);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
     m_deleteButton->setEnabled(false);
     connect(m_browserButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::openInBrowser);
     connect(m_deleteButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::confirmDelete);
@@ -495,6 +502,11 @@ void ScreenshotsVideoForm::ctrlUp()
 
 void ScreenshotsVideoForm::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        hide();
+        return;
+    }
     if (event->modifiers() & Qt::ControlModifier)
         ctrlDown(true);
     QWidget::keyPressEvent(event);

@@ -69,6 +69,7 @@ public:
     QPushButton *deselectButton() const { return m_deselectButton; }
     QPushButton *deleteButton() const { return m_deleteButton; }
     QPushButton *browserButton() const { return m_browserButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
     CategoryDialogConfirm *confirmation() const { return m_confirmation; }
     int runningThumbnailers() const { return m_runningThumbnailers; }
     QStringList queuedThumbnails() const { return m_videoQueue.keys(); }
@@ -173,5 +174,6 @@ private:
     QPushButton *m_deselectButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPushButton *m_browserButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
     QPointer<CategoryDialogConfirm> m_confirmation;
 };

@@ -375,8 +375,8 @@ void TestGalleryProcess::browseViewDeleteShare()
     QTest::qWait(1500);
     look(
         "10-shared-link.png", [](const QImage &) { return true; }, nullptr, 0);
-    QVERIFY(xdo({"key", "Escape"}));
-    QVERIFY(xdo({"key", "Escape"}));
+    // The share closed the viewer; the gallery stays (an Escape now would
+    // close it).
 
     // The blue screenshot: its check mark, "Delete selected", "YES"; the
     // request reaches the service and its tile goes.

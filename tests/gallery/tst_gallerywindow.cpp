@@ -1,0 +1,186 @@
+// The gallery window as a person closes it and reads it: Escape and its own
+// Close button through the shown window, and a screenshot whose picture
+// could not be fetched marked as such, not left as a tile still loading.
+#include "gallery/cachethumbnails.h"
+#include "gallery/gallerybuttons.h"
+#include "gallery/screenshotsvideoform.h"
+
+#include "core/globals.h"
+#include "core/settings.h"
+#include "widgets/uimetrics.h"
+
+#include "artefacts.h"
+#include "picturefixture.h"
+#include "servicecall.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+constexpr int Wait = 20000;
+const QString kTest = QStringLiteral("tst_gallerywindow");
+
+QJsonObject screen(int id, const QDateTime &created, const QString &url)
+{
+    return QJsonObject {
+        {"id", id},
+        {"type", "image"},
+        {"dta_create", created.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+        {"url", url},
+        {"is_shared", false},
+        {"hash", QString("h%1").arg(id)},
+        {"shared_url", QJsonValue()},
+        {"activated", false}};
+}
+
+// Pixels of the reddish mark colour in a picture.
+int markPixels(const QImage &picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 110 && c.blue() < 80)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+class TestGalleryWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void closesThroughTheWindow_data();
+    void closesThroughTheWindow();
+    void failedThumbnailIsMarked();
+
+private:
+    bool showForm(ScreenshotsVideoForm &form);
+
+    FakeService m_service;
+    QTemporaryDir m_dir;
+};
+
+void TestGalleryWindow::initTestCase()
+{
+    QVERIFY(QFontDatabase::addApplicationFont(":/assets/fonts/tavo-font.ttf") >= 0);
+    QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
+    QVERIFY(m_dir.isValid());
+}
+
+void TestGalleryWindow::init()
+{
+    Settings *settings = Globals::instance().settings();
+    settings->setRecordingDir(m_dir.path());
+    settings->setScreenGalleryGeometry(QRect());
+    settings->setScreenshotThumbsSize(scaledPx(80));
+}
+
+void TestGalleryWindow::cleanup()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ScreenshotsVideoForm *>(widget))
+            delete widget;
+    }
+}
+
+bool TestGalleryWindow::showForm(ScreenshotsVideoForm &form)
+{
+    form.resize(900, 500);
+    form.show();
+    form.activateWindow();
+    return QTest::qWaitForWindowExposed(&form);
+}
+
+void TestGalleryWindow::closesThroughTheWindow_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Close button") << "button";
+}
+
+void TestGalleryWindow::closesThroughTheWindow()
+{
+    QFETCH(QString, way);
+
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QWindow *window = form.windowHandle();
+    QPushButton *close = form.closeButton();
+    QVERIFY(close && close->isVisible());
+    // The button sits in the row, inside the window and beside the others.
+    const QRect button(close->mapTo(&form, QPoint(0, 0)), close->size());
+    QVERIFY2(form.rect().contains(button), "the Close button is cut off");
+    const QRect browser(form.browserButton()->mapTo(&form, QPoint(0, 0)),
+                        form.browserButton()->size());
+    QVERIFY(!button.intersects(browser));
+    form.grab().save(artefactPath(kTest, QStringLiteral("item9-gallery-close.png")));
+    if (way == QLatin1String("escape")) {
+        QTest::keyClick(window, Qt::Key_Escape);
+    } else {
+        const QPoint at = button.center();
+        QCOMPARE(form.childAt(at), static_cast<QWidget *>(close));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QTRY_VERIFY(form.isHidden());
+}
+
+void TestGalleryWindow::failedThumbnailIsMarked()
+{
+    const QDateTime base(QDate::currentDate().addDays(-1), QTime(12, 0));
+    const QString good = picturefixture::serve(
+        m_service, QStringLiteral("/files/2201.jpg"),
+        picturefixture::imageBytes(QColor(40, 160, 60), "JPG", QSize(96, 64)));
+    const QString missing
+        = picturefixture::serve(m_service, QStringLiteral("/files/2202.jpg"), "gone", 0, 404);
+    QVERIFY(!good.isEmpty() && !missing.isEmpty());
+    QVERIFY(m_service.patchData(QJsonObject {
+        {"drawScreens",
+         QJsonArray {screen(2201, base, good), screen(2202, base.addSecs(-60), missing)}}}));
+
+    ScreenshotsVideoForm form;
+    CacheThumbnails::Session session = CacheThumbnails::currentSession();
+    session.email = QStringLiteral("gallerywindow@tavo.test");
+    session.token = servicecall::kSeedToken;
+    form.thumbnails()->setSession(session);
+    QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
+    QVERIFY(showForm(form));
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    QTest::qWait(600);
+    form.filterBox()->setCurrentIndex(2);
+    QVERIFY(loaded.count() > 0 || loaded.wait(Wait));
+
+    const auto tileOf = [&](const QString &id) -> ImageButtonBig * {
+        for (ImageButtonBig *tile : form.findChildren<ImageButtonBig *>())
+            if (tile->isVisible() && tile->id() == id)
+                return tile;
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(CacheThumbnails::hasFailedDownload(QStringLiteral("2202")), Wait);
+    QTRY_VERIFY_WITH_TIMEOUT(tileOf("2201") && tileOf("2201")->hasPicture(), Wait);
+    ImageButtonBig *failed = tileOf("2202");
+    QVERIFY(failed);
+    QVERIFY(!failed->hasPicture());
+    QTRY_VERIFY(markPixels(failed->grab().toImage()) > 20);
+    form.grab().save(artefactPath(kTest, QStringLiteral("item9-failed-thumbnail.png")));
+    // The shown picture carries no mark.
+    QCOMPARE(markPixels(tileOf("2201")->grab().toImage()), 0);
+}
+
+QTEST_MAIN(TestGalleryWindow)
+#include "tst_gallerywindow.moc"
