@@ -3,6 +3,7 @@
 // change log over a darkened screen.
 #include "mainwindow.h"
 
+#include "capture_frame/captureframe.h"
 #include "core/globals.h"
 #include "mainwindow/mainform.h"
 #include "settings/settingsform.h"
@@ -154,6 +155,9 @@ void MainWindow::setUpdateNoticeText(const QString &text)
 
 void MainWindow::showChangelog()
 {
+    // Not over a capture in progress.
+    if (m_mainForm && Globals::instance().captureFrame()->isVisible())
+        return;
     QFile file(QStringLiteral(":assets/changelog"));
     if (!file.open(QIODevice::ReadOnly))
         return;

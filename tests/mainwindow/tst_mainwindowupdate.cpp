@@ -3,6 +3,7 @@
 #include "servicecall.h"
 
 #include "api/accesstokenstore.h"
+#include "capture_frame/captureframe.h"
 #include "entities/requests/appinitapi.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
@@ -67,10 +68,12 @@ private slots:
     void periodicCheck();
     void changelog_data();
     void changelog();
+    void changelogNotOverCapture();
 
 private:
     // A bare window (shown or not), or one signed in with a running timer.
     MainWindow *makeWindow(bool visible);
+    MainWindow *signedIn();
     MainWindow *signedInWithTimer();
     bool updateProgramRan() const { return QFile::exists(m_programs.filePath("ran")); }
     ClickableLabel *notice() const
@@ -123,7 +126,7 @@ MainWindow *TestMainWindowUpdate::makeWindow(bool visible)
     return m_window.get();
 }
 
-MainWindow *TestMainWindowUpdate::signedInWithTimer()
+MainWindow *TestMainWindowUpdate::signedIn()
 {
     const QString group = AppInitAPI::userGroup(QStringLiteral("ada@example.test"));
     QSettings().setValue(group + QStringLiteral("/agreeToScreenshot"), true);
@@ -132,6 +135,14 @@ MainWindow *TestMainWindowUpdate::signedInWithTimer()
     MainWindow *window = makeWindow(true);
     window->initAppFromApi();
     if (!QTest::qWaitFor([window] { return window->isSignedIn(); }, 15000))
+        return nullptr;
+    return window;
+}
+
+MainWindow *TestMainWindowUpdate::signedInWithTimer()
+{
+    MainWindow *window = signedIn();
+    if (!window)
         return nullptr;
     auto *form = qobject_cast<MainForm *>(window->mainFormPage());
     auto *tasks = form->findChild<QListView *>(QStringLiteral("ticketsListView"));
@@ -388,6 +399,37 @@ void TestMainWindowUpdate::changelog()
         QTest::qWait(100);
         QVERIFY(overlay && log && overlay->isVisible() && log->isVisible());
     }
+}
+
+// The settings page's change log button does nothing while the capture
+// window is up.
+void TestMainWindowUpdate::changelogNotOverCapture()
+{
+    MainWindow *window = signedIn();
+    QVERIFY(window);
+    auto *avatar = window->findChild<ClickableLabel *>(QStringLiteral("avatarLabel"));
+    QVERIFY(avatar);
+    QTRY_VERIFY(avatar->isVisible());
+    QTest::mouseClick(avatar, Qt::LeftButton);
+    auto *button = window->findChild<QPushButton *>(QStringLiteral("changelogPushButton"));
+    QVERIFY(button);
+    QTRY_VERIFY(button->isVisible());
+    const auto changelogShown = [window] {
+        return window->findChild<QWidget *>(QStringLiteral("changelogWindow")) != nullptr;
+    };
+
+    CaptureFrame *frame = Globals::instance().captureFrame();
+    frame->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QTest::mouseClick(button, Qt::LeftButton); // shown at once when it shows
+    QVERIFY(!changelogShown());
+    QVERIFY(!window->findChild<QWidget *>(QStringLiteral("changelogOverlay")));
+
+    frame->hide();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(changelogShown());
+    window->findChild<QWidget *>(QStringLiteral("changelogWindow"))->close();
+    QTRY_VERIFY(!changelogShown());
 }
 
 QTEST_MAIN(TestMainWindowUpdate)
