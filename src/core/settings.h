@@ -55,7 +55,8 @@ public:
     void setMinimizeToTray(bool on) { m_minimizeToTray = on; }
     bool closeToTray() const { return m_closeToTray; }
     void setCloseToTray(bool on) { m_closeToTray = on; }
-    bool separateChatTrayIcon() const { return false; }
+    // A tray icon of its own for chats; no setting changes it.
+    bool separateChatTrayIcon() const { return m_separateChatTrayIcon; }
 
     // Interface scale.
     bool defaultScale() const { return m_defaultScale; }
@@ -253,6 +254,7 @@ private:
     bool m_launchToTray = true;
     bool m_minimizeToTray = true;
     bool m_closeToTray = true;
+    bool m_separateChatTrayIcon = false;
     bool m_defaultScale = true;
     int m_scaleFactor = 100;
     QString m_recordingDir;

@@ -86,20 +86,17 @@ void MainWindow::updateTrayIcon()
         return;
     Globals &hub = Globals::instance();
     const QIcon &base = hub.isTracking() ? m_trackingIcon : m_appIcon;
-    const int count
-        = TrayBadge::shownCount(m_notificationCount + hub.settings()->failedHotKeysCount());
-    if (count <= 0) {
-        if (m_badgeShown)
-            resetWindowIcon();
-        m_trayIcon->setIcon(QIcon(base.pixmap(48, 48)));
-        return;
-    }
-    if (!m_badgeShown) {
-        m_trayIcon->setIcon(QIcon(base.pixmap(48, 48)));
-        return;
-    }
-    m_trayIcon->setIcon(TrayBadge::trayIcon(base, count));
-    QApplication::setWindowIcon(QIcon(TrayBadge::windowPixmap(m_appIcon, count)));
+    TrayBadge::State state;
+    state.count = m_notificationCount + hub.settings()->failedHotKeysCount();
+    state.badgeShown = m_badgeShown;
+    state.separateChatIcon = hub.settings()->separateChatTrayIcon();
+    state.windowRatio = devicePixelRatioF();
+    const TrayBadge::Pictures pictures = TrayBadge::pictures(base, m_appIcon, state);
+    if (pictures.resetWindow)
+        resetWindowIcon();
+    m_trayIcon->setIcon(pictures.tray);
+    if (!pictures.window.isNull())
+        QApplication::setWindowIcon(pictures.window);
 }
 
 void MainWindow::updateTitle()

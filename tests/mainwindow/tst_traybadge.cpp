@@ -16,6 +16,8 @@ private slots:
     void trayPixmaps_data();
     void trayPixmaps();
     void windowPixmap();
+    void pictures_data();
+    void pictures();
     void contactSheet();
 
 private:
@@ -108,6 +110,77 @@ void TestTrayBadge::windowPixmap()
     QCOMPARE(image.pixelColor(2, 60), QColor(0x20, 0xa0, 0x40));
 }
 
+// Where a badge sits in a picture: 't' top-left, 'b' bottom-left, '-' none;
+// a quarter with a fourth of its pixels in the badge colour holds one.
+static char badgeCorner(const QImage &image)
+{
+    const int half = image.width() / 2;
+    const auto filled = [&](int top) {
+        int n = 0;
+        for (int y = top; y < top + half; ++y)
+            for (int x = 0; x < half; ++x)
+                n += image.pixelColor(x, y) == kBadge;
+        return n * 4 > half * half;
+    };
+    return filled(0) ? 't' : filled(half) ? 'b' : '-';
+}
+
+void TestTrayBadge::pictures_data()
+{
+    QTest::addColumn<bool>("separate");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("badgeShown");
+    QTest::addColumn<int>("traySizes"); // pixmaps in the tray icon
+    QTest::addColumn<char>("trayBadge");
+    QTest::addColumn<char>("windowBadge"); // 'k': the window icon stays
+    QTest::addColumn<bool>("resetWindow");
+    QTest::newRow("one icon, badge") << false << 3 << true << 8 << 't' << 'b' << false;
+    QTest::newRow("one icon, mid-blink") << false << 3 << false << 1 << '-' << 'k' << false;
+    QTest::newRow("one icon, read") << false << 0 << true << 1 << '-' << 'k' << true;
+    QTest::newRow("one icon, never blinked") << false << 0 << false << 1 << '-' << 'k' << false;
+    QTest::newRow("separate, badge") << true << 3 << true << 1 << 'b' << 'b' << false;
+    QTest::newRow("separate, mid-blink") << true << 3 << false << 1 << '-' << 'k' << false;
+    QTest::newRow("separate, read") << true << 0 << true << 1 << '-' << 'k' << true;
+    QTest::newRow("separate, 150") << true << 150 << true << 1 << 'b' << 'b' << false;
+}
+
+// Which pictures one redraw sets, with one tray icon for everything and
+// with a separate one for chats.
+void TestTrayBadge::pictures()
+{
+    QFETCH(bool, separate);
+    QFETCH(int, count);
+    QFETCH(bool, badgeShown);
+    QFETCH(int, traySizes);
+    QFETCH(char, trayBadge);
+    QFETCH(char, windowBadge);
+    QFETCH(bool, resetWindow);
+
+    TrayBadge::State state;
+    state.count = count;
+    state.badgeShown = badgeShown;
+    state.separateChatIcon = separate;
+    state.windowRatio = 2.0;
+    const TrayBadge::Pictures out = TrayBadge::pictures(m_base, m_base, state);
+    QCOMPARE(out.resetWindow, resetWindow);
+    QCOMPARE(out.tray.availableSizes().size(), traySizes);
+    QCOMPARE(badgeCorner(trayImage(out.tray, 48)), trayBadge);
+    if (windowBadge == 'k') {
+        QVERIFY(out.window.isNull());
+    } else {
+        // The separate icon's window badge follows the window's pixel ratio.
+        const int side = separate ? 192 : 96;
+        QCOMPARE(out.window.availableSizes(), QList<QSize>({QSize(side, side)}));
+        QCOMPARE(badgeCorner(trayImage(out.window, side)), windowBadge);
+    }
+    if (separate && count > 9 && badgeShown) {
+        // Capped at 99 like the single icon.
+        state.count = 99;
+        QCOMPARE(trayImage(TrayBadge::pictures(m_base, m_base, state).tray, 48),
+                 trayImage(out.tray, 48));
+    }
+}
+
 void TestTrayBadge::contactSheet()
 {
     const QIcon logo(QStringLiteral(":/assets/images/logo_new.ico"));
@@ -122,6 +195,7 @@ void TestTrayBadge::contactSheet()
                            TrayBadge::trayIcon(logo, counts.at(i)).pixmap(48, 48));
         painter.drawPixmap(i * 110 + 60, 115,
                            TrayBadge::trayIcon(logo, counts.at(i)).pixmap(22, 22));
+        painter.drawPixmap(i * 110 + 60, 160, TrayBadge::separateChatPixmap(logo, counts.at(i)));
     }
     painter.end();
     QVERIFY(
