@@ -121,8 +121,27 @@ void ClickableLabel::setIcon(const QPixmap &source, const QSize &size)
 {
     const double ratio = devicePixelRatioF();
     const QSize pixels = timesRatio(size, ratio);
-    m_normalPixmap = PixmapUtils::colorizedLogo(source, pixels, m_backgroundColor);
-    m_hoverPixmap = PixmapUtils::colorizedLogo(source, pixels, m_hoverBackgroundColor);
+    showIconPixmaps(PixmapUtils::colorizedLogo(source, pixels, m_backgroundColor),
+                    PixmapUtils::colorizedLogo(source, pixels, m_hoverBackgroundColor), ratio);
+}
+
+void ClickableLabel::setIconWithMargins(const QPixmap &source, const QSize &size,
+                                        const QMargins &margins)
+{
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = timesRatio(size, ratio);
+    const QMargins scaled(
+        roundHalfAway(margins.left() * ratio), roundHalfAway(margins.top() * ratio),
+        roundHalfAway(margins.right() * ratio), roundHalfAway(margins.bottom() * ratio));
+    showIconPixmaps(PixmapUtils::colorizedLogo(source, pixels, m_backgroundColor),
+                    PixmapUtils::colorizedLogo(source, pixels, m_hoverBackgroundColor, scaled),
+                    ratio);
+}
+
+void ClickableLabel::showIconPixmaps(const QPixmap &normal, const QPixmap &hover, double ratio)
+{
+    m_normalPixmap = normal;
+    m_hoverPixmap = hover;
     m_normalPixmap.setDevicePixelRatio(ratio);
     m_hoverPixmap.setDevicePixelRatio(ratio);
     m_backgroundColor = Qt::transparent;

@@ -3,6 +3,7 @@
 #include "widgets/elidedlabel2.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -70,6 +71,9 @@ public:
     // The source centred on a disc of the background colour, and for hover
     // on a disc of the hover background colour, at size in interface pixels.
     void setIcon(const QPixmap &source, const QSize &size);
+    // As setIcon, with the hover disc kept margins (interface pixels) inside
+    // the picture; the normal picture has none.
+    void setIconWithMargins(const QPixmap &source, const QSize &size, const QMargins &margins);
     void setRoundedPixmap(const QPixmap &source, const QSize &size, int radius,
                           const QColor &color);
     // setRoundedPixmap again from the source it was last given.
@@ -116,6 +120,8 @@ private:
     QString rules(const QColor &text, const QColor &background,
                   const QString &selectorSuffix) const;
     void showNormalPixmap();
+    // Both icon pictures at ratio; the background goes transparent.
+    void showIconPixmaps(const QPixmap &normal, const QPixmap &hover, double ratio);
     // What a leave shows: normal colours, no underline, the normal picture.
     void showIdleLook();
     // Underlines the font, or takes the underline away, when underlining on

@@ -51,23 +51,25 @@ QPixmap roundLogoOf(const QString &key, const QPixmap &source, const QSize &size
 }
 
 QPixmap colorizedOf(const QString &key, const QPixmap &source, const QSize &size,
-                    const QColor &color, const QSize *tabRadius, bool noCache)
+                    const QColor &color, const QSize *tabRadius, bool noCache,
+                    const QMargins &margins = QMargins())
 {
     return cachedOr(key, noCache, [&] {
         QImage image = canvas(size);
         QPainter painter;
         begin(painter, image);
         const QRect whole(QPoint(0, 0), size);
+        const QRect disc = whole.marginsRemoved(margins);
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         if (tabRadius) {
             painter.drawRect(0, 0, size.width() / 2, size.height());
             painter.drawRoundedRect(whole, tabRadius->width(), tabRadius->height(),
                                     Qt::AbsoluteSize);
-        } else {
-            painter.drawEllipse(whole);
+        } else if (disc.isValid()) {
+            painter.drawEllipse(disc);
         }
-        painter.drawPixmap(centred(whole, source.size()), source);
+        painter.drawPixmap(centred(disc.isValid() ? disc : whole, source.size()), source);
         painter.end();
         return pixmapOf(image);
     });
@@ -187,6 +189,20 @@ QPixmap PixmapUtils::colorizedLogo(const QPixmap &source, const QSize &size, con
     const QString key
         = QStringLiteral("hlogo|%1|%2|%3").arg(sourceKey(source), sizeKey(size), rgb(color));
     return colorizedOf(key, source, size, color, nullptr, noCache);
+}
+
+QPixmap PixmapUtils::colorizedLogo(const QPixmap &source, const QSize &size, const QColor &color,
+                                   const QMargins &margins, bool noCache)
+{
+    if (!paintable(source, size))
+        return QPixmap();
+    const QString key = QStringLiteral("hlogom|%1|%2|%3|%4,%5,%6,%7")
+                            .arg(sourceKey(source), sizeKey(size), rgb(color))
+                            .arg(margins.left())
+                            .arg(margins.top())
+                            .arg(margins.right())
+                            .arg(margins.bottom());
+    return colorizedOf(key, source, size, color, nullptr, noCache, margins);
 }
 
 QPixmap PixmapUtils::colorizedTabLogo(const QPixmap &source, const QSize &size, const QColor &color,

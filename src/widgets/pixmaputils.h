@@ -62,6 +62,9 @@ public:
                                 const QColor &discColor, int fontSizeAddend = 0);
     static QPixmap colorizedLogo(const QPixmap &source, const QSize &size, const QColor &color,
                                  bool noCache = false);
+    // As colorizedLogo, with the disc kept margins inside the picture.
+    static QPixmap colorizedLogo(const QPixmap &source, const QSize &size, const QColor &color,
+                                 const QMargins &margins, bool noCache = false);
     static QPixmap colorizedTabLogo(const QPixmap &source, const QSize &size, const QColor &color,
                                     const QSize &radius, bool noCache = false);
     static QPixmap notificationLogo(const QPixmap &source, const QSize &logoSize,

@@ -70,6 +70,7 @@ private slots:
     void pixmapSwap_data();
     void pixmapSwap();
     void icon();
+    void iconWithMargins();
     void defaultFont_data();
     void defaultFont();
     void scaledPixmaps();
@@ -394,6 +395,40 @@ void TestClickableLabel::icon()
 
     label.setTextColor(Qt::black);
     QVERIFY(label.styleSheet().contains("background-color: none"));
+}
+
+// The hover disc sits inside the margins; the normal disc fills the picture.
+void TestClickableLabel::iconWithMargins()
+{
+    ClickableLabel label;
+    label.setBackgroundColor(red);
+    label.setHoverBackgroundColor(blue);
+    label.setIconWithMargins(solid(Qt::white, QSize(6, 6)), QSize(26, 26), QMargins(5, 3, 5, 3));
+    label.resize(40, 40);
+    label.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&label));
+
+    QCOMPARE(label.normalPixmap().size(), QSize(26, 26));
+    QCOMPARE(label.hoverPixmap().size(), QSize(26, 26));
+    const QImage normal = label.normalPixmap().toImage();
+    const QImage hover = label.hoverPixmap().toImage();
+    QCOMPARE(normal.pixelColor(13, 13), QColor(Qt::white));
+    QCOMPARE(hover.pixelColor(13, 13), QColor(Qt::white));
+    QCOMPARE(normal.pixelColor(13, 1), red);
+    QCOMPARE(normal.pixelColor(1, 13), red);
+    QCOMPARE(hover.pixelColor(13, 1).alpha(), 0); // in the top margin
+    QCOMPARE(hover.pixelColor(2, 13).alpha(), 0); // in the left margin
+    QCOMPARE(hover.pixelColor(13, 5), blue);
+    QCOMPARE(hover.pixelColor(7, 13), blue);
+    QCOMPARE(label.backgroundColor(), QColor(Qt::transparent));
+
+    // The shown picture follows the pointer.
+    QCOMPARE(label.pixmap().cacheKey(), label.normalPixmap().cacheKey());
+    enter(&label);
+    QCOMPARE(label.pixmap().cacheKey(), label.hoverPixmap().cacheKey());
+    leave(&label);
+    QCOMPARE(label.pixmap().cacheKey(), label.normalPixmap().cacheKey());
+    keepArtefact(label.grab().toImage(), QStringLiteral("iconwithmargins"));
 }
 
 void TestClickableLabel::defaultFont_data()
