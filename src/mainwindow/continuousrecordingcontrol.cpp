@@ -55,6 +55,13 @@ ContinuousRecordingControl::ContinuousRecordingControl(QWidget *window)
         connect(actions->saveLastRecordingAction(), &QAction::triggered, this,
                 [this] { onContinuousRecord(Save); });
     }
+    // A setting already on when the window is made starts the recorder
+    // once the window is built.
+    if (hub.settings()->allowContinuousRecord())
+        QTimer::singleShot(0, this, [this] {
+            if (Globals::instance().settings()->allowContinuousRecord() && !m_recorder)
+                onSettingChanged();
+        });
 }
 
 ContinuousRecordingControl::~ContinuousRecordingControl()

@@ -194,6 +194,18 @@ private slots:
         finish(control);
     }
 
+    // A setting that is on before the control exists starts the recorder
+    // once the control is made.
+    void startsWhenAlreadyOn()
+    {
+        Globals::instance().settings()->setAllowContinuousRecord(true);
+        std::unique_ptr<ContinuousRecordingControl> control(newControl());
+        QVERIFY(!control->recorder()); // not while the window is being built
+        QTRY_VERIFY_WITH_TIMEOUT(recording(control.get()), 10000);
+        QCOMPARE(control->region(), m_region);
+        finish(control);
+    }
+
     // A changed desktop restarts the recorder a second later, on the same
     // region and without the picker.
     void geometryChangeRestarts()
