@@ -891,6 +891,11 @@ QImage CacheThumbnails::renderThumb(QImageReader &reader, const QSize &requested
 
 QPixmap CacheThumbnails::loadScreenshotSource(const QString &id)
 {
+    return QPixmap::fromImage(loadScreenshotImage(id));
+}
+
+QImage CacheThumbnails::loadScreenshotImage(const QString &id)
+{
     if (isBusy())
         return {};
     const QString path = thumbPath(id);
@@ -918,5 +923,5 @@ QPixmap CacheThumbnails::loadScreenshotSource(const QString &id)
     const JpgExif exif = readExif(bytes);
     if (exif.dateTime.isValid() && !exif.software.isEmpty())
         storeRecordOnGuiThread(id, exif);
-    return QPixmap::fromImage(image);
+    return image;
 }

@@ -150,6 +150,9 @@ public:
     // The full picture of a cached screenshot (GUI thread: a pixmap); null
     // when it is not cached or does not decode, which also drops the file.
     static QPixmap loadScreenshotSource(const QString &id);
+    // The same as an image, for any thread: the viewers decode off the GUI
+    // thread with it.
+    static QImage loadScreenshotImage(const QString &id);
     // The recordings of folder, oldest first.
     static QStringList localVideos(const QString &folder);
 

@@ -129,6 +129,10 @@ private:
     void repaintById(const QString &id);
     const GalleryItems::Item *itemOf(const ImageButtonBig *tile) const;
     void openItem(ImageButtonBig *tile);
+    // Decodes the cached screenshot id in the thread pool and hands the
+    // picture (null when it does not load) to done on the GUI thread.
+    void decodeScreenshot(const QString &id, std::function<void(const QPixmap &)> done);
+    void showImageViewer(const QPixmap &picture, const QString &id);
     void stepImage(DisplayImage *viewer, int offset);
     void openRecording(const QString &path);
     void dragItem(ImageButtonBig *tile);
@@ -156,6 +160,10 @@ private:
     bool m_reloadAfterResize = false;
     QPointer<CacheThumbnails> m_thumbnails;
     int m_loadSerial = 0;
+
+    int m_openSerial = 0;
+    int m_stepSerial = 0;
+    QString m_stepTarget; // the picture a step decodes, empty when none
 
     QList<GalleryItems::Item> m_items;
     QStringList m_ids;

@@ -19,7 +19,9 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -80,6 +82,20 @@ const GalleryItems::Item *ScreenshotsVideoForm::itemOf(const ImageButtonBig *til
     return &item;
 }
 
+void ScreenshotsVideoForm::decodeScreenshot(const QString &id,
+                                            std::function<void(const QPixmap &)> done)
+{
+    // A full screenshot takes a while to decode: not on the GUI thread.
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        done(QPixmap::fromImage(image));
+    });
+    watcher->setFuture(
+        QtConcurrent::run([id] { return CacheThumbnails::loadScreenshotImage(id); }));
+}
+
 void ScreenshotsVideoForm::openItem(ImageButtonBig *tile)
 {
     const GalleryItems::Item *item = itemOf(tile);
@@ -89,12 +105,23 @@ void ScreenshotsVideoForm::openItem(ImageButtonBig *tile)
         openRecording(item->path);
         return;
     }
-    const QPixmap picture = CacheThumbnails::loadScreenshotSource(item->id);
+    // The last click wins while earlier pictures still decode.
+    const int serial = ++m_openSerial;
+    const QString id = item->id;
+    decodeScreenshot(id, [this, serial, id](const QPixmap &picture) {
+        if (serial == m_openSerial)
+            showImageViewer(picture, id);
+    });
+}
+
+void ScreenshotsVideoForm::showImageViewer(const QPixmap &picture, const QString &id)
+{
     if (picture.isNull()) {
-        qWarning() << "gallery: the picture of screenshot" << item->id << "is not downloaded yet";
+        qWarning() << "gallery: the picture of screenshot" << id << "is not downloaded yet";
         return;
     }
-    auto *viewer = new DisplayImage(picture, item->id, this);
+    m_stepTarget.clear();
+    auto *viewer = new DisplayImage(picture, id, this);
     if (!m_ids.isEmpty()) {
         auto *arrows = new ViewerArrows(viewer, true);
         // The ids run against the grid: right is the next tile, left the previous.
@@ -109,12 +136,21 @@ void ScreenshotsVideoForm::openItem(ImageButtonBig *tile)
 
 void ScreenshotsVideoForm::stepImage(DisplayImage *viewer, int offset)
 {
-    const QString id = ViewerArrows::neighbour(m_ids, viewer->imageId(), offset);
+    // Steps taken while a picture decodes go on from the one on its way.
+    const QString from = m_stepTarget.isEmpty() ? viewer->imageId() : m_stepTarget;
+    const QString id = ViewerArrows::neighbour(m_ids, from, offset);
     if (id.isEmpty())
         return;
-    const QPixmap picture = CacheThumbnails::loadScreenshotSource(id);
-    if (!picture.isNull())
-        viewer->setImage(picture, id);
+    m_stepTarget = id;
+    const int serial = ++m_stepSerial;
+    QPointer<DisplayImage> guarded(viewer);
+    decodeScreenshot(id, [this, serial, id, guarded](const QPixmap &picture) {
+        if (serial != m_stepSerial)
+            return;
+        m_stepTarget.clear();
+        if (guarded && !picture.isNull())
+            guarded->setImage(picture, id);
+    });
 }
 
 void ScreenshotsVideoForm::openRecording(const QString &path)

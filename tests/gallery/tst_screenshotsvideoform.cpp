@@ -703,8 +703,10 @@ void TestScreenshotsVideoForm::imageViewerArrows()
     QVERIFY(waitCached(ids));
     ImageButtonBig *tile = form.tiles()[1];
     QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    // The picture decodes off the GUI thread: the viewer follows.
+    QVERIFY(!form.findChild<DisplayImage *>());
+    QTRY_VERIFY(form.findChild<DisplayImage *>());
     QPointer<DisplayImage> viewer = form.findChild<DisplayImage *>();
-    QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QCOMPARE(viewer->imageId(), ids[1]);
     auto *arrows = viewer->findChild<ViewerArrows *>();
@@ -748,8 +750,16 @@ void TestScreenshotsVideoForm::imageViewerArrows()
            {Step::LeftKey, 0},    {Step::WheelDown, 1},  {Step::RightKey, 2},  {Step::WheelUp, 1}};
     for (const Case &c : cases) {
         take(viewer, arrows, c.step);
-        QCOMPARE(viewer->imageId(), ids[c.shown]);
+        QTRY_COMPARE(viewer->imageId(), ids[c.shown]);
     }
+    // Two quick steps go two pictures on, however long each decodes.
+    take(viewer, arrows, Step::LeftArrow);
+    QTRY_COMPARE(viewer->imageId(), ids[0]);
+    take(viewer, arrows, Step::RightArrow);
+    take(viewer, arrows, Step::RightArrow);
+    QTRY_COMPARE(viewer->imageId(), ids[2]);
+    take(viewer, arrows, Step::LeftArrow);
+    QTRY_COMPARE(viewer->imageId(), ids[1]);
 
     // While a region is marked the arrows are hidden and the keys do nothing.
     QTest::mouseClick(viewer->selector(), Qt::LeftButton, {}, QPoint(1, 1));
@@ -777,7 +787,7 @@ void TestScreenshotsVideoForm::imageViewerArrows()
     take(viewer, arrows, Step::RightArrow);
     QCOMPARE(viewer->imageId(), ids[1]);
     take(viewer, arrows, Step::LeftArrow);
-    QCOMPARE(viewer->imageId(), ids[2]);
+    QTRY_COMPARE(viewer->imageId(), ids[2]);
     viewer->close();
     QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }, 3000));
 }
@@ -791,8 +801,8 @@ void TestScreenshotsVideoForm::imageViewerWithOneScreenshot()
     QVERIFY(load(form, 2));
     QVERIFY(waitCached(ids));
     QTest::mouseClick(form.tiles()[0], Qt::LeftButton, {}, form.tiles()[0]->rect().center());
+    QTRY_VERIFY(form.findChild<DisplayImage *>());
     QPointer<DisplayImage> viewer = form.findChild<DisplayImage *>();
-    QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     auto *arrows = viewer->findChild<ViewerArrows *>();
     QVERIFY(arrows);
