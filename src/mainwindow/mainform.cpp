@@ -31,8 +31,10 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
+#include "widgets/sendbuttontooltip.h"
 #include "widgets/syncbutton.h"
 #include "widgets/tooltip.h"
+#include "widgets/tooltipwidget.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -41,6 +43,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -358,11 +361,19 @@ void MainForm::setUpCommentEditorStatus()
 
     CommentEditor *editor = ui->commentEditor;
     Globals::instance().setCommentEditor(editor);
-    // The task as the service now has it replaces the hub's copy.
-    connect(editor, &CommentEditor::statusChanged, this, [](Ticket *changed) {
-        if (Ticket *ticket = Globals::instance().ticketById(changed->id()))
-            ticket->fromVariant(changed->toVariant());
-        changed->deleteLater();
+    // Hovering the send button offers the two keys that may send.
+    QPushButton *send = editor->sendButton();
+    send->installEventFilter(new SendButtonToolTip(this, send, this));
+    // The task as the service now has it replaces the hub's copy; for the
+    // open task the list then shows the page that holds it, whose reply
+    // opens it again.
+    connect(editor, &CommentEditor::statusChanged, this, [this](Ticket *changed) {
+        std::unique_ptr<Ticket> owned(changed);
+        owned->setParent(nullptr);
+        if (Ticket *ticket = Globals::instance().ticketById(owned->id()))
+            ticket->fromVariant(owned->toVariant());
+        if (isCommentsPageCurrent() && owned->id() == commentsTicketId)
+            findPagesByTicket(std::move(owned));
     });
 }
 

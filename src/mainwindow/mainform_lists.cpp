@@ -379,11 +379,17 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
 {
     if (!ticket)
         return;
-    leaveKeywordMode();
-    ui->messageLabel->clear();
+    // The comments of the task before go; the view repaints once the new
+    // ones are in.
+    ui->commentsView->setUpdatesEnabled(false);
     if (commentsDelegate)
         commentsDelegate->deletePlayers();
     ui->commentsView->clearTextSelection();
+    Globals::instance().htmlLinkCache().clear();
+    ui->commentEditor->clear();
+    ui->commentEditor->clearId();
+    leaveKeywordMode();
+    ui->messageLabel->clear();
     if (timeManager && timeManager->isRunning())
         currentTaskBar->setOpenedTicketId(ticket->id());
     else
@@ -445,6 +451,8 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     setPriorityPicture(priority);
 
     if (!socketConnected()) {
+        // Offline nothing is read, so the page keeps what it showed.
+        ui->commentsView->setUpdatesEnabled(true);
         currentTaskBar->updateSpentTimes();
         return;
     }

@@ -13,9 +13,11 @@
 #include "comments/commentitem.h"
 #include "comments/commentsmodel.h"
 #include "comments/commentsview.h"
+#include "comments/commenttextedit.h"
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/settings.h"
 #include "entities/comment.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
@@ -23,6 +25,7 @@
 #include "entities/user.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
+#include "tasks/combobox.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/dropbase.h"
 #include "tasks/pickerlistviews.h"
@@ -30,14 +33,18 @@
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/ticketnameeditcompleter.h"
+#include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QCompleter>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
@@ -148,6 +155,10 @@ private slots:
     void emptyThread();
     void resizedWhileOpen_data();
     void resizedWhileOpen();
+    void reenteringStartsAfresh();
+    void backTabToTheName();
+    void statusChangeShowsTheTasksPage();
+    void sendKeyChoiceOnTheSendButton();
 
 private:
     void openTask(int id);
@@ -953,6 +964,111 @@ QPair<bool, bool> TestMainFormCommentsPage::checkDrawn(const QImage &picture) co
         }();
     }
     return qMakePair(editorSeen, headerSeen);
+}
+
+// Coming back to a task from the tag manager (a double Escape there) opens
+// it afresh: the draft and the link records go, and the comments repaint
+// once they are read again.
+void TestMainFormCommentsPage::reenteringStartsAfresh()
+{
+    openTask(301);
+    auto *editor = find<CommentEditor>("commentEditor");
+    auto *view = find<CommentsView>("commentsView");
+    QTest::keyClicks(editor->input(), QStringLiteral("half a thought"));
+    QCOMPARE(editor->input()->toPlainText(), QStringLiteral("half a thought"));
+    Globals::instance().htmlLinkCache().insert(QStringLiteral("stale"), {});
+
+    QTest::mouseClick(find<ClickableLabel>("editTags"), Qt::LeftButton);
+    QWidget *manager = find<QWidget>("manageCategoriesPage");
+    QTRY_COMPARE(currentPage(), manager);
+    QTest::keyClick(manager, Qt::Key_Escape);
+    QTest::keyClick(manager, Qt::Key_Escape);
+    QVERIFY(editor->input()->toPlainText().isEmpty());
+    QVERIFY(!Globals::instance().htmlLinkCache().contains(QStringLiteral("stale")));
+    QVERIFY(!view->updatesEnabled()); // until the comments are in
+    QTRY_COMPARE_WITH_TIMEOUT(currentPage()->objectName(), QStringLiteral("ticketCommentsPage"),
+                              10000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->updatesEnabled(), 10000);
+    QVERIFY(view->model()->rowCount() > 0);
+}
+
+// Shift+Tab in the editor goes to the task's name; a name that cannot be
+// edited keeps the focus where it was.
+void TestMainFormCommentsPage::backTabToTheName()
+{
+    openTask(301);
+    auto *editor = find<CommentEditor>("commentEditor");
+    auto *name = find<TicketNameEditCompleter>("ticketNameLabel");
+    QVERIFY(!name->isReadOnly());
+    m_window->activateWindow();
+    editor->input()->setFocus();
+    QTRY_VERIFY(editor->input()->hasFocus());
+    QTest::keyClick(editor->input(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(name->hasFocus());
+
+    name->setReadOnly(true);
+    editor->input()->setFocus();
+    QTRY_VERIFY(editor->input()->hasFocus());
+    QTest::keyClick(editor->input(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(!name->hasFocus());
+}
+
+// A status changed in the editor: the list shows the filters that hold the
+// open task (here an open task while "Closed" is chosen).
+void TestMainFormCommentsPage::statusChangeShowsTheTasksPage()
+{
+    auto *state = find<ComboBox>("ticketFilter");
+    state->setCurrentIndex(2);
+    openTask(301);
+    auto *editor = find<CommentEditor>("commentEditor");
+    QTRY_VERIFY(find<QWidget>("propertyControlsWidget")->isVisible());
+    auto *chips = find<QWidget>("propertyControlsWidget")->layout();
+    QWidget *status = chips->itemAt(1)->widget(); // assignee, status, ...
+    QTRY_VERIFY(status->isVisible());
+    QTest::mouseClick(status, Qt::LeftButton);
+    DropBase *drop = nullptr;
+    QTRY_VERIFY((drop = editor->findChild<DropBase *>()) && drop->isVisible());
+    QListView *list = drop->listView();
+    const QRect resolved = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, resolved.center());
+    QTRY_COMPARE_WITH_TIMEOUT(state->currentIndex(), 1, 10000);
+    QCOMPARE(changeCalls(m_service).first(), R"(PUT /issues/status?id=301 {"status":"resolved"})");
+}
+
+// Resting on the editor's send button offers the two send keys; a click on
+// one makes it the key that sends.
+void TestMainFormCommentsPage::sendKeyChoiceOnTheSendButton()
+{
+    openTask(301);
+    Settings *settings = Globals::instance().settings();
+    const QKeySequence before = settings->sendCommentKeySequence();
+    auto *editor = find<CommentEditor>("commentEditor");
+    QPushButton *send = editor->sendButton();
+    QTRY_VERIFY(send->isVisible());
+    const QPoint at = send->rect().center();
+    QTest::mouseMove(send, at);
+    QHelpEvent rest(QEvent::ToolTip, at, send->mapToGlobal(at));
+    QVERIFY(QApplication::sendEvent(send, &rest));
+    auto *popup = find<QWidget>("sendButtonToolTip");
+    QVERIFY(popup);
+    QVERIFY(popup->isVisible());
+    // Just above the button's right end, inside the form.
+    const QRect button(send->mapTo(m_form.get(), QPoint(0, 0)), send->size());
+    QCOMPARE(popup->geometry().right(), button.right());
+    QCOMPARE(popup->geometry().bottom(), button.top() + px5);
+    keepPicture(*m_form, kTest, QStringLiteral("send-key-choice"));
+    const bool enterNow = before == QKeySequence(QStringLiteral("Enter"));
+    const QString choice
+        = enterNow ? QStringLiteral("SEND BY CTRL+ENTER") : QStringLiteral("SEND BY ENTER");
+    ClickableLabel *option = nullptr;
+    for (auto *label : popup->findChildren<ClickableLabel *>())
+        if (label->text() == choice)
+            option = label;
+    QVERIFY(option);
+    QTest::mouseClick(option, Qt::LeftButton);
+    QCOMPARE(settings->sendCommentKeySequence(),
+             QKeySequence(enterNow ? QStringLiteral("Ctrl+Enter") : QStringLiteral("Enter")));
+    settings->setSendCommentKeySequence(before);
 }
 
 QTEST_MAIN(TestMainFormCommentsPage)
