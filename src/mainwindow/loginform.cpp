@@ -1,6 +1,7 @@
 #include "loginform.h"
 
 #include "api/enqueueapirequest.h"
+#include "api/forgotpasswordapi.h"
 #include "api/loginapi.h"
 #include "api/serviceconstants.h"
 #include "core/desktopopener.h"
@@ -44,10 +45,14 @@ void setPixelSize(QWidget *widget, int pixelSize)
 LoginForm::LoginForm(QWidget *parent)
     : QWidget(parent)
     , m_loginApi(new LoginAPI(this))
+    , m_forgotPasswordApi(new ForgotPasswordAPI(this))
 {
     buildUi();
     connect(m_loginApi, &BaseAPI::finished, this, &LoginForm::onLoginSuccess);
     connect(m_loginApi, &BaseAPI::error, this, &LoginForm::onLoginError);
+    // A sent reset signs nobody in; its failure shows like a sign-in's.
+    connect(m_forgotPasswordApi, &BaseAPI::finished, this, &LoginForm::onPasswordResetSent);
+    connect(m_forgotPasswordApi, &BaseAPI::error, this, &LoginForm::onLoginError);
     // A 401 reaches no error handler: without this the form would wait for
     // good.
     connect(m_loginApi, &BaseAPI::authenticationError, this, &LoginForm::onRefused);
@@ -255,13 +260,24 @@ void LoginForm::onLoginSuccess()
     setLoginButtonEnabled(true);
 }
 
+void LoginForm::onPasswordResetSent()
+{
+    qInfo() << "LoginForm: password reset sent";
+    clearPopoverError();
+    setLoginButtonEnabled(true);
+}
+
 void LoginForm::onLoginError()
 {
-    QString name = m_loginApi->errorName();
-    QString message = m_loginApi->errorMessage();
-    if (m_loginApi->statusCode() == -2)
+    // The request that failed: the sign-in or the password reset.
+    const BaseAPI *api = sender() == m_forgotPasswordApi
+        ? static_cast<BaseAPI *>(m_forgotPasswordApi)
+        : m_loginApi;
+    QString name = api->errorName();
+    QString message = api->errorMessage();
+    if (api->statusCode() == -2)
         name = QStringLiteral("Network error");
-    if (m_loginApi->isNetworkError()) {
+    if (api->isNetworkError()) {
         name = QStringLiteral("Network problem");
         message = tr("Network error");
     }

@@ -6,6 +6,7 @@
 class ButtonLabel;
 class LineEditNote;
 class LinkLabel;
+class ForgotPasswordAPI;
 class LoginAPI;
 class QLabel;
 class QFrame;
@@ -53,9 +54,11 @@ private:
     void login();
     void saveLastEmail();
     void onRefused();
+    void onPasswordResetSent();
     QString simplifiedEmail() const;
 
     LoginAPI *m_loginApi;
+    ForgotPasswordAPI *m_forgotPasswordApi;
     QFrame *m_formFrame = nullptr;
     QLabel *m_logoLabel = nullptr;
     QLabel *m_tavoLabel = nullptr;

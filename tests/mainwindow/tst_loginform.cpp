@@ -1,4 +1,6 @@
 #include "api/accesstokenstore.h"
+#include "api/enqueueapirequest.h"
+#include "api/forgotpasswordapi.h"
 #include "artefacts.h"
 #include "logcapture.h"
 #include "mainwindow/loginform.h"
@@ -32,6 +34,8 @@ private slots:
     void failures_data();
     void failures();
     void signInGoesThrough();
+    void passwordReset_data();
+    void passwordReset();
     void startsWithLastEmail();
     void looks();
 
@@ -270,6 +274,33 @@ void TestLoginForm::signInGoesThrough()
         QVERIFY2(!line.contains(kPassword), qPrintable(line));
         QVERIFY2(!line.contains(kSeedToken), qPrintable(line));
     }
+}
+
+void TestLoginForm::passwordReset_data()
+{
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("note"); // on the e-mail field; empty when sent
+    QTest::newRow("known address") << kEmail << "";
+    QTest::newRow("unknown address") << "nobody@example.test"
+                                     << "There is no user with this email address.";
+}
+
+// The form's password-reset request: a reset that went out signs nobody in,
+// a refused one says why on the e-mail field.
+void TestLoginForm::passwordReset()
+{
+    QFETCH(QString, email);
+    QFETCH(QString, note);
+    const QList<ForgotPasswordAPI *> requests = m_form->findChildren<ForgotPasswordAPI *>();
+    QCOMPARE(requests.size(), 1);
+    QSignalSpy authorized(m_form.get(), &LoginForm::authorized);
+    QSignalSpy done(requests.first(), &BaseAPI::finished);
+    QSignalSpy failed(requests.first(), &BaseAPI::error);
+    enqueueApiRequest(requests.first(), email);
+    QTRY_VERIFY_WITH_TIMEOUT(done.count() + failed.count() > 0, 10000);
+    QCOMPARE(m_form->emailField()->note(), note);
+    QCOMPARE(authorized.count(), 0);
+    QVERIFY(m_form->loginButton()->isEnabled());
 }
 
 void TestLoginForm::startsWithLastEmail()
