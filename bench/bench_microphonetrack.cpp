@@ -1,10 +1,11 @@
 // CPU time of the microphone thread while it records 10 s of a tone in real
 // time with a 32x32 picture, against the ffmpeg program encoding the same
-// 10 s of PCM to AAC at the same bit rate in the same run. Prints both and
-// their ratio.
+// 10 s of PCM with the same AAC settings in the same run, alternating for a
+// few rounds. Prints each round, the medians and their ratio.
 #include "core/globals.h"
 #include "core/settings.h"
 #include "recording/microphonebackend.h"
+#include "recording/microphonetrack.h"
 #include "recording/screenshotencoder.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -116,58 +118,114 @@ double childSeconds()
         + usage.ru_stime.tv_usec / 1e6;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct Figures
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QTextStream out(stdout);
-    const QByteArray pcm = tone(kSeconds + 1);
-    QTemporaryDir dir;
+    double cpu = 0; // seconds of CPU
+    double wall = 0; // seconds
+};
 
-    Settings *settings = Globals::instance().settings();
-    settings->setUseAudioDevice(true);
-    settings->setLastAudioDevice("tone");
+// One recording of kSeconds with the microphone, on the encoder as the
+// screen recorder uses it; the CPU of its microphone thread.
+Figures recordOnce(const QByteArray &pcm, const QString &file, QTextStream &out)
+{
     ScreenshotEncoder encoder;
     encoder.setMicrophoneBackend(std::make_shared<ToneDevice>(pcm));
-    if (!encoder.start(QSize(32, 32), dir.filePath("bench.mp4"), 10)) {
+    if (!encoder.start(QSize(32, 32), file, 10)) {
         out << "the encoder did not start\n";
-        return 1;
+        return {};
     }
     encoder.setStartTime(QDateTime::currentMSecsSinceEpoch());
     QImage picture(32, 32, QImage::Format_RGB32);
     QElapsedTimer clock;
     clock.start();
-    double microphone = 0;
+    Figures figures;
     for (int i = 0; clock.elapsed() < kSeconds * 1000; ++i) {
         picture.fill(QColor::fromHsv(i % 360, 200, 200));
         encoder.encode(i * 100, picture);
-        microphone = qMax(microphone, threadSeconds("tavo-microphone"));
+        figures.cpu = qMax(figures.cpu, threadSeconds("tavo-microphone"));
         QThread::msleep(100);
     }
-    const double wall = clock.elapsed() / 1000.0;
+    figures.wall = clock.elapsed() / 1000.0;
     encoder.stop();
+    return figures;
+}
 
+// The ffmpeg program encoding the same PCM to AAC 256k with the given
+// encoder options.
+double peerOnce(const QString &raw, const QString &file, const QStringList &options)
+{
+    const double before = childSeconds();
+    QProcess ffmpeg;
+    ffmpeg.start(QStandardPaths::findExecutable("ffmpeg"),
+                 QStringList {"-v", "error", "-f", "s16le", "-ar", "44100", "-ac", "2", "-i", raw,
+                              "-c:a", "aac", "-b:a", "256k"}
+                     + options + QStringList {"-f", "mp4", "-y", file});
+    ffmpeg.waitForFinished(-1);
+    return childSeconds() - before;
+}
+
+double median(QVector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+// Usage: bench_microphonetrack [rounds]; each round records kSeconds and
+// runs the peer once, alternating.
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    const QByteArray pcm = tone(kSeconds + 1);
+    QTemporaryDir dir;
     QFile raw(dir.filePath("tone.raw"));
     raw.open(QIODevice::WriteOnly);
     raw.write(pcm.left(kRate * kSeconds * 4));
     raw.close();
-    const double before = childSeconds();
-    QProcess ffmpeg;
-    ffmpeg.start(QStandardPaths::findExecutable("ffmpeg"),
-                 {"-v", "error", "-f", "s16le", "-ar", "44100", "-ac", "2", "-i", raw.fileName(),
-                  "-c:a", "aac", "-b:a", "256k", "-f", "mp4", "-y", dir.filePath("peer.mp4")});
-    ffmpeg.waitForFinished(-1);
-    const double peer = childSeconds() - before;
 
-    out << QString("microphone thread: %1 s CPU over %2 s (%3 % of a core)\n")
-               .arg(microphone, 0, 'f', 3)
-               .arg(wall, 0, 'f', 2)
-               .arg(100 * microphone / wall, 0, 'f', 2);
-    out << QString("ffmpeg program, same %1 s of sound: %2 s CPU\n")
-               .arg(kSeconds)
-               .arg(peer, 0, 'f', 3);
-    out << QString("ratio thread / program: %1\n").arg(microphone / peer, 0, 'f', 2);
+    Settings *settings = Globals::instance().settings();
+    settings->setUseAudioDevice(true);
+    settings->setLastAudioDevice("tone");
+    QVector<double> shares;
+    QVector<double> peers;
+    QVector<double> ratios;
+    QVector<double> defaults;
+    const QStringList same = MicrophoneTrack::encoderOptionArguments();
+    out << "track's encoder options: " << (same.isEmpty() ? "(none)" : same.join(' ')) << "\n";
+    for (int round = 0; round < rounds; ++round) {
+        const Figures track = recordOnce(pcm, dir.filePath("bench.mp4"), out);
+        const double peer = peerOnce(raw.fileName(), dir.filePath("peer.mp4"), same);
+        const double plain = peerOnce(raw.fileName(), dir.filePath("plain.mp4"), {});
+        if (track.wall <= 0 || peer <= 0)
+            return 1;
+        const double share = 100 * track.cpu / track.wall;
+        shares << share;
+        peers << peer;
+        defaults << plain;
+        ratios << track.cpu / peer;
+        out << QString("round %1: microphone thread %2 s CPU over %3 s (%4 % of a core); "
+                       "ffmpeg program, same %5 s of sound and options: %6 s CPU (ratio %7); "
+                       "with the encoder's defaults: %8 s\n")
+                   .arg(round + 1)
+                   .arg(track.cpu, 0, 'f', 3)
+                   .arg(track.wall, 0, 'f', 2)
+                   .arg(share, 0, 'f', 2)
+                   .arg(kSeconds)
+                   .arg(peer, 0, 'f', 3)
+                   .arg(track.cpu / peer, 0, 'f', 2)
+                   .arg(plain, 0, 'f', 3);
+        out.flush();
+    }
+    out << QString("median: microphone thread %1 % of a core; ffmpeg program %2 s CPU "
+                   "(%3 % of a core for the same sound), with defaults %4 s; ratio %5\n")
+               .arg(median(shares), 0, 'f', 2)
+               .arg(median(peers), 0, 'f', 3)
+               .arg(100 * median(peers) / kSeconds, 0, 'f', 2)
+               .arg(median(defaults), 0, 'f', 3)
+               .arg(median(ratios), 0, 'f', 2);
     return 0;
 }

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
@@ -20,9 +21,10 @@ namespace {
 
 // Largest chunk of PCM bytes that one encoder frame may take.
 constexpr int kMaxChunkBytes = 44200;
-// How long the thread sleeps when less than a chunk is waiting: about one
-// period of the audio input.
-constexpr unsigned long kPollMs = 10;
+// How long the thread sleeps between reads: a little less than one encoder
+// frame of sound (1024 samples are 23 ms at 44100 Hz), so that most passes
+// find a whole chunk waiting and the thread wakes up about 50 times a second.
+constexpr unsigned long kPollMs = 20;
 
 int pickSampleRate(const AVCodec *codec, int wanted)
 {
@@ -36,6 +38,21 @@ int pickSampleRate(const AVCodec *codec, int wanted)
 
 } // namespace
 
+QList<std::pair<QByteArray, QByteArray>> MicrophoneTrack::encoderOptions()
+{
+    // The encoder's search for mid/side stereo is about a third of its work;
+    // at 256 kbit/s the two channels coded apart sound the same.
+    return {{QByteArrayLiteral("aac_ms"), QByteArrayLiteral("0")}};
+}
+
+QStringList MicrophoneTrack::encoderOptionArguments()
+{
+    QStringList arguments;
+    for (const auto &[name, value] : encoderOptions())
+        arguments << QLatin1Char('-') + QString::fromLatin1(name) << QString::fromLatin1(value);
+    return arguments;
+}
+
 MicrophoneTrack::MicrophoneTrack(std::shared_ptr<MicrophoneBackend> backend, const QString &device,
                                  const QAudioFormat &format)
     : m_backend(std::move(backend))
@@ -45,6 +62,8 @@ MicrophoneTrack::MicrophoneTrack(std::shared_ptr<MicrophoneBackend> backend, con
 
 MicrophoneTrack::~MicrophoneTrack()
 {
+    freeConverted();
+    av_packet_free(&m_packet);
     av_audio_fifo_free(m_fifo);
     av_frame_free(&m_frame);
     swr_free(&m_resampler);
@@ -75,6 +94,8 @@ bool MicrophoneTrack::addStream(AVFormatContext *context)
              << "channel_layout" << m_codec->ch_layout.u.mask << "channels"
              << m_codec->ch_layout.nb_channels << "sampleRate" << m_codec->sample_rate
              << "sample_fmt def8:" << av_get_sample_fmt_name(m_codec->sample_fmt);
+    for (const auto &[name, value] : encoderOptions())
+        av_opt_set(m_codec->priv_data, name.constData(), value.constData(), 0);
     if (avcodec_open2(m_codec, codec, nullptr) < 0) {
         qWarning() << "Error in opening the av encodec";
         avcodec_free_context(&m_codec);
@@ -155,7 +176,8 @@ bool MicrophoneTrack::setUp(PcmSource &source)
         m_frame->sample_rate = m_codec->sample_rate;
         m_frame->nb_samples = m_codec->frame_size;
     }
-    if (!m_frame || !m_fifo || av_frame_get_buffer(m_frame, 0) < 0) {
+    m_packet = av_packet_alloc();
+    if (!m_frame || !m_fifo || !m_packet || av_frame_get_buffer(m_frame, 0) < 0) {
         qWarning() << "ScreenshotEncoder::recordAudio buffer allocate error";
         return false;
     }
@@ -202,13 +224,15 @@ void MicrophoneTrack::run()
 
     const int chunk = m_codec->frame_size * m_format.bytesPerFrame();
     QByteArray pending;
+    pending.reserve(4 * chunk);
     while (!stopRequested) {
         const QByteArray captured = source->readAll();
-        if (videoStarted) {
-            pending += captured;
+        if (videoStarted && !captured.isEmpty()) {
+            pending.append(captured);
+            const auto *bytes = reinterpret_cast<const uint8_t *>(pending.constData());
             int offset = 0;
             for (; pending.size() - offset >= chunk; offset += chunk)
-                encodeChunk(pending.mid(offset, chunk));
+                encodeChunk(bytes + offset, chunk / m_format.bytesPerFrame());
             pending.remove(0, offset);
         }
         QThread::msleep(kPollMs);
@@ -222,25 +246,40 @@ void MicrophoneTrack::run()
     }
 }
 
-void MicrophoneTrack::encodeChunk(const QByteArray &chunk)
+void MicrophoneTrack::encodeChunk(const uint8_t *input, int inputSamples)
 {
-    const int inputSamples = chunk.size() / m_format.bytesPerFrame();
     const int outputSamples = swr_get_out_samples(m_resampler, inputSamples);
-    if (outputSamples <= 0)
+    if (outputSamples <= 0 || !reserveConverted(outputSamples))
         return;
-    uint8_t **converted = nullptr;
-    int lineSize = 0;
-    if (av_samples_alloc_array_and_samples(&converted, &lineSize, m_codec->ch_layout.nb_channels,
-                                           outputSamples, m_codec->sample_fmt, 0)
-        < 0)
-        return;
-    const auto *input = reinterpret_cast<const uint8_t *>(chunk.constData());
-    const int got = swr_convert(m_resampler, converted, outputSamples, &input, inputSamples);
+    const int got = swr_convert(m_resampler, m_converted, outputSamples, &input, inputSamples);
     if (got > 0)
-        av_audio_fifo_write(m_fifo, reinterpret_cast<void **>(converted), got);
-    av_freep(&converted[0]);
-    av_freep(&converted);
+        av_audio_fifo_write(m_fifo, reinterpret_cast<void **>(m_converted), got);
     sendFrames(false);
+}
+
+// One buffer for the resampled sound, kept from chunk to chunk.
+bool MicrophoneTrack::reserveConverted(int samples)
+{
+    if (m_converted && samples <= m_convertedSamples)
+        return true;
+    freeConverted();
+    int lineSize = 0;
+    if (av_samples_alloc_array_and_samples(&m_converted, &lineSize, m_codec->ch_layout.nb_channels,
+                                           samples, m_codec->sample_fmt, 0)
+        < 0) {
+        m_converted = nullptr;
+        return false;
+    }
+    m_convertedSamples = samples;
+    return true;
+}
+
+void MicrophoneTrack::freeConverted()
+{
+    if (m_converted)
+        av_freep(&m_converted[0]);
+    av_freep(&m_converted);
+    m_convertedSamples = 0;
 }
 
 void MicrophoneTrack::sendFrames(bool flush)
@@ -262,9 +301,7 @@ void MicrophoneTrack::sendFrames(bool flush)
 
 void MicrophoneTrack::receivePackets()
 {
-    AVPacket *packet = av_packet_alloc();
-    if (!packet)
-        return;
+    AVPacket *packet = m_packet;
     while (avcodec_receive_packet(m_codec, packet) == 0) {
         if (packet->size > 0) {
             packet->stream_index = m_streamIndex;
@@ -274,5 +311,4 @@ void MicrophoneTrack::receivePackets()
         }
         av_packet_unref(packet);
     }
-    av_packet_free(&packet);
 }

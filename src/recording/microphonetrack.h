@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QAudioFormat>
+#include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class MicrophoneBackend;
 class MuxerGate;
@@ -14,6 +18,7 @@ class PcmSource;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVPacket;
 struct AVAudioFifo;
 struct SwrContext;
 
@@ -48,12 +53,19 @@ public:
     void run();
     int streamIndex() const { return m_streamIndex; }
 
+    // The AAC encoder's own options the track sets (name, value), and the
+    // same as arguments of the ffmpeg program.
+    static QList<std::pair<QByteArray, QByteArray>> encoderOptions();
+    static QStringList encoderOptionArguments();
+
     std::atomic<bool> stopRequested {false};
     std::atomic<bool> videoStarted {false};
 
 private:
     bool setUp(PcmSource &source);
-    void encodeChunk(const QByteArray &chunk);
+    void encodeChunk(const uint8_t *input, int inputSamples);
+    bool reserveConverted(int samples);
+    void freeConverted();
     void sendFrames(bool flush);
     void receivePackets();
     void report(const QString &message);
@@ -72,5 +84,8 @@ private:
     SwrContext *m_resampler = nullptr;
     AVAudioFifo *m_fifo = nullptr;
     AVFrame *m_frame = nullptr;
+    AVPacket *m_packet = nullptr;
+    uint8_t **m_converted = nullptr;
+    int m_convertedSamples = 0;
     qint64 m_samples = 0;
 };

@@ -10,9 +10,10 @@ namespace {
 class ToneSource : public PcmSource
 {
 public:
-    ToneSource(const QAudioFormat &format, bool startFails)
+    ToneSource(const QAudioFormat &format, bool startFails, std::shared_ptr<std::atomic<int>> reads)
         : m_format(format)
         , m_startFails(startFails)
+        , m_reads(std::move(reads))
     { }
 
     bool start() override
@@ -29,6 +30,7 @@ public:
 
     QByteArray readAll() override
     {
+        ++*m_reads;
         const qint64 due = m_clock.nsecsElapsed() * m_format.sampleRate() / 1000000000;
         const int channels = m_format.channelCount();
         const int bytesPerSample = m_format.sampleSize() / 8;
@@ -48,6 +50,7 @@ public:
 private:
     QAudioFormat m_format;
     bool m_startFails;
+    std::shared_ptr<std::atomic<int>> m_reads;
     QElapsedTimer m_clock;
     qint64 m_produced = 0;
 };
@@ -68,7 +71,7 @@ std::unique_ptr<PcmSource> FakeMicrophones::createSource(const QString &device,
 {
     QMutexLocker lock(&m_mutex);
     m_opened << device;
-    return std::make_unique<ToneSource>(format, startFails);
+    return std::make_unique<ToneSource>(format, startFails, reads);
 }
 
 QStringList FakeMicrophones::opened() const

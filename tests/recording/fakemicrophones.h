@@ -5,6 +5,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <memory>
 
 // Microphones for the encoder tests: each named device plays a 440 Hz tone
 // in real time, in the format it is opened with.
@@ -19,6 +20,8 @@ public:
     // After this many format checks every device refuses (-1: never).
     int formatChecksBeforeRefusal = -1;
     bool startFails = false;
+    // Reads of every source made so far (the microphone thread's passes).
+    std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
 
     QStringList inputDevices() const override { return devices; }
     QString defaultInputDevice() const override { return defaultDevice; }

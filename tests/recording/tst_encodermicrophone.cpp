@@ -206,16 +206,21 @@ void TestEncoderMicrophone::threadStaysLight()
     const int next = recordRealTime(encoder, 0, 0.2);
     const qint64 before = threadTicks("tavo-microphone");
     QVERIFY(before >= 0);
+    const int readsBefore = *m_microphones->reads;
     QElapsedTimer clock;
     clock.start();
     recordRealTime(encoder, 0, 3.0, next);
     const qint64 after = threadTicks("tavo-microphone");
+    const int reads = *m_microphones->reads - readsBefore;
     const double seconds = clock.elapsed() / 1000.0;
     encoder.stop();
     const double share = double(after - before) / sysconf(_SC_CLK_TCK) / seconds;
     // The AAC encoder itself takes a few per cent (bench_microphonetrack has
     // the figure); a thread that spins instead of sleeping takes a core.
     QVERIFY2(share < 0.25, qPrintable(QStringLiteral("%1 % of a core").arg(share * 100)));
+    // About one wake-up per encoder frame (43 a second), not one per 10 ms.
+    QVERIFY2(reads / seconds < 60,
+             qPrintable(QStringLiteral("%1 reads a second").arg(reads / seconds)));
 }
 
 QTEST_MAIN(TestEncoderMicrophone)
