@@ -16,12 +16,14 @@
 #include "tasks/ticketsmodel.h"
 #include "tracking/screenshotagreementform.h"
 #include "tracking/task.h"
+#include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
@@ -76,6 +78,7 @@ private slots:
     void titleAndTooltip();
     void mainRoad();
     void captureWindowWired();
+    void taskCreatorOpensTheTagManager();
 
 private:
     // Paths the service received, in order.
@@ -533,6 +536,31 @@ void TestMainWindow::captureWindowWired()
     emit frame->rectangleColorChanged(chosen);
     QCOMPARE(hub.settings()->rectangleColor(), chosen);
     hub.settings()->setRectangleColor(before);
+}
+
+// The task creator's tag button, over the signed-in window's task list,
+// opens the form's tag manager through the window.
+void TestMainWindow::taskCreatorOpensTheTagManager()
+{
+    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
+    QWidget *creator = Globals::instance().ticketCreator();
+    QVERIFY(creator);
+    QTRY_VERIFY_WITH_TIMEOUT(creator->isVisible(), 10000);
+    auto *subject = creator->findChild<QLineEdit *>(QStringLiteral("ticketCreatorSubject"));
+    QVERIFY(subject);
+    QTest::mouseClick(subject, Qt::LeftButton);
+    auto *manage = creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorManageTags"));
+    QVERIFY(manage);
+    QTRY_VERIFY(manage->isVisible());
+    QTest::mouseClick(manage, Qt::LeftButton);
+    auto *pages = form->findChild<QStackedWidget *>(QStringLiteral("ticketsStackedWidget"));
+    QTRY_COMPARE(pages->currentWidget()->objectName(), QStringLiteral("manageCategoriesPage"));
 }
 
 QTEST_MAIN(TestMainWindow)
