@@ -386,8 +386,12 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
         commentsDelegate->deletePlayers();
     ui->commentsView->clearTextSelection();
     Globals::instance().htmlLinkCache().clear();
-    ui->commentEditor->clear();
-    ui->commentEditor->clearId();
+    // A refresh of the open task (after a change of its name, star, tag or
+    // priority) keeps what is being written; another task starts empty.
+    if (ticket->id() != commentsTicketId) {
+        ui->commentEditor->clear();
+        ui->commentEditor->clearId();
+    }
     leaveKeywordMode();
     ui->messageLabel->clear();
     if (timeManager && timeManager->isRunning())

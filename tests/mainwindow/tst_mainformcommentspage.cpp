@@ -966,9 +966,10 @@ QPair<bool, bool> TestMainFormCommentsPage::checkDrawn(const QImage &picture) co
     return qMakePair(editorSeen, headerSeen);
 }
 
-// Coming back to a task from the tag manager (a double Escape there) opens
-// it afresh: the draft and the link records go, and the comments repaint
-// once they are read again.
+// Coming back to the open task from the tag manager (a double Escape
+// there) reads its comments afresh: the link records go and the view
+// repaints once the comments are in, but the draft stays. Another task
+// starts with an empty editor.
 void TestMainFormCommentsPage::reenteringStartsAfresh()
 {
     openTask(301);
@@ -983,13 +984,20 @@ void TestMainFormCommentsPage::reenteringStartsAfresh()
     QTRY_COMPARE(currentPage(), manager);
     QTest::keyClick(manager, Qt::Key_Escape);
     QTest::keyClick(manager, Qt::Key_Escape);
-    QVERIFY(editor->input()->toPlainText().isEmpty());
     QVERIFY(!Globals::instance().htmlLinkCache().contains(QStringLiteral("stale")));
     QVERIFY(!view->updatesEnabled()); // until the comments are in
     QTRY_COMPARE_WITH_TIMEOUT(currentPage()->objectName(), QStringLiteral("ticketCommentsPage"),
                               10000);
     QTRY_VERIFY_WITH_TIMEOUT(view->updatesEnabled(), 10000);
     QVERIFY(view->model()->rowCount() > 0);
+    QCOMPARE(editor->input()->toPlainText(), QStringLiteral("half a thought"));
+
+    // Back to the list (a double Escape on the page) and into another task.
+    QTest::keyClick(currentPage(), Qt::Key_Escape);
+    QTest::keyClick(currentPage(), Qt::Key_Escape);
+    QCOMPARE(currentPage()->objectName(), QStringLiteral("ticketsListPage"));
+    openTask(302);
+    QVERIFY(editor->input()->toPlainText().isEmpty());
 }
 
 // Shift+Tab in the editor goes to the task's name; a name that cannot be
