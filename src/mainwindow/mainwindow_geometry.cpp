@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "api/socketio.h"
+#include "capture_frame/captureframe.h"
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
@@ -193,7 +194,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         settings->save();
         settings->uploadToServer();
     }
-    saveGeometry();
+    if (!Globals::instance().captureFrame()->isVisible())
+        saveGeometry();
     if (Globals::instance().settings()->closeToTray()) {
         hideToTray();
         event->ignore();
