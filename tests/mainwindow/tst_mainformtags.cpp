@@ -285,6 +285,14 @@ void TestMainFormTags::ticketCreatorFollowsTheProjectAndOpensItsTask()
     // Row 0 of the list keeps the creator's place.
     QTRY_COMPARE(list->visualRect(list->model()->index(0, 0)).height(), creator->height());
     keepPicture(*m_window, QStringLiteral("tst_mainformtags"), QStringLiteral("task-creator"));
+    // It grows as a person writes in it, and row 0 grows with it.
+    const int before = creator->height();
+    creator->input()->setFocus();
+    QTest::keyClicks(creator->input(),
+                     QStringLiteral("a first comment that goes on ").repeated(40));
+    QTRY_VERIFY(creator->height() > before);
+    QTRY_COMPARE(list->visualRect(list->model()->index(0, 0)).height(), creator->height());
+    creator->input()->clear();
 
     selectProject(202);
     QCOMPARE(creator->projectId(), 202);
