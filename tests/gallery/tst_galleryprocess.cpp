@@ -397,7 +397,11 @@ void TestGalleryProcess::browseViewDeleteShare()
     QRect yes;
     QVERIFY2(look("13-question.png",
                   [&](const QImage &image) {
-                      const QRect words = boxOf(image, QColor(0x25, 0x67, 0xc0), frame, 20);
+                      // The question sits in the middle of the window; the
+                      // same blue in the button row below is not it.
+                      const QRect middle(frame.left(), frame.top() + frame.height() / 4,
+                                         frame.width(), frame.height() / 2);
+                      const QRect words = boxOf(image, QColor(0x25, 0x67, 0xc0), middle, 20);
                       // "NO" and "YES" side by side: YES is the right third.
                       yes = QRect(words.right() - words.width() / 3, words.top(), words.width() / 3,
                                   words.height());
