@@ -18,6 +18,7 @@ class CommentFile;
 class CommentsView;
 class QFontMetrics;
 class QTextDocument;
+struct CachedText;
 
 // Sizes and paints the rows of the comments view (its parent): one white
 // sheet with a soft shadow down the column, each row's piece of it with
@@ -47,6 +48,9 @@ public:
     // stars, opens the picture or video, or follows a link.
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;
+    // The tool tip over a link: the address it opens.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
     void deletePlayers();
     void clearCache();
@@ -111,6 +115,8 @@ private:
     void onLeftRelease(const QPoint &at, const QStyleOptionViewItem &option,
                        const QModelIndex &index);
     void clearHover();
+    const CachedText *linkAt(const QRect &textRect, const CommentItem &item,
+                             const QStyleOptionViewItem &option, const QPoint &at);
     bool hitTestLinks(const QRect &textRect, const CommentItem &item,
                       const QStyleOptionViewItem &option, const QPoint &at, bool click);
     int contentHeight(const QStyleOptionViewItem &option, int row, const CommentItem &item) const;

@@ -14,13 +14,15 @@
 #include "platform/html/safetextdocument.h"
 #include "widgets/uimetrics.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QToolTip>
 
 namespace Geometry = CommentRowGeometry;
 
@@ -47,12 +49,6 @@ bool isPassive(const CommentItem &item)
 
 namespace {
 
-// A fragment of HTML as a reader of it sees it: entities decoded.
-QString htmlText(const QString &fragment)
-{
-    return QTextDocumentFragment::fromHtml(fragment).toPlainText();
-}
-
 // Finds each link's text in the row's laid-out document from its plain-text
 // position on and stores the rectangles it covers, relative to the
 // document; a text not found gets none.
@@ -63,10 +59,7 @@ void layOutLinks(HtmlLinkPositions &links, const QString &html, int width, const
     for (auto it = links.begin(); it != links.end(); ++it) {
         CachedText &link = it.value();
         link.rects.clear();
-        const QString text = htmlText(link.text);
-        if (text.isEmpty())
-            continue;
-        const QTextCursor found = document->find(text, it.key());
+        const QTextCursor found = findLinkText(*document, it.key(), link);
         if (found.isNull())
             continue;
         const QTextBlock block = found.block();
@@ -235,28 +228,61 @@ CommentItemCacheDelegate::rowZones(const QStyleOptionViewItem &option, const QMo
     return zones;
 }
 
-// Lays the section's links out once (in the records themselves) and tests
-// them against at, following the link hit when click is set.
-bool CommentItemCacheDelegate::hitTestLinks(const QRect &textRect, const CommentItem &item,
-                                            const QStyleOptionViewItem &option, const QPoint &at,
-                                            bool click)
+// The link under at, laying the section's links out once (in the records
+// themselves); null when there is none.
+const CachedText *CommentItemCacheDelegate::linkAt(const QRect &textRect, const CommentItem &item,
+                                                   const QStyleOptionViewItem &option,
+                                                   const QPoint &at)
 {
     HtmlLinkCache &cache = Globals::instance().htmlLinkCache();
     auto section = cache.find(item.rowKey);
     if (section == cache.end() || section->isEmpty())
-        return false;
+        return nullptr;
     if (!laidOutSections.contains(item.rowKey)) {
         laidOutSections.insert(item.rowKey);
         layOutLinks(*section, item.html, textRect.width(), option.font);
     }
     for (const CachedText &link : qAsConst(*section)) {
         for (const QRectF &rect : link.rects) {
-            if (!rect.translated(textRect.topLeft()).contains(at))
-                continue;
-            if (click)
-                emit commentHyperlinkActivated(htmlText(link.url));
-            return true;
+            if (rect.translated(textRect.topLeft()).contains(at))
+                return &link;
         }
     }
-    return false;
+    return nullptr;
+}
+
+// Tests the links against at, following the link hit when click is set.
+bool CommentItemCacheDelegate::hitTestLinks(const QRect &textRect, const CommentItem &item,
+                                            const QStyleOptionViewItem &option, const QPoint &at,
+                                            bool click)
+{
+    const CachedText *link = linkAt(textRect, item, option, at);
+    if (!link)
+        return false;
+    if (click)
+        emit commentHyperlinkActivated(link->url);
+    return true;
+}
+
+// Over a link the tool tip names the address a click opens, whatever the
+// link's text says.
+bool CommentItemCacheDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                         const QStyleOptionViewItem &option,
+                                         const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
+    const RowZones zones = rowZones(option, index, item);
+    const CachedText *link = nullptr;
+    if (item.type == CommentItem::Text && !item.html.isEmpty())
+        link = linkAt(zones.content, item, option, event->pos());
+    else if ((item.type == CommentItem::Image || item.type == CommentItem::Video) && item.hasCaption
+             && !zones.media.isNull())
+        link = linkAt(zones.caption, item, option, event->pos());
+    if (!link || link->url.isEmpty())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QToolTip::showText(event->globalPos(),
+                       Qt::convertFromPlainText(link->url, Qt::WhiteSpaceNoWrap), view->viewport());
+    return true;
 }

@@ -8,9 +8,13 @@
 #include "comments/commenteditor.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentsview.h"
+#include "platform/html/htmldocument.h"
+#include "platform/html/safehtml.h"
 #include "widgets/formmetrics.h"
 
 #include <QSignalSpy>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 using namespace WidgetFixtures;
 namespace Geometry = CommentRowGeometry;
@@ -19,9 +23,13 @@ namespace {
 
 const QColor background(0xe8, 0xe8, 0xe8);
 
+const QString kSpoofed = "<div><a class=\"x' href='https://evil.example/'>visible</a>\" "
+                         "href=\"https://good.example/\">visible</a></div>";
+const QString kPosing = "<div>go <a href=\"https://evil.example/\">https://good.example/</a></div>";
+
 struct Rows
 {
-    enum Row { Top, Header, Linked, Picture, Mine, Note, Plain, Editor };
+    enum Row { Top, Header, Linked, Picture, Mine, Note, Spoofed, Posing, Plain, Editor };
 
     Rows()
         : editor(&page)
@@ -47,6 +55,17 @@ struct Rows
         rows.append(picture);
         rows.append(CommentRows::item(mine, CommentItem::Text, "<div>my own words</div>"));
         rows.append(CommentRows::item(note, CommentItem::Note, "<div>a note</div>"));
+        // Another user's comment as the model makes it: through the
+        // whitelist. A quoted class value that holds a second href.
+        CommentItem spoofed = CommentRows::item(read, CommentItem::Text, whitelisted(kSpoofed));
+        spoofed.rowKey = "spoofed";
+        parseHtmlLinks(spoofed);
+        rows.append(spoofed);
+        // A link whose text is another address.
+        CommentItem posing = CommentRows::item(read, CommentItem::Text, whitelisted(kPosing));
+        posing.rowKey = "posing";
+        parseHtmlLinks(posing);
+        rows.append(posing);
         rows.append(CommentRows::item(read, CommentItem::Text, "<div>plain words</div>"));
         rows.append(CommentRows::item(read, CommentItem::EditorRow));
 
@@ -91,6 +110,17 @@ struct Rows
     {
         return CommentItemCacheDelegate::starZone(Geometry::columnBand(option(row).rect),
                                                   content(row), option(row).fontMetrics);
+    }
+    static QString whitelisted(const QString &html)
+    {
+        return html::safeInnerHtml(html::HtmlDocument::parse(html).body());
+    }
+    // Over the middle of the first line's text of a row.
+    QPoint textAt(int row, const QString &before) const
+    {
+        const QFontMetrics metrics(view.font());
+        return content(row).topLeft()
+            + QPoint(metrics.horizontalAdvance(before) + 2, metrics.height() / 2);
     }
     QPoint linkAt() const
     {
@@ -175,6 +205,8 @@ private slots:
     void clicks_data();
     void clicks();
     void linkHoverShowsTheHand();
+    void linkOpensWhatItShows_data();
+    void linkOpensWhatItShows();
     void hoverControls_data();
     void hoverControls();
     void typingLineUnderTheLastComment();
@@ -259,6 +291,46 @@ void TestCommentInteraction::linkHoverShowsTheHand()
     QVERIFY(!f.delegate->isHoveringActiveZone());
     f.move(f.zone(Rows::Linked, "text") + QPoint(1, 0));
     QCOMPARE(f.view.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestCommentInteraction::linkOpensWhatItShows_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("href inside a class value") << int(Rows::Spoofed) << "vis"
+                                               << "https://good.example/";
+    QTest::newRow("address text, other target") << int(Rows::Posing) << "go https://go"
+                                                << "https://evil.example/";
+    QTest::newRow("entities in text and address") << int(Rows::Linked) << "see Tom"
+                                                  << "https://a.test/?x=1&y=2";
+}
+
+// What a click opens is the href of the link under the pointer, and resting
+// the pointer there shows that address before any click.
+void TestCommentInteraction::linkOpensWhatItShows()
+{
+    QFETCH(int, row);
+    QFETCH(QString, before);
+    QFETCH(QString, target);
+    Rows f;
+    Emitted spy(f.delegate);
+    QToolTip::hideText();
+    const QPoint at = f.textAt(row, before);
+    QTest::mouseMove(f.view.viewport(), f.zone(Rows::Header, "text"));
+    QTest::mouseMove(f.view.viewport(), at);
+    QTest::mouseMove(f.view.viewport(), at + QPoint(1, 0));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), target);
+    for (QWidget *tip : QApplication::topLevelWidgets()) {
+        if (tip->inherits("QTipLabel") && tip->isVisible())
+            keepArtefact(*tip, QString("tooltip-%1").arg(row));
+    }
+    f.click(at + QPoint(1, 0));
+    const bool unread = !f.rows.at(row).comment->isRead();
+    QCOMPARE(spy.names,
+             (unread ? QStringList {"read"} : QStringList {}) + QStringList {"link " + target});
+    QToolTip::hideText();
 }
 
 void TestCommentInteraction::hoverControls_data()

@@ -33,7 +33,19 @@ void TestHtmlLinksAndLastFolder::links_data()
     QTest::newRow("no href") << "x<a class=\"tag\">t</a>" << Expected {{1, "", "t", true}};
     QTest::newRow("other attributes")
         << "<a target=\"_blank\" href=\"u\">t</a>" << Expected {{0, "u", "t", false}};
-    QTest::newRow("text over a line break") << "<a href=\"u\">a\nb</a>" << Expected {};
+    QTest::newRow("text over a line break")
+        << "<a href=\"u\">a\nb</a>" << Expected {{0, "u", "a\nb", false}};
+    // The parser reads one anchor, its class value holding the rest up to
+    // the double quote: the address is the one of the link shown.
+    QTest::newRow("href inside a class value")
+        << "<a class=\"x' href='https://evil.example/'>visible</a>\" "
+           "href=\"https://good.example/\">visible</a>"
+        << Expected {{0, "https://good.example/", "visible", true}};
+    QTest::newRow("unquoted and upper-case attributes")
+        << "ab<A HREF=https://x.test/?a=1&amp;b=2 class=k>t <b>u</b></A>"
+        << Expected {{2, "https://x.test/?a=1&b=2", "t <b>u</b>", true}};
+    QTest::newRow("anchor in a comment is no link")
+        << "<!-- <a href=\"https://evil.example/\">x</a> -->y" << Expected {};
     QTest::newRow("entities count as one")
         << "a&amp;b <a href=\"u\">t</a>" << Expected {{4, "u", "t", false}};
 }

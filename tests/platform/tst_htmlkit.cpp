@@ -77,7 +77,15 @@ void TestHtmlKit::outerHtmlIsTheWrittenSource()
     QVERIFY(document.isValid());
     const QVector<HtmlNode> found = document.root().elementsByTag(tag);
     QVERIFY(found.size() > which);
-    QCOMPARE(found.at(which).outerHtml(), outer);
+    const HtmlNode node = found.at(which);
+    QCOMPARE(node.outerHtml(), outer);
+    // Where it starts in the source (UTF-16), and its content without its
+    // own tags.
+    QCOMPARE(source.mid(node.sourceOffset(), outer.size()), outer);
+    const QString inner = node.innerHtml();
+    QVERIFY2(outer.contains(inner), qPrintable(inner));
+    if (tag == "div" && which == 0 && outer.endsWith("</div>"))
+        QCOMPARE(inner, outer.mid(outer.indexOf('>') + 1).chopped(6));
 }
 
 void TestHtmlKit::findsByClassAndTag()
@@ -160,7 +168,10 @@ void TestHtmlKit::whitelist_data()
                                << "d";
     QTest::newRow("web link keeps href only")
         << "<a href=\" https://x.test/?a=1&amp;b=2\" onclick=\"x()\" target=\"_blank\">ok</a>"
-        << "<a href=\"https://x.test/?a=1&b=2\">ok</a>";
+        << "<a href=\"https://x.test/?a=1&amp;b=2\">ok</a>";
+    QTest::newRow("reference in an address is read once")
+        << "<a href=\"https://x.test/?q=&amp;lt;b&amp;gt;\">r</a>"
+        << "<a href=\"https://x.test/?q=&amp;lt;b&amp;gt;\">r</a>";
     QTest::newRow("mail link") << "<a class='m' href=\"mailto:a@b.test\">m</a>"
                                << "<a class=\"m\" href=\"mailto:a@b.test\">m</a>";
     QTest::newRow("quote in href") << "<a href='https://x.test/\"onclick=\"y'>q</a>"

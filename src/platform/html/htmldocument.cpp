@@ -248,6 +248,25 @@ QString HtmlNode::outerHtml() const
     return QString::fromUtf8(source.constData() + start, int(end - start));
 }
 
+QString HtmlNode::innerHtml() const
+{
+    QString inner;
+    for (const HtmlNode &child : children())
+        inner += child.outerHtml();
+    return inner;
+}
+
+int HtmlNode::sourceOffset() const
+{
+    if (!m_node)
+        return -1;
+    const QByteArray &source = m_document->utf8;
+    const Span span = sourceSpan(m_node);
+    if (span.start < 0 || span.start > source.size())
+        return -1;
+    return QString::fromUtf8(source.constData(), int(span.start)).size();
+}
+
 HtmlDocument HtmlDocument::parse(const QString &html)
 {
     HtmlDocument document;

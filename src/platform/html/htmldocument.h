@@ -46,6 +46,12 @@ public:
     // the end of its end tag; for elements the parser made up, the span of
     // their written content.
     QString outerHtml() const;
+    // The written source of its children, from the end of its start tag to
+    // the start of its end tag.
+    QString innerHtml() const;
+    // Where outerHtml() starts in the parsed text, in UTF-16 code units; -1
+    // when nothing of the node was written.
+    int sourceOffset() const;
 
 private:
     friend class HtmlDocument;

@@ -40,12 +40,13 @@ QString escapeText(const QString &text)
     return text.toHtmlEscaped();
 }
 
-// Only the quote needs escaping inside a double-quoted value; an ampersand
-// stays as the linkifier wrote it, so that a link's address reads back
-// unchanged from the row's HTML.
+// The value is the parser's, references already resolved: the ampersand
+// and the quote are written as references again, so that reading the output
+// gives the same value (a raw "&lt;" would be read as "<").
 QString escapeAttribute(const QString &value)
 {
     QString out = value;
+    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
     return out;
 }
