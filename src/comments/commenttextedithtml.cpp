@@ -31,12 +31,17 @@ class Markers
 {
 public:
     explicit Markers(const QString &text)
+        : m_base(unused(text, QChar(0xf8fe)))
+        , m_object(unused(text, QChar(0xf8fd)))
+    { }
+
+    // Stands for a typed object replacement character, which the export
+    // would drop together with the text around it.
+    QString object() const { return m_object; }
+    // The typed characters back, written as references.
+    QString withObjects(QString html) const
     {
-        do {
-            m_base = QString(QChar(0xf8fe));
-            for (int i = 0; i < 6; ++i)
-                m_base += QChar(ushort(0xe000 + QRandomGenerator::global()->bounded(0x1000)));
-        } while (text.contains(m_base));
+        return html.replace(m_object, QStringLiteral("&#xfffc;"));
     }
 
     QString add(const QString &fragment)
@@ -73,7 +78,19 @@ public:
     }
 
 private:
+    static QString unused(const QString &text, QChar lead)
+    {
+        QString token;
+        do {
+            token = QString(lead);
+            for (int i = 0; i < 6; ++i)
+                token += QChar(ushort(0xe000 + QRandomGenerator::global()->bounded(0x1000)));
+        } while (text.contains(token));
+        return token;
+    }
+
     QString m_base;
+    QString m_object;
     QVector<QString> m_fragments;
 };
 
@@ -206,6 +223,12 @@ QString CommentTextEdit::toCommentHtml()
         } else if (format.property(LineMarkProperty).toInt() != 0) {
             fragment = commentfragments::editorSeparator();
             replace = true;
+        } else {
+            // Typed or pasted: text like any other, in its run's format.
+            found.setPosition(found.position() - 1, QTextCursor::KeepAnchor);
+            found.insertText(markers.object(), format);
+            found = copy->find(QString(QChar::ObjectReplacementCharacter), found.position());
+            continue;
         }
         if (!replace) {
             found = copy->find(QString(QChar::ObjectReplacementCharacter), found.position());
@@ -252,7 +275,7 @@ QString CommentTextEdit::toCommentHtml()
         // A fragment stands as a block of its own; the text beside it keeps
         // its own div elements.
         for (const auto &piece : markers.split(line))
-            content += piece.second ? piece.first : wrapHtmlLine(piece.first);
+            content += piece.second ? piece.first : markers.withObjects(wrapHtmlLine(piece.first));
     }
     return exported.left(bodyAt) + bodyTag + content + QStringLiteral("</body></html>");
 }

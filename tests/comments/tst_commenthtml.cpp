@@ -126,6 +126,16 @@ void TestCommentHtml::cleanUp_data()
     QTest::newRow("typed markup and placeholders stay text")
         << text("<div>x</div> & %1 %20") << "<div>&lt;div&gt;x&lt;/div&gt; &amp; %1 %20</div>";
     QTest::newRow("typed marker stays text") << text("_!~_5_~!_") << "<div>_!~_5_~!_</div>";
+    // Pasted from rich editors: the character and the text around it stay.
+    QTest::newRow("typed object replacement character")
+        << text(QStringLiteral("ab") + QChar(QChar::ObjectReplacementCharacter)
+                + QStringLiteral("cd\nxy") + QChar(QChar::ObjectReplacementCharacter))
+        << "<div>ab&#xfffc;cd</div><div>xy&#xfffc;</div>";
+    QTest::newRow("typed object character beside an image") << Draft([](Input &input) {
+        input.setPlainText(QStringLiteral("look") + QChar(QChar::ObjectReplacementCharacter));
+        input.addTile(1, uploaded(42, true, false));
+        input.textCursor().insertText(QString(QChar::ObjectReplacementCharacter) + "after");
+    }) << "<div>look&#xfffc;</div>" + image42 + "<div>&#xfffc;after</div>";
     QTest::newRow("20 blanks, text, 20 empty lines") << text(
         QString(20, QLatin1Char(' ')) + QStringLiteral("x") + QString(20, QLatin1Char('\n')))
                                                      << "<div>x</div>";
