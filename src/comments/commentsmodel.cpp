@@ -82,6 +82,8 @@ CommentsModel::CommentsModel(EntityCollection *comments, QObject *parent)
     });
     connect(m_comments, &EntityCollection::allUpdated, this, [this] {
         rebuild();
+        // The texts linked for the rows are of no use to the engine now.
+        sharedLinkifier().collectGarbage();
         endResetModel();
         emit parsingFinished();
     });

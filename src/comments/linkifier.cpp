@@ -1,9 +1,14 @@
 #include "linkifier.h"
 
+#include "platform/html/htmldocument.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJSEngine>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 Linkifier::Linkifier(QString modulePath)
     : m_modulePath(std::move(modulePath))
@@ -61,6 +66,12 @@ void Linkifier::release()
     m_failed = false;
 }
 
+void Linkifier::collectGarbage()
+{
+    if (m_engine)
+        m_engine->collectGarbage();
+}
+
 Linkifier &sharedLinkifier()
 {
     static Linkifier linkifier(QStringLiteral(":/assets/scripts/autolinker.mjs"));
@@ -71,6 +82,58 @@ Linkifier &sharedLinkifier()
     Q_UNUSED(releasedWithApplication)
     return linkifier;
 }
+
+namespace {
+
+// The library drops everything after a NUL character: each piece between
+// them is linked on its own.
+QString linkPieces(const QString &text)
+{
+    QStringList pieces = text.split(QChar(0));
+    for (QString &piece : pieces)
+        piece = sharedLinkifier().link(piece);
+    return pieces.join(QChar(0));
+}
+
+// Only an address with a scheme or an IPv4 address is linked.
+bool mayHoldAddress(const QString &text)
+{
+    return text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('.'));
+}
+
+struct TextRun
+{
+    int start;
+    int length;
+};
+
+// The written text of html that a reader sees as text outside anchors,
+// scripts and styles (where the library links nothing), in source order.
+QVector<TextRun> textRuns(const html::HtmlNode &root)
+{
+    QVector<TextRun> runs;
+    QVector<html::HtmlNode> stack {root};
+    while (!stack.isEmpty()) {
+        const html::HtmlNode node = stack.takeLast();
+        if (node.isText()) {
+            const int start = node.sourceOffset();
+            const int length = node.outerHtml().size();
+            if (start >= 0 && length > 0)
+                runs.append({start, length});
+            continue;
+        }
+        const QString tag = node.tagName();
+        if (tag == QLatin1String("a") || tag == QLatin1String("script")
+            || tag == QLatin1String("style"))
+            continue;
+        stack += node.children();
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const TextRun &a, const TextRun &b) { return a.start < b.start; });
+    return runs;
+}
+
+} // namespace
 
 int linkifiedLength(const QString &text, int limit)
 {
@@ -103,10 +166,41 @@ int linkifiedLength(const QString &text, int limit)
 QString linkifyText(const QString &text)
 {
     static const QRegularExpression repair(QStringLiteral("(https?:)(<a href=\")"));
+    static const QRegularExpression schemeAtEnd(QStringLiteral("(https?:)$"));
+    static const QString anchorStart = QStringLiteral("<a href=\"");
+    // The library reads markup its own way (a ">" in a quoted value ends
+    // the tag for it): it gets only the runs of text the HTML parser reads,
+    // so tags, attribute values and comments stay as written. The scheme
+    // repair works on those runs too: in a run, and where a run ends with
+    // the scheme right before an anchor's start tag.
+    // Only the first `length` characters are searched (see linkifiedLength);
+    // the rest is kept as it is.
     const int length = linkifiedLength(text, MaxLinkifiedLength);
-    QString linked = sharedLinkifier().link(length == text.size() ? text : text.left(length));
-    linked.replace(repair, QStringLiteral("\\2\\1"));
-    if (length < text.size())
-        linked += text.midRef(length);
+    const html::HtmlDocument document = html::HtmlDocument::parse(text);
+    if (!document.isValid())
+        return linkPieces(text.left(length)).replace(repair, QStringLiteral("\\2\\1"))
+            + text.midRef(length);
+    QString linked;
+    int from = 0;
+    for (const TextRun &run : textRuns(document.root())) {
+        if (run.start >= length)
+            break;
+        if (run.start < from)
+            continue;
+        const int runLength = qMin(run.length, length - run.start);
+        linked += text.midRef(from, run.start - from);
+        QString piece = text.mid(run.start, runLength);
+        if (mayHoldAddress(piece))
+            piece = linkPieces(piece).replace(repair, QStringLiteral("\\2\\1"));
+        from = run.start + runLength;
+        const QRegularExpressionMatch scheme = schemeAtEnd.match(piece);
+        if (scheme.hasMatch() && text.midRef(from).startsWith(anchorStart)) {
+            piece.chop(scheme.capturedLength(1));
+            piece += anchorStart + scheme.captured(1);
+            from += anchorStart.size();
+        }
+        linked += piece;
+    }
+    linked += text.midRef(from);
     return linked;
 }

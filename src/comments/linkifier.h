@@ -26,6 +26,9 @@ public:
     int loadCount() const { return m_loadCount; }
     // Drops the engine; the next call imports the module again.
     void release();
+    // Gives back now what earlier calls left in the engine (their texts and
+    // results), which its collector otherwise frees only when it needs room.
+    void collectGarbage();
 
 private:
     bool load();
@@ -49,11 +52,12 @@ Linkifier &sharedLinkifier();
 constexpr int MaxLinkifiedLength = 20000;
 
 // The text with its addresses (written with a scheme, or bare IPv4
-// addresses) turned into anchors with an href and nothing else; text inside
-// anchors is left alone. A scheme that stands right before an anchor
-// ("https:<a href=\"...") is moved into that anchor's address. Only the
-// first linkifiedLength(text, MaxLinkifiedLength) characters are searched;
-// the rest is kept as it is.
+// addresses) turned into anchors with an href and nothing else; only text
+// as the HTML parser reads it is linked: tags, attribute values, comments
+// and the text inside anchors, scripts and styles are left alone. A scheme
+// that stands right before an anchor ("https:<a href=\"...") is moved into
+// that anchor's address. Only the first linkifiedLength(text,
+// MaxLinkifiedLength) characters are searched; the rest is kept as it is.
 QString linkifyText(const QString &text);
 
 // Where text may be cut for the search, at most limit characters in: the
