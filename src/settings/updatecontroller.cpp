@@ -163,12 +163,8 @@ void UpdateController::onCheckUpdatesFinished(int exitCode, QProcess::ExitStatus
     parseCheckUpdates(output);
 }
 
-void UpdateController::parseCheckUpdates(const QString &output)
+QVersionNumber UpdateController::offeredVersion(const QString &output)
 {
-    if (output.isEmpty()) {
-        emit updateNotFound();
-        return;
-    }
     static const QRegularExpression re(QStringLiteral("version=\"(.+?)\""),
                                        QRegularExpression::CaseInsensitiveOption);
     const QStringList lines = output.split(QLatin1Char('\n'));
@@ -176,16 +172,19 @@ void UpdateController::parseCheckUpdates(const QString &output)
         if (!line.contains(QLatin1String("Tavo")))
             continue;
         const QRegularExpressionMatch m = re.match(line);
-        if (!m.hasMatch())
-            continue;
-        const QVersionNumber offered = QVersionNumber::fromString(m.captured(1));
-        if (offered > Globals::appVersionNumber())
-            emit updateFound(offered);
-        else
-            emit updateNotFound();
-        return;
+        if (m.hasMatch())
+            return QVersionNumber::fromString(m.captured(1));
     }
-    emit updateNotFound();
+    return QVersionNumber();
+}
+
+void UpdateController::parseCheckUpdates(const QString &output)
+{
+    const QVersionNumber offered = offeredVersion(output);
+    if (!offered.isNull() && offered > Globals::appVersionNumber())
+        emit updateFound(offered);
+    else
+        emit updateNotFound();
 }
 
 void UpdateController::onProcessError(QProcess::ProcessError error)

@@ -41,6 +41,10 @@ public:
 
     // The query argument for a maintenance tool that printed versionOutput.
     static QString queryArgument(const QString &versionOutput);
+    // The version offered in the tool's list of updates: the first
+    // version="..." of the first line that names the program and has one;
+    // null when there is none.
+    static QVersionNumber offeredVersion(const QString &output);
     bool isCheckRunning() const { return m_checkRunning; }
     // The folder that holds the maintenance tool and the update program;
     // the application folder unless set.
