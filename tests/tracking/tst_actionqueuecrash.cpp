@@ -225,7 +225,7 @@ int runDrain(int argc, char **argv)
     Service::setApiBaseUrl(args.value(2));
     qInstallMessageHandler(reportRetries);
     ActionQueue queue;
-    queue.setRetryDelays(20, 100);
+    queue.setRetryDelayMs(20);
     if (!drain(queue, 120000))
         return 3;
     std::printf("drained\n");
