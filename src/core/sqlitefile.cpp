@@ -210,3 +210,24 @@ bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere)
     qWarning().noquote() << name << "no file can hold the store";
     return false;
 }
+
+namespace {
+
+bool reportFailure(const QSqlQuery &query, const char *owner, const char *what)
+{
+    qWarning().noquote() << QLatin1String(owner) + QLatin1Char(':') << what
+                         << "failed:" << query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+bool execLogged(QSqlQuery &query, const char *owner, const char *what)
+{
+    return query.exec() || reportFailure(query, owner, what);
+}
+
+bool execLogged(QSqlQuery &query, const QString &sql, const char *owner, const char *what)
+{
+    return query.exec(sql) || reportFailure(query, owner, what);
+}

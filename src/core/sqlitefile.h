@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 // Opens `db`, whose file name is set, on a file private to the user, and
 // proves the file readable and writable: its schema and every table are read
@@ -27,3 +28,8 @@ QStringList sqliteFallbackPaths(const QString &path);
 // file and its journal files to that (SQLite gives new journal files the
 // mode of the database file).
 void makePrivateSqliteFile(const QString &path);
+
+// Runs the prepared `query` (or `sql` on it); a failure is logged as
+// "<owner>: <what> failed: <driver's error>". True on success.
+bool execLogged(QSqlQuery &query, const char *owner, const char *what);
+bool execLogged(QSqlQuery &query, const QString &sql, const char *owner, const char *what);

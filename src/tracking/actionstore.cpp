@@ -1,6 +1,7 @@
 #include "actionstore.h"
 
 #include "core/scrambler.h"
+#include "core/sqlitefile.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -13,18 +14,12 @@ constexpr int kStartType = 1;
 
 bool run(QSqlQuery &query, const char *what)
 {
-    if (query.exec())
-        return true;
-    qWarning().noquote() << "ActionStore:" << what << "failed:" << query.lastError().text();
-    return false;
+    return execLogged(query, "ActionStore", what);
 }
 
 bool runText(QSqlQuery &query, const QString &sql, const char *what)
 {
-    if (query.exec(sql))
-        return true;
-    qWarning().noquote() << "ActionStore:" << what << "failed:" << query.lastError().text();
-    return false;
+    return execLogged(query, sql, "ActionStore", what);
 }
 
 // Deleting a delivered row while more rows wait behind it skips the disk

@@ -1,6 +1,7 @@
 #include "refusedactions.h"
 
 #include "core/scrambler.h"
+#include "core/sqlitefile.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -11,18 +12,12 @@ namespace {
 
 bool exec(QSqlQuery &query, const char *what)
 {
-    if (query.exec())
-        return true;
-    qWarning().noquote() << "RefusedActions:" << what << "failed:" << query.lastError().text();
-    return false;
+    return execLogged(query, "RefusedActions", what);
 }
 
 bool execText(QSqlQuery &query, const QString &sql, const char *what)
 {
-    if (query.exec(sql))
-        return true;
-    qWarning().noquote() << "RefusedActions:" << what << "failed:" << query.lastError().text();
-    return false;
+    return execLogged(query, sql, "RefusedActions", what);
 }
 
 // A stored action as a log line shows it: bytes (a screenshot's picture)
