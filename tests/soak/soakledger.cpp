@@ -193,13 +193,22 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
             const QString key = timerKey(serviceDate(timer.dtaStart()), timer.idIssue());
             const QList<QJsonObject> found = timersByKey.value(key);
             startSetAside.insert(row.id, isRefused(row));
-            timerOfStart.insert(row.id, found.isEmpty() ? -1 : found.first().value("id").toInt());
+            int madeId = found.isEmpty() ? -1 : found.first().value("id").toInt();
+            for (const QJsonObject &made : found) {
+                if (!deleted.contains(made.value("id").toInt()))
+                    madeId = made.value("id").toInt();
+            }
+            timerOfStart.insert(row.id, madeId);
             for (const QJsonObject &made : found)
                 known.insert(made.value("id").toInt());
-            if (found.size() > 1) {
-                m_figures.duplicates += found.size() - 1;
-                m_problems
-                    << QStringLiteral("the start at %1 made %2 timers").arg(key).arg(found.size());
+            // A timer a person deleted before the program learnt its id is
+            // made again for the time it tracks: that is no second timer.
+            int kept = 0;
+            for (const QJsonObject &made : found)
+                kept += deleted.contains(made.value("id").toInt()) ? 0 : 1;
+            if (kept > 1) {
+                m_figures.duplicates += kept - 1;
+                m_problems << QStringLiteral("the start at %1 made %2 timers").arg(key).arg(kept);
             }
             if (found.isEmpty() && !isRefused(row)) {
                 ++m_figures.lost;

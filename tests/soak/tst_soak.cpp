@@ -7,7 +7,7 @@
 // seconds. At the end SoakLedger compares what the program stored with what
 // the service holds.
 //
-// TAVO_SOAK_CYCLES (default 5), TAVO_SOAK_SEED (default a fixed one) and
+// TAVO_SOAK_CYCLES (default 8: each fault once), TAVO_SOAK_SEED (default a fixed one) and
 // TAVO_SOAK_RATE (default 6) set the run; the long run for the figures is
 // this program with TAVO_SOAK_CYCLES=200.
 
@@ -306,7 +306,7 @@ void TestSoak::injectFault(int kind)
 
 void TestSoak::faultsNeverLoseOrDoubleTime()
 {
-    const int cycles = envInt("TAVO_SOAK_CYCLES", 5);
+    const int cycles = envInt("TAVO_SOAK_CYCLES", 8);
     const quint32 seed = quint32(envInt("TAVO_SOAK_SEED", 20261228));
     m_rate = envInt("TAVO_SOAK_RATE", 6);
     m_random.seed(seed);
