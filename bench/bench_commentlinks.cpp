@@ -163,7 +163,7 @@ void pictureMemory(benchmark::State &state)
 BENCHMARK(pictureMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(rowsOfOneComment)
-    ->ArgsProduct({{0, 1, 2}, {250, 500}})
+    ->ArgsProduct({{0, 1, 2}, {500, 5000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -9,6 +9,7 @@
 #include "platform/html/safehtml.h"
 #include "platform/html/safetextdocument.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 using html::HtmlDocument;
@@ -51,13 +52,48 @@ bool showsText(const QString &html)
     return !plain.isEmpty() && plain != QLatin1String("\n");
 }
 
+// The links of one row that stay links: each is looked up, recorded and
+// laid out as a link, which grows with their number, and other people's
+// comments can carry thousands.
+constexpr int kMaxLinksPerRow = 100;
+
+// Turns the anchors of the row's safe HTML past kMaxLinksPerRow into their
+// text (the safe HTML quotes every attribute value with '"' and escapes '"'
+// inside it).
+void keepFirstLinks(CommentItem &item)
+{
+    static const QRegularExpression anchor(QStringLiteral("<a\\s(?:[^>\"]|\"[^\"]*\")*>|</a>"));
+    QRegularExpressionMatchIterator it = anchor.globalMatch(item.html);
+    int opened = 0;
+    QString kept;
+    int from = 0;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const bool opening = !m.captured(0).startsWith(QLatin1String("</"));
+        if (opening)
+            ++opened;
+        if (opened <= kMaxLinksPerRow)
+            continue;
+        if (kept.isNull())
+            kept.reserve(item.html.size());
+        kept += item.html.midRef(from, m.capturedStart(0) - from);
+        from = m.capturedEnd(0);
+    }
+    if (kept.isNull())
+        return;
+    kept += item.html.midRef(from);
+    item.html = kept;
+}
+
 // Keeps html and records its links when it shows text, else empties it.
 void finishHtml(CommentItem &item)
 {
-    if (showsText(item.html))
+    if (showsText(item.html)) {
+        keepFirstLinks(item);
         parseHtmlLinks(item);
-    else
+    } else {
         item.html.clear();
+    }
 }
 
 QString rowKey(const Comment *comment, const QString &uid, int index, QStringList &usedUids)
@@ -192,8 +228,10 @@ QVector<CommentItem> CommentsModel::commentToItems(Comment *comment) const
         }
         QStringList noUids;
         item.rowKey = rowKey(comment, QString(), 0, noUids);
-        if (!item.html.isEmpty())
+        if (!item.html.isEmpty()) {
+            keepFirstLinks(item);
             parseHtmlLinks(item);
+        }
         item.endsTextRun = true;
         return {item};
     }

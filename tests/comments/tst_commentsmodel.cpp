@@ -4,6 +4,7 @@
 #include "entities/comment.h"
 #include "entities/commentfile.h"
 #include "entities/entitycollection.h"
+#include "platform/html/safetextdocument.h"
 #include "widgets/delayedpixmap.h"
 
 #include <QApplication>
@@ -76,6 +77,7 @@ private slots:
     void hostileHtmlStaysOut_data();
     void hostileHtmlStaysOut();
     void linksAreRecordedPerRow();
+    void manyLinksStayText();
     void signalOrderAroundResets();
     void entityChangeRepaintsItsRows();
     void rolesAndFlags();
@@ -203,6 +205,38 @@ void TestCommentsModel::linksAreRecordedPerRow()
     // The uid stays as written for replying and starring.
     QCOMPARE(itemAt(model, 5).dataUid, QString("u"));
     QCOMPARE(itemAt(model, 6).dataUid, QString("u"));
+}
+
+// Another user's comment of hundreds of links: the first hundred of a row
+// stay links, the rest shows as its text, in plain text and in a block.
+void TestCommentsModel::manyLinksStayText()
+{
+    HtmlLinkCache &cache = Globals::instance().htmlLinkCache();
+    cache.clear();
+    QString anchors;
+    QString bare;
+    for (int i = 0; i < 300; ++i) {
+        anchors += QStringLiteral("<a href=\"https://a.test/%1?q=>x\">link %1</a> ").arg(i);
+        bare += QStringLiteral("https://b.test/%1 ").arg(i);
+    }
+    EntityCollection collection(newComment);
+    CommentsModel model(&collection);
+    collection.setFromJsonArray({comment(1, 5, anchors), comment(2, 5, "<div>" + bare + "</div>")});
+    int rows = 0;
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const CommentItem item = itemAt(model, i);
+        if (item.type != CommentItem::Text)
+            continue;
+        ++rows;
+        QCOMPARE(item.html.count("<a "), 100);
+        QCOMPARE(item.html.count("</a>"), 100);
+        QCOMPARE(cache.value(item.rowKey).size(), 100);
+        const QString text = html::SafeTextDocument::plainText(item.html);
+        QVERIFY2(text.contains(rows == 1 ? "link 299" : "https://b.test/299"),
+                 qPrintable(text.right(80)));
+        QVERIFY(!text.contains("\">"));
+    }
+    QCOMPARE(rows, 2);
 }
 
 void TestCommentsModel::signalOrderAroundResets()
