@@ -1,5 +1,7 @@
+#include "api/downloader.h"
 #include "api/enqueueapirequest.h"
 #include "entities/comment.h"
+#include "entities/commentfile.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/commentcreateapi.h"
 #include "entities/requests/commentcreateattachmentapi.h"
@@ -131,6 +133,7 @@ private slots:
     void attachment_data();
     void attachment();
     void attachmentReply();
+    void sentPictureComesBack();
     void unreadableAttachment_data();
     void unreadableAttachment();
     void changedAttachment_data();
@@ -593,6 +596,51 @@ void TestCommentRequests::attachmentReply()
     QVERIFY(outcome.wait(2));
     QCOMPARE(outcome.finished.count(), 2);
     QVERIFY(api->replyObject().isEmpty());
+}
+
+// A picture pasted into a comment is uploaded first and named in the text by
+// its id: the comment comes back listing it among its files (the row that
+// shows the picture finds it there), and the picture's address serves the
+// uploaded bytes.
+void TestCommentRequests::sentPictureComesBack()
+{
+    auto *upload = new CommentCreateAttachmentAPI(m_parent);
+    Outcome uploaded(upload);
+    const QByteArray png = pngBytes();
+    enqueueApiRequest(upload, QString(), png);
+    QVERIFY(uploaded.wait());
+    const QJsonObject record = upload->replyObject();
+    const int id = record.value("id").toInt();
+    const QString medium
+        = record.value("info").toObject().value("medium").toObject().value("url").toString();
+    QVERIFY(id > 0 && !medium.isEmpty());
+
+    auto *create = new CommentCreateAPI(m_parent);
+    Outcome created(create);
+    const QString html = QString("<div>Here it is</div>\n<div class=\"bu-image-wrapper\"><img "
+                                 "class=\"bu-image\" data-id=\"%1\" src=\"%2\" width=\"6\" "
+                                 "height=\"4\" alt=\"Screenshot-%1\" /> </div>\n")
+                             .arg(id)
+                             .arg(medium);
+    enqueueApiRequest(create, 303, html); // task 303 (number 3) had no comments
+    QVERIFY(created.wait());
+    QCOMPARE(created.finished.count(), 1);
+
+    auto *list = new CommentsAPI(m_comments, m_parent);
+    enqueueApiRequest(list, 3);
+    QVERIFY(finish(list));
+    QCOMPARE(m_comments->constList().size(), 1);
+    auto *comment = static_cast<Comment *>(m_comments->constList().first());
+    QCOMPARE(ids(*comment->commentFiles()), QList<int> {id});
+    auto *file = static_cast<CommentFile *>(comment->commentFiles()->constList().first());
+    QCOMPARE(file->mediumUrl(), medium);
+
+    Downloader downloader;
+    QByteArray served;
+    QSignalSpy done(&downloader, &Downloader::finished);
+    downloader.download(QUrl(medium), &served);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(served, png);
 }
 
 void TestCommentRequests::unreadableAttachment_data()

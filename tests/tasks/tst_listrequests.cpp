@@ -81,6 +81,8 @@ private slots:
     void queries();
     void keywordArrivesIntact();
     void projectsReplaceAndAppend();
+    void projectsOfTheCompany_data();
+    void projectsOfTheCompany();
     void projectsSameFiltersKeepPage();
     void projectsOddBodies_data();
     void projectsOddBodies();
@@ -226,6 +228,38 @@ void TestListRequests::projectsReplaceAndAppend()
     QVERIFY(!api->hasNextPage());
     QCOMPARE(reset.count(), 1);
     QCOMPARE(static_cast<Project *>(m_projects->entityAt(3))->position(), 3);
+}
+
+void TestListRequests::projectsOfTheCompany_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<QList<int>>("projects");
+    QTest::addColumn<QList<int>>("tasks");
+    QTest::newRow("own company") << "acme-uid" << QList<int> {-1, 201, 202, 203, 204, 205}
+                                 << QList<int> {302, 304, 301};
+    QTest::newRow("other company")
+        << "orbit-uid" << QList<int> {-1, 251, 252} << QList<int> {351, 352};
+}
+
+// Each company of the account has its own projects and tasks: the company
+// chooser switches what the lists show.
+void TestListRequests::projectsOfTheCompany()
+{
+    QFETCH(QString, company);
+    QFETCH(QList<int>, projects);
+    QFETCH(QList<int>, tasks);
+    Globals::instance().options()->setCompanyId(company);
+    auto *api = new ProjectsAPI(m_projects, m_parent);
+    Outcome outcome(api);
+    enqueueApiRequest(api, Filters {{"is_active", "1"}});
+    QVERIFY(outcome.wait());
+    QCOMPARE(ids(*m_projects), projects);
+
+    auto *list = new TicketsAPI(m_tickets, m_parent);
+    Outcome listed(list);
+    enqueueApiRequest(list, Filters {{"id_project", QString::number(projects.at(1))}}, kListSort);
+    QVERIFY(listed.wait());
+    QCOMPARE(ids(*m_tickets), tasks);
 }
 
 void TestListRequests::projectsSameFiltersKeepPage()

@@ -3,7 +3,10 @@
 // comments listed by their hash, one comment fetched, comments created and
 // answered, attachments uploaded and comments marked read; and the unread
 // event counts per task and per project. Uploads are kept with their parts
-// in data.stored.commentUploads, read marks in data.stored.readComments.
+// in data.stored.commentUploads (the answered records by file id in
+// data.stored.commentFiles: a comment whose text names a file by its
+// "data-id" carries that record in its "comment_files"), read marks in
+// data.stored.readComments.
 
 const { json, error } = require('./reply');
 const { signedIn, bodyObject, typed, queryInt, serviceDate } = require('./guard');
@@ -71,13 +74,37 @@ function view(ctx) {
 // session's data the service announces it to the session's sockets
 // ("new_issue_comment"), its author's client too, as the real service tells
 // every client of a new comment: that is how a sent reply reaches the list.
+// The ids that the text's attachment elements (class "bu-image", "bu-video"
+// or "bu-file") name in their "data-id", in order, each once.
+function attachmentIds(text) {
+  const ids = [];
+  for (const [tag] of String(text).matchAll(/<[a-z][^>]*>/gi)) {
+    const cls = /\bclass\s*=\s*"([^"]*)"/i.exec(tag);
+    const id = /\bdata-id\s*=\s*"(\d+)"/i.exec(tag);
+    if (cls && id && /(^|\s)bu-(image|video|file)(\s|$)/i.test(cls[1])) {
+      const n = parseInt(id[1], 10);
+      if (!ids.includes(n))
+        ids.push(n);
+    }
+  }
+  return ids;
+}
+
+// The records of the files this session uploaded that the text names: the
+// comment's attachments, as the service lists them with the comment.
+function attachmentsOf(session, text) {
+  const known = (session.data.stored.commentFiles || {});
+  return attachmentIds(text).filter((id) => known[id]).map((id) => known[id]);
+}
+
 function addComment(ctx, fields) {
   const all = ctx.session.data.comments;
   const comment = {
     id: Math.max(1000, ...all.map((c) => c.id)) + 1, type: 'simple', depth: 1,
     author_name: 'Ada Example', author_avatar: '', is_read: true,
     dta_create: serviceDate(new Date()), id_user: 101, is_active: true, is_edited: false,
-    seen_by: [], sections: [], comment_files: [], ...fields,
+    seen_by: [], sections: [], comment_files: attachmentsOf(ctx.session, fields.text || ''),
+    ...fields,
   };
   all.push(comment);
   if (ctx.session.data.announceComments) {
@@ -125,7 +152,7 @@ function uploadedFile(ctx, part, id) {
   const type = (part.headers['content-type'] || 'application/octet-stream').split(';')[0];
   const isImage = type.startsWith('image/');
   const isVideo = type.startsWith('video/');
-  const sizes = (isImage && files.pngSize(part.data)) || files.fixtureSize('clip-thumb.png');
+  const sizes = (isImage && files.pictureSize(part.data)) || files.fixtureSize('clip-thumb.png');
   const at = `${files.baseOf(ctx)}/files/u/${id}`;
   const picture = { url: `${at}/thumb.png`, sizes };
   return {
@@ -155,9 +182,12 @@ function createAttachments(ctx) {
   })));
   if (files.length === 0)
     return json(ctx.res, 417, { first_errors: { files: 'Files cannot be blank.' } });
-  return json(ctx.res, 201, {
-    comment_files: files.map((p, i) => uploadedFile(ctx, p, first + i)),
-  });
+  const records = files.map((p, i) => uploadedFile(ctx, p, first + i));
+  // Kept by id: a comment whose text names one lists it among its files.
+  stored.commentFiles = stored.commentFiles || {};
+  for (const record of records)
+    stored.commentFiles[record.id] = record;
+  return json(ctx.res, 201, { comment_files: records });
 }
 
 function readByComment(ctx) {

@@ -9,7 +9,8 @@
 //                                         corrupt.mp4 (bytes that no decoder
 //                                         takes)
 //   GET <base>/files/u/<id>/<name>        the uploaded file <id>
-//   GET <base>/files/u/<id>/thumb.png     its picture: the image itself, or
+//   GET <base>/files/u/<id>/thumb.png     its picture: the image itself (PNG
+//                                         or JPEG), or
 //                                         clip-thumb.png for any other file
 //   GET <base>/files/g/<id>/<name>        the file uploaded to the gallery as
 //                                         entry <id> (lib/gallery.js)
@@ -59,6 +60,26 @@ function pngSize(data) {
   if (data.length < 24 || data.toString('latin1', 1, 4) !== 'PNG')
     return null;
   return { w: data.readUInt32BE(16), h: data.readUInt32BE(20) };
+}
+
+// The width and height of a JPEG (its first frame header), or null.
+function jpegSize(data) {
+  if (data.length < 4 || data[0] !== 0xff || data[1] !== 0xd8)
+    return null;
+  let at = 2;
+  while (at + 9 < data.length && data[at] === 0xff) {
+    const marker = data[at + 1];
+    const length = data.readUInt16BE(at + 2);
+    if (marker >= 0xc0 && marker <= 0xcf && ![0xc4, 0xc8, 0xcc].includes(marker))
+      return { w: data.readUInt16BE(at + 7), h: data.readUInt16BE(at + 5) };
+    at += 2 + length;
+  }
+  return null;
+}
+
+// The size of a PNG or JPEG picture, or null.
+function pictureSize(data) {
+  return pngSize(data) || jpegSize(data);
 }
 
 function fixtureSize(name) {
@@ -114,12 +135,14 @@ function uploadedFile(ctx) {
   if (!part)
     return error(ctx.res, 404, 'Not Found', `No file ${ctx.params.id}.`);
   const data = Buffer.from(part.dataBase64, 'base64');
+  const type = (part.headers['content-type'] || 'application/octet-stream').split(';')[0];
   if (ctx.params.name === 'thumb.png' && part.filename !== 'thumb.png') {
     if (pngSize(data))
       return sendRanged(ctx, data, 'image/png');
+    if (jpegSize(data))
+      return sendRanged(ctx, data, 'image/jpeg');
     return sendRanged(ctx, fixtures.get('clip-thumb.png').data, 'image/png');
   }
-  const type = (part.headers['content-type'] || 'application/octet-stream').split(';')[0];
   return sendRanged(ctx, data, type);
 }
 
@@ -146,4 +169,4 @@ const routes = [
   ['GET', '/files/g/:id/:name', galleryFile],
 ];
 
-module.exports = { routes, prepare, pngSize, fixtureSize, baseOf };
+module.exports = { routes, prepare, pngSize, pictureSize, fixtureSize, baseOf };

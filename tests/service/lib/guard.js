@@ -51,4 +51,14 @@ function serviceDate(date) {
   return date.toISOString().replace('T', ' ').replace(/\..*$/, '');
 }
 
-module.exports = { signedIn, bodyObject, typed, queryInt, serviceDate };
+// The company a request works in: the one whose uid its "Client-Company"
+// header names, else the signed-in user's own company (the first of the
+// user's own, else the first), as the service falls back to it.
+function companyOf(ctx) {
+  const { companies } = ctx.session.data;
+  const uid = ctx.req.headers['client-company'];
+  return companies.find((c) => uid && c.uid === uid)
+    || companies.find((c) => c.is_my) || companies[0] || null;
+}
+
+module.exports = { signedIn, bodyObject, typed, queryInt, serviceDate, companyOf };

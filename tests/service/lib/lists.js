@@ -1,9 +1,10 @@
 'use strict';
-// The project and task lists: "projects" and "issues" with their filters,
-// sort keys and paging, and the creation of a task (POST "issues").
+// The project and task lists: "projects" (of the company that the
+// "Client-Company" header names) and "issues" with their filters, sort keys
+// and paging, and the creation of a task (POST "issues").
 
 const { json, error, paged } = require('./reply');
-const { signedIn, bodyObject, typed } = require('./guard');
+const { signedIn, bodyObject, typed, companyOf } = require('./guard');
 const { task: newTask } = require('./seed');
 const { addComment } = require('./comments');
 
@@ -35,7 +36,10 @@ function listProjects(ctx) {
   const active = intFilter(ctx, filters, 'is_active');
   if (active === null)
     return;
+  // The projects of the request's company only: each company has its own.
+  const company = companyOf(ctx);
   const rows = ctx.session.data.projects
+    .filter((p) => !company || p.id_company === undefined || p.id_company === company.id)
     .filter((p) => active === undefined || (p.is_active !== false) === (active === 1));
   paged(ctx.res, ctx.query, rows, 20, 'projects');
 }

@@ -100,6 +100,9 @@ function seed(filesBase) {
       { id: 204, id_company: 11, name: 'Design system', position: 4, is_active: true },
       { id: 205, id_company: 11, name: 'Internal tools', position: 5, is_active: true },
       { id: 206, id_company: 11, name: 'Old site', position: 6, is_active: false },
+      // Orbit Labs has projects of its own: switching company shows them.
+      { id: 251, id_company: 12, name: 'Ground station', position: 1, is_active: true },
+      { id: 252, id_company: 12, name: 'Telemetry', position: 2, is_active: true },
     ],
     tasks: [
       task({ id: 301, id_project: 201, number: 7, name: 'Landing page', id_category: 501 }),
@@ -109,6 +112,12 @@ function seed(filesBase) {
       // A name that only a fully encoded keyword finds ("+", "&", "=", "#").
       task({ id: 304, id_project: 201, number: 9, name: 'Port c++ & a=b #1 parser',
              dta_last_event: '2024-03-01 08:00:00' }),
+      // Orbit Labs' tasks (project 251 and 252).
+      task({ id: 351, id_project: 251, number: 31, name: 'Antenna alignment',
+             author_name: 'Bob Sample' }),
+      task({ id: 352, id_project: 251, number: 32, name: 'Uplink checklist', is_bug: true }),
+      task({ id: 353, id_project: 252, number: 33, name: 'Telemetry dashboard',
+             id_assigned_user: 102, assignee_name: 'Bob Sample' }),
       // The backlog: more than one page of 1000 for the page finder. In id
       // order task 1001 + i stands at position i.
       ...backlog(),
@@ -179,6 +188,7 @@ function seed(filesBase) {
                   medium: { url: `${filesBase}/picture.png`, sizes: { w: 320, h: 200 } } },
         }],
       }),
+      comment({ id: 480, id_issue: 351, text: '<div>Dish is 2 degrees off; fixing.</div>' }),
       ...Array.from({ length: 3 }, (_, i) => comment({
         id: 460 + i, id_issue: 0, type: 'system', text: `Help ${i + 1}`, share_hash: HELP_HASH,
       })),
@@ -238,7 +248,7 @@ function seed(filesBase) {
       ],
     },
     // Who works on which project ("users/by-project?id=").
-    projectUsers: { 201: [101, 102], 202: [101] },
+    projectUsers: { 201: [101, 102], 202: [101], 251: [101, 102], 252: [101, 102] },
     // Users of other companies, found only through "users/foreign".
     foreignUsers: [
       {
