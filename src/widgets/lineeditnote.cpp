@@ -9,6 +9,9 @@ namespace {
 const QString kStyle
     = QStringLiteral("border-color: %1; color: %2; background-color: %3; border-radius: %4;");
 const QString kFilledTextColor = QStringLiteral("#FFFFFF");
+// Under the note: the error colour #b40800 on it has a contrast of 7:1 (on
+// the field's dark blue it would be 1.3:1).
+const QColor kNotePlate(0xff, 0xff, 0xff);
 
 } // namespace
 
@@ -27,7 +30,6 @@ LineEditNote::LineEditNote(const QString &text, QWidget *parent)
 void LineEditNote::setUp()
 {
     setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_halfFontHeight = fontMetrics().height() / 2;
     m_borderColor = Qt::blue;
     updateStyleSheet();
     setAlignment(Qt::AlignCenter);
@@ -37,6 +39,8 @@ void LineEditNote::setNote(const QString &note)
 {
     m_note = note;
     m_paddedNote = QStringLiteral(" %1 ").arg(note);
+    // The typed text moves down a little, clear of the note.
+    setTextMargins(0, m_note.isEmpty() ? 0 : noteRect().height() / 2, 0, 0);
 }
 
 void LineEditNote::setBorderColor(const QColor &borderColor)
@@ -52,19 +56,38 @@ void LineEditNote::updateStyleSheet()
                              noteEditColors[0].name(), QString::number(cornerRadius)));
 }
 
+QFont LineEditNote::noteFont() const
+{
+    QFont small = font();
+    const int size = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
+    small.setPixelSize(qMax(9, size * 3 / 4));
+    return small;
+}
+
+// On the field's top edge from noteEditPadding on, in a smaller font than
+// the field's, so that it takes the top band only.
+QRect LineEditNote::noteRect() const
+{
+    const QRect bounds = QFontMetrics(noteFont()).boundingRect(m_paddedNote);
+    const int width = bounds.right() - bounds.left();
+    const int height = bounds.bottom() - bounds.top();
+    return QRect(noteEditPadding, 0, width, height);
+}
+
 void LineEditNote::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(m_borderColor);
     if (m_note.isEmpty())
         return;
-    QRect box = QFontMetrics(font()).boundingRect(m_paddedNote);
-    const int width = box.right() - box.left();
-    const int height = box.bottom() - box.top();
-    box = QRect(noteEditPadding, m_halfFontHeight - height / 2, width, height);
-    // The note covers the border line under it with the background brush.
-    painter.setBackgroundMode(Qt::OpaqueMode);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The plate covers the border line under the note; a long note is cut
+    // off at the field's right edge.
+    const QRect box = noteRect().intersected(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kNotePlate);
+    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    painter.setPen(m_borderColor);
+    painter.setFont(noteFont());
     painter.drawText(box, Qt::AlignCenter, m_paddedNote);
 }

@@ -4,9 +4,11 @@
 #include <QLineEdit>
 
 // A field of the sign-in form that can show a short note (an error message)
-// across its top edge near the left end, drawn in the border's colour over
-// the border line. The owner calls updateStyleSheet() when the text changes
-// between empty and not empty: the text colour depends on it.
+// on its top edge near the left end, drawn in the border's colour on a light
+// plate over the border line, in a smaller font than the field's. While a
+// note shows, the typed text moves down, clear of it. The owner calls
+// updateStyleSheet() when the text changes between empty and not empty: the
+// text colour depends on it.
 class LineEditNote : public QLineEdit
 {
     Q_OBJECT
@@ -28,8 +30,10 @@ protected:
 
 private:
     void setUp();
+    // Where the note is drawn, and in which font.
+    QRect noteRect() const;
+    QFont noteFont() const;
 
-    int m_halfFontHeight = 0;
     QString m_note;
     QString m_paddedNote;
     QColor m_borderColor = Qt::blue;

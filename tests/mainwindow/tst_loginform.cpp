@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QSet>
 #include <QSettings>
 
+#include <cmath>
 #include <memory>
 
 using namespace servicecall;
@@ -38,6 +40,7 @@ private slots:
     void passwordReset();
     void startsWithLastEmail();
     void looks();
+    void wrongPasswordNoteReadable();
 
 private:
     // The sign-in calls the service received since init().
@@ -325,6 +328,140 @@ void TestLoginForm::looks()
     QTest::qWait(50);
     page = m_form->grab().toImage();
     QVERIFY(page.save(artefactPath(test, QStringLiteral("login-page-error.png"))));
+}
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    const auto channel = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+bool near(QRgb a, const QColor &b, int tolerance = 40)
+{
+    return std::abs(qRed(a) - b.red()) + std::abs(qGreen(a) - b.green())
+        + std::abs(qBlue(a) - b.blue())
+        <= tolerance;
+}
+
+// The bounding boxes of the small blobs of near-white pixels in area (the
+// dots of a password; a large white shape is not one).
+QVector<QRect> whiteDots(const QImage &picture, const QRect &area)
+{
+    QVector<QRect> dots;
+    QSet<QPair<int, int>> seen;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (seen.contains({x, y}) || !near(picture.pixel(x, y), QColor(Qt::white), 60))
+                continue;
+            QRect box(x, y, 1, 1);
+            int count = 0;
+            QVector<QPoint> todo {{x, y}};
+            seen.insert({x, y});
+            while (!todo.isEmpty()) {
+                const QPoint p = todo.takeLast();
+                ++count;
+                box = box.united(QRect(p, QSize(1, 1)));
+                for (const QPoint &d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (area.contains(q) && !seen.contains({q.x(), q.y()})
+                        && near(picture.pixel(q), QColor(Qt::white), 60)) {
+                        seen.insert({q.x(), q.y()});
+                        todo.append(q);
+                    }
+                }
+            }
+            if (box.width() <= 12 && box.height() <= 12 && count >= 4)
+                dots.append(box);
+        }
+    }
+    return dots;
+}
+
+} // namespace
+
+// A wrong password typed and sent as a person does: the service's note on
+// the password field reads well (text against what is right behind it) and
+// keeps clear of the dots of the typed password.
+void TestLoginForm::wrongPasswordNoteReadable()
+{
+    const QString test = QStringLiteral("tst_loginform");
+    LineEditNote *email = m_form->emailField();
+    LineEditNote *password = m_form->passwordField();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTest::mouseClick(email, Qt::LeftButton);
+    QTest::keyClicks(email, kEmail);
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTest::keyClicks(password, QStringLiteral("wrong one"));
+    const QRect field(password->mapTo(m_form.get(), QPoint(0, 0)), password->size());
+    const QImage typed = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The dots: the field's text colour on its background, one per letter.
+    QCOMPARE(whiteDots(typed, field.adjusted(2, 2, -2, -2)).size(), 9);
+
+    QTest::keyClick(password, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(password->note(), QStringLiteral("Incorrect email or password."),
+                              10000);
+    QTest::qWait(50);
+    const QImage page = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(page.save(artefactPath(test, QStringLiteral("7-wrong-password-note.png"))));
+
+    // The note's letters: the pixels of the error colour around the field's
+    // top edge, without the border line itself (a row red almost across).
+    const QRect band(field.left() + 10, field.top() - 12, field.width() - 20, 40);
+    QRect note;
+    for (int y = qMax(0, band.top()); y <= band.bottom(); ++y) {
+        QVector<int> xs;
+        for (int x = band.left(); x <= qMin(page.width() - 1, band.right()); ++x)
+            if (near(page.pixel(x, y), kErrorBorder, 60))
+                xs.append(x);
+        if (xs.isEmpty() || xs.size() > band.width() * 8 / 10)
+            continue;
+        note = note.united(QRect(xs.first(), y, xs.last() - xs.first() + 1, 1));
+    }
+    QVERIFY2(note.height() >= 6 && note.width() >= 60,
+             "no note in the error colour: see 7-wrong-password-note.png");
+    // What lies behind the letters: the most common other colour there.
+    QHash<QRgb, int> around;
+    for (int y = note.top(); y <= note.bottom(); ++y)
+        for (int x = note.left(); x <= note.right(); ++x)
+            if (!near(page.pixel(x, y), kErrorBorder, 200))
+                ++around[page.pixel(x, y)];
+    QRgb behind = 0;
+    int most = 0;
+    for (auto it = around.cbegin(); it != around.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            behind = it.key();
+        }
+    }
+    const double ratio = contrast(kErrorBorder, QColor(behind));
+    QVERIFY2(ratio >= 4.5,
+             qPrintable(
+                 QStringLiteral("note on %1: contrast %2").arg(QColor(behind).name()).arg(ratio)));
+    // Clear of the dots: all nine still show, below the note (the small
+    // white shapes inside the note are the holes of its letters).
+    QVector<QRect> dots;
+    for (const QRect &dot : whiteDots(page, field.adjusted(2, 2, -2, -2)))
+        if (!dot.intersects(note.adjusted(-2, -2, 2, 2)))
+            dots.append(dot);
+    QCOMPARE(dots.size(), 9);
+    for (const QRect &dot : dots)
+        QVERIFY2(note.bottom() < dot.top(),
+                 qPrintable(QStringLiteral("note rows %1-%2, a dot at %3")
+                                .arg(note.top())
+                                .arg(note.bottom())
+                                .arg(dot.top())));
 }
 
 QTEST_MAIN(TestLoginForm)

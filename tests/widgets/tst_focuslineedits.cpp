@@ -268,6 +268,9 @@ void TestFocusLineEdits::notePainting()
     }
     noted->move(0, px50);
     noted->setNote(note);
+    // The typed text moves down while a note shows (the sign-in form's test
+    // looks at that); here only the note's own pixels differ.
+    plain->setTextMargins(noted->textMargins());
     window.resize(px300, px100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -288,11 +291,12 @@ void TestFocusLineEdits::notePainting()
     QVERIFY(changed.top() < noted->fontMetrics().height() / 2);
     QVERIFY(changed.bottom() < with.height() / 2);
     QCOMPARE(changed.right() >= with.width() - 2, reachesRightEdge);
-    // The note is written in the border's colour.
+    // The note is written in the border's colour (its small letters are
+    // smoothed: near it).
     bool borderColoured = false;
     for (int x = changed.left(); x <= changed.right() && !borderColoured; ++x)
         for (int y = changed.top(); y <= changed.bottom() && !borderColoured; ++y)
-            borderColoured = with.pixelColor(x, y) == QColor(0xb4, 0x08, 0x00);
+            borderColoured = near(with.pixelColor(x, y), QColor(0xb4, 0x08, 0x00), 40);
     QVERIFY(borderColoured);
 }
 
