@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QX11Info>
 
 namespace {
 
@@ -96,4 +97,11 @@ QRect usableDesktopGeometry()
             united = united.united(screen->geometry());
     }
     return united;
+}
+
+bool translucentWindowsShow()
+{
+    if (!QX11Info::isPlatformX11())
+        return true;
+    return QX11Info::isCompositingManagerRunning();
 }

@@ -40,3 +40,10 @@ QRect virtualDesktopGeometry(bool log = false);
 // As virtualDesktopGeometry(), counting only screens whose available
 // geometry is valid.
 QRect usableDesktopGeometry();
+
+// Whether translucent windows show what lies below them: on X11 only while
+// a compositing manager owns the screen (its _NET_WM_CM_S<n> selection);
+// elsewhere (Wayland, offscreen) always. Without one, a window's transparent
+// pixels show black, so a window that wants to look see-through paints the
+// frozen desktop under itself instead.
+bool translucentWindowsShow();

@@ -1,6 +1,7 @@
 #include "calendarwidget.h"
 
 #include "widgets/clickablelabel.h"
+#include "widgets/popupmask.h"
 #include "widgets/uimetrics.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -172,6 +173,7 @@ CalendarWidget::CalendarWidget(QWidget *parent, const QDate &today)
     auto *back = new QFrame(this);
     back->setObjectName(QStringLiteral("frameBack"));
     outer->addWidget(back);
+    PopupMask::install(this, back);
 
     m_calendar = new Calendar(back, today);
     m_months = new MonthWidget(back);

@@ -3,6 +3,7 @@
 #include "tasks/comboboxassignmodel.h"
 #include "tasks/comboboxpropertydelegate.h"
 #include "tasks/pickerlistviews.h"
+#include "widgets/popupmask.h"
 #include "widgets/uimetrics.h"
 
 #include <QAbstractItemModel>
@@ -35,6 +36,7 @@ DropBase::DropBase(CustomQListView *list, const QString &textColor, QWidget *par
     shadow->setColor(QColor(0x44, 0x44, 0x44, 0x40));
     shadow->setBlurRadius(scaledPx(19));
     m_list->setGraphicsEffect(shadow);
+    PopupMask::install(this, m_list);
 
     m_list->setMouseTracking(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -3,6 +3,7 @@
 #include "core/screenhelpers.h"
 #include "platform/widgets/stylebackground.h"
 #include "tasks/droprowdelegates.h"
+#include "widgets/popupmask.h"
 #include "widgets/uimetrics.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -29,6 +30,7 @@ DropList::DropList(QWidget *parent, Qt::WindowFlags flags, DropRowDelegate *dele
     connect(m_listView, &QListView::activated, this, &DropList::selected);
     connect(m_listView, &QListView::clicked, this, &DropList::selected);
     m_layout->addWidget(m_listView);
+    PopupMask::install(this, m_listView);
 }
 
 void DropList::readMargins()

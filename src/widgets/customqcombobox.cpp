@@ -1,6 +1,7 @@
 #include "customqcombobox.h"
 
 #include "widgets/comboboxpopup.h"
+#include "widgets/popupmask.h"
 #include "widgets/uimetrics.h"
 
 #include <QAbstractItemView>
@@ -75,6 +76,7 @@ void setUpCombo(QComboBox *combo, QObject *popupFilter, QAbstractItemDelegate *d
     shadow->setColor(QColor(0x44, 0x44, 0x44, 0x40));
     shadow->setBlurRadius(px20);
     view->setGraphicsEffect(shadow);
+    PopupMask::install(container, view, px1 + px20); // the view's margin is the shadow's room
     container->setStyleSheet(
         QStringLiteral("QComboBoxPrivateContainer { background-color: transparent; }"));
     combo->setStyleSheet(styleSheet);

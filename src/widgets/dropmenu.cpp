@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "widgets/eventfilters.h"
+#include "widgets/popupmask.h"
 #include "widgets/popupplacement.h"
 #include "widgets/uimetrics.h"
 
@@ -70,6 +71,7 @@ DropMenu *DropMenu::create(const QString &objectName, QWidget *parent,
     shadow->setBlurRadius(px20);
     card->setGraphicsEffect(shadow);
     holderLayout->addWidget(card);
+    PopupMask::install(menu, card);
 
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setSizeConstraint(QLayout::SetFixedSize);

@@ -6,6 +6,7 @@
 #include "widgets/customcompliter.h"
 #include "widgets/eventfilters.h"
 #include "widgets/listproxymodel.h"
+#include "widgets/popupmask.h"
 #include "widgets/uimetrics.h"
 
 #include <QCompleter>
@@ -70,6 +71,7 @@ void TicketNameEditCompleter::setUpPopup()
     m_popup->setAutoScroll(false);
     m_popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     m_popup->setAttribute(Qt::WA_TranslucentBackground);
+    PopupMask::install(m_popup, m_popup);
 
     // A white card with a grey border behind the cells, in place of the
     // frame.
