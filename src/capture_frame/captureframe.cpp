@@ -159,10 +159,11 @@ void CaptureFrame::start()
     clearMask();
 
     const bool video = isVideo();
+    m_seeThrough = video && translucentWindowsShow();
     setStyleSheet(QStringLiteral(".CaptureFrame { background-color: %1 }")
-                      .arg(video ? QStringLiteral("transparent") : QStringLiteral("black")));
+                      .arg(m_seeThrough ? QStringLiteral("transparent") : QStringLiteral("black")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground, video);
+    setAttribute(Qt::WA_TranslucentBackground, m_seeThrough);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose, !video);
     m_leftPressed = false;

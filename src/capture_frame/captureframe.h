@@ -304,6 +304,10 @@ protected:
     int m_selectionAxis = 0;
     bool m_pointerInOfferedArea = false;
     QPixmap m_frozenScreen;
+    // The video window shows the live desktop through itself; false where
+    // translucent windows show black (X11 without a compositing manager):
+    // it then paints the frozen desktop, as the screenshot window does.
+    bool m_seeThrough = false;
     QScreen *m_screen = nullptr;
     QRect m_lastGrabGeometry;
     bool m_geometryChanged = false;

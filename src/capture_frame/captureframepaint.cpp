@@ -107,7 +107,7 @@ void CaptureFrame::paintFrame(QPainter *painter)
 {
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
-    if (m_mode == Recording || isVideo()) {
+    if (m_mode == Recording || (isVideo() && m_seeThrough)) {
         painter->setCompositionMode(QPainter::CompositionMode_Clear);
         painter->fillRect(rect(), Qt::transparent);
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);

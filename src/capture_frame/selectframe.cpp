@@ -1,6 +1,7 @@
 #include "capture_frame/selectframe.h"
 
 #include "capture_frame/captureframe.h"
+#include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "capture_frame/selectiongeometry.h"
 #include "capture_frame/selectionlook.h"
@@ -99,10 +100,11 @@ void SelectFrame::open()
         return;
     m_closeAllowed = false;
     clearMask();
-    setStyleSheet(
-        QStringLiteral(".SelectFrame { background-color: %1 }").arg(QStringLiteral("transparent")));
+    m_seeThrough = translucentWindowsShow();
+    setStyleSheet(QStringLiteral(".SelectFrame { background-color: %1 }")
+                      .arg(m_seeThrough ? QStringLiteral("transparent") : QStringLiteral("black")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, m_seeThrough);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose);
     m_leftPressed = false;
@@ -110,8 +112,12 @@ void SelectFrame::open()
     const QPoint global = cursorPosition();
     m_selection = m_region ? *m_region : QRect();
     const QRect desktop = virtualDesktopGeometry(true);
-    m_backdrop = QPixmap(desktop.size());
-    m_backdrop.fill(QColor(0, 0, 0, 10));
+    if (m_seeThrough) {
+        m_backdrop = QPixmap(desktop.size());
+        m_backdrop.fill(QColor(0, 0, 0, 10));
+    } else {
+        m_backdrop = DesktopFreezer::grabX11(desktop); // before the window shows
+    }
     setGeometry(desktop);
     m_geometryChanged = desktop != m_lastDesktop;
     if (m_geometryChanged) {
@@ -175,8 +181,13 @@ void SelectFrame::paintFrame(QPainter *painter)
 {
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
-    painter->setCompositionMode(QPainter::CompositionMode_Clear);
-    painter->fillRect(rect(), Qt::transparent);
+    if (m_seeThrough) {
+        painter->setCompositionMode(QPainter::CompositionMode_Clear);
+        painter->fillRect(rect(), Qt::transparent);
+    } else {
+        painter->fillRect(rect(), Qt::black);
+        painter->drawPixmap(0, 0, m_backdrop);
+    }
     painter->restore();
 
     if (m_mode == Dragging)

@@ -79,4 +79,8 @@ private:
     bool m_closeAllowed = true;
     QRect m_lastDesktop;
     QPixmap m_backdrop;
+    // The live desktop shows through the window; false where translucent
+    // windows show black: the window then paints the desktop as it was
+    // when it opened (m_backdrop).
+    bool m_seeThrough = true;
 };
