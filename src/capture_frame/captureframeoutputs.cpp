@@ -97,6 +97,7 @@ void CaptureFrame::onScreenshotSave()
         watcher->deleteLater();
         if (result.error.isEmpty()) {
             qInfo() << "CaptureFrame: screenshot saved to" << result.path;
+            emit Globals::instance().noticeRequested(tr("Screenshot saved"), result.path);
             showGalleryAfterScreenshot(gallery);
         } else {
             showSaveError(result.path, result.error);
@@ -111,6 +112,8 @@ void CaptureFrame::onScreenshotToBuffer()
         return;
     qInfo() << "CaptureFrame::screenshot to buffer";
     QApplication::clipboard()->setPixmap(resultPixmap(), QClipboard::Clipboard);
+    emit Globals::instance().noticeRequested(tr("Screenshot copied"),
+                                             tr("The picture is on the clipboard."));
     const int gallery = Globals::instance().settings()->galleryVisibleAfterScreenshot();
     closeAndReset();
     showGalleryAfterScreenshot(gallery);

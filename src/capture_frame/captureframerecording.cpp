@@ -375,6 +375,7 @@ void CaptureFrame::onRecordingFinished(bool complete, const QString &reason)
         return;
     }
     updateMediaMetadata(fileName);
+    emit Globals::instance().noticeRequested(tr("Recording saved"), fileName);
     const int gallery = Globals::instance().settings()->galleryVisibleAfterScreenshot();
     qDebug() << "galleryVisibleAfterScreenshot video: " << gallery;
     if (gallery == 2 || gallery == 4)

@@ -250,6 +250,9 @@ signals:
     // valid. Every request relays its own authenticationError() here; the
     // main window signs out on it.
     void authenticationError();
+    // What an action did where nothing else shows it (a file saved, a
+    // picture copied): the main window shows it in its notice bubble.
+    void noticeRequested(const QString &title, const QString &text);
 
 private:
     Globals();

@@ -313,6 +313,7 @@ void ContinuousRecordingControl::onCopied(const QString &target, const QString &
     removeTemporaryFile();
     emit Globals::instance().screenGalleryUpdate(false);
     emit recordingSaved(target);
+    emit Globals::instance().noticeRequested(tr("Recording saved"), target);
     restartLater();
 }
 

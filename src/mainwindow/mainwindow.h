@@ -21,6 +21,7 @@ class MainForm;
 class MediaPlayer;
 class ScreenshotsVideoForm;
 class MinimalBarWindow;
+class NoticeBubble;
 class NewEventAPI;
 class QFrame;
 class QLabel;
@@ -244,6 +245,7 @@ private:
     bool m_closing = false;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QMenu *m_trayMenu = nullptr;
+    NoticeBubble *m_noticeBubble = nullptr;
     Qt::WindowStates m_stateBeforeHide;
     std::unique_ptr<SocketIO> m_socket;
     MediaPlayer *m_player = nullptr;

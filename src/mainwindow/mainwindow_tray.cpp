@@ -8,6 +8,7 @@
 #include "core/texthelpers.h"
 #include "entities/user.h"
 #include "mainwindow/traybadge.h"
+#include "widgets/noticebubble.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,6 +37,13 @@ void MainWindow::buildTray()
     m_trayIcon->setContextMenu(m_trayMenu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, &MainWindow::onTrayIconActivated);
     Globals::instance().setStartStopActionEnabled(false);
+
+    // Where a saved file went, beside the tray as desktops show notices.
+    m_noticeBubble = new NoticeBubble(this);
+    connect(&Globals::instance(), &Globals::noticeRequested, m_noticeBubble,
+            [this](const QString &title, const QString &text) {
+                m_noticeBubble->showNotice(title, text);
+            });
 }
 
 void MainWindow::onTrayIconActivated(QSystemTrayIcon::ActivationReason reason)

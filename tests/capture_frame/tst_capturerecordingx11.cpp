@@ -311,6 +311,8 @@ void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
     QVERIFY(png.open(QIODevice::WriteOnly));
     png.close();
     QStringList files;
+    // Each finished recording says where it went (the main window shows it).
+    QSignalSpy notices(&Globals::instance(), &Globals::noticeRequested);
     for (int i = 0; i < 2; ++i) {
         CaptureFrame *frame = FrameFixture::openVideo(QRect(300, 200, 101, 75));
         QPointer<CaptureFrame> guard(frame);
@@ -327,6 +329,13 @@ void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
     }
     files = QDir(folder).entryList({"*.mp4"}, QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 2);
+    QCOMPARE(notices.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(notices.at(i).at(0).toString(), QStringLiteral("Recording saved"));
+        QVERIFY(files.contains(QFileInfo(notices.at(i).at(1).toString()).fileName()));
+        QCOMPARE(QFileInfo(notices.at(i).at(1).toString()).absolutePath(),
+                 QFileInfo(folder).absoluteFilePath());
+    }
     if (files.first().left(14) == files.last().left(14))
         QCOMPARE(files.last(), files.first().left(14) + "_2.mp4");
     for (const QString &name : files) {
