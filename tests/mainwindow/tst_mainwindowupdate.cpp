@@ -277,8 +277,9 @@ void TestMainWindowUpdate::hideHookAndNoticeClick()
     QVERIFY(label->text().isEmpty());
 }
 
-// A start that fails keeps the program with its offer and retries only when
-// a later check finds the version again, not at every hide.
+// A start that fails keeps the program with its offer; the version counts
+// as failed: neither a hide nor a later check that finds it again starts it,
+// a check that finds a later version does.
 void TestMainWindowUpdate::failedStartWaitsForNextCheck()
 {
     QVERIFY(QFile::remove(m_programs.filePath("hopvane")));
@@ -294,9 +295,12 @@ void TestMainWindowUpdate::failedStartWaitsForNextCheck()
     QVERIFY(!quitsWithin([window] { window->hide(); }, 300));
     QCOMPARE(log.count(QStringLiteral("application update started")), 1);
 
+    window->hide();
     emit updater()->updateFound(kOffered);
-    QCOMPARE(log.count(QStringLiteral("application update started")), 2);
+    QCOMPARE(log.count(QStringLiteral("application update started")), 1);
     QCOMPARE(notice()->text(), kNotice);
+    QVERIFY(!quitsWithin([] { emit updater()->updateFound(QVersionNumber(99, 1)); }, 300));
+    QCOMPARE(log.count(QStringLiteral("application update started")), 2);
     emit updater()->updateNotFound();
     QVERIFY(!notice()->isVisibleTo(window));
     QVERIFY(notice()->text().isEmpty());
