@@ -9,7 +9,8 @@
 #include "core/globals.h"
 #include "platform/pipewire/waylandcapture.h"
 
-#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -27,11 +28,27 @@ private slots:
         useMetrics(15);
     }
 
+    void init();
     void pictures_data();
     void pictures();
     void guiKeepsTurningWhileWaiting();
     void windowOpensWhenThePictureArrives();
 };
+
+namespace {
+
+// The held screenshot of the test plug-in comes once this is called.
+void letTheShotGo()
+{
+    qputenv("TAVO_TEST_CAPTURE", "image");
+}
+
+} // namespace
+
+void TestDesktopFreezer::init()
+{
+    qunsetenv("TAVO_TEST_SHOT_STATE");
+}
 
 void TestDesktopFreezer::pictures_data()
 {
@@ -44,7 +61,8 @@ void TestDesktopFreezer::pictures_data()
                            << QString();
     QTest::newRow("null gives black") << QByteArray("null") << 5000 << QColor(Qt::black)
                                       << QSize(640, 480) << "the Wayland screenshot failed";
-    QTest::newRow("timeout gives black") << QByteArray("slow") << 50 << QColor(Qt::black)
+    // The picture is held until the timeout has given black.
+    QTest::newRow("timeout gives black") << QByteArray("held") << 50 << QColor(Qt::black)
                                          << QSize(640, 480) << "did not arrive within";
 }
 
@@ -66,6 +84,8 @@ void TestDesktopFreezer::pictures()
         ++calls;
     }));
     QVERIFY(freezer.isBusy());
+    const QPointer<QFutureWatcherBase> worker = freezer.findChild<QFutureWatcherBase *>();
+    QVERIFY(worker);
     // A second request meanwhile is dropped.
     QVERIFY(!freezer.request(QRect(0, 0, 640, 480), true, [&](const QPixmap &) { ++calls; }));
     QTRY_COMPARE(calls, 1);
@@ -73,39 +93,47 @@ void TestDesktopFreezer::pictures()
     QCOMPARE(picture.toImage().pixelColor(size.width() / 2, size.height() / 2), colour);
     if (!logged.isEmpty())
         QVERIFY(log.contains(logged));
-    // A late picture after a timeout changes nothing.
-    QTest::qWait(400);
+    // A late picture after a timeout changes nothing: the worker's result
+    // has come (its watcher goes with it).
+    letTheShotGo();
+    QTRY_VERIFY(worker.isNull());
     QCOMPARE(calls, 1);
     QVERIFY(!freezer.isBusy());
 }
 
 void TestDesktopFreezer::guiKeepsTurningWhileWaiting()
 {
-    qputenv("TAVO_TEST_CAPTURE", "slow");
+    qputenv("TAVO_TEST_CAPTURE", "held");
     DesktopFreezer freezer;
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(10);
     bool done = false;
-    QElapsedTimer clock;
-    clock.start();
+    // The request does not wait for the plug-in: it comes back while the
+    // plug-in holds the picture, and the event loop turns meanwhile.
     QVERIFY(freezer.request(QRect(0, 0, 100, 100), true, [&](const QPixmap &) { done = true; }));
-    QVERIFY(clock.elapsed() < 100); // the request does not wait for the plug-in
+    QTRY_COMPARE(qgetenv("TAVO_TEST_SHOT_STATE"), QByteArray("held"));
+    QTRY_VERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QCOMPARE(qgetenv("TAVO_TEST_SHOT_STATE"), QByteArray("held"));
+    QVERIFY(!done);
+    letTheShotGo();
     QTRY_VERIFY(done);
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
 }
 
 void TestDesktopFreezer::windowOpensWhenThePictureArrives()
 {
-    qputenv("TAVO_TEST_CAPTURE", "slow");
+    qputenv("TAVO_TEST_CAPTURE", "held");
     auto *frame = new CaptureFrame;
     QPointer<CaptureFrame> guard(frame);
     frame->instantScreen();
+    QTRY_COMPARE(qgetenv("TAVO_TEST_SHOT_STATE"), QByteArray("held"));
     QVERIFY(!frame->isVisible());
     // Triggers while the picture is on its way are dropped.
     frame->instantRecord();
     QVERIFY(!frame->isVideo());
+    QVERIFY(!frame->isVisible());
+    letTheShotGo();
     QTRY_VERIFY(frame->isVisible());
     QCOMPARE(frame->frozenScreen().size(), QSize(200, 100));
     QCOMPARE(frame->frozenScreen().toImage().pixelColor(100, 50), QColor(Qt::red));

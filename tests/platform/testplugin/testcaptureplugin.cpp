@@ -1,11 +1,15 @@
 // A stand-in for the screen-capture plug-in: implements the interface with
-// behaviour chosen by TAVO_TEST_CAPTURE ("image", "null", "slow", "failgrab",
+// behaviour chosen by TAVO_TEST_CAPTURE ("image", "null", "slow": a screenshot
+// that takes 300 ms, "held": a screenshot that comes only once the test sets
+// TAVO_TEST_CAPTURE to something else, marking TAVO_TEST_SHOT_STATE "held"
+// and then "done", "failgrab",
 // "slowgrab": a grab that takes 300 ms and reads its device at the end,
 // marking TAVO_TEST_GRAB_STATE "running" and then "done",
 // "nullgrab": a device that has no picture yet).
 #include "tavopipewireinterface.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPainter>
 #include <QThread>
@@ -40,6 +44,8 @@ public:
             return QPixmap();
         if (mode == "slow")
             QThread::msleep(300);
+        if (mode == "held")
+            holdShot();
         QImage image(200, 100, QImage::Format_RGB32);
         image.fill(QColor(isGnome() ? Qt::green : Qt::red));
         if (keep()) {
@@ -70,6 +76,17 @@ public:
         if (slow)
             qputenv("TAVO_TEST_GRAB_STATE", "done");
         return true;
+    }
+
+    // Waits for the test to let the screenshot go (a minute at most, so that
+    // a failed test still ends).
+    static void holdShot()
+    {
+        qputenv("TAVO_TEST_SHOT_STATE", "held");
+        QDeadlineTimer bound(60000);
+        while (qgetenv("TAVO_TEST_CAPTURE") == "held" && !bound.hasExpired())
+            QThread::msleep(2);
+        qputenv("TAVO_TEST_SHOT_STATE", "done");
     }
 
     void destroyPipewire(QObject *device) override
