@@ -17,6 +17,44 @@ namespace {
 
 const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
 
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The first of windows that is a window of its own on the desktop: a child
+// of the root window that a window manager would manage. The tray icon's
+// window carries the program's name as well, but it lives inside the tray
+// host once docked and bypasses the window manager before.
+QString desktopWindow(const QList<QByteArray> &windows)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    // A window may go between the search and the question.
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    QString found;
+    for (const QByteArray &id : windows) {
+        const Window window = id.trimmed().toULong();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XWindowAttributes attributes {};
+        if (!window || !XQueryTree(display, window, &root, &parent, &children, &count))
+            continue;
+        if (children)
+            XFree(children);
+        if (parent == root && XGetWindowAttributes(display, window, &attributes)
+            && !attributes.override_redirect) {
+            found = QString::fromLatin1(id.trimmed());
+            break;
+        }
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return found;
+}
+
 } // namespace
 
 TavoProcess::~TavoProcess()
@@ -163,7 +201,7 @@ QString TavoProcess::mainWindow(int timeoutMs) const
                  QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Tavo ")},
                 &ok);
             if (ok && !ids.trimmed().isEmpty())
-                window = QString::fromLatin1(ids.trimmed().split('\n').first());
+                window = desktopWindow(ids.trimmed().split('\n'));
             return !window.isEmpty();
         },
         timeoutMs);

@@ -44,7 +44,10 @@ public:
 
     QString dataFolder() const;
     QByteArray log() const;
-    bool waitForLog(const QByteArray &text, int timeoutMs = 30000) const;
+    // The bounds of the waits here are for a busy machine, where a step of
+    // the program under the sanitizers takes ten times as long as alone;
+    // each wait ends as soon as what it waits for is there.
+    bool waitForLog(const QByteArray &text, int timeoutMs = 60000) const;
     // Copies logs.txt to the test's artefacts.
     void keepLog(const QString &test) const;
 
@@ -53,8 +56,9 @@ public:
     qint64 launcherPid() const;
     qint64 mainPid(int timeoutMs = 10000) const;
     // The visible top-level window of the main process whose title starts
-    // with "Tavo "; empty after timeoutMs.
-    QString mainWindow(int timeoutMs = 30000) const;
+    // with "Tavo " (not the tray icon's, which may bear that name too);
+    // empty after timeoutMs.
+    QString mainWindow(int timeoutMs = 60000) const;
     // Gives window the keyboard focus (there is no window manager) and
     // waits until it has it.
     bool focus(const QString &window, int timeoutMs = 10000) const;
