@@ -27,6 +27,25 @@ bool barRunning(const QImage &window)
     return sameColour(window.pixel(window.width() / 2, 1), RoadWindow::RunningBar);
 }
 
+// The consent page's "I agree, start the timer" button (of the enabled
+// button's colour, below the top third) with "I don't agree" (plain red) to
+// its left on the same row: a task's comments page, which a click on its
+// card opens in the same window, has its one button of that colour low down
+// too ("Send"), but no red one.
+QRect agreeButton(const QImage &picture, QRgb enabled)
+{
+    const QVector<QRect> agree = MainRoad::blocksOfColour(picture, enabled, picture.rect());
+    if (agree.size() != 1 || agree.first().top() <= picture.height() / 3)
+        return {};
+    const QRect button = agree.first();
+    for (const QRect &red : MainRoad::blocksOfColour(picture, qRgb(0xff, 0, 0), picture.rect())) {
+        if (red.width() > 40 && red.right() < button.left() && red.bottom() >= button.top()
+            && red.top() <= button.bottom())
+            return button;
+    }
+    return {};
+}
+
 int firstId(const QJsonObject &data, const QString &list)
 {
     return data.value(list).toArray().first().toObject().value(QStringLiteral("id")).toInt();
@@ -290,8 +309,18 @@ bool RoadWindow::waitForCards(int count, const QString &name, QVector<QRect> *ca
                 *cards = MainRoad::taskStripes(picture);
                 return count < 0 ? !cards->isEmpty() : cards->size() == count;
             },
-            &last))
-        return fail(QStringLiteral("%1 task cards, not %2").arg(cards->size()).arg(count), name);
+            &last)) {
+        const QRect at = TavoProcess::geometry(m_window);
+        return fail(QStringLiteral("%1 task cards, not %2 (window %3 at %4,%5 %6x%7)")
+                        .arg(cards->size())
+                        .arg(count)
+                        .arg(m_window)
+                        .arg(at.x())
+                        .arg(at.y())
+                        .arg(at.width())
+                        .arg(at.height()),
+                    name);
+    }
     MainRoad::startStopButton(last, BarHeight, &m_disabled);
     if (image)
         *image = last;
@@ -315,13 +344,13 @@ bool RoadWindow::startWithConsent(const QString &consentName, const QString &run
 {
     if (!click(m_button.center()))
         return fail(QStringLiteral("xdotool could not click"), consentName);
-    QVector<QRect> agree;
+    QRect agree;
     if (!lookUntil(consentName, [&](const QImage &picture) {
-            agree = MainRoad::blocksOfColour(picture, m_enabled, picture.rect());
-            return agree.size() == 1 && agree.first().top() > picture.height() / 3;
+            agree = agreeButton(picture, m_enabled);
+            return !agree.isNull();
         }))
         return fail(QStringLiteral("no consent page"), consentName);
-    if (!click(agree.first().center()))
+    if (!click(agree.center()))
         return fail(QStringLiteral("xdotool could not click"), consentName);
     QRgb fill = 0;
     if (!lookUntil(runningName, [&](const QImage &picture) {

@@ -52,9 +52,10 @@ QVector<QRect> projectDiscs(const QImage &window, const QRect &firstCard);
 } // namespace MainRoad
 
 // The main window of a running tavo, looked at and clicked as a person
-// does, with the steps of the main road. Each step waits (30 s at most) for
-// its result on the screen and keeps the last picture it looked at as an
-// artefact of the test; on failure errorString() says what did not show.
+// does, with the steps of the main road. Each step waits (60 s at most, for
+// a busy machine) for its result on the screen and keeps the last picture
+// it looked at as an artefact of the test; on failure errorString() says
+// what did not show.
 class RoadWindow
 {
 public:
@@ -70,7 +71,7 @@ public:
     // Grabs the window until found says yes; keeps the last picture as
     // the artefact name.
     bool lookUntil(const QString &name, const std::function<bool(const QImage &)> &found,
-                   QImage *image = nullptr, int timeoutMs = 30000);
+                   QImage *image = nullptr, int timeoutMs = 60000);
     // A left click at a point of the window.
     bool click(const QPoint &inWindow) const;
 
@@ -82,8 +83,8 @@ public:
     bool pickTask(const QRect &card, const QString &name);
     // Clicks the start button and, on the consent page that the first start
     // shows, "I agree, start the timer" (a button of the enabled button's
-    // colour); then waits for the running bar (its background and the red
-    // stop button).
+    // colour right of the red "I don't agree"); then waits for the running
+    // bar (its background and the red stop button).
     bool startWithConsent(const QString &consentName, const QString &runningName);
     // Whether the bar shows a running timer now.
     bool isRunning() const;
