@@ -12,6 +12,7 @@
 #include "logcapture.h"
 #include "mediatools.h"
 #include "recorderfixture.h"
+#include "saveoutcomes.h"
 #include "testneeds.h"
 
 #include <QFile>
@@ -129,15 +130,14 @@ private slots:
         if (region.isNull())
             QCOMPARE(recorder->region(),
                      usableDesktopGeometry().translated(-virtualDesktopGeometry().topLeft()));
-        QSignalSpy saved(recorder.data(), &ContinuosRecorder::saveFinished);
+        SaveOutcomes saved(recorder.data());
         // Enough recorded to save: a key frame and more than nine frames after
         // it (a loaded machine encodes fewer frames a second).
         QSignalSpy encoded(recorder->encoder(), &ScreenshotEncoder::frameEncoded);
         QTRY_VERIFY_WITH_TIMEOUT(encoded.count() >= 45, 30000);
         QVERIFY(!Globals::instance().isContinuousRecordingHandled());
         recorder->save();
-        QVERIFY(saved.wait(10000));
-        QCOMPARE(saved.first().first().value<SaveResult>(), ContinuosRecorder::Saved);
+        QCOMPARE(saved.next(), int(ContinuosRecorder::Saved));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
         QTRY_VERIFY(Globals::instance().isContinuousRecordingHandled());
         {
@@ -173,10 +173,9 @@ private slots:
         QPointer<ContinuosRecorder> recorder
             = start(m_dir.filePath("early.mp4"), m_windowRect, 1.0);
         QVERIFY(recorder);
-        QSignalSpy saved(recorder.data(), &ContinuosRecorder::saveFinished);
+        SaveOutcomes saved(recorder.data());
         recorder->save();
-        QVERIFY(saved.wait(10000));
-        QCOMPARE(saved.first().first().value<SaveResult>(), ContinuosRecorder::NothingToSave);
+        QCOMPARE(saved.next(), int(ContinuosRecorder::NothingToSave));
         QTest::qWait(300);
         QVERIFY(recorder);
         recorder->stopRecording();

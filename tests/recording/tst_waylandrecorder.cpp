@@ -6,10 +6,12 @@
 #include "platform/pipewire/waylandcapture.h"
 #include "recording/continuosrecorder.h"
 #include "recording/nativescreenrecorder.h"
+#include "recording/screenshotencoder.h"
 
 #include "artefacts.h"
 #include "mediatools.h"
 #include "recorderfixture.h"
+#include "saveoutcomes.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -23,6 +25,19 @@ namespace {
 // The stand-in plug-in fills each grab with (255, 255, device's rate).
 const int fps = 30;
 const QColor pluginColour(255, 255, fps);
+
+// Waits until encoder has encoded count more frames: a recording's length
+// in frames, not in time, since a busy machine grabs fewer frames a second.
+bool waitForFrames(ScreenshotEncoder *encoder, int count)
+{
+    QObject inbox; // on this thread: the count goes up through its queue
+    int encoded = 0;
+    QObject::connect(encoder, &ScreenshotEncoder::frameEncoded, &inbox, [&] { ++encoded; });
+    if (QTest::qWaitFor([&] { return encoded >= count; }, 60000))
+        return true;
+    qWarning() << "waitForFrames:" << encoded << "frames encoded, not" << count;
+    return false;
+}
 
 } // namespace
 
@@ -88,6 +103,7 @@ private slots:
             [&](FakeCaptureWindow &, NativeScreenRecorder &recorder) {
                 QCOMPARE(recorder.source(), NativeScreenRecorder::Source::Plugin);
                 binding = hub.waylandCapture(fps);
+                QVERIFY(waitForFrames(recorder.encoder(), minFrames));
             },
             600);
         hub.settings()->setAllowContinuousRecord(false);
@@ -114,9 +130,11 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("failgrab.mp4"));
         const RecordingRun run = recordFor(
             m_rect, file, 600,
-            [&](FakeCaptureWindow &, NativeScreenRecorder &) {
+            [&](FakeCaptureWindow &, NativeScreenRecorder &recorder) {
+                QVERIFY(waitForFrames(recorder.encoder(), 5));
                 qputenv("TAVO_TEST_CAPTURE", "failgrab");
                 QTRY_COMPARE(closed.count(), 1);
+                QVERIFY(waitForFrames(recorder.encoder(), 5)); // black ones
             },
             400);
         QVERIFY(run.complete);
@@ -143,18 +161,14 @@ private slots:
         QPointer<ContinuosRecorder> recorder = new ContinuosRecorder;
         int code = 0;
         QVERIFY(recorder->startRecording(file, &code, m_rect, 1.0));
-        QSignalSpy saved(recorder.data(), &ContinuosRecorder::saveFinished);
+        SaveOutcomes saved(recorder.data());
         QTest::qWait(500);
         recorder->save();
-        QVERIFY(saved.wait(10000));
-        QCOMPARE(saved.takeFirst().first().value<ContinuosRecorder::SaveResult>(),
-                 ContinuosRecorder::NothingToSave);
+        QCOMPARE(saved.next(), int(ContinuosRecorder::NothingToSave));
         qputenv("TAVO_TEST_CAPTURE", "image");
-        QTest::qWait(1200);
+        QVERIFY(waitForFrames(recorder->encoder(), 10));
         recorder->save();
-        QVERIFY(saved.wait(10000));
-        QCOMPARE(saved.takeFirst().first().value<ContinuosRecorder::SaveResult>(),
-                 ContinuosRecorder::Saved);
+        QCOMPARE(saved.next(), int(ContinuosRecorder::Saved));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
         QPointer<WaylandCapture> binding = hub.waylandCapture(fps);
         QTest::qWait(100);
