@@ -24,6 +24,8 @@ public:
 
     int mode() const { return m_mode; }
     QRect selection() const { return m_selection; }
+    // What lies under the shade where the window cannot show the live desktop.
+    QPixmap backdrop() const { return m_backdrop; }
     int handle() const { return m_handle; }
 
     QRect handleRect(const QPoint &centre, double scale) override;

@@ -3,6 +3,7 @@
 
 #include "capture_frame/selectframe.h"
 #include "core/globals.h"
+#include "core/screenhelpers.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
 
@@ -230,8 +231,23 @@ private slots:
         shown.fill(QColor(200, 220, 240));
         QPainter(&shown).drawImage(0, 0, frame);
         shown.save(artefactPath(artefactFolder(), QStringLiteral("adjusting.png")));
-        QCOMPARE(qAlpha(frame.pixel(20, 20)), 100); // shade
-        QCOMPARE(qAlpha(frame.pixel(region.center())), 0); // the region shows through
+        if (translucentWindowsShow()) {
+            QCOMPARE(qAlpha(frame.pixel(20, 20)), 100); // shade
+            QCOMPARE(qAlpha(frame.pixel(region.center())), 0); // the region shows through
+        } else {
+            // Without a compositing manager the window shows the desktop as
+            // it was when it opened: shaded outside the region, as it was
+            // inside.
+            const QImage desktop = picker->backdrop().toImage();
+            QCOMPARE(QColor(frame.pixel(region.center())), QColor(desktop.pixel(region.center())));
+            const QColor was(desktop.pixel(20, 20));
+            const QColor now(frame.pixel(20, 20));
+            for (const auto &[a, b] : {std::pair {was.red(), now.red()},
+                                       {was.green(), now.green()},
+                                       {was.blue(), now.blue()}})
+                QVERIFY2(qAbs(b - a * 155 / 255) <= 2,
+                         qPrintable(now.name() + " over " + was.name()));
+        }
         const QRect o = region.adjusted(-2, -2, 2, 2);
         // Handle on the bottom-right corner: black inside its white outline.
         QCOMPARE(frame.pixelColor(o.bottomRight() + QPoint(1, 1)), QColor(Qt::black));
@@ -244,7 +260,10 @@ private slots:
         QVERIFY2(outlineGray > 170, qPrintable(QString::number(outlineGray)));
         // Border on the top edge, between handles: white inside, black out.
         const int x = o.left() + o.width() / 4;
-        QVERIFY(qGray(shown.pixel(x, o.top())) > 200);
+        // (Over the desktop of a display without a compositing manager the
+        // smoothed white line is lighter than what lies below, if not white.)
+        QVERIFY(qGray(shown.pixel(x, o.top()))
+                > (translucentWindowsShow() ? 200 : qGray(frame.pixel(x, o.top() - 6)) + 80));
         QVERIFY(qGray(shown.pixel(x, o.top() - 2)) < 60);
         // Size label above the region.
         QVERIFY(qAlpha(frame.pixel(region.left() + 4, region.top() - 12)) > 120);
