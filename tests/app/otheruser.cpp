@@ -112,7 +112,8 @@ QProcess *OtherUser::start(const QStringList &args) const
 int OtherUser::run(const QStringList &args) const
 {
     std::unique_ptr<QProcess> p(start(args));
-    return p->waitForFinished(20000) ? p->exitCode() : -1000;
+    // As long as the test waits for its own program on a busy machine.
+    return p->waitForFinished(60000) ? p->exitCode() : -1000;
 }
 
 void OtherUser::giveBack(const QString &path) const

@@ -21,6 +21,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The bound of a wait for the program: a start under the sanitizers on a
+// busy machine takes ten times as long as alone. Each wait ends as soon as
+// what it waits for is there.
+constexpr int kWaitMs = 60000;
+
+} // namespace
+
 // Start-up as a whole: each case runs the built program (launcher and main
 // process) on the offscreen platform in the test's private HOME.
 class TestMainProcess : public QObject
@@ -73,17 +82,15 @@ private:
     // waitForFinished() is false for a process that has ended already.
     static bool ended(QProcess *p)
     {
-        return p->state() == QProcess::NotRunning || p->waitForFinished(20000);
+        return p->state() == QProcess::NotRunning || p->waitForFinished(kWaitMs);
     }
-    bool waitForLog(const QString &text, int timeoutMs = 20000) const;
+    bool waitForLog(const QString &text, int timeoutMs = kWaitMs) const;
     QString m_dataDir;
     QList<QProcess *> m_running;
     std::unique_ptr<QTemporaryDir> m_updateFolder;
 };
 
 namespace {
-
-constexpr int kWaitMs = 30000;
 
 // The process whose parent is `parent` (the launcher's main process).
 qint64 childOf(qint64 parent)
@@ -150,11 +157,14 @@ void TestMainProcess::cleanup()
     if (running) {
         QProcess quit;
         quit.start(QStringLiteral(TAVO_PROGRAM), {"--quit"});
-        quit.waitForFinished(20000);
+        quit.waitForFinished(kWaitMs);
     }
     for (QProcess *p : qAsConst(m_running)) {
-        p->waitForFinished(10000);
-        if (p->state() != QProcess::NotRunning) {
+        if (!ended(p)) {
+            // Its main process first: one left behind would still hold the
+            // instance group when the next case starts the program.
+            if (const qint64 child = childOf(p->processId()))
+                ::kill(pid_t(child), SIGKILL);
             p->kill();
             p->waitForFinished(5000);
         }
@@ -182,7 +192,7 @@ QProcess *TestMainProcess::startTavo(const QStringList &args, const QProcessEnvi
 int TestMainProcess::runTavo(const QStringList &args)
 {
     QProcess *p = startTavo(args);
-    if (!p->waitForFinished(20000))
+    if (!p->waitForFinished(kWaitMs))
         return -1000;
     return p->exitCode();
 }
@@ -401,7 +411,7 @@ void TestMainProcess::restartHandsOver()
     QProcess *fresh = startTavo();
     // Logged before the log file is set up: it reaches the launcher's output.
     QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += fresh->readAll()).contains("restart detected..."), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((output += fresh->readAll()).contains("restart detected..."), kWaitMs);
     // The old process goes; the new one takes over the instance group.
     QCOMPARE(runTavo({"--quit"}), 0);
     QVERIFY(ended(old));
@@ -565,7 +575,7 @@ void TestMainProcess::twoUsersStartQuitAndRestart()
     theirs << other.start({});
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += theirs.last()->readAll()).contains("restart detected..."),
-                             20000);
+                             kWaitMs);
     QCOMPARE(other.run({"--quit"}), 0);
     QVERIFY(ended(theirs.at(1)));
     QCOMPARE(windowState(from, other.dataDir()), QString("shown"));
