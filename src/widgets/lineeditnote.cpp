@@ -39,8 +39,10 @@ void LineEditNote::setNote(const QString &note)
 {
     m_note = note;
     m_paddedNote = QStringLiteral(" %1 ").arg(note);
-    // The typed text moves down a little, clear of the note.
-    setTextMargins(0, m_note.isEmpty() ? 0 : noteRect().height() / 2, 0, 0);
+    // The typed text moves down a little, clear of the note (its line keeps
+    // its height, so nothing of it is cut off at the bottom).
+    const int shift = m_note.isEmpty() ? 0 : noteRect().height() / 2;
+    setTextMargins(0, shift, 0, -shift);
 }
 
 void LineEditNote::setBorderColor(const QColor &borderColor)
