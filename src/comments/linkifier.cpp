@@ -95,10 +95,14 @@ QString linkPieces(const QString &text)
     return pieces.join(QChar(0));
 }
 
-// Only an address with a scheme or an IPv4 address is linked.
+// Only an address with a scheme or an IPv4 address is linked; a run whose
+// written source holds what reads as a tag (the parser's span of a text run
+// can reach into broken markup) is left as written.
 bool mayHoldAddress(const QString &text)
 {
-    return text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('.'));
+    static const QRegularExpression tag(QStringLiteral("<[A-Za-z/!?]"));
+    return (text.contains(QLatin1Char(':')) || text.contains(QLatin1Char('.')))
+        && !text.contains(tag);
 }
 
 struct TextRun
