@@ -77,9 +77,9 @@ bool isInOrder(const QString &part, const QString &whole)
     return true;
 }
 
-// The addresses of the anchors, all of them or only those that can open
-// (the whitelist keeps them).
-QStringList anchorHrefs(const QVector<HtmlNode> &anchors, bool openable)
+// The anchors as address and shown text, all of them or only those that
+// can open (the whitelist keeps them).
+QStringList anchorKeys(const QVector<HtmlNode> &anchors, bool openable)
 {
     QStringList out;
     for (const HtmlNode &anchor : anchors) {
@@ -87,7 +87,7 @@ QStringList anchorHrefs(const QVector<HtmlNode> &anchors, bool openable)
             continue;
         const QString href = anchor.attribute(QStringLiteral("href"));
         if (!openable || html::isSafeLink(href))
-            out << href;
+            out << href + QChar(0) + textOf(anchor);
     }
     return out;
 }
@@ -137,20 +137,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         && !isInOrder(withoutSchemes(textOf(before.root())), withoutSchemes(textOf(after.root()))))
         fail("shown text lost", text + QStringLiteral(" -> ") + linked);
     const QVector<HtmlNode> was = before.root().elementsByTag(QStringLiteral("a"));
-    QStringList written = anchorHrefs(was, false);
-    QStringList kept = anchorHrefs(was, true);
+    QStringList written = anchorKeys(was, false);
+    QStringList kept = anchorKeys(was, true);
     static const QRegularExpression scheme(QStringLiteral("^https?:"));
     for (const HtmlNode &anchor : after.root().elementsByTag(QStringLiteral("a"))) {
         const QString href = anchor.attribute(QStringLiteral("href"));
         const QString unmoved = QString(href).remove(scheme);
-        if (written.removeOne(href) || written.removeOne(unmoved)) {
-            if (!kept.removeOne(href))
-                kept.removeOne(unmoved);
+        const QString shown = textOf(anchor);
+        const QString key = href + QChar(0) + shown;
+        const QString unmovedKey = unmoved + QChar(0) + shown;
+        if (written.removeOne(key) || written.removeOne(unmovedKey)) {
+            if (!kept.removeOne(key))
+                kept.removeOne(unmovedKey);
             continue;
         }
         if (!html::isSafeLink(href))
             continue; // the whitelist drops it: it opens nothing
-        const QString shown = textOf(anchor);
         // The text shows references decoded where the address keeps some
         // (a "&gt" without ";" reads as ">" in text only): the same site.
         const QString host = QUrl(href).host();
@@ -162,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             fail("added link opens another address", shown + QStringLiteral(" -> ") + href);
     }
     if (!kept.isEmpty())
-        fail("address of a written link lost", kept.join(QLatin1Char(' ')));
+        fail("address of a written link lost",
+             kept.join(QLatin1Char(' ')).replace(QChar(0), QLatin1Char(' ')));
     return 0;
 }
