@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -183,8 +184,10 @@ void TestEditorAttachments::dialogAttachesAndRemembersTheFolder()
     QVERIFY(!editor.sendButton()->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning, 0, 10000);
     QVERIFY(editor.sendButton()->isEnabled());
-    QCOMPARE(editor.attachments.value(1).id, 951);
-    QCOMPARE(editor.attachments.value(2).id, 952);
+    // The two uploads run at once: the service numbers them as they arrive.
+    QCOMPARE((QSet<int> {editor.attachments.value(1).id, editor.attachments.value(2).id}),
+             (QSet<int> {951, 952}));
+    QVERIFY(editor.attachments.value(1).fileUrl.endsWith(QLatin1String("/notes.txt")));
     QVERIFY(editor.attachments.value(2).fileUrl.endsWith(QLatin1String("/report.pdf")));
     QCOMPARE(editor.tiles().size(), 2);
     for (AttachWidget *tile : editor.tiles())
@@ -194,9 +197,14 @@ void TestEditorAttachments::dialogAttachesAndRemembersTheFolder()
     // What the service received: one "files[]" part each, named after the file.
     const QJsonArray received = uploads();
     QCOMPARE(received.size(), 2);
-    const QJsonObject part = received.at(1).toArray().at(0).toObject();
-    QCOMPARE(part.value("name").toString(), QStringLiteral("files[]"));
-    QCOMPARE(part.value("filename").toString(), QStringLiteral("report.pdf"));
+    QJsonObject part;
+    for (const QJsonValue &upload : received) {
+        const QJsonObject candidate = upload.toArray().at(0).toObject();
+        QCOMPARE(candidate.value("name").toString(), QStringLiteral("files[]"));
+        if (candidate.value("filename").toString() == QLatin1String("report.pdf"))
+            part = candidate;
+    }
+    QVERIFY(!part.isEmpty());
     QCOMPARE(QByteArray::fromBase64(part.value("dataBase64").toString().toLatin1()),
              QByteArray("%PDF-1.4 tiny"));
 
