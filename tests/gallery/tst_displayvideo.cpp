@@ -232,9 +232,10 @@ void TestDisplayVideo::barHidesUnlessTheCursorRestsOnIt()
     viewer->showPlayerControls();
     QVERIFY(QTest::qWaitFor([&] { return !bar->isVisible(); }, 3000));
     QVERIFY(clock.elapsed() >= 150);
-    // A move shows it again.
+    // A move shows it again (the move reaches the window through the X
+    // server: wait for it).
     QTest::mouseMove(viewer, QPoint(400, 400));
-    QVERIFY(bar->isVisible());
+    QTRY_VERIFY(bar->isVisible());
     QCOMPARE(viewer->hideTimer()->interval(), 200);
     // The default interval is 3 s.
     DisplayVideo other(m_player.get(), -1, QDateTime(), nullptr, true, true);
