@@ -119,7 +119,7 @@ void SessionLock::readHint()
     m_hintStale = false;
     if (m_path.empty())
         return;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error {nullptr, nullptr, 0}; // SD_BUS_ERROR_NULL, without the C compound literal
     int value = 0;
     if (sd_bus_get_property_trivial(m_bus, kService, m_path.c_str(), kSessionInterface,
                                     "LockedHint", &error, 'b', &value)
