@@ -165,8 +165,16 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
     const auto isRefused = [&](const Recorded &row) {
         return refused.contains(QByteArray::number(row.type) + '|' + row.data);
     };
-    const auto count = [&](std::map<std::pair<int, QString>, int> &onService, int timer,
+    // A start made again after a person deleted its timer has more than one:
+    // its rows count under any of them.
+    QHash<qint64, QList<int>> timersOfStart;
+    const auto count = [&](std::map<std::pair<int, QString>, int> &onService, int chosen,
                            const QString &at, const Recorded &row, const char *what) {
+        int timer = chosen;
+        for (int candidate : timersOfStart.value(row.startId)) {
+            if (onService.count({candidate, at}))
+                timer = candidate;
+        }
         const int found = onService.count({timer, at}) ? onService[{timer, at}] : 0;
         if (found > 1) {
             m_figures.duplicates += found - 1;
@@ -199,6 +207,10 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
                     madeId = made.value("id").toInt();
             }
             timerOfStart.insert(row.id, madeId);
+            QList<int> made;
+            for (const QJsonObject &timer : found)
+                made << timer.value("id").toInt();
+            timersOfStart.insert(row.id, made);
             for (const QJsonObject &made : found)
                 known.insert(made.value("id").toInt());
             // A timer a person deleted before the program learnt its id is
