@@ -17,7 +17,9 @@
 // says whether it has a caption.
 
 #include "fuzzapp.h"
+#include "fuzzhtml.h"
 #include "fuzzinput.h"
+#include "fuzzlog.h"
 
 #include "comments/attachdocumentobject.h"
 #include "comments/attachwidget.h"
@@ -39,11 +41,7 @@ using html::HtmlNode;
 
 namespace {
 
-[[noreturn]] void fail(const char *why, const QString &detail)
-{
-    fprintf(stderr, "commenteditor: %s: %s\n", why, qPrintable(detail));
-    abort();
-}
+using FuzzLog::fail;
 
 class Editor : public BaseEditor
 {
@@ -208,30 +206,13 @@ Expected draft(Editor &editor, FuzzInput &input, QVector<QPointer<AttachWidget>>
     return expected;
 }
 
-QString shownText(const HtmlNode &body)
-{
-    QString text;
-    QVector<HtmlNode> stack {body};
-    while (!stack.isEmpty()) {
-        const HtmlNode node = stack.takeLast();
-        if (node.isText()) {
-            text += node.text();
-            continue;
-        }
-        const QVector<HtmlNode> children = node.children();
-        for (int i = children.size(); i-- > 0;)
-            stack << children.at(i);
-    }
-    return text;
-}
-
 void check(const QString &sent, const Expected &expected)
 {
     const HtmlDocument document = HtmlDocument::parse(sent);
     const HtmlNode body = document.body();
     if (body.isNull())
         fail("no body", sent);
-    const QString shown = withoutSpace(shownText(body));
+    const QString shown = withoutSpace(FuzzHtml::textOf(body));
     const QString wanted = withoutSpace(asRead(expected.text));
     if (shown != wanted)
         fail("shown text differs",

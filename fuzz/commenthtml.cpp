@@ -7,6 +7,7 @@
 // Input: the comment text, as UTF-8.
 
 #include "fuzzapp.h"
+#include "fuzzlog.h"
 
 #include "platform/html/htmldocument.h"
 #include "platform/html/safehtml.h"
@@ -23,11 +24,7 @@ using namespace html;
 
 namespace {
 
-[[noreturn]] void fail(const char *why, const QString &detail)
-{
-    fprintf(stderr, "commenthtml: %s: %s\n", why, qPrintable(detail));
-    abort();
-}
+using FuzzLog::fail;
 
 const QSet<QString> &allowedTags()
 {

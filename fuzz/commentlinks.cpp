@@ -11,6 +11,7 @@
 // Input: the comment text, as UTF-8.
 
 #include "fuzzapp.h"
+#include "fuzzlog.h"
 
 #include "core/htmllinks.h"
 #include "platform/html/htmldocument.h"
@@ -29,11 +30,7 @@ using namespace html;
 
 namespace {
 
-[[noreturn]] void fail(const char *why, const QString &detail)
-{
-    fprintf(stderr, "commentlinks: %s: %s\n", why, qPrintable(detail));
-    abort();
-}
+using FuzzLog::fail;
 
 QSet<QString> writtenHrefs(const HtmlNode &top)
 {

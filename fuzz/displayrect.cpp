@@ -34,11 +34,7 @@ std::string g_folder;
 std::string g_path;
 std::unique_ptr<KeyboardState> g_keyboard;
 
-[[noreturn]] void fail(const char *why)
-{
-    fprintf(stderr, "displayrect: %s\n", why);
-    abort();
-}
+using FuzzLog::fail;
 
 void writeFile(const QByteArray &content)
 {

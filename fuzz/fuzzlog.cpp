@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,15 @@ namespace FuzzLog {
 void silence()
 {
     qInstallMessageHandler(dropMessage);
+}
+
+void fail(const char *why, const QString &detail)
+{
+    if (detail.isEmpty())
+        fprintf(stderr, "%s: %s\n", program_invocation_short_name, why);
+    else
+        fprintf(stderr, "%s: %s: %s\n", program_invocation_short_name, why, qPrintable(detail));
+    abort();
 }
 
 } // namespace FuzzLog

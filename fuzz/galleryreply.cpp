@@ -10,6 +10,7 @@
 // Input: the reply body.
 
 #include "fuzzapp.h"
+#include "fuzzlog.h"
 
 #include "api/getdrawimageapi.h"
 #include "api/serviceconstants.h"
@@ -28,11 +29,7 @@ namespace {
 const QString kToken = QStringLiteral("tok+/=&?#en");
 const QString kService = QStringLiteral("https://127.0.0.1:8443/api/v2");
 
-[[noreturn]] void fail(const char *why, const QString &detail)
-{
-    fprintf(stderr, "galleryreply: %s: %s\n", why, qPrintable(detail));
-    abort();
-}
+using FuzzLog::fail;
 
 class Listing : public GetDrawImageAPI
 {

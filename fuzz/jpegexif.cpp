@@ -7,6 +7,7 @@
 // EXIF reader).
 
 #include "fuzzapp.h"
+#include "fuzzlog.h"
 
 #include "entities/imagedownloader.h"
 #include "platform/exif/exifheader.h"
@@ -26,11 +27,7 @@ namespace {
 
 const QString kSoftware = QStringLiteral("Tavo fuzz");
 
-[[noreturn]] void fail(const char *why)
-{
-    fprintf(stderr, "jpegexif: %s\n", why);
-    abort();
-}
+using FuzzLog::fail;
 
 bool hasMarker(const std::optional<JpegStream> &stream, quint16 marker)
 {

@@ -16,6 +16,8 @@
 // Input: the comment text, as UTF-8.
 
 #include "fuzzapp.h"
+#include "fuzzhtml.h"
+#include "fuzzlog.h"
 
 #include "comments/linkifier.h"
 #include "platform/html/htmldocument.h"
@@ -35,28 +37,7 @@ using html::HtmlNode;
 
 namespace {
 
-[[noreturn]] void fail(const char *why, const QString &detail)
-{
-    fprintf(stderr, "linkifier: %s: %s\n", why, qPrintable(detail));
-    abort();
-}
-
-QString textOf(const HtmlNode &top)
-{
-    QString text;
-    QVector<HtmlNode> stack {top};
-    while (!stack.isEmpty()) {
-        const HtmlNode node = stack.takeLast();
-        if (node.isText()) {
-            text += node.text();
-            continue;
-        }
-        const QVector<HtmlNode> children = node.children();
-        for (int i = children.size(); i-- > 0;)
-            stack << children.at(i);
-    }
-    return text;
-}
+using FuzzLog::fail;
 
 QString withoutSchemes(QString text)
 {
@@ -87,7 +68,7 @@ QStringList anchorKeys(const QVector<HtmlNode> &anchors, bool openable)
             continue;
         const QString href = anchor.attribute(QStringLiteral("href"));
         if (!openable || html::isSafeLink(href))
-            out << href + QChar(0) + textOf(anchor);
+            out << href + QChar(0) + FuzzHtml::textOf(anchor);
     }
     return out;
 }
@@ -134,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // such inputs are left out of this check.
     static const QRegularExpression unended(QStringLiteral("&#?[A-Za-z0-9]+(?![A-Za-z0-9;])"));
     if (!text.contains(unended)
-        && !isInOrder(withoutSchemes(textOf(before.root())), withoutSchemes(textOf(after.root()))))
+        && !isInOrder(withoutSchemes(FuzzHtml::textOf(before.root())),
+                      withoutSchemes(FuzzHtml::textOf(after.root()))))
         fail("shown text lost", text + QStringLiteral(" -> ") + linked);
     const QVector<HtmlNode> was = before.root().elementsByTag(QStringLiteral("a"));
     QStringList written = anchorKeys(was, false);
@@ -143,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const HtmlNode &anchor : after.root().elementsByTag(QStringLiteral("a"))) {
         const QString href = anchor.attribute(QStringLiteral("href"));
         const QString unmoved = QString(href).remove(scheme);
-        const QString shown = textOf(anchor);
+        const QString shown = FuzzHtml::textOf(anchor);
         const QString key = href + QChar(0) + shown;
         const QString unmovedKey = unmoved + QChar(0) + shown;
         if (written.removeOne(key) || written.removeOne(unmovedKey)) {

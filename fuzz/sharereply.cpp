@@ -9,6 +9,7 @@
 // Input: the reply body.
 
 #include "fuzzapp.h"
+#include "fuzzlog.h"
 
 #include "api/sharereply.h"
 #include "capture_frame/linkpreview.h"
@@ -24,11 +25,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char *why, const QString &detail)
-{
-    fprintf(stderr, "sharereply: %s: %s\n", why, qPrintable(detail));
-    abort();
-}
+using FuzzLog::fail;
 
 } // namespace
 

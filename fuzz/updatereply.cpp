@@ -12,6 +12,7 @@
 // controller reads it).
 
 #include "fuzzapp.h"
+#include "fuzzlog.h"
 
 #include "settings/updatecontroller.h"
 
@@ -25,11 +26,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char *why, const QString &detail)
-{
-    fprintf(stderr, "updatereply: %s: %s\n", why, qPrintable(detail));
-    abort();
-}
+using FuzzLog::fail;
 
 } // namespace
 

@@ -54,11 +54,7 @@ QVector<V::PixelFormat> targetFormats(V::PixelFormat source)
     return formats;
 }
 
-[[noreturn]] void fail(const char *why)
-{
-    fprintf(stderr, "videoconvert: %s\n", why);
-    abort();
-}
+using FuzzLog::fail;
 
 // A conversion gives a whole frame of the target format and the same size,
 // or (when the frame cannot go through a picture) the frame unchanged, or an
