@@ -372,7 +372,9 @@ void TestGalleryProcess::browseViewDeleteShare()
     QVERIFY(video);
     look(
         "10-shared.png", [](const QImage &) { return true; }, nullptr, 0);
-    QTest::qWait(1500);
+    // The link shows in a window of its own once the service has answered.
+    QVERIFY2(!m_tavo.visibleWindow(QStringLiteral("Your screenshot URL"), 60000).isEmpty(),
+             "no link window: see artefacts/tst_galleryprocess/10-shared.png");
     look(
         "10-shared-link.png", [](const QImage &) { return true; }, nullptr, 0);
     // The share closed the viewer; the gallery stays (an Escape now would
