@@ -174,6 +174,9 @@ bool TestTimeManager::capturing() const
 
 void TestTimeManager::cleanup()
 {
+    // A held picture of a failed row is let go, so that its worker ends.
+    if (qgetenv("TAVO_TEST_CAPTURE") == "held")
+        qputenv("TAVO_TEST_CAPTURE", "image");
     delete m_tm;
     delete m_task;
     m_tm = nullptr;
@@ -558,8 +561,10 @@ void TestTimeManager::waylandScreenshots_data()
     QTest::addColumn<bool>("grabbed");
     QTest::newRow("image") << QByteArray("image") << false << true;
     QTest::newRow("null image") << QByteArray("null") << false << false;
-    QTest::newRow("slow") << QByteArray("slow") << false << true;
-    QTest::newRow("slow, timer stopped meanwhile") << QByteArray("slow") << true << false;
+    // The plug-in holds the picture until the test lets it go: the checks
+    // below run while the worker is still busy, however slow the machine.
+    QTest::newRow("held") << QByteArray("held") << false << true;
+    QTest::newRow("held, timer stopped meanwhile") << QByteArray("held") << true << false;
 }
 
 void TestTimeManager::waylandScreenshots()
@@ -571,6 +576,7 @@ void TestTimeManager::waylandScreenshots()
     remake(nullptr); // the engine picks the session's grabber when it is made
     WaylandCapture::setPluginPath(QStringLiteral(TEST_PLUGIN));
     qputenv("TAVO_TEST_CAPTURE", mode);
+    qunsetenv("TAVO_TEST_SHOT_STATE");
     Options *options = Globals::instance().options();
     options->setScreensInterval(60);
     options->setScreensQuality(480);
@@ -584,9 +590,16 @@ void TestTimeManager::waylandScreenshots()
     // picture arrives through the event loop.
     QCOMPARE(ticks.count(), 61);
     QCOMPARE(shots.count(), 0);
+    QVERIFY(capturing());
+    if (mode == "held") {
+        QTRY_COMPARE(qgetenv("TAVO_TEST_SHOT_STATE"), QByteArray("held"));
+        QVERIFY(capturing());
+        QCOMPARE(shots.count(), 0);
+    }
     if (stopWhileCapturing)
         m_tm->stopTimer();
-    QVERIFY(capturing());
+    if (mode == "held")
+        qputenv("TAVO_TEST_CAPTURE", "image"); // the picture may come now
     QVERIFY(QTest::qWaitFor([&] { return !capturing(); }, 10000));
     QCOMPARE(shots.count(), grabbed ? 1 : 0);
     if (grabbed) // the plug-in's 200x100 picture at the company's height
