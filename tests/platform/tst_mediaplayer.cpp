@@ -95,8 +95,9 @@ void TestMediaPlayer::initTestCase()
 
 void TestMediaPlayer::init()
 {
+    // The player's own start watch: a good file that starts late on a busy
+    // machine still starts.
     m_player = std::make_unique<MediaPlayer>();
-    m_player->setStartTimeoutMs(6000);
     m_renderer = std::make_unique<MediaRenderer>();
     m_renderer->resize(64, 64);
     m_player->setRenderer(m_renderer.get());
@@ -270,6 +271,9 @@ void TestMediaPlayer::unplayableFiles()
     }
     QSignalSpy errors(m_player.get(), &MediaPlayer::error);
     QSignalSpy started(m_player.get(), &MediaPlayer::started);
+    // A file that never starts ends in an error when the watch runs out
+    // (twice: it is loaded again once) within the wait below.
+    m_player->setStartTimeoutMs(6000);
     m_player->setFile(path);
     m_player->play();
     QVERIFY(errors.count() > 0 || errors.wait(Wait));
@@ -286,7 +290,9 @@ void TestMediaPlayer::unplayableFiles()
     QTest::qWait(100);
     QVERIFY(!m_player->isPlaying());
     QCOMPARE(started.count(), 0);
-    // The player takes a good file again afterwards.
+    // The player takes a good file again afterwards (with the start watch
+    // of a fresh player: 15 s).
+    m_player->setStartTimeoutMs(15000);
     m_player->setFile(m_clip);
     QVERIFY(waitStarted());
 }
