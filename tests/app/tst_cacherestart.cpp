@@ -7,12 +7,15 @@
 #include "tavoprocess.h"
 #include "testneeds.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QScreen>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <functional>
 
 namespace {
 
@@ -69,6 +72,11 @@ private slots:
 
 private:
     bool wheel(RoadWindow &road, const QPoint &at, int button, int clicks);
+    // Waits until the picture grabbed stays the same for a second (the
+    // program has taken the input queued for it and painted it) and ready
+    // says yes of it; keeps it in image.
+    static bool settled(const std::function<QImage()> &grab,
+                        const std::function<bool(const QImage &)> &ready, QImage *image);
 
     FakeService m_service;
     TavoProcess m_tavo;
@@ -96,8 +104,30 @@ bool TestCacheRestart::wheel(RoadWindow &road, const QPoint &at, int button, int
                          &ok);
     for (int i = 0; ok && i < clicks; ++i)
         TavoProcess::xdotool({"click", QString::number(button)}, &ok);
-    QTest::qWait(600); // the smooth scroll ends
-    return ok;
+    // Each click is queued for the program once xdotool has returned; the
+    // list has scrolled when its picture no longer changes.
+    return ok && settled([&] { return road.grab(); }, [](const QImage &) { return true; }, nullptr);
+}
+
+bool TestCacheRestart::settled(const std::function<QImage()> &grab,
+                               const std::function<bool(const QImage &)> &ready, QImage *image)
+{
+    QImage last = grab();
+    QElapsedTimer same;
+    same.start();
+    const bool done = QTest::qWaitFor(
+        [&] {
+            const QImage now = grab();
+            if (now != last) {
+                last = now;
+                same.restart();
+            }
+            return same.elapsed() >= 1000 && ready(last);
+        },
+        60000);
+    if (image)
+        *image = last;
+    return done;
 }
 
 void TestCacheRestart::stateComesBack()
@@ -136,15 +166,24 @@ void TestCacheRestart::stateComesBack()
     }
     QVERIFY2(fields.size() >= 2, "see artefacts/tst_cacherestart/2-backlog.png");
     const QRect stateField = fields.first();
-    QVERIFY(road.click(stateField.center()));
-    QTest::qWait(800);
-    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    screen.save(artefactPath(kTest, QStringLiteral("3-state-list.png")));
     const QRect below(road.origin() + QPoint(stateField.left(), stateField.bottom() + 1),
                       QSize(stateField.width(), 200));
-    const QVector<QRect> lists
-        = MainRoad::blocksOfColour(screen, qRgb(255, 255, 255), below, Qt::Vertical);
-    QVERIFY2(!lists.isEmpty(), "see artefacts/tst_cacherestart/3-state-list.png");
+    const auto grabScreen = [] {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    };
+    const QImage closed = grabScreen().copy(below);
+    QVERIFY(road.click(stateField.center()));
+    QImage screen;
+    QVector<QRect> lists;
+    const bool open = settled(
+        grabScreen,
+        [&](const QImage &picture) {
+            lists = MainRoad::blocksOfColour(picture, qRgb(255, 255, 255), below, Qt::Vertical);
+            return picture.copy(below) != closed && !lists.isEmpty();
+        },
+        &screen);
+    screen.save(artefactPath(kTest, QStringLiteral("3-state-list.png")));
+    QVERIFY2(open, "see artefacts/tst_cacherestart/3-state-list.png");
     // "All", "Open", "Closed": the first of three rows.
     const QRect list = lists.first();
     QVERIFY(TavoProcess::clickAt(QPoint(list.center().x(), list.top() + list.height() / 6)));
@@ -179,7 +218,14 @@ void TestCacheRestart::stateComesBack()
             return !requests.isEmpty() && requests.last().queryItemValue("page") == "2";
         },
         30000));
-    QTest::qWait(1000);
+    // The second page replaces the first in the list.
+    const QImage firstPage = image;
+    QVERIFY(settled([&] { return road.grab(); },
+                    [&](const QImage &picture) {
+                        return !MainRoad::taskStripes(picture).isEmpty()
+                            && cardPictures(picture) != cardPictures(firstPage);
+                    },
+                    nullptr));
     QVERIFY(wheel(road, middle, 4, 60));
     QImage before;
     QVERIFY(road.lookUntil("5-before-quit.png", [&](const QImage &picture) {
@@ -201,13 +247,14 @@ void TestCacheRestart::stateComesBack()
     RoadWindow again;
     QVERIFY2(again.find(m_tavo, kTest), qPrintable(again.errorString()));
     QImage after;
-    QVERIFY(again.lookUntil(
-        "6-after-restart.png",
-        [&](const QImage &picture) {
-            after = picture;
-            return MainRoad::taskStripes(picture).size() == MainRoad::taskStripes(before).size();
-        },
-        nullptr, 10000));
+    const bool shown = settled([&] { return again.grab(); },
+                               [&](const QImage &picture) {
+                                   return MainRoad::taskStripes(picture).size()
+                                       == MainRoad::taskStripes(before).size();
+                               },
+                               &after);
+    after.save(artefactPath(kTest, QStringLiteral("6-after-restart.png")));
+    QVERIFY2(shown, "see artefacts/tst_cacherestart/6-after-restart.png");
 
     // The same cards as before the quit (the second page's tasks), and the
     // state filter reads the same; the list's first request asks for the
