@@ -38,3 +38,16 @@ function(tavo_add_test)
                  "PIPEWIRE_RUNTIME_DIR=${PROJECT_BINARY_DIR}/test-pipewire/run")
   endif()
 endfunction()
+
+# tavo_own_display(name ...)
+#
+# These tests show windows or move the pointer but need nothing else of the
+# display the test script started (no tray host, no second display): each
+# run gets an X server of its own from tests/isolated, so that they run
+# beside the tests that look at or click the shared screen without covering
+# what those look at.
+function(tavo_own_display)
+  foreach(name ${ARGN})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT TAVO_OWN_DISPLAY=1)
+  endforeach()
+endfunction()
