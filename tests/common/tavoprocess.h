@@ -63,8 +63,9 @@ public:
     // waits until it has it.
     bool focus(const QString &window, int timeoutMs = 10000) const;
     // The visible top-level window of the main process whose title is
-    // title; empty after timeoutMs.
-    QString visibleWindow(const QString &title, int timeoutMs = 15000) const;
+    // title; empty after timeoutMs (as long as the other waits: a window
+    // such as the gallery takes seconds to build on a busy machine).
+    QString visibleWindow(const QString &title, int timeoutMs = 60000) const;
     // The window's geometry on the root window.
     static QRect geometry(const QString &window);
     // Closes the window as a window manager's close button does

@@ -373,7 +373,7 @@ void TestGalleryProcess::browseViewDeleteShare()
     look(
         "10-shared.png", [](const QImage &) { return true; }, nullptr, 0);
     // The link shows in a window of its own once the service has answered.
-    QVERIFY2(!m_tavo.visibleWindow(QStringLiteral("Your screenshot URL"), 60000).isEmpty(),
+    QVERIFY2(!m_tavo.visibleWindow(QStringLiteral("Your screenshot URL")).isEmpty(),
              "no link window: see artefacts/tst_galleryprocess/10-shared.png");
     look(
         "10-shared-link.png", [](const QImage &) { return true; }, nullptr, 0);

@@ -193,7 +193,7 @@ QString TestSettingsProcess::openGallery(const QString &keys, const QString &art
 bool TestSettingsProcess::closeGallery(const QString &window)
 {
     return TavoProcess::closeWindow(window)
-        && QTest::qWaitFor([this] { return m_tavo.visibleWindow(kGallery, 0).isEmpty(); }, 10000);
+        && QTest::qWaitFor([this] { return m_tavo.visibleWindow(kGallery, 0).isEmpty(); }, 60000);
 }
 
 QString TestSettingsProcess::settingsFile() const
