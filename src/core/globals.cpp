@@ -19,6 +19,7 @@
 #include "mainwindow/hintwidget.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/iconfont/iconfontkit.h"
+#include "settings/updatecontroller.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
 
@@ -42,14 +43,16 @@ Globals &Globals::instance()
     return globals;
 }
 
-Globals::Globals() = default;
+Globals::Globals()
+    : m_updateController(std::make_unique<UpdateController>())
+{ }
 
 Globals::~Globals()
 {
     // Destroyed after main() has returned and after the application object
     // is gone. Owned objects go first, in a fixed order; the destroying flag
     // keeps destruction handlers from re-creating what is being torn down.
-    // The members follow in reverse order of declaration (the embedded update
+    // The members follow in reverse order of declaration (the owned update
     // controller, then the application event filter, come last).
     m_destroying = true;
     // Holds request objects: gone before the session they speak for.

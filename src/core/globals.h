@@ -4,7 +4,6 @@
 #include "core/htmllinks.h"
 #include "core/lastfolder.h"
 #include "core/runtimesettingsdatabase.h"
-#include "settings/updatecontroller.h"
 
 #include <QList>
 #include <QObject>
@@ -17,6 +16,7 @@
 #include <QVersionNumber>
 
 #include <atomic>
+#include <memory>
 
 class BaseEditor;
 class CacheManager;
@@ -33,6 +33,7 @@ class Options;
 class Project;
 class Settings;
 class Ticket;
+class UpdateController;
 class QAudioFormat;
 class WaylandCapture;
 struct WaylandSession;
@@ -109,7 +110,7 @@ public:
     // The application-wide event filter; the main window installs it.
     AppEventFilter *appEventFilter() { return &m_appEventFilter; }
     // The update check of start-up.
-    UpdateController *updateController() { return &m_updateController; }
+    UpdateController *updateController() { return m_updateController.get(); }
 
     // Session flags.
     bool isUninstalling() const { return m_uninstalling; }
@@ -285,7 +286,7 @@ private:
     bool m_uninstalling = false;
     bool m_tracking = false;
     AppEventFilter m_appEventFilter;
-    UpdateController m_updateController;
+    std::unique_ptr<UpdateController> m_updateController;
     std::atomic_bool m_keyLogging {false};
     QVector<qint32> m_hiddenProjects;
     RuntimeSettingsDatabase m_runtimeDb;

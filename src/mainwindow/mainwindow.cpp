@@ -19,6 +19,7 @@
 #include "mainwindow/mainform.h"
 #include "mainwindow/windowplacement.h"
 #include "platform/media/mediaplayer.h"
+#include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/screenshotagreementform.h"

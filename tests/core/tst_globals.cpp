@@ -7,6 +7,7 @@
 #include "entities/imagedownloader.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
+#include "settings/updatecontroller.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
