@@ -12,7 +12,7 @@
 #include "fuzzlog.h"
 
 #include "api/sharereply.h"
-#include "capture_frame/linkpreview.h"
+#include "gallery/linkpreview.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -5,13 +5,13 @@
 #include "capture_frame/captureframe.h"
 
 #include "capture_frame/capturefiles.h"
-#include "capture_frame/linkpreview.h"
 #include "capture_frame/mediametadata.h"
 #include "capture_frame/selectiongeometry.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "gallery/cachemanager.h"
+#include "gallery/linkpreview.h"
 #include "widgets/infodialog.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "mediametadata.h"
 
-#include "capture_frame/mp4atomlog.h"
 #include "capture_frame/pngmetadata.h"
 #include "core/globals.h"
 #include "platform/exif/exifheader.h"
 #include "platform/exif/jpegexifwriter.h"
+#include "recording/mp4atomlog.h"
 
 #include <QBuffer>
 #include <QDateTime>

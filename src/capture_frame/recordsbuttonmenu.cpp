@@ -4,12 +4,12 @@
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
-#include "tasks/droplist.h"
+#include "pickers/droplist.h"
 #include "widgets/eventfilters.h"
 #include "widgets/fontello.h"
 #include "widgets/uimetrics.h"
 
-#include "tasks/droplist.h"
+#include "pickers/droplist.h"
 
 #include <QAudioDeviceInfo>
 #include <QCoreApplication>

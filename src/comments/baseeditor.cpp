@@ -5,6 +5,7 @@
 #include "attachdocumentobjectline.h"
 #include "attachwidget.h"
 #include "commentfragments.h"
+#include "comments/syncbutton.h"
 #include "commenttextedit.h"
 #include "core/globals.h"
 #include "core/options.h"
@@ -21,7 +22,6 @@
 #include "widgets/eventfilters.h"
 #include "widgets/fontellobutton.h"
 #include "widgets/pixmaputils.h"
-#include "widgets/syncbutton.h"
 #include "widgets/uimetrics.h"
 
 #include <QDebug>

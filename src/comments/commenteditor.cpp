@@ -2,16 +2,16 @@
 
 #include "api/enqueueapirequest.h"
 #include "api/socketio.h"
+#include "comments/syncbutton.h"
 #include "commenttextedit.h"
 #include "core/globals.h"
 #include "entities/requests/commentcreateapi.h"
 #include "entities/requests/commentreplyapi.h"
-#include "tasks/propertylabel.h"
+#include "pickers/propertylabel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/eventfilters.h"
 #include "widgets/fontellobutton.h"
-#include "widgets/syncbutton.h"
 #include "widgets/uimetrics.h"
 
 #include <QDebug>

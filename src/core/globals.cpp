@@ -16,10 +16,10 @@
 #include "entities/user.h"
 #include "entities/userscache.h"
 #include "gallery/cachemanager.h"
-#include "mainwindow/hintwidget.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "settings/updatecontroller.h"
+#include "tasks/hintwidget.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"
 

@@ -1,8 +1,8 @@
 #include "audioplayercontrolsadv.h"
 
 #include "core/desktopopener.h"
+#include "gallery/trimslider.h"
 #include "platform/media/mediaplayer.h"
-#include "recording/trimslider.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"

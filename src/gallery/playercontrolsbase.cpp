@@ -1,7 +1,7 @@
 #include "playercontrolsbase.h"
 
+#include "gallery/trimslider.h"
 #include "platform/media/mediaplayer.h"
-#include "recording/trimslider.h"
 #include "widgets/clickablelabel.h"
 
 #include <QVBoxLayout>

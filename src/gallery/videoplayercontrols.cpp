@@ -1,9 +1,9 @@
 #include "videoplayercontrols.h"
 
 #include "core/globals.h"
+#include "gallery/trimslider.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "platform/media/mediaplayer.h"
-#include "recording/trimslider.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 

@@ -1,7 +1,7 @@
 #include "viewerfiles.h"
 
-#include "capture_frame/linkpreview.h"
 #include "core/globals.h"
+#include "gallery/linkpreview.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,6 +5,7 @@
 #include "ui_mainform.h"
 
 #include "api/enqueueapirequest.h"
+#include "comments/syncbutton.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/entitycollection.h"
@@ -17,7 +18,6 @@
 #include "tasks/requests/ticketspagefinderapi.h"
 #include "tasks/ticketsmodel.h"
 #include "widgets/clickablelabel.h"
-#include "widgets/syncbutton.h"
 
 #include <QDebug>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "recording/continuosrecorder.h"
 
-#include "capture_frame/mp4atomlog.h"
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "recording/clickripple.h"
 #include "recording/libavsupport.h"
+#include "recording/mp4atomlog.h"
 #include "recording/screenshotencoder.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/uimetrics.h"

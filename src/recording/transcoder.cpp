@@ -1,7 +1,7 @@
 #include "transcoder.h"
 
 #include "ffmpegprogram.h"
-#include "waitsaved.h"
+#include "recording/waitsaved.h"
 
 #include "core/globals.h"
 

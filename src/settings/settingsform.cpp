@@ -4,14 +4,14 @@
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/settings.h"
-#include "mainwindow/hintwidget.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/widgets/stylebackground.h"
+#include "settings/keysequenceeditfocused.h"
 #include "settings/sendlogdialog.h"
 #include "settings/settingsformui.h"
+#include "tasks/hintwidget.h"
 #include "tasks/minimalbarwindow.h"
 #include "widgets/customqcombobox.h"
-#include "widgets/keysequenceeditfocused.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>

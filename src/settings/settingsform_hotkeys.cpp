@@ -7,9 +7,9 @@
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "settings/keysequenceeditfocused.h"
 #include "settings/settingsformui.h"
 #include "widgets/customqcombobox.h"
-#include "widgets/keysequenceeditfocused.h"
 #include "widgets/uimetrics.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "settingsformui.h"
 
+#include "settings/keysequenceeditfocused.h"
 #include "widgets/customqcombobox.h"
-#include "widgets/keysequenceeditfocused.h"
 
 #include <QByteArray>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "pickers/droplist.h"
 #include "tasks/comboboxframe.h"
-#include "tasks/droplist.h"
 
 #include <QStringList>
 

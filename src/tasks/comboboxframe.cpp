@@ -1,6 +1,6 @@
 #include "comboboxframe.h"
 
-#include "tasks/droplist.h"
+#include "pickers/droplist.h"
 #include "widgets/clickarea.h"
 #include "widgets/uimetrics.h"
 

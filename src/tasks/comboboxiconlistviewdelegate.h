@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tasks/comboboxpropertydelegate.h"
-#include "tasks/droprowdelegates.h"
+#include "pickers/comboboxpropertydelegate.h"
+#include "pickers/droprowdelegates.h"
 
 // The rows of the icon drop-down: each picture at its own size on the left,
 // then its text, on #ececec when selected or under the pointer; the rows

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tasks/droplist.h"
+#include "pickers/droplist.h"
 
 class ComboBoxIconModel;
 

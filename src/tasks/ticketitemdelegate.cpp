@@ -3,7 +3,7 @@
 #include "core/globals.h"
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
-#include "mainwindow/hintwidget.h"
+#include "tasks/hintwidget.h"
 #include "tasks/hoveringlistview.h"
 #include "tasks/ticketsmodel.h"
 #include "widgets/formmetrics.h"

@@ -13,16 +13,16 @@
 #include "servicecall.h"
 #include "testneeds.h"
 
-#include "capture_frame/linkpreview.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/startrecordbutton.h"
 #include "core/globalhotkey.h"
 #include "entities/cachestorage.h"
 #include "entities/user.h"
 #include "gallery/cachemanager.h"
+#include "gallery/linkpreview.h"
+#include "pickers/droplist.h"
 #include "recording/nativescreenrecorder.h"
 #include "recording/screenshotencoder.h"
-#include "tasks/droplist.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
 

@@ -8,7 +8,6 @@
 #include "servicecall.h"
 
 #include "capture_frame/drawer/coloredrectangle.h"
-#include "capture_frame/linkpreview.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
@@ -17,6 +16,7 @@
 #include "entities/cachestorage.h"
 #include "entities/user.h"
 #include "gallery/cachemanager.h"
+#include "gallery/linkpreview.h"
 #include "widgets/animatedlabel.h"
 #include "widgets/infodialog.h"
 

@@ -15,7 +15,7 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "gallery/cachemanager.h"
-#include "tasks/droplist.h"
+#include "pickers/droplist.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/animatedlabel.h"
 

@@ -3,7 +3,7 @@
 
 #include "logcapture.h"
 
-#include "capture_frame/linkpreview.h"
+#include "gallery/linkpreview.h"
 #include "gallery/viewerfiles.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/infodialog.h"

@@ -10,7 +10,7 @@
 #include "capture_frame/startrecordbutton.h"
 #include "core/globals.h"
 #include "core/settings.h"
-#include "tasks/droplist.h"
+#include "pickers/droplist.h"
 #include "widgets/fontello.h"
 
 #include <QLayout>

@@ -5,6 +5,7 @@
 #include "comments/attachdocumentobject.h"
 #include "comments/baseeditor.h"
 #include "comments/commenttextedit.h"
+#include "comments/syncbutton.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -19,7 +20,6 @@
 #include "widgets/delayedpixmap.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/fontellobutton.h"
-#include "widgets/syncbutton.h"
 #include "widgets/uimetrics.h"
 
 #include <QElapsedTimer>

@@ -5,12 +5,12 @@
 #include "entities/imagedownloader.h"
 #include "entities/ticket.h"
 #include "logcapture.h"
-#include "tasks/calendarwidget.h"
-#include "tasks/digitlabel.h"
-#include "tasks/dropbase.h"
-#include "tasks/messagewindow.h"
-#include "tasks/pickerlistviews.h"
-#include "tasks/propertylabel.h"
+#include "pickers/calendarwidget.h"
+#include "pickers/digitlabel.h"
+#include "pickers/dropbase.h"
+#include "pickers/messagewindow.h"
+#include "pickers/pickerlistviews.h"
+#include "pickers/propertylabel.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>

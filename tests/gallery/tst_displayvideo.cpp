@@ -1,11 +1,11 @@
 #include "gallery/displayvideo.h"
 
+#include "gallery/trimslider.h"
 #include "gallery/videoplayercontrols.h"
 #include "gallery/viewerfiles.h"
 #include "platform/media/mediaplayer.h"
 #include "platform/media/mediarenderer.h"
 #include "platform/widgets/busyspinner.h"
-#include "recording/trimslider.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/eventfilters.h"
 #include "widgets/uimetrics.h"

@@ -1,8 +1,8 @@
 #include "gallery/audioplayercontrolsadv.h"
 #include "gallery/videoplayercontrols.h"
 
+#include "gallery/trimslider.h"
 #include "platform/media/mediaplayer.h"
-#include "recording/trimslider.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 

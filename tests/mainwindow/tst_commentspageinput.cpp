@@ -13,11 +13,11 @@
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "mainwindow/mainform.h"
-#include "tasks/dropbase.h"
-#include "tasks/pickerlistviews.h"
+#include "pickers/dropbase.h"
+#include "pickers/pickerlistviews.h"
+#include "tasks/ticketnameeditcompleter.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/taglabel.h"
-#include "widgets/ticketnameeditcompleter.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

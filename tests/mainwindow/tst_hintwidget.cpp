@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/settings.h"
-#include "mainwindow/hintwidget.h"
+#include "tasks/hintwidget.h"
 #include "widgets/clickablelabel.h"
 
 #include <QLabel>

@@ -10,10 +10,10 @@
 #include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
 #include "entities/requests/neweventapi.h"
-#include "mainwindow/hintwidget.h"
 #include "mainwindow/joinprojectnotification.h"
 #include "mainwindow/mainform.h"
 #include "tasks/combobox.h"
+#include "tasks/hintwidget.h"
 #include "tasks/requests/projectsapi.h"
 #include "tasks/ticketcreator.h"
 

@@ -25,14 +25,14 @@
 #include "entities/user.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
+#include "pickers/dropbase.h"
+#include "pickers/pickerlistviews.h"
 #include "tasks/combobox.h"
 #include "tasks/currenttaskbar.h"
-#include "tasks/dropbase.h"
-#include "tasks/pickerlistviews.h"
+#include "tasks/ticketnameeditcompleter.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
-#include "widgets/ticketnameeditcompleter.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>

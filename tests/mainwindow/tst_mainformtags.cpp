@@ -12,11 +12,11 @@
 #include "tasks/managecategoriesview.h"
 #include "tasks/ticketcategorytableview.h"
 #include "tasks/ticketcreator.h"
+#include "tasks/ticketnameeditcompleter.h"
 #include "widgets/categorydialogconfirm.h"
 #include "widgets/checkboxlabel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/taglabel.h"
-#include "widgets/ticketnameeditcompleter.h"
 
 #include <QCompleter>
 #include <QJsonArray>

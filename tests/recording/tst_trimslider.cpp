@@ -1,4 +1,4 @@
-#include "recording/trimslider.h"
+#include "gallery/trimslider.h"
 
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"

@@ -11,12 +11,12 @@
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
+#include "settings/keysequenceeditfocused.h"
 #include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/customqcombobox.h"
-#include "widgets/keysequenceeditfocused.h"
 
 #include <QAction>
 #include <QCheckBox>

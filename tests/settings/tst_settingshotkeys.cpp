@@ -7,10 +7,10 @@
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "settings/keysequenceeditfocused.h"
 #include "settings/settingsform.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
-#include "widgets/keysequenceeditfocused.h"
 
 #include <QFile>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // Shared by the combo box tests: the box's signals as they came, and a click
 // on a row of its open list.
 
+#include "pickers/droplist.h"
 #include "tasks/comboboxframe.h"
-#include "tasks/droplist.h"
 
 #include <QListView>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "../widgets/widgetfixtures.h"
 
-#include "tasks/calendarwidget.h"
+#include "pickers/calendarwidget.h"
 #include "widgets/clickablelabel.h"
 
 #include <QSignalSpy>

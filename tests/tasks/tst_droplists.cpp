@@ -1,7 +1,7 @@
 #include "../widgets/widgetfixtures.h"
 
-#include "tasks/droplist.h"
-#include "tasks/droprowdelegates.h"
+#include "pickers/droplist.h"
+#include "pickers/droprowdelegates.h"
 
 #include <QListView>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "../widgets/widgetfixtures.h"
 
-#include "tasks/comboboxassignmodel.h"
-#include "tasks/comboboxpropertydelegate.h"
-#include "tasks/dropbase.h"
-#include "tasks/pickerlistviews.h"
+#include "pickers/comboboxassignmodel.h"
+#include "pickers/comboboxpropertydelegate.h"
+#include "pickers/dropbase.h"
+#include "pickers/pickerlistviews.h"
 #include "widgets/uimetrics.h"
 
 #include <QPainter>

@@ -1,10 +1,10 @@
 #include "../widgets/widgetfixtures.h"
 
 #include "core/globals.h"
+#include "pickers/digitlabel.h"
+#include "pickers/messagewindow.h"
+#include "pickers/propertylabel.h"
 #include "platform/iconfont/iconfontkit.h"
-#include "tasks/digitlabel.h"
-#include "tasks/messagewindow.h"
-#include "tasks/propertylabel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 

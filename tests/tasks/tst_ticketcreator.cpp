@@ -18,11 +18,11 @@
 #include "tasks/comboboxicon.h"
 #include "tasks/ticketcategorytableview.h"
 #include "tasks/ticketcreator.h"
+#include "tasks/ticketnameeditcompleter.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/fontello.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/taglabel.h"
-#include "widgets/ticketnameeditcompleter.h"
 #include "widgets/uimetrics.h"
 
 #include <QCompleter>

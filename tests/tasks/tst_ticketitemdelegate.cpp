@@ -4,7 +4,7 @@
 #include "core/globals.h"
 #include "entities/entitycollection.h"
 #include "logcapture.h"
-#include "mainwindow/hintwidget.h"
+#include "tasks/hintwidget.h"
 #include "tasks/hoveringlistview.h"
 #include "tasks/ticketcard.h"
 #include "tasks/ticketcardwidgets.h"

@@ -4,6 +4,7 @@
 
 #include "widgetfixtures.h"
 
+#include "comments/syncbutton.h"
 #include "widgets/buttonlabel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/clickablewidget.h"
@@ -12,7 +13,6 @@
 #include "widgets/fontellobutton.h"
 #include "widgets/linklabel.h"
 #include "widgets/notificationlabel.h"
-#include "widgets/syncbutton.h"
 #include "widgets/uimetrics.h"
 
 #include <QAbstractEventDispatcher>

@@ -4,9 +4,9 @@
 #include "widgetfixtures.h"
 
 #include "core/globalhotkey.h"
+#include "settings/keysequenceeditfocused.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
-#include "widgets/keysequenceeditfocused.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,8 +4,8 @@
 
 #include "core/globals.h"
 #include "core/settings.h"
+#include "settings/keysequenceeditfocused.h"
 #include "tracking/keymouseeventstracker.h"
-#include "widgets/keysequenceeditfocused.h"
 
 #include <QVBoxLayout>
 

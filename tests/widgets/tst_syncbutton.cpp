@@ -2,10 +2,10 @@
 #include "widgetfixtures.h"
 
 #include "api/serviceconstants.h"
+#include "comments/syncbutton.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "fakeservice.h"
-#include "widgets/syncbutton.h"
 #include "widgets/uimetrics.h"
 
 #include <QAbstractEventDispatcher>

@@ -6,7 +6,7 @@
 
 #include "mainwindow/mainwindow.h"
 #include "tasks/ticketcategorytableview.h"
-#include "widgets/ticketnameeditcompleter.h"
+#include "tasks/ticketnameeditcompleter.h"
 
 #include <QCompleter>
 

@@ -3,10 +3,10 @@
 // shared image downloader) or from the program's own resources.
 #include "widgetfixtures.h"
 
+#include "comments/textbrowser.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
 #include "heldpictureserver.h"
-#include "widgets/textbrowser.h"
 
 #include <QBuffer>
 #include <QDesktopServices>

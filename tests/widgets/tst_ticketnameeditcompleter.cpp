@@ -3,8 +3,8 @@
 #include "widgetfixtures.h"
 
 #include "tasks/ticketcategorytableview.h"
+#include "tasks/ticketnameeditcompleter.h"
 #include "widgets/listproxymodel.h"
-#include "widgets/ticketnameeditcompleter.h"
 
 #include <QCompleter>
 #include <QSignalSpy>

@@ -5,7 +5,7 @@
 
 #include "entities/entitycollection.h"
 #include "servicecall.h"
-#include "widgets/ticketnamelineedit.h"
+#include "tasks/ticketnamelineedit.h"
 
 #include <QSignalSpy>
 

@@ -1,8 +1,8 @@
 #include "dropbase.h"
 
-#include "tasks/comboboxassignmodel.h"
-#include "tasks/comboboxpropertydelegate.h"
-#include "tasks/pickerlistviews.h"
+#include "pickers/comboboxassignmodel.h"
+#include "pickers/comboboxpropertydelegate.h"
+#include "pickers/pickerlistviews.h"
 #include "widgets/popupmask.h"
 #include "widgets/uimetrics.h"
 

@@ -1,8 +1,8 @@
 #include "propertylabel.h"
 
 #include "core/globals.h"
+#include "pickers/digitlabel.h"
 #include "platform/iconfont/iconfontkit.h"
-#include "tasks/digitlabel.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 

@@ -1,4 +1,4 @@
-#include "capture_frame/linkpreview.h"
+#include "gallery/linkpreview.h"
 
 #include "core/desktopopener.h"
 #include "tracking/keymouseeventstracker.h"

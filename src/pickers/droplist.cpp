@@ -1,8 +1,8 @@
 #include "droplist.h"
 
 #include "core/screenhelpers.h"
+#include "pickers/droprowdelegates.h"
 #include "platform/widgets/stylebackground.h"
-#include "tasks/droprowdelegates.h"
 #include "widgets/popupmask.h"
 #include "widgets/uimetrics.h"
 

@@ -1,6 +1,6 @@
 #include "messagewindow.h"
 
-#include "tasks/propertylabel.h"
+#include "pickers/propertylabel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
