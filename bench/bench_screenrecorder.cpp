@@ -85,8 +85,8 @@ int record(int argc, char **argv, const QString &file, int seconds)
     QApplication app(argc, argv);
     RecordingBench::useX11GrabAt30();
     Globals::instance().setAllowMovingVideorecFrame(false);
-    QObject window; // no frame to follow: the recorder captures at once
-    NativeScreenRecorder recorder(&window);
+    NativeScreenRecorder recorder;
+    recorder.setFollowsFrame(false); // no frame to follow: it captures at once
     bool complete = false;
     QObject::connect(&recorder, &NativeScreenRecorder::recordingFinished, &app, [&](bool done) {
         complete = done;

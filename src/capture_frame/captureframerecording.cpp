@@ -88,6 +88,7 @@ void CaptureFrame::createRecordingControls()
     });
 
     m_recorder = new NativeScreenRecorder(this);
+    connect(this, &CaptureFrame::framePainted, m_recorder, &NativeScreenRecorder::onFramePainted);
     connect(m_recorder, &NativeScreenRecorder::aboutToStartCapture, this,
             &CaptureFrame::lockForRecording);
     connect(m_recorder, &NativeScreenRecorder::recordingInterrupted, this,

@@ -10,6 +10,7 @@
 #include "recording/transcoder.h"
 #include "videoplayercontrols.h"
 #include "viewerfiles.h"
+#include "waitsaved.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -373,7 +374,7 @@ void DisplayVideo::saveTrimmedVideo()
         const QPoint centre = overlayPlace(geometry(), QSize(1, 1));
         QTimer::singleShot(1, qApp, [source, chosen, start, end, centre] {
             if (end - start >= 1 && end != MediaPlayer::WholeFile)
-                new Transcoder(source, chosen, start, end, centre);
+                WaitSaved::follow(new Transcoder(source, chosen, start, end, centre));
         });
     }
     close();

@@ -70,8 +70,9 @@ void ScreenshotsVideoForm::setUrlOpener(UrlOpener opener)
     urlOpener() = std::move(opener);
 }
 
-ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent)
+ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
     : QWidget(parent)
+    , m_playerSource(std::move(player))
     , m_thumbSize(Globals::instance().settings()->screenshotThumbsSize())
     , m_step(roundUpToEven(scaledPx(2)))
 {

@@ -16,6 +16,7 @@
 class DisplayImage;
 class GetDrawImageAPI;
 class ImageButtonBig;
+class MediaPlayer;
 class QDrag;
 class QComboBox;
 class QListWidget;
@@ -43,7 +44,11 @@ public:
     // How long a dragged screenshot's copy outlives the drag.
     static constexpr int DragCopyLifeMs = 2000;
 
-    explicit ScreenshotsVideoForm(QWidget *parent = nullptr);
+    // Hands out the shared player that opened recordings play in, made on
+    // first use; null when there is none.
+    using PlayerSource = std::function<MediaPlayer *()>;
+
+    explicit ScreenshotsVideoForm(QWidget *parent = nullptr, PlayerSource player = {});
     ~ScreenshotsVideoForm() override;
 
     void updateFromServer();
@@ -146,6 +151,7 @@ private:
     QTimer m_busyTimer;
     QTimer m_resizeTimer;
     int m_selectedCount = 0;
+    PlayerSource m_playerSource;
     int m_thumbSize;
     QSize m_tileSize;
     QSize m_gridSize;

@@ -10,7 +10,6 @@
 #include "entities/jpgexif.h"
 #include "eventslistenerdrag.h"
 #include "gallerybuttons.h"
-#include "mainwindow/mainwindow.h"
 #include "platform/media/mediaplayer.h"
 #include "viewerarrows.h"
 
@@ -157,10 +156,9 @@ void ScreenshotsVideoForm::openRecording(const QString &path)
 {
     if (!QFileInfo(path).isFile())
         return;
-    auto *main = qobject_cast<MainWindow *>(Globals::instance().mainWindow());
-    if (!main)
+    MediaPlayer *player = m_playerSource ? m_playerSource() : nullptr;
+    if (!player)
         return;
-    MediaPlayer *player = main->player();
     player->setFile(path);
     auto *viewer = new DisplayVideo(player, -1, QDateTime(), nullptr, false, true);
     connect(viewer, &DisplayVideo::aboutToClose, player, [player] {

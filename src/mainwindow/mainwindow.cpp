@@ -459,7 +459,7 @@ MediaPlayer *MainWindow::player()
 void MainWindow::showGallery()
 {
     if (!m_gallery) {
-        m_gallery = new ScreenshotsVideoForm(this);
+        m_gallery = new ScreenshotsVideoForm(this, [this] { return player(); });
         m_gallery->setWindowFlags((Qt::Dialog | Qt::WindowStaysOnTopHint)
                                   & ~Qt::WindowContextHelpButtonHint);
         m_gallery->setWindowModality(Qt::NonModal);

@@ -10,6 +10,7 @@
 #include "mainwindow/mainform.h"
 #include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
+#include "tasks/ticketcreator.h"
 #include "tracking/timespent.h"
 
 #include <QAction>
@@ -62,6 +63,12 @@ void MainWindow::createMainForm()
     connect(this, &MainWindow::updateCategory, mainForm,
             [mainForm] { mainForm->onUpdateCategory(0); });
     connect(this, &MainWindow::manageCategory, mainForm, &MainForm::onManageCategories);
+    // The form's task creator asks through the window, as the form's other
+    // parts do.
+    if (auto *creator = qobject_cast<TicketCreator *>(Globals::instance().ticketCreator())) {
+        connect(creator, &TicketCreator::manageTagsRequested, this, &MainWindow::manageCategory);
+        connect(creator, &TicketCreator::tagCreated, this, &MainWindow::updateCategory);
+    }
     Settings *settings = Globals::instance().settings();
     connect(settings, &Settings::hotkeysUpdated, this, &MainWindow::updateTrayIcon,
             Qt::UniqueConnection);

@@ -8,6 +8,7 @@
 #include "mainwindow/mainform.h"
 #include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
+#include "tasks/minimalbarwindow.h"
 
 #include <QDebug>
 #include <QStackedWidget>
@@ -27,6 +28,16 @@ void MainWindow::createSettingsForm()
             &SettingsForm::onShowUpdateCheckStatus);
     connect(updates, &UpdateController::updateNotFound, page, &SettingsForm::onUpdateNotFound);
     connect(page, &SettingsForm::restartRequested, this, &MainWindow::restartApp);
+    connect(page, &SettingsForm::changelogRequested, this, &MainWindow::showChangelog);
+    connect(page, &SettingsForm::floatingPanelToggled, this, [this](bool on) {
+        MinimalBarWindow *bar = minimalBarWindow();
+        if (!bar)
+            return;
+        if (!on)
+            bar->hide();
+        else if (Globals::instance().isTracking())
+            bar->show();
+    });
     if (!m_offeredVersion.isNull())
         page->setNewVersion(m_offeredVersion);
     m_stack->addWidget(page);

@@ -103,6 +103,7 @@ NativeScreenRecorder::NativeScreenRecorder(QObject *parent)
         for (const QMetaObject::Connection &connection : qAsConst(m_captureConnections))
             disconnect(connection);
         m_captureConnections.clear();
+        m_followingFrames = false;
     });
 }
 
@@ -176,16 +177,11 @@ bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &file
         return false;
     }
 
-    // Capture begins when the capture window next paints its frame.
+    // Capture begins when the capture window next paints its frame
+    // (onFramePainted), or at once when there is no frame to follow.
     m_arming = new QObject(this);
-    QObject *window = parent();
-    if (window && window->metaObject()->indexOfSignal("framePainted(QRect)") >= 0) {
-        connect(window, SIGNAL(framePainted(QRect)), m_arming, SLOT(deleteLater()));
-    } else {
-        qWarning()
-            << "NativeScreenRecorder::startRecording without a frame to follow, capturing at once";
+    if (!m_followsFrame)
         QMetaObject::invokeMethod(m_arming, &QObject::deleteLater, Qt::QueuedConnection);
-    }
     connect(m_arming, &QObject::destroyed, this, [this] {
         if (!m_arming)
             return;
@@ -207,10 +203,7 @@ void NativeScreenRecorder::startCapture()
                                     [this] { onMousePressed(); });
     m_captureConnections << connect(tracker, &KeyMouseEventsTracker::mouseReleased, m_captureInbox,
                                     [this] { onMouseReleased(); });
-    if (QObject *window = parent();
-        window && window->metaObject()->indexOfSignal("framePainted(QRect)") >= 0)
-        m_captureConnections << connect(window, SIGNAL(framePainted(QRect)), this,
-                                        SLOT(onFramePainted(QRect)));
+    m_followingFrames = true;
     m_captureThread->start();
 }
 
@@ -284,8 +277,9 @@ void NativeScreenRecorder::x11GrabLoop()
             // user once; reading on would only fail again.
             qInfo() << "videoRecordAction->triggered true";
             if (GlobalActions *actions = Globals::instance().actions()) {
-                QMetaObject::invokeMethod(actions->captureVideoAction(), "triggered",
-                                          Qt::QueuedConnection, Q_ARG(bool, true));
+                QAction *action = actions->captureVideoAction();
+                QMetaObject::invokeMethod(
+                    action, [action] { emit action->triggered(true); }, Qt::QueuedConnection);
             }
         }
     }
@@ -363,6 +357,13 @@ void NativeScreenRecorder::onMouseReleased()
 
 void NativeScreenRecorder::onFramePainted(const QRect &framePainted)
 {
+    if (m_arming) {
+        // The first frame of the recording: the capture begins.
+        m_arming->deleteLater();
+        return;
+    }
+    if (!m_followingFrames)
+        return;
     // Runs on the GUI thread; the rectangle reaches the capture thread
     // through its inbox.
     QMetaObject::invokeMethod(m_captureInbox, [this, framePainted] {

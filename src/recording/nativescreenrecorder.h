@@ -23,8 +23,9 @@ class ScreenshotEncoder;
 // window shows the recording frame. A capture thread per recording collects
 // frames from the x11grab device, the Wayland capture plug-in or screen grabs;
 // the encoder thread, which lives as long as the recorder, composes them
-// (cursor, click ripples) and encodes them. The parent is the capture window:
-// its framePainted(QRect) signal starts the capture and moves the rectangle.
+// (cursor, click ripples) and encodes them. The capture window's painted
+// frames reach onFramePainted (its owner connects them): the first starts
+// the capture, each moves the rectangle.
 class NativeScreenRecorder : public QObject
 {
     Q_OBJECT
@@ -57,6 +58,9 @@ public:
     // picture (see X11GrabInput::readUntil).
     qint64 grabsWithPictureHeld() const { return m_input.grabsWithPictureHeld(); }
     ScreenshotEncoder *encoder() const { return m_encoder; }
+    // Whether a recording waits for its first painted frame before it
+    // captures (the default) or captures at once, with no frame to follow.
+    void setFollowsFrame(bool follows) { m_followsFrame = follows; }
 
 signals:
     void recordingStarted();
@@ -91,6 +95,9 @@ private:
     QObject *m_encoderContext = nullptr; // lives in the encoder thread
     QObject *m_arming = nullptr; // waits for the first painted frame
     QList<QMetaObject::Connection> m_captureConnections;
+    bool m_followsFrame = true;
+    // Painted frames move the rectangle: set while the capture thread runs.
+    bool m_followingFrames = false;
     ScreenshotEncoder *m_encoder = nullptr;
     FrameComposer m_composer;
 

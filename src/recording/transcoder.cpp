@@ -1,7 +1,6 @@
 #include "transcoder.h"
 
 #include "ffmpegprogram.h"
-#include "recording/waitsaved.h"
 
 #include "core/globals.h"
 
@@ -133,6 +132,7 @@ Transcoder::Transcoder(const QString &source, const QString &destination, qint64
     , m_input(source)
     , m_output(destination.endsWith(QLatin1String(".mp4")) ? destination
                                                            : destination + QStringLiteral(".mp4"))
+    , m_centre(centre)
 {
     if (m_output != destination && m_output != source && QFileInfo::exists(m_output)
         && !overwriteQuestion()(m_output)) {
@@ -153,14 +153,6 @@ Transcoder::Transcoder(const QString &source, const QString &destination, qint64
             m_output = trim;
         }
     }
-
-    auto *overlay
-        = new WaitSaved(QStringLiteral("Saving file ") + QFileInfo(m_output).baseName(), nullptr,
-                        Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    overlay->setValue(0);
-    overlay->move(centre - overlay->rect().center());
-    overlay->show();
-    m_overlay = overlay;
 
     auto *process = new QProcess(this);
     m_process = process;
@@ -184,15 +176,8 @@ Transcoder::Transcoder(const QString &source, const QString &destination, qint64
 
 Transcoder::~Transcoder()
 {
-    if (m_overlay)
-        m_overlay->close();
     if (m_succeeded && !m_removal.isEmpty() && !QFile::remove(m_removal))
         qDebug() << "Transcoder:: file no removed" << m_removal;
-}
-
-WaitSaved *Transcoder::overlay() const
-{
-    return m_overlay;
 }
 
 void Transcoder::onProgress(QProcess::ProcessChannel channel)
@@ -207,8 +192,7 @@ void Transcoder::onProgress(QProcess::ProcessChannel channel)
     if (percent == 0)
         return;
     qDebug() << "Transcoder::ffmpeg " << percent << text;
-    if (m_overlay)
-        m_overlay->setValue(percent);
+    emit progressChanged(percent);
 }
 
 void Transcoder::onFailedToStart()
@@ -241,8 +225,7 @@ void Transcoder::onFinished(int exitCode, QProcess::ExitStatus status)
                             .arg(QDir::toNativeSeparators(m_output)));
     }
     if (m_process) {
-        if (m_overlay)
-            m_overlay->setValue(100);
+        emit progressChanged(100);
         m_process->deleteLater();
     }
     deleteLater();

@@ -9,13 +9,12 @@
 
 #include <functional>
 
-class WaitSaved;
-
 // Cuts a recording to [start, end] milliseconds with the ffmpeg program,
 // into the destination or, when the destination is the source, in place.
 // One job per object: the constructor starts it, and the object deletes
-// itself when the job has ended. A progress window shows meanwhile. A job
-// that fails leaves the source as it was and tells the user.
+// itself when the job has ended. It reports its progress for a window that
+// its caller shows meanwhile, centred on the job's point. A job that fails
+// leaves the source as it was and tells the user.
 class Transcoder : public QObject
 {
     Q_OBJECT
@@ -48,7 +47,15 @@ public:
 
     QString inputPath() const { return m_input; }
     QString outputPath() const { return m_output; }
-    WaitSaved *overlay() const;
+    // Where the progress window of the job is centred, in screen coordinates.
+    QPoint centre() const { return m_centre; }
+    // False once the job has ended, or when it did not start (a name it
+    // was not to write over).
+    bool isRunning() const { return !m_done; }
+
+signals:
+    // Per cent done: 1 to 99 while the program runs, 100 at its normal end.
+    void progressChanged(int percent);
 
 private:
     void onProgress(QProcess::ProcessChannel channel);
@@ -62,9 +69,9 @@ private:
     QString m_output;
     QString m_removal;
     QString m_program;
+    QPoint m_centre;
     qint64 m_step = 0;
     bool m_succeeded = false;
     bool m_done = false;
     QPointer<QProcess> m_process;
-    QPointer<WaitSaved> m_overlay;
 };

@@ -4,13 +4,11 @@
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/settings.h"
-#include "mainwindow/mainwindow.h"
 #include "platform/widgets/stylebackground.h"
 #include "settings/keysequenceeditfocused.h"
 #include "settings/sendlogdialog.h"
 #include "settings/settingsformui.h"
 #include "tasks/hintwidget.h"
-#include "tasks/minimalbarwindow.h"
 #include "widgets/customqcombobox.h"
 #include "widgets/uimetrics.h"
 
@@ -45,15 +43,6 @@ std::function<int()> &defaultScaleSource()
 int defaultScaleFactor()
 {
     return defaultScaleSource()();
-}
-
-// Tells a refused continuous-recording toggle from the echo of its undoing;
-// one for the process, like the recorder it guards.
-bool continuousRecordGuard = false;
-
-MainWindow *mainWindow()
-{
-    return qobject_cast<MainWindow *>(Globals::instance().mainWindow());
 }
 
 QString defaultFolderDialog(QWidget *parent, const QString &title, const QString &start)
@@ -145,10 +134,8 @@ SettingsForm::SettingsForm(QWidget *parent)
             [this] { setRecordingControlsEnabled(false); });
     connect(&hub, &Globals::recordingStopped, ui->allowMovingAreaWhileRec,
             [this] { setRecordingControlsEnabled(true); });
-    connect(ui->changelogPushButton, &QPushButton::clicked, this, [] {
-        if (MainWindow *window = mainWindow())
-            window->showChangelog();
-    });
+    connect(ui->changelogPushButton, &QPushButton::clicked, this,
+            &SettingsForm::changelogRequested);
     setupTrackingElements();
 }
 
@@ -486,16 +473,16 @@ void SettingsForm::onContinuousRecordToggled(bool on)
     if (Globals::instance().isContinuousRecordingHandled()) {
         // The recorder is still starting or stopping: undo the toggle. The
         // undoing toggles again, and the guard lets that echo pass.
-        if (continuousRecordGuard) {
-            continuousRecordGuard = false;
+        if (m_continuousRecordGuard) {
+            m_continuousRecordGuard = false;
             return;
         }
-        continuousRecordGuard = true;
+        m_continuousRecordGuard = true;
         ui->allowContinuousRecord->setChecked(!on);
         setContinuousButtonText(!on);
         return;
     }
-    continuousRecordGuard = false;
+    m_continuousRecordGuard = false;
     m_settings->setAllowContinuousRecord(on);
     setContinuousButtonText(on);
 }
@@ -548,12 +535,5 @@ void SettingsForm::onShowFloatingPanelToggled(bool on)
 {
     m_settings->setUploadEnabled(true);
     m_settings->setShowFloatingPanel(on);
-    MainWindow *window = mainWindow();
-    MinimalBarWindow *bar = window ? window->minimalBarWindow() : nullptr;
-    if (!bar)
-        return;
-    if (!on)
-        bar->hide();
-    else if (Globals::instance().isTracking())
-        bar->show();
+    emit floatingPanelToggled(on);
 }

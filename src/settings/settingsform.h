@@ -73,6 +73,11 @@ signals:
     // Never emitted by the page: "Logout" goes through the shared action.
     void goToLoginPage();
     void restartRequested();
+    // The floating timer was switched on or off here: the owner shows or
+    // hides it.
+    void floatingPanelToggled(bool on);
+    // "What's new" was pressed: the owner shows the change log.
+    void changelogRequested();
 
 public slots:
     void setNewVersion(const QVersionNumber &version);
@@ -163,6 +168,9 @@ private:
     bool m_selectedDefaultScale = false;
     QList<KeySequenceEditFocused *> hotkeyEdits;
     bool m_hotkeyEditing = false;
+    // Tells a refused continuous-recording toggle from the echo of its
+    // undoing.
+    bool m_continuousRecordGuard = false;
     SendLogDialog *logDialog;
 
     Settings *m_settings;

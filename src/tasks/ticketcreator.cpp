@@ -9,7 +9,6 @@
 #include "entities/project.h"
 #include "entities/requests/ticketcategorypostapi.h"
 #include "entities/user.h"
-#include "mainwindow/mainwindow.h"
 #include "tasks/comboboxicon.h"
 #include "tasks/requests/postticketsapi.h"
 #include "tasks/ticketcategorytableview.h"
@@ -341,12 +340,8 @@ void TicketCreator::connectHeader()
         showLogo();
         return false;
     });
-    connect(m_manageTagsButton, &ClickableLabel::clicked, this, [] {
-        if (auto *window = qobject_cast<MainWindow *>(Globals::instance().mainWindow()))
-            emit window->manageCategory();
-        else
-            qWarning() << "TicketCreator: no main window to open the tag manager in";
-    });
+    connect(m_manageTagsButton, &ClickableLabel::clicked, this,
+            &TicketCreator::manageTagsRequested);
     connect(m_addTagButton, &ClickableLabel::clicked, this, &TicketCreator::addCategory);
     connect(m_subject->completer(), qOverload<const QString &>(&QCompleter::activated), this,
             &TicketCreator::showTag);
@@ -535,8 +530,7 @@ void TicketCreator::addCategory()
 
 void TicketCreator::onCategoryAdded(BaseAPI *api)
 {
-    if (auto *window = qobject_cast<MainWindow *>(Globals::instance().mainWindow()))
-        emit window->updateCategory();
+    emit tagCreated();
     const QString name = static_cast<TicketCategoryPostAPI *>(api)->name();
     if (!name.isEmpty())
         showTag(name);

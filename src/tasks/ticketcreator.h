@@ -54,6 +54,10 @@ signals:
     void back();
     void goToTicket(int ticketNumber);
     void visibleChanged();
+    // The tag button was pressed: the owner opens its tag manager.
+    void manageTagsRequested();
+    // A tag made from the subject was stored: the owner lists the tags again.
+    void tagCreated();
 
 public slots:
     void clearData();

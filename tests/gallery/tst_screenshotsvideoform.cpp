@@ -10,7 +10,6 @@
 #include "gallery/galleryitems.h"
 #include "gallery/selector.h"
 #include "gallery/viewerarrows.h"
-#include "mainwindow/mainwindow.h"
 #include "platform/media/mediaplayer.h"
 #include "widgets/categorydialogconfirm.h"
 #include "widgets/clickablelabel.h"
@@ -817,9 +816,9 @@ void TestScreenshotsVideoForm::videoViewerArrows()
 {
     const QList<QDateTime> dates = makeRecordings(3);
     QCOMPARE(dates.size(), 3);
-    MainWindow main;
-    MediaPlayer *player = main.player();
-    ScreenshotsVideoForm form;
+    MediaPlayer shared;
+    MediaPlayer *player = &shared;
+    ScreenshotsVideoForm form(nullptr, [player] { return player; });
     QVERIFY(showForm(form));
     QVERIFY(load(form, 3));
     const QString r0 = m_recordings + "/Tavo_0312_1400_00.mp4";

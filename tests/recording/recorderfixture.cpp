@@ -13,6 +13,8 @@ RecordingRun recordFor(const QRect &rect, const QString &file, int beforeMs,
     RecordingRun run;
     FakeCaptureWindow window;
     NativeScreenRecorder recorder(&window);
+    QObject::connect(&window, &FakeCaptureWindow::framePainted, &recorder,
+                     &NativeScreenRecorder::onFramePainted);
     QSignalSpy finished(&recorder, &NativeScreenRecorder::recordingFinished);
     run.started = recorder.startRecording(rect, file, &run.errorCode, 1.0);
     if (!run.started) {

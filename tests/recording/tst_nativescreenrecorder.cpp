@@ -197,6 +197,8 @@ private slots:
         Globals::instance().settings()->setScreenCaptureMethod(1);
         FakeCaptureWindow window;
         NativeScreenRecorder recorder(&window);
+        connect(&window, &FakeCaptureWindow::framePainted, &recorder,
+                &NativeScreenRecorder::onFramePainted);
         QSignalSpy finished(&recorder, &NativeScreenRecorder::recordingFinished);
         const QString file = m_dir.filePath(QStringLiteral("armed.mp4"));
         int code = 0;

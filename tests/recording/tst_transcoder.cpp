@@ -1,6 +1,6 @@
+#include "gallery/waitsaved.h"
 #include "recording/ffmpegprogram.h"
 #include "recording/transcoder.h"
-#include "recording/waitsaved.h"
 
 #include "core/globals.h"
 
@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,6 +52,7 @@ private slots:
     void existingAppendedNameIsAsked_data();
     void existingAppendedNameIsAsked();
     void overlay();
+    void overlayFollowsTheJob();
 
 private:
     // Runs one job to its end; false when it did not end in time.
@@ -359,6 +361,43 @@ void TestTranscoder::overlay()
         for (int y = 30; y < 80 && !accent; ++y)
             accent = picture.pixelColor(x, y) == QColor(0x38, 0x6a, 0xb3);
     QVERIFY(accent);
+}
+
+// The gallery's saving window: centred on the job's point, it follows the
+// job's progress and goes with the job; a job that does not run gets none.
+void TestTranscoder::overlayFollowsTheJob()
+{
+    const QString source = path("followed.mp4");
+    QFile::remove(source);
+    QVERIFY(QFile::copy(m_clip, source));
+    const QPoint centre(300, 240);
+    QPointer<Transcoder> job = new Transcoder(source, path("followed-cut"), 1000, 6000, centre);
+    QSignalSpy progress(job.data(), &Transcoder::progressChanged);
+    QPointer<WaitSaved> overlay = WaitSaved::follow(job);
+    QVERIFY(overlay);
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->geometry().center(), centre);
+    QCOMPARE(overlay->value(), 0);
+    auto *label = overlay->findChild<QLabel *>();
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Saving file followed-cut"));
+    int shown = 0;
+    connect(job.data(), &Transcoder::progressChanged, overlay.data(),
+            [&overlay, &shown] { shown = overlay->value(); });
+    QVERIFY(QTest::qWaitFor([&job] { return job.isNull(); }, 60000));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toInt(), 100);
+    QCOMPARE(shown, 100);
+    QTRY_VERIFY(overlay.isNull());
+
+    // Not to write over an existing name: the job ends at once, unseen.
+    m_answer = false;
+    QFile existing(path("followed-cut.mp4"));
+    QVERIFY(existing.exists());
+    QPointer<Transcoder> refused = new Transcoder(source, path("followed-cut"), 1000, 6000, centre);
+    QVERIFY(!refused->isRunning());
+    QVERIFY(!WaitSaved::follow(refused));
+    QTRY_VERIFY(refused.isNull());
 }
 
 QTEST_MAIN(TestTranscoder)

@@ -398,7 +398,7 @@ void TestTicketCreator::newTagFromTheSubject()
                                             {"path", "/categories"},
                                             {"status", status},
                                             {"json", QJsonObject {{"message", "No."}}}}));
-    QSignalSpy listAgain(window, &MainWindow::updateCategory);
+    QSignalSpy listAgain(creator, &TicketCreator::tagCreated);
     parts.subject->setFocus();
     QTest::keyClicks(parts.subject, QStringLiteral("Release notes"));
     QVERIFY(parts.addTag->isVisible());

@@ -1,7 +1,9 @@
 #include "waitsaved.h"
 
+#include "recording/transcoder.h"
 #include "widgets/uimetrics.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -44,6 +46,21 @@ WaitSaved::WaitSaved(const QString &text, QWidget *parent, Qt::WindowFlags flags
     label->move(0, top - labelHeight / 2 + scaledPx(2));
     label->show();
     m_progress->show();
+}
+
+WaitSaved *WaitSaved::follow(Transcoder *job)
+{
+    if (!job || !job->isRunning())
+        return nullptr;
+    auto *overlay
+        = new WaitSaved(QStringLiteral("Saving file ") + QFileInfo(job->outputPath()).baseName(),
+                        nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    overlay->setValue(0);
+    overlay->move(job->centre() - overlay->rect().center());
+    overlay->show();
+    connect(job, &Transcoder::progressChanged, overlay, &WaitSaved::setValue);
+    connect(job, &QObject::destroyed, overlay, &QWidget::close);
+    return overlay;
 }
 
 void WaitSaved::setValue(int value)
