@@ -7,10 +7,10 @@
 #include "widgetfixtures.h"
 
 #include "comments/baseeditor.h"
+#include "comments/sendbuttontooltip.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "widgets/clickablelabel.h"
-#include "widgets/sendbuttontooltip.h"
 #include "widgets/tooltip.h"
 #include "widgets/tooltipwidget.h"
 

@@ -6,6 +6,7 @@
 #include "manualclock.h"
 #include "widgetfixtures.h"
 
+#include "comments/sendbuttontooltip.h"
 #include "widgets/animatedlabel.h"
 #include "widgets/checkboxcustom.h"
 #include "widgets/checkboxlabel.h"
@@ -14,7 +15,6 @@
 #include "widgets/dialogmodalwindow.h"
 #include "widgets/innershadowwidget.h"
 #include "widgets/scrollarea.h"
-#include "widgets/sendbuttontooltip.h"
 #include "widgets/smoothscrollbar.h"
 #include "widgets/styledwidget.h"
 #include "widgets/tooltip.h"
