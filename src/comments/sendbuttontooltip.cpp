@@ -1,5 +1,6 @@
 #include "sendbuttontooltip.h"
 
+#include "comments/baseeditor.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "widgets/clickablelabel.h"
@@ -74,20 +75,15 @@ void SendButtonToolTip::onSendByCtrlEnterClicked()
     choose(ctrlEnterSequence);
 }
 
-// The editor lives in a higher layer: it is reached by its slot's name.
 void SendButtonToolTip::choose(const QKeySequence &sequence)
 {
-    QWidget *editor = Globals::instance().commentEditorWidget();
+    BaseEditor *editor = Globals::instance().commentEditor();
     if (!editor) {
         qWarning() << "SendButtonToolTip: no comment editor, the send key stays"
                    << m_currentSequence.toString();
         return;
     }
-    if (!QMetaObject::invokeMethod(editor, "setSendActionKeySequence",
-                                   Q_ARG(QKeySequence, sequence))) {
-        qWarning() << "SendButtonToolTip: the comment editor takes no send key";
-        return;
-    }
+    editor->setSendActionKeySequence(sequence);
     m_currentSequence = sequence;
     updateActiveSelection();
 }

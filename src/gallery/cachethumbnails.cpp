@@ -138,6 +138,15 @@ ThumbnailNotifier *ThumbnailNotifier::instance()
     return notifier;
 }
 
+void ThumbnailNotifier::notifyRendered(const QString &key, const QString &idOrPath, bool video)
+{
+    ThumbnailNotifier *notifier = instance();
+    QMetaObject::invokeMethod(
+        notifier,
+        [notifier, key, idOrPath, video] { emit notifier->rendered(key, idOrPath, video); },
+        Qt::QueuedConnection);
+}
+
 // --- Session -----------------------------------------------------------------
 
 CacheThumbnails::Session CacheThumbnails::currentSession()
@@ -591,9 +600,7 @@ void CacheThumbnails::onDownloadFinished(const DownloadItem &item, Downloader *d
             const QImage image = renderThumb(reader, cappedSize(side), false);
             if (!image.isNull())
                 storeThumb(key, image);
-            QMetaObject::invokeMethod(ThumbnailNotifier::instance(), "rendered",
-                                      Qt::QueuedConnection, Q_ARG(QString, key), Q_ARG(QString, id),
-                                      Q_ARG(bool, false));
+            ThumbnailNotifier::notifyRendered(key, id, false);
         });
     }
     {
@@ -791,9 +798,7 @@ void CacheThumbnails::queueRender(const QString &key, const QString &tableKey,
             QMutexLocker lock(&tables().thumbsMutex);
             tables().rendering.remove(key);
         }
-        QMetaObject::invokeMethod(ThumbnailNotifier::instance(), "rendered", Qt::QueuedConnection,
-                                  Q_ARG(QString, key), Q_ARG(QString, idOrPath),
-                                  Q_ARG(bool, playIcon));
+        ThumbnailNotifier::notifyRendered(key, idOrPath, playIcon);
     });
 }
 

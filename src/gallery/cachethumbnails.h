@@ -30,6 +30,8 @@ class ThumbnailNotifier : public QObject
 
 public:
     static ThumbnailNotifier *instance();
+    // Emits rendered on the notifier's thread; callable from any thread.
+    static void notifyRendered(const QString &key, const QString &idOrPath, bool video);
 
 signals:
     void rendered(const QString &key, const QString &idOrPath, bool video);

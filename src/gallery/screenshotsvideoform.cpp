@@ -867,7 +867,7 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
     if (view == 3 && m_runningThumbnailers == 0)
         startNextVideoThumb();
     if (m_thumbnails)
-        QMetaObject::invokeMethod(m_thumbnails, "start", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_thumbnails, &CacheThumbnails::start, Qt::QueuedConnection);
     emit loaded();
 }
 

@@ -8,6 +8,7 @@
 #include "core/globals.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "settings/settingsform.h"
 #include "tasks/currenttaskbar.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/dropmenu.h"
@@ -74,7 +75,8 @@ void MainForm::onCompanyPicked(int row, bool isCurrent)
     ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
     if (!isCurrent) {
         if (settingsPage && settingsPage->isVisible())
-            QMetaObject::invokeMethod(settingsPage, "back");
+            if (auto *page = qobject_cast<SettingsForm *>(settingsPage))
+                emit page->back();
         onLeaveTicketComments();
     }
     selectFirstProjectPending = true;

@@ -24,6 +24,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/projectchoice.h"
 #include "mainwindow/projectspane.h"
+#include "settings/settingsform.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/hoveringlistview.h"
 #include "tasks/iconitemdelegate.h"
@@ -299,7 +300,8 @@ void MainForm::setCurrentProjectInGui(int projectId)
 void MainForm::onProjectPressed(const QModelIndex &index)
 {
     if (settingsPage && settingsPage->isVisible())
-        QMetaObject::invokeMethod(settingsPage, "back");
+        if (auto *page = qobject_cast<SettingsForm *>(settingsPage))
+            emit page->back();
     Project *project = nullptr;
     if (projectsPane->press(index, &project) != ProjectsPane::Press::Project)
         return;

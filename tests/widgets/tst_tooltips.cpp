@@ -7,6 +7,7 @@
 #include "widgetfixtures.h"
 
 #include "comments/baseeditor.h"
+#include "comments/commenttextedit.h"
 #include "comments/sendbuttontooltip.h"
 #include "core/globals.h"
 #include "core/settings.h"
@@ -85,15 +86,6 @@ struct ListHost
 // The comment editor's one slot that the pop-up uses.
 // The editor's own slot of this name is hidden: the pop-up reaches the
 // editor by the slot's name, and the most derived one answers.
-class FakeEditor : public BaseEditor
-{
-    Q_OBJECT
-public:
-    QList<QKeySequence> given;
-public slots:
-    void setSendActionKeySequence(const QKeySequence &sequence) { given.append(sequence); }
-};
-
 // A host with a send button at a place, and the pop-up on it.
 struct SendHost
 {
@@ -357,7 +349,7 @@ void TestToolTips::sendKeyChoice()
     QFETCH(bool, ctrlEnterRed);
 
     Globals::instance().settings()->setSendCommentKeySequence(QKeySequence(stored));
-    FakeEditor editor;
+    BaseEditor editor;
     Globals::instance().setCommentEditor(&editor);
     SendHost s(QRect(300, 300, 500, 400), QRect(380, 330, 100, 36));
     QVERIFY(QTest::qWaitForWindowExposed(&s.host));
@@ -369,10 +361,10 @@ void TestToolTips::sendKeyChoice()
     QCOMPARE(enter->hoverTextColor(), red);
     for (const QString &click : clicks.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         QTest::mouseClick(click == QLatin1String("enter") ? enter : ctrlEnter, Qt::LeftButton);
-    QStringList texts;
-    for (const QKeySequence &sequence : qAsConst(editor.given))
-        texts << sequence.toString();
-    QCOMPARE(texts, given);
+    // The last choice is the editor's send key, and the stored one.
+    const QKeySequence expected(given.isEmpty() ? stored : given.last());
+    QCOMPARE(editor.input()->sendKeys(), expected);
+    QCOMPARE(Globals::instance().settings()->sendCommentKeySequence(), expected);
     QCOMPARE(enter->textColor(), enterRed ? red : QColor(Qt::black));
     QCOMPARE(ctrlEnter->textColor(), ctrlEnterRed ? red : QColor(Qt::black));
     // A choice leaves the pop-up open.
