@@ -282,11 +282,16 @@ void ActionQueue::send(const ActionStore::Row &row)
         Timer timer;
         timer.fromVariant(row.data);
         m_headData = row.data;
-        if (m_sentStarts.contains(row.id)) {
-            lookUpStart(timer);
-        } else {
-            m_sentStarts.mark(row.id);
+        if (!m_sentStarts.contains(row.id)) {
             sendCreateTimer(timer);
+        } else if (const qint64 wait = lookupWaitMs(row.id); wait > 0) {
+            qInfo().noquote() << "ActionQueue: start" << row.id << "went out unanswered"
+                              << m_requestTimeoutMs - wait
+                              << "ms ago and may still reach the service; looked for in" << wait
+                              << "ms";
+            m_retryTimer.start(int(wait));
+        } else {
+            lookUpStart(timer);
         }
         break;
     }
@@ -328,8 +333,22 @@ template<typename Api> Api *ActionQueue::newRequest(void (ActionQueue::*onFinish
     return api;
 }
 
+// A start that went out and got no answer (the last run ended with it in
+// flight, its connection broke) may still be taken by a slow service until
+// its request would have been given up: a lookup before that can miss a
+// timer that comes after it.
+qint64 ActionQueue::lookupWaitMs(qint64 startId) const
+{
+    if (startId == m_answeredStartId)
+        return 0;
+    const qint64 since = QDateTime::currentMSecsSinceEpoch() - m_sentStarts.sentAt(startId);
+    return std::clamp<qint64>(m_requestTimeoutMs - since, 0, m_requestTimeoutMs);
+}
+
 void ActionQueue::sendCreateTimer(const Timer &timer)
 {
+    m_sentStarts.mark(m_headActionId, QDateTime::currentMSecsSinceEpoch());
+    m_answeredStartId = -1;
     auto *api = newRequest<TimerCreateAPI>(&ActionQueue::onStartFinished);
     enqueueApiRequest<TimerCreateAPI, QDateTime, QDateTime, int, int, QString, bool>(
         api, timer.dtaStart(), timer.dtaEnd(), timer.idIssue(), timer.idProject(), timer.note(),
@@ -409,6 +428,7 @@ void ActionQueue::onStartFinished()
     if (api->timer()->id() <= 0) {
         // Without the id nothing of that timer could be sent; whether the
         // service made it is asked before the start goes out again.
+        m_answeredStartId = m_headActionId;
         scheduleRetry("timer start accepted without a timer id");
         return;
     }
@@ -531,6 +551,8 @@ void ActionQueue::onError(BaseAPI *api)
         && (network == QNetworkReply::ConnectionRefusedError
             || network == QNetworkReply::HostNotFoundError))
         m_sentStarts.forget(m_headActionId);
+    else if (m_headType == ACTION_START && api->statusCode() > 0)
+        m_answeredStartId = m_headActionId;
     if (api->isNetworkError())
         scheduleRetry();
     else if (isRefusal(api->statusCode()))

@@ -33,8 +33,10 @@ class Timer;
 // with another 4xx is set aside (RefusedActions) so that the rows behind it
 // go on. A start that was sent before and may have reached the service (its
 // reply was lost or unreadable, the program ended meanwhile) is looked for
-// among the service's timers before it is sent again. A reply with HTTP 401 ends nowhere (the
-// program signs out) and the row is sent again by the next queue of that user.
+// among the service's timers before it is sent again, and when it got no
+// answer, not before its request would have been given up. A reply with
+// HTTP 401 ends nowhere (the program signs out) and the row is sent again by
+// the next queue of that user.
 //
 // The storing operations may be called from any thread; they are carried
 // out on the queue's thread, where all SQL runs.
@@ -123,6 +125,7 @@ private:
     Unsendable skipUnsendable(const ActionStore::Row &row);
     void send(const ActionStore::Row &row);
     void sendCreateTimer(const Timer &timer);
+    qint64 lookupWaitMs(qint64 startId) const;
     void lookUpStart(const Timer &timer);
     void sendStopTimer(const Timer &timer);
     void sendScreenshot(const Screenshot &screenshot);
@@ -165,6 +168,9 @@ private:
     std::function<QDateTime()> m_utcNow;
     // The start being sent, while its lookup or its create is in flight.
     QVariant m_headData;
+    // The start whose last request the service answered in this run (with
+    // any status): it needs no wait before its lookup.
+    qint64 m_answeredStartId = -1;
     QList<qint32> m_droppedTimerIds;
     // The running timer as its start stored it, and its last known moment.
     QVariant m_runningTimer;

@@ -89,6 +89,7 @@ private slots:
     void streakOutlivesTheQueue();
     void unreadStartIsLookedFor_data();
     void unreadStartIsLookedFor();
+    void startInFlightAtTheEndIsFoundLater();
 
 private:
     void newQueue();
@@ -293,6 +294,33 @@ void TestActionQueueRefusals::unreadStartIsLookedFor()
     QCOMPARE(requestCount(m_service, "GET", "/timers"), 1);
     QCOMPARE(created, QList<int> {812});
     QCOMPARE(log.contains("was taken by the service as timer 812"), creates == 1);
+}
+
+// The last run ended with its start in flight, and the slow service makes
+// that timer only afterwards: the next run looks for it once the request
+// would have been given up, finds it and sends nothing twice.
+void TestActionQueueRefusals::startInFlightAtTheEndIsFoundLater()
+{
+    const int timeoutMs = 5000;
+    m_queue->setRequestTimeoutMs(timeoutMs);
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", "POST"}, {"path", "/timers"}, {"pass", true}, {"delayMs", 2000}}));
+    storeTimer(0);
+    QTRY_COMPARE(requestCount(m_service, "POST", "/timers"), 1);
+    // The program ends; its start is still on the service's side.
+    m_queue.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(logSummary(m_service), QStringList());
+
+    LogCapture log;
+    newQueue();
+    m_queue->setRequestTimeoutMs(timeoutMs);
+    m_queue->checkNextActionInQueue();
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "activity:812", "activity:812", "stop:812"}));
+    QCOMPARE(requestCount(m_service, "POST", "/timers"), 1);
+    QVERIFY(log.contains("may still reach the service"));
 }
 
 QTEST_GUILESS_MAIN(TestActionQueueRefusals)
