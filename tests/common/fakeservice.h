@@ -41,7 +41,9 @@ public:
     // What the service recorded for this session, oldest first: objects with
     // method, path, query, headers ([name, value] pairs in the order sent),
     // body, bodyBase64, at (ms since the epoch), connection (the number of
-    // the TLS connection that carried it; each one took a handshake).
+    // the TLS connection that carried it; each one took a handshake), status
+    // and answeredAt once the reply was written whole, cutAt when the
+    // connection closed before that.
     QJsonArray requests();
     bool clearRequests();
     // Forgets the scripted replies still queued (an outage of times 0 ends).

@@ -49,10 +49,18 @@ function record(session, ctx) {
   const headers = [];
   for (let i = 0; i < ctx.req.rawHeaders.length; i += 2)
     headers.push([ctx.req.rawHeaders[i], ctx.req.rawHeaders[i + 1]]);
-  session.requests.push({
+  const entry = {
     method: ctx.req.method, path: ctx.path, query: ctx.rawQuery, headers,
     body: ctx.body.toString('utf8'), bodyBase64: ctx.body.toString('base64'), at: Date.now(),
     connection: ctx.req.socket.tavoConnection || 0,
+  };
+  session.requests.push(entry);
+  // How it was answered: the status once the reply is written whole
+  // (answeredAt), or cutAt when the connection closed before that.
+  ctx.res.on('finish', () => Object.assign(entry, { status: ctx.res.statusCode, answeredAt: Date.now() }));
+  ctx.res.on('close', () => {
+    if (!ctx.res.writableFinished)
+      entry.cutAt = Date.now();
   });
 }
 

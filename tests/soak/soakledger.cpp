@@ -10,8 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrlQuery>
 #include <QUuid>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -32,9 +34,33 @@ struct Recorded
     qint64 seq;
     qint64 id;
     qint64 startId;
+    int timerId;
     int type;
     QByteArray data;
 };
+
+// The requests that carried one minute or screenshot, in the order they
+// came: each one after the first is a copy sent again. It was sent again
+// for a reason when the one before it got no whole 2xx reply (the
+// connection was cut, the program gave up on it) or the program was killed
+// between that reply and the next copy; else the program had the reply and
+// sent it again all the same.
+bool sentAgainForAReason(const QList<QJsonObject> &copies, const QList<qint64> &killsAtMs)
+{
+    for (int i = 0; i + 1 < copies.size(); ++i) {
+        const QJsonObject &one = copies.at(i);
+        const int status = one.value("status").toInt();
+        if (status < 200 || status >= 300 || one.contains("cutAt"))
+            continue;
+        const double answered = one.value("answeredAt").toDouble();
+        const double next = copies.at(i + 1).value("at").toDouble();
+        const bool killed = std::any_of(killsAtMs.begin(), killsAtMs.end(),
+                                        [&](qint64 at) { return at >= answered && at <= next; });
+        if (!killed)
+            return false;
+    }
+    return true;
+}
 
 // A connection of its own to the program's database, closed with it.
 class Connection
@@ -84,19 +110,20 @@ bool SoakLedger::recordInto(const QString &path, QString *error)
     QSqlQuery query(connection.db());
     const bool ok = query.exec(QStringLiteral(
                         "CREATE TABLE IF NOT EXISTS soak_recorded (seq INTEGER PRIMARY KEY "
-                        "AUTOINCREMENT, id INTEGER, id_start_action INTEGER, type INTEGER, "
-                        "data BLOB)"))
-        && query.exec(
-            QStringLiteral("CREATE TRIGGER IF NOT EXISTS soak_record AFTER INSERT ON actions BEGIN "
-                           "INSERT INTO soak_recorded (id, id_start_action, type, data) "
-                           "VALUES (new.id, new.id_start_action, new.type, new.data); END"));
+                        "AUTOINCREMENT, id INTEGER, id_start_action INTEGER, id_timer INTEGER, "
+                        "type INTEGER, data BLOB)"))
+        && query.exec(QStringLiteral(
+            "CREATE TRIGGER IF NOT EXISTS soak_record AFTER INSERT ON actions BEGIN "
+            "INSERT INTO soak_recorded (id, id_start_action, id_timer, type, data) "
+            "VALUES (new.id, new.id_start_action, new.id_timer, new.type, new.data); END"));
     if (!ok)
         *error = query.lastError().text();
     return ok;
 }
 
 bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceData,
-                       const QSet<int> &deleted)
+                       const QJsonArray &requests, const QSet<int> &deleted,
+                       const QList<qint64> &killsAtMs)
 {
     m_figures = {};
     m_problems.clear();
@@ -107,12 +134,12 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
     }
     QSqlQuery query(connection.db());
     QList<Recorded> recorded;
-    query.exec(QStringLiteral("SELECT seq, id, id_start_action, type, data FROM soak_recorded"
-                              " ORDER BY seq"));
+    query.exec(QStringLiteral("SELECT seq, id, id_start_action, id_timer, type, data"
+                              " FROM soak_recorded ORDER BY seq"));
     while (query.next())
         recorded.append({query.value(0).toLongLong(), query.value(1).toLongLong(),
                          query.value(2).toLongLong(), query.value(3).toInt(),
-                         query.value(4).toByteArray()});
+                         query.value(4).toInt(), query.value(5).toByteArray()});
     QSet<QByteArray> refused;
     query.exec(QStringLiteral("SELECT type, data FROM refused_actions"));
     while (query.next()) {
@@ -168,30 +195,50 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
     // A start made again after a person deleted its timer has more than one:
     // its rows count under any of them.
     QHash<qint64, QList<int>> timersOfStart;
-    const auto count = [&](std::map<std::pair<int, QString>, int> &onService, int chosen,
-                           const QString &at, const Recorded &row, const char *what) {
-        int timer = chosen;
-        for (int candidate : timersOfStart.value(row.startId)) {
-            if (onService.count({candidate, at}))
-                timer = candidate;
+    // The requests of each path by timer, to find the copies of an item.
+    QHash<QString, QList<QJsonObject>> requestsOf;
+    for (const QJsonValue &value : requests) {
+        const QJsonObject request = value.toObject();
+        const QString timer = QUrlQuery(request.value("query").toString())
+                                  .queryItemValue(QStringLiteral("id_timer"));
+        requestsOf[request.value("path").toString() + QLatin1Char('|') + timer].append(request);
+    }
+    const auto copiesOf = [&](const char *path, int timer, const QString &at) {
+        QList<QJsonObject> copies;
+        for (const QJsonObject &request :
+             requestsOf.value(QLatin1String(path) + QLatin1Char('|') + QString::number(timer))) {
+            if (request.value("body").toString().contains(at))
+                copies << request;
         }
-        const int found = onService.count({timer, at}) ? onService[{timer, at}] : 0;
-        if (found > 1) {
-            m_figures.duplicates += found - 1;
-            m_problems << QStringLiteral("%1 at %2 of timer %3 is on the service %4 times")
-                              .arg(what, at)
-                              .arg(timer)
-                              .arg(found);
-        }
-        if (found == 0 && !isRefused(row) && !deleted.contains(timer)
-            && !startSetAside.value(row.startId)) {
-            ++m_figures.lost;
-            m_problems << QStringLiteral("%1 at %2 of timer %3 never reached the service")
-                              .arg(what, at)
-                              .arg(timer);
-        }
-        onService.erase({timer, at});
+        return copies;
     };
+    const auto count
+        = [&](std::map<std::pair<int, QString>, int> &onService, int chosen, const QString &at,
+              const Recorded &row, const char *what, const char *path) {
+              int timer = chosen;
+              for (int candidate : timersOfStart.value(row.startId)) {
+                  if (onService.count({candidate, at}))
+                      timer = candidate;
+              }
+              const int found = onService.count({timer, at}) ? onService[{timer, at}] : 0;
+              if (found > 1 && sentAgainForAReason(copiesOf(path, timer, at), killsAtMs)) {
+                  m_figures.resent += found - 1;
+              } else if (found > 1) {
+                  m_figures.duplicates += found - 1;
+                  m_problems << QStringLiteral("%1 at %2 of timer %3 is on the service %4 times")
+                                    .arg(what, at)
+                                    .arg(timer)
+                                    .arg(found);
+              }
+              if (found == 0 && !isRefused(row) && !deleted.contains(timer)
+                  && !startSetAside.value(row.startId)) {
+                  ++m_figures.lost;
+                  m_problems << QStringLiteral("%1 at %2 of timer %3 never reached the service")
+                                    .arg(what, at)
+                                    .arg(timer);
+              }
+              onService.erase({timer, at});
+          };
     for (const Recorded &row : qAsConst(recorded)) {
         const QVariant data = decoded(row.data);
         if (row.type == kStart) {
@@ -231,7 +278,9 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
             startKeysSeen.insert(key);
             continue;
         }
-        const int timerId = timerOfStart.value(row.startId, -1);
+        // A row stored with its timer's id belongs to it; else to the
+        // timer its start made.
+        const int timerId = row.timerId > 0 ? row.timerId : timerOfStart.value(row.startId, -1);
         if (timerId == -1) {
             if (!isRefused(row) && !startSetAside.value(row.startId)) {
                 ++m_figures.lost;
@@ -242,12 +291,13 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
         if (row.type == kMinute) {
             ++m_figures.minutesTracked;
             count(minutes, timerId, serviceDate(ActivityMinute::fromVariant(data).dta), row,
-                  "the minute");
+                  "the minute", "/timers-activity-input/create");
         } else if (row.type == kShot) {
             ++m_figures.shotsTracked;
             Screenshot shot;
             shot.fromVariant(data);
-            count(shots, timerId, serviceDate(shot.dateTime()), row, "the screenshot");
+            count(shots, timerId, serviceDate(shot.dateTime()), row, "the screenshot",
+                  "/timers-screens/create");
         } else if (row.type == kStop && isRefused(row)) {
             stopSetAside.insert(timerId);
         } else if (row.type == kStop) {
@@ -307,7 +357,7 @@ QString SoakLedger::summary() const
     const Figures &f = m_figures;
     return QStringLiteral("starts %1, minutes tracked %2, minutes on the service %3, screenshots "
                           "tracked %4, on the service %5, rows set aside %6, duplicates %7, "
-                          "lost %8, stuck %9, unstopped %10")
+                          "lost %8, stuck %9, unstopped %10, sent again after a lost reply %11")
         .arg(f.starts)
         .arg(f.minutesTracked)
         .arg(f.minutesOnService)
@@ -317,5 +367,6 @@ QString SoakLedger::summary() const
         .arg(f.duplicates)
         .arg(f.lost)
         .arg(f.stuck)
-        .arg(f.unstopped);
+        .arg(f.unstopped)
+        .arg(f.resent);
 }

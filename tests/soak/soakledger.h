@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,10 @@ public:
         int lost = 0;
         int stuck = 0;
         int unstopped = 0;
+        // Copies of minutes and screenshots the service took again because
+        // the reply to the one before could not reach the program (see
+        // check()): not counted in duplicates.
+        int resent = 0;
     };
 
     // Puts the recording trigger into the cache database at path (its
@@ -36,8 +42,16 @@ public:
 
     // Reads the program's record from its database and compares it with
     // the service's data; deleted: the service timers a person deleted.
+    // A minute or screenshot has no key on the service that the program
+    // could ask for, so one whose reply was lost (the connection cut, the
+    // program killed before it read the reply) is sent again: a copy on the
+    // service is counted as sent again, not as a duplicate, when the
+    // service's requests (with how each was answered) and the moments of
+    // the kills (ms since the epoch) show that the reply before it could not
+    // reach the program.
     bool check(const QString &databasePath, const QJsonObject &serviceData,
-               const QSet<int> &deleted);
+               const QJsonArray &requests, const QSet<int> &deleted,
+               const QList<qint64> &killsAtMs);
 
     Figures figures() const { return m_figures; }
     // One line per fault found, empty when none.

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -87,6 +88,7 @@ private slots:
     void faultsNeverLoseOrDoubleTime();
 
 private:
+    void keepRun();
     bool launch(bool first);
     bool findAndStart(bool first);
     bool killAndRestart();
@@ -105,8 +107,10 @@ private:
     int m_kills = 0;
     QStringList m_faults;
     QSet<int> m_deleted;
+    QList<qint64> m_killsAtMs;
     QDateTime m_launchVirtual;
     QElapsedTimer m_sinceLaunch;
+    quint32 m_seed = 0;
 };
 
 void TestSoak::initTestCase()
@@ -120,8 +124,47 @@ void TestSoak::initTestCase()
 
 void TestSoak::cleanup()
 {
-    m_tavo.keepLog(kTest);
+    keepRun();
     m_tavo.stop();
+}
+
+// What a failing run needs to be read again, named by its seed: the
+// program's log over every start of the run (its rotated parts, oldest
+// first), the requests the service read (with how each was answered, bodies
+// shortened) and the actions it took, in order.
+void TestSoak::keepRun()
+{
+    m_tavo.keepLog(kTest);
+    const auto keep = [&](const QString &name, const QByteArray &content) {
+        QFile out(artefactPath(kTest, QStringLiteral("%1-%2").arg(m_seed).arg(name)));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qWarning().noquote() << "soak: cannot keep" << out.fileName() << out.errorString();
+        out.write(content);
+    };
+    QByteArray log;
+    for (int part = 3; part >= 0; --part) {
+        QFile file(
+            m_tavo.dataFolder()
+            + (part ? QStringLiteral("/logs.%1.txt").arg(part) : QStringLiteral("/logs.txt")));
+        if (file.open(QIODevice::ReadOnly))
+            log += file.readAll();
+    }
+    keep(QStringLiteral("program.log"), log);
+    QJsonArray requests;
+    for (const QJsonValue &value : m_service.requests()) {
+        QJsonObject request = value.toObject();
+        request.remove(QStringLiteral("bodyBase64"));
+        request.remove(QStringLiteral("headers"));
+        request.insert(QStringLiteral("body"),
+                       request.value(QStringLiteral("body")).toString().left(300));
+        requests.append(request);
+    }
+    keep(QStringLiteral("requests.json"), QJsonDocument(requests).toJson());
+    const QJsonValue timerLog = m_service.data()
+                                    .value(QStringLiteral("stored"))
+                                    .toObject()
+                                    .value(QStringLiteral("timerLog"));
+    keep(QStringLiteral("timerlog.json"), QJsonDocument(timerLog.toArray()).toJson());
 }
 
 QString TestSoak::step(const QString &what) const
@@ -192,6 +235,7 @@ bool TestSoak::findAndStart(bool first)
 bool TestSoak::killAndRestart()
 {
     const qint64 main = m_tavo.mainPid();
+    m_killsAtMs << QDateTime::currentMSecsSinceEpoch();
     if (main <= 0 || ::kill(pid_t(main), SIGKILL) != 0)
         return false;
     ++m_kills;
@@ -308,6 +352,7 @@ void TestSoak::faultsNeverLoseOrDoubleTime()
 {
     const int cycles = envInt("TAVO_SOAK_CYCLES", 8);
     const quint32 seed = quint32(envInt("TAVO_SOAK_SEED", 20261228));
+    m_seed = seed;
     m_rate = envInt("TAVO_SOAK_RATE", 6);
     m_random.seed(seed);
     qInfo().noquote() << "soak: seed" << seed << "cycles" << cycles << "clock rate" << m_rate;
@@ -351,10 +396,13 @@ void TestSoak::faultsNeverLoseOrDoubleTime()
     // The end: the service answers again, the person stops, the queue drains.
     QVERIFY(m_service.clearScripts());
     work(2);
-    if (m_road.isRunning())
-        QVERIFY2(m_road.stop(step("end")), qPrintable(m_road.errorString()));
-    // Drained: the queue ran empty after the stop, and the service has it.
+    // Drained: the queue ran empty after the stop (counted before it: the
+    // stop may be delivered before the click returns), and the service has
+    // it.
     const int finished = m_tavo.log().count("actions queue finished");
+    const bool stopping = m_road.isRunning();
+    if (stopping)
+        QVERIFY2(m_road.stop(step("end")), qPrintable(m_road.errorString()));
     const int last = currentTimerId();
     const auto stopped = [&] {
         for (const QJsonValue &stop : MainRoad::timerLog(m_service, QStringLiteral("stop")))
@@ -364,16 +412,18 @@ void TestSoak::faultsNeverLoseOrDoubleTime()
     };
     QElapsedTimer draining;
     draining.start();
-    while (draining.elapsed() < 120000
-           && (m_tavo.log().count("actions queue finished") <= finished || !stopped()))
+    while (
+        draining.elapsed() < 120000
+        && ((stopping && m_tavo.log().count("actions queue finished") <= finished) || !stopped()))
         QTest::qWait(1000);
     QTest::qWait(2000);
-    m_tavo.keepLog(kTest);
+    keepRun();
     m_tavo.stop();
     const int left = rowsLeft(databasePath());
 
     SoakLedger ledger;
-    const bool clean = ledger.check(databasePath(), m_service.data(), m_deleted);
+    const bool clean = ledger.check(databasePath(), m_service.data(), m_service.requests(),
+                                    m_deleted, m_killsAtMs);
     const int ran = qMin(m_cycle, cycles + 1) - 1;
     const QString figures = QStringLiteral("seed %1, cycles %2, kills %3, clock rate %4: %5")
                                 .arg(seed)
