@@ -368,14 +368,34 @@ bool RoadWindow::isRunning() const
     return !picture.isNull() && barRunning(picture);
 }
 
-bool RoadWindow::start(const QString &name)
+// Off the button: a hovered button shows another colour. Also the next
+// click then moves the pointer: "mousemove --sync" to where the pointer
+// already is waits for a move that never comes (xdotool gives up after
+// 15 s and only then clicks).
+void RoadWindow::pointerOffTheButton() const
 {
-    if (!click(m_button.center()))
-        return fail(QStringLiteral("xdotool could not click"), name);
-    // Off the button: a hovered button shows another colour.
     TavoProcess::xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"),
                           QStringLiteral("0"), QStringLiteral("150")});
+}
+
+bool RoadWindow::startButtonShown(const QImage &picture, QRgb *fill)
+{
+    m_button = MainRoad::startStopButton(picture, BarHeight, fill);
+    if (barRunning(picture))
+        return false;
+    // The enabled start button (its colour is known once a task was
+    // picked); a disabled one takes no click.
+    return m_enabled ? sameColour(*fill, m_enabled) : !sameColour(*fill, StopButton);
+}
+
+bool RoadWindow::start(const QString &name)
+{
     QRgb fill = 0;
+    if (!lookUntil(name, [&](const QImage &picture) { return startButtonShown(picture, &fill); }))
+        return fail(QStringLiteral("no start button to click (button %1)").arg(fill, 0, 16), name);
+    if (!click(m_button.center()))
+        return fail(QStringLiteral("xdotool could not click"), name);
+    pointerOffTheButton();
     if (!lookUntil(name, [&](const QImage &picture) {
             m_button = MainRoad::startStopButton(picture, BarHeight, &fill);
             return barRunning(picture) && sameColour(fill, StopButton);
@@ -388,11 +408,9 @@ bool RoadWindow::stop(const QString &name)
 {
     if (!click(m_button.center()))
         return fail(QStringLiteral("xdotool could not click"), name);
+    pointerOffTheButton();
     QRgb fill = 0;
-    if (!lookUntil(name, [&](const QImage &picture) {
-            MainRoad::startStopButton(picture, BarHeight, &fill);
-            return !barRunning(picture) && !sameColour(fill, StopButton);
-        }))
+    if (!lookUntil(name, [&](const QImage &picture) { return startButtonShown(picture, &fill); }))
         return fail(QStringLiteral("the bar still runs (button %1)").arg(fill, 0, 16), name);
     return true;
 }

@@ -88,10 +88,11 @@ public:
     bool startWithConsent(const QString &consentName, const QString &runningName);
     // Whether the bar shows a running timer now.
     bool isRunning() const;
-    // Clicks the start button once the consent was given and waits for the
-    // running bar.
+    // Waits for the enabled start button (the consent was given), clicks it
+    // and waits for the running bar.
     bool start(const QString &name);
-    // Clicks the stop button and waits for the idle bar.
+    // Clicks the stop button and waits for the idle bar with the enabled
+    // start button.
     bool stop(const QString &name);
 
     // The bar's colours while the timer runs.
@@ -104,6 +105,10 @@ public:
 
 private:
     bool fail(const QString &what, const QString &name);
+    void pointerOffTheButton() const;
+    // The idle bar with the start button as it takes a click; m_button is
+    // where the button is.
+    bool startButtonShown(const QImage &picture, QRgb *fill);
 
     QString m_window;
     QString m_test;
