@@ -5,6 +5,7 @@
 #include "microphonetrack.h"
 #include "muxergate.h"
 #include "packetbuffer.h"
+#include "recordingmarks.h"
 #include "yuvconvert.h"
 
 #include "core/globals.h"
@@ -137,6 +138,8 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
         std::atomic_store(&m_microphone, std::shared_ptr<MicrophoneTrack>());
         if (fileOpened)
             QFile::remove(fileName);
+        RecordingMarks::unmark(m_mark);
+        m_mark.clear();
         if (errorCode)
             *errorCode = code;
         return false;
@@ -229,6 +232,10 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
     }
     qDebug() << "ScreenshotEncoder::start useAudio" << bool(m_microphone);
 
+    // A direct recording is marked before its first byte, so that the next
+    // start finishes or removes it if this program ends while it records.
+    if (!bufferMode)
+        m_mark = RecordingMarks().mark(fileName);
     // "file:" keeps a colon in a folder name from being read as a protocol.
     result = avio_open(&m_format->pb, QByteArray("file:" + localName).constData(), AVIO_FLAG_WRITE);
     if (result < 0) {
@@ -585,6 +592,8 @@ void ScreenshotEncoder::stopInternal()
         }
     }
     freeContexts();
+    RecordingMarks::unmark(m_mark);
+    m_mark.clear();
     qDebug() << "ScreenshotEncoder::stopInternal finished";
     emit finished(m_failure.isEmpty(), m_failure);
 }

@@ -110,6 +110,7 @@ private:
     std::shared_ptr<MuxerGate> m_gate;
 
     QString m_fileName;
+    QString m_mark; // marks the direct recording while it is written
     int m_fps = 0;
     bool m_bufferMode = false;
     bool m_packetsWritten = false;

@@ -1,13 +1,17 @@
 #include "app/mainprocess.h"
 #include "core/globals.h"
 #include "core/runtimesettingsdatabase.h"
+#include "core/settings.h"
 #include "core/usersemaphore.h"
+#include "recording/recordingmarks.h"
+#include "recording/screenshotencoder.h"
 
 #include "otheruser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -57,6 +61,7 @@ private slots:
     void twoUsersStartQuitAndRestart();
     void userFilesArePrivate();
     void damagedRuntimeDbReachesTheLog();
+    void recordingsOfAKilledRunAreTidied();
     void windowShownOrHidden_data();
     void windowShownOrHidden();
     void forceHiddenStartHonouredOnce();
@@ -632,6 +637,48 @@ void TestMainProcess::damagedRuntimeDbReachesTheLog()
     QVERIFY(log().contains("RuntimeSettingsDatabase: "));
     QVERIFY(log().contains("cannot be read"));
     QCOMPARE(QDir(m_dataDir).entryList({"runtime.db.damaged-*"}).size(), 1);
+    QCOMPARE(runTavo({"--quit"}), 0);
+    QVERIFY(ended(p));
+}
+
+// Recordings marked as being written when the program starts are of a run
+// that ended while it recorded: the start keeps the one that plays and
+// removes the one that does not.
+void TestMainProcess::recordingsOfAKilledRunAreTidied()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString plays = folder.filePath("plays.mp4");
+    const QString empty = folder.filePath("empty.mp4");
+    Globals::instance().settings()->setUseAudioDevice(false);
+    {
+        ScreenshotEncoder encoder;
+        const QSize size(64, 48);
+        QVERIFY(encoder.start(size, plays, 10));
+        for (int i = 0; i < 25; ++i) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv(i * 10 % 360, 200, 200));
+            encoder.encode(qint64(i) * 100, picture);
+        }
+        encoder.stop();
+    }
+    QFile header(empty);
+    QVERIFY(header.open(QIODevice::WriteOnly));
+    header.write(QByteArray("\0\0\0\x18"
+                            "ftypisom\0\0\x02\0isomiso2",
+                            24));
+    header.close();
+    const RecordingMarks marks;
+    QVERIFY(!marks.mark(plays).isEmpty());
+    QVERIFY(!marks.mark(empty).isEmpty());
+
+    QProcess *p = startTavo();
+    QCOMPARE(windowState(), QString("shown"));
+    QTRY_VERIFY_WITH_TIMEOUT(QDir(RecordingMarks::defaultFolder()).isEmpty(), kWaitMs);
+    QVERIFY(QFileInfo(plays).size() > 0);
+    QVERIFY(!QFile::exists(empty));
+    QVERIFY(waitForLog("finished the recording"));
+    QVERIFY(log().contains("removed the recording"));
     QCOMPARE(runTavo({"--quit"}), 0);
     QVERIFY(ended(p));
 }

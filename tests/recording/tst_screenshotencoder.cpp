@@ -1,4 +1,5 @@
 #include "recording/packetbuffer.h"
+#include "recording/recordingmarks.h"
 #include "recording/screenshotencoder.h"
 
 #include "core/globals.h"
@@ -11,7 +12,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
 #include <QSet>
@@ -58,7 +61,8 @@ private slots:
     void longRecordingStaysBounded();
     void packetBufferDropsWholeGroups_data();
     void packetBufferDropsWholeGroups();
-    void killedRecordingKeepsWhatWasCaptured();
+    void killedRecordingIsFinishedOrRemoved_data();
+    void killedRecordingIsFinishedOrRemoved();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -102,6 +106,8 @@ void TestScreenshotEncoder::directRecording()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(finished.at(0).at(1).toString(), QString());
     QCOMPARE(interrupted.count(), 0);
+    // A closed recording leaves no mark for the next start.
+    QCOMPARE(QDir(RecordingMarks::defaultFolder()).entryList(QDir::Files), QStringList());
 
     const QJsonObject info = mediatools::probe(file);
     const QJsonArray streams = info.value("streams").toArray();
@@ -502,34 +508,73 @@ void TestScreenshotEncoder::packetBufferDropsWholeGroups()
         QCOMPARE(buffer.firstKeyFrame(), 0);
 }
 
-// The recording of a program that is killed (SIGKILL) while it records:
-// what was encoded up to its last whole second plays.
-void TestScreenshotEncoder::killedRecordingKeepsWhatWasCaptured()
+void TestScreenshotEncoder::killedRecordingIsFinishedOrRemoved_data()
 {
-    const QString file = path(QStringLiteral("killed.mp4"));
+    QTest::addColumn<int>("pictures");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("killed before its first whole second") << 3 << false;
+    QTest::newRow("killed after four whole seconds") << 45 << true;
+}
+
+// The recording of a program that is killed (SIGKILL) while it records:
+// what was encoded up to its last whole second plays, and the next start
+// finishes it in its place; a file with nothing to play is removed then.
+void TestScreenshotEncoder::killedRecordingIsFinishedOrRemoved()
+{
+    QFETCH(int, pictures);
+    QFETCH(bool, kept);
+    QTemporaryDir folder(path(QStringLiteral("killed-XXXXXX")));
+    const QString file = folder.filePath(QStringLiteral("killed.mp4"));
     QProcess recorder;
     recorder.setStandardErrorFile(QProcess::nullDevice());
     recorder.start(QCoreApplication::applicationFilePath(), {kRecorderSwitch, file});
     QVERIFY(recorder.waitForStarted(30000));
     QByteArray out;
     QDeadlineTimer deadline(60000);
-    while (out.count('\n') < 45 && !deadline.hasExpired()
+    while (out.count('\n') < pictures && !deadline.hasExpired()
            && recorder.state() == QProcess::Running) {
         recorder.waitForReadyRead(1000);
         out += recorder.readAllStandardOutput();
     }
-    QVERIFY2(out.count('\n') >= 45, out.constData());
+    QVERIFY2(out.count('\n') >= pictures, out.constData());
     recorder.kill();
     QVERIFY(recorder.waitForFinished(30000));
     QCOMPARE(recorder.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(QDir(RecordingMarks::defaultFolder()).entryList(QDir::Files).size(), 1);
 
-    // 45 pictures at 10 a second were encoded: the first four seconds are
-    // whole fragments.
+    // At ten a second, pictures / 10 seconds are whole fragments.
+    const int whole = pictures / 10 * 10;
+    if (kept) {
+        const int frames = mediatools::frameCount(file, "v:0");
+        QVERIFY2(frames >= whole, qPrintable(QString::number(frames)));
+        const QList<QByteArray> atoms = mediatools::topLevelAtoms(file);
+        QVERIFY2(atoms.contains("moov") && atoms.contains("moof"), atoms.join(' ').constData());
+    }
+    const QDateTime modified = QFileInfo(file).lastModified();
+
+    const RecordingMarks::Outcome outcome = RecordingMarks().recoverLeftovers();
+    QCOMPARE(outcome.kept, kept ? QStringList {file} : QStringList());
+    QCOMPARE(outcome.removed, kept ? QStringList() : QStringList {file});
+    QCOMPARE(QDir(RecordingMarks::defaultFolder()).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+             kept ? QStringList {QStringLiteral("killed.mp4")} : QStringList());
+    if (!kept)
+        return;
     const int frames = mediatools::frameCount(file, "v:0");
-    QVERIFY2(frames >= 40, qPrintable(QString::number(frames)));
+    QVERIFY2(frames >= whole, qPrintable(QString::number(frames)));
     const QList<QByteArray> atoms = mediatools::topLevelAtoms(file);
-    QVERIFY2(atoms.contains("moov") && atoms.contains("moof"), atoms.join(' ').constData());
-    qInfo("%d of %d pictures kept after the kill", frames, int(out.count('\n')));
+    QVERIFY2(!atoms.contains("moof") && atoms.indexOf("moov") < atoms.indexOf("mdat"),
+             atoms.join(' ').constData());
+    const double duration = mediatools::probe(file)
+                                .value("format")
+                                .toObject()
+                                .value("duration")
+                                .toString()
+                                .toDouble();
+    QVERIFY2(duration >= whole / 10.0, qPrintable(QString::number(duration)));
+    QCOMPARE(QFileInfo(file).lastModified(), modified);
+    qInfo("%d of %d pictures kept after the kill, %.1f s", frames, int(out.count('\n')), duration);
 }
 
 // --recorder FILE: records 64 x 48 pictures at 10 a second into FILE, one

@@ -79,6 +79,8 @@ LIBAV_FUNCTION(Util, int, av_channel_layout_copy,
                (AVChannelLayout * dst, const AVChannelLayout *src), (dst, src))
 LIBAV_FUNCTION(Util, void, av_channel_layout_default,
                (AVChannelLayout * ch_layout, int nb_channels), (ch_layout, nb_channels))
+LIBAV_FUNCTION(Util, int, av_dict_copy, (AVDictionary * *dst, const AVDictionary *src, int flags),
+               (dst, src, flags))
 LIBAV_FUNCTION(Util, void, av_dict_free, (AVDictionary * *m), (m))
 LIBAV_FUNCTION(Util, AVDictionaryEntry *, av_dict_get,
                (const AVDictionary *m, const char *key, const AVDictionaryEntry *prev, int flags),
@@ -122,6 +124,8 @@ LIBAV_FUNCTION(Codec, void, avcodec_free_context, (AVCodecContext * *avctx), (av
 LIBAV_FUNCTION(Codec, int, avcodec_open2,
                (AVCodecContext * avctx, const AVCodec *codec, AVDictionary **options),
                (avctx, codec, options))
+LIBAV_FUNCTION(Codec, int, avcodec_parameters_copy,
+               (AVCodecParameters * dst, const AVCodecParameters *src), (dst, src))
 LIBAV_FUNCTION(Codec, int, avcodec_parameters_from_context,
                (AVCodecParameters * par, const AVCodecContext *codec), (par, codec))
 LIBAV_FUNCTION(Codec, int, avcodec_parameters_to_context,
@@ -137,6 +141,10 @@ LIBAV_FUNCTION(Codec, int, avcodec_send_packet, (AVCodecContext * avctx, const A
 // libavformat
 LIBAV_FUNCTION(Format, const AVInputFormat *, av_find_input_format, (const char *short_name),
                (short_name))
+LIBAV_FUNCTION(Format, int, av_find_best_stream,
+               (AVFormatContext * ic, enum AVMediaType type, int wanted_stream_nb,
+                int related_stream, const AVCodec **decoder_ret, int flags),
+               (ic, type, wanted_stream_nb, related_stream, decoder_ret, flags))
 LIBAV_FUNCTION(Format, int, av_interleaved_write_frame, (AVFormatContext * s, AVPacket *pkt),
                (s, pkt))
 LIBAV_FUNCTION(Format, int, av_read_frame, (AVFormatContext * s, AVPacket *pkt), (s, pkt))
