@@ -142,6 +142,8 @@ private slots:
     void rowsAreRenderedOnce();
     void budgetEvictsAndRendersAgain();
     void cachesFollowTheModel();
+    void bidiControlsDoNotReorder_data();
+    void bidiControlsDoNotReorder();
     void selectionAcrossRows();
     void notACommentsView();
 };
@@ -465,6 +467,58 @@ void TestCommentDelegate::cachesFollowTheModel()
     QVERIFY(view.updatesEnabled());
     for (int row = 0; row < 8; ++row)
         QVERIFY(!delegate->hasRowPixmap(row) && !delegate->hasRowHeight(row));
+}
+
+void TestCommentDelegate::bidiControlsDoNotReorder_data()
+{
+    // A comment from the service with NAME put in one place.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("author");
+    QTest::newRow("comment text") << "<div>Take NAME now</div>"
+                                  << "Ada Lane";
+    QTest::newRow("attachment") << "<div><span class=\"bu-file\"><a href=\"https://files.test/f\">"
+                                   "NAME</a></span></div>"
+                                << "Ada Lane";
+    QTest::newRow("author") << "<div>Hello</div>"
+                            << "NAME";
+}
+
+// A name with a right-to-left override ("gnp.exe" that shows as "exe.png")
+// in a comment from the service reads in the comments list as it is
+// written: the list is the list of the name without the control, pixel for
+// pixel, and not the list of the name that the override shows.
+void TestCommentDelegate::bidiControlsDoNotReorder()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, author);
+    CommentRows fixture;
+    const auto list = [&](const QString &name) {
+        EntityCollection comments(newComment);
+        CommentsModel model(&comments);
+        CommentsView view;
+        auto *delegate = new CommentItemCacheDelegate(&view, [] { return created.addSecs(125); });
+        connectCommentsList(&model, &view, delegate);
+        comments.setFromJsonArray(
+            {QJsonObject {{"id", 1},
+                          {"id_user", CommentRows::Other},
+                          {"is_active", true},
+                          {"dta_create", "2026-12-27 09:00:00"},
+                          {"author_name", QString(author).replace("NAME", name)},
+                          {"text", QString(text).replace("NAME", name)}}});
+        view.resize(columnWidth() + 100, 400);
+        view.show();
+        [&] {
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+        }();
+        return render(view.viewport());
+    };
+    const QImage overridden = list(QString(QChar(0x202e)) + QStringLiteral("gnp.exe"));
+    const QImage written = list(QStringLiteral("gnp.exe"));
+    const QImage shown = list(QStringLiteral("exe.png"));
+    keepArtefact(overridden,
+                 QStringLiteral("bidi-") + QString(QTest::currentDataTag()).replace(' ', '-'));
+    QVERIFY(written != shown);
+    QCOMPARE(overridden, written);
 }
 
 void TestCommentDelegate::selectionAcrossRows()

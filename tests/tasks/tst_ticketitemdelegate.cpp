@@ -67,6 +67,8 @@ private slots:
     void hoverAndCurrent();
     void searchHighlight();
     void markupShownLiterally();
+    void bidiControlsDoNotReorder_data();
+    void bidiControlsDoNotReorder();
     void longNameEndsInEllipsis_data();
     void longNameEndsInEllipsis();
     void formatDescription_data();
@@ -311,6 +313,36 @@ void TestTicketItemDelegate::searchHighlight()
                                  kSearch, 2);
     QVERIFY(title > 50);
     QVERIFY(countColor(image, card, kSearch, 2) > title);
+}
+
+void TestTicketItemDelegate::bidiControlsDoNotReorder_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("task name") << "name";
+    QTest::newRow("author") << "author_name";
+    QTest::newRow("assignee") << "assignee_name";
+}
+
+// A name from the service with a right-to-left override ("gnp.exe" that
+// shows as "exe.png") reads on the card as it is written: its card is the
+// card of the name without the control, pixel for pixel, and not the card of
+// the name that the override shows.
+void TestTicketItemDelegate::bidiControlsDoNotReorder()
+{
+    QFETCH(QString, field);
+    const auto card = [&](const QString &name) {
+        m_model->load(QJsonArray {task(301, {{field, name}, {"id_assigned_user", 5}})});
+        const QImage image = grab();
+        return image.copy(cardRect(0));
+    };
+    const QImage overridden = card(QString(QChar(0x202e)) + QStringLiteral("gnp.exe"));
+    const QImage written = card(QStringLiteral("gnp.exe"));
+    const QImage shown = card(QStringLiteral("exe.png"));
+    const QString name
+        = QStringLiteral("bidi-") + QString(QTest::currentDataTag()).replace(' ', '-');
+    WidgetFixtures::keepArtefact(overridden, name);
+    QVERIFY(written != shown);
+    QCOMPARE(overridden, written);
 }
 
 void TestTicketItemDelegate::markupShownLiterally()
