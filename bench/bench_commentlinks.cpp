@@ -4,7 +4,8 @@
 // finding, the safe HTML and its link records) and laid out at the view's
 // width, on the GUI thread as the comments page does it. The peer in the
 // same run is a comment of the same length without a single address. "ms"
-// is the time of one comment: the window stands still that long.
+// is the time of one comment: the window stands still that long; "rows ms"
+// the part of it that makes the rows, "layout ms" the layout.
 //
 // pictureMemory: a comment picture of a few hundred kilobytes that stands
 // for 100 million pixels (made here as a PNG of 10000 x 10000 black RGB
@@ -61,12 +62,14 @@ void rowsOfOneComment(benchmark::State &state)
     QFont font;
     font.setPixelSize(15);
     qint64 totalMs = 0;
+    qint64 modelMs = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         EntityCollection collection(newComment);
         CommentsModel model(&collection);
         collection.setFromJsonArray(QJsonArray {json});
+        modelMs += clock.elapsed();
         int height = 0;
         for (int row = 0; row < model.rowCount(); ++row) {
             const auto item = model.index(row).data(CommentsModel::ItemRole).value<CommentItem>();
@@ -77,6 +80,8 @@ void rowsOfOneComment(benchmark::State &state)
         totalMs += clock.elapsed();
     }
     state.counters["ms"] = double(totalMs) / double(state.iterations());
+    state.counters["rows ms"] = double(modelMs) / double(state.iterations());
+    state.counters["layout ms"] = double(totalMs - modelMs) / double(state.iterations());
     static const char *names[] = {"anchors", "bare addresses", "no address (peer)"};
     state.SetLabel(names[kind]);
 }

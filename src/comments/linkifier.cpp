@@ -178,9 +178,10 @@ QString linkifyText(const QString &text)
     // repair works on those runs too: in a run, and where a run ends with
     // the scheme right before an anchor's start tag.
     // Only the first `length` characters are searched (see linkifiedLength);
-    // the rest is kept as it is.
+    // the rest is kept as it is, and only they are parsed: the cut is outside
+    // every tag and anchor, so their runs are those of the whole text.
     const int length = linkifiedLength(text, MaxLinkifiedLength);
-    const html::HtmlDocument document = html::HtmlDocument::parse(text);
+    const html::HtmlDocument document = html::HtmlDocument::parse(text.left(length));
     if (!document.isValid())
         return linkPieces(text.left(length)).replace(repair, QStringLiteral("\\2\\1"))
             + text.midRef(length);
