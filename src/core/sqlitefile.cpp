@@ -163,19 +163,25 @@ QStringList sqliteFallbackPaths(const QString &path)
     return paths;
 }
 
-bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere)
+bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere, QStringList *leftovers)
 {
     const QString path = db.databaseName();
     const QString name = QLatin1String(owner) + QLatin1Char(':');
-    QSqlError error = openAt(db, path);
-    if (!error.isValid()) {
+    // Files elsewhere left from runs that could not use the file in its place.
+    const auto findLeftovers = [&] {
         for (const QString &other : elsewhere ? sqliteFallbackPaths(path) : QStringList()) {
-            if (QFile::exists(other))
-                qWarning().noquote() << name << other << "is left from a run that could not use"
-                                     << path << "and is kept for recovery";
+            if (!QFile::exists(other))
+                continue;
+            qWarning().noquote() << name << other << "is left from a run that could not use"
+                                 << path;
+            if (leftovers)
+                *leftovers << other;
         }
         return true;
-    }
+    };
+    QSqlError error = openAt(db, path);
+    if (!error.isValid())
+        return findLeftovers();
     if (!needsReplacing(error))
         return db.isOpen();
     db.close();
@@ -186,7 +192,9 @@ bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere)
                              << "cannot be read or written (" + error.text() + "); kept as" << aside
                              << "and started afresh";
         error = openAt(db, path);
-        if (!error.isValid() || !needsReplacing(error))
+        if (!error.isValid())
+            return findLeftovers();
+        if (!needsReplacing(error))
             return db.isOpen();
         db.close();
     } else {

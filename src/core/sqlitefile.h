@@ -16,8 +16,11 @@ class QSqlQuery;
 // hold a store either and `elsewhere` is set, the first of
 // sqliteFallbackPaths() that can is opened, and db names that file then.
 // `owner` names the store in the log lines. False when no file could be
-// opened; the caller reports the driver's error.
-bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere = false);
+// opened; the caller reports the driver's error. When the file serves in its
+// place again while files elsewhere are left from runs that could not use
+// it, those go to *leftovers (with `elsewhere`).
+bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere = false,
+                    QStringList *leftovers = nullptr);
 
 // Where a store whose own place cannot hold it is kept, in this order: a
 // file beside it ("<path>.replacement"), then a file of its name in the

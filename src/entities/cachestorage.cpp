@@ -101,6 +101,13 @@ QString CacheStorage::filePathFor(const QString &email)
 
 // --- Opening and closing ---------------------------------------------------
 
+QStringList CacheStorage::takeLeftoverFiles()
+{
+    QStringList files;
+    files.swap(m_leftovers);
+    return files;
+}
+
 void CacheStorage::initDb()
 {
     initDb(Globals::instance().options()->currentUser().email());
@@ -125,7 +132,8 @@ void CacheStorage::initDb(const QString &signedInEmail)
     // data: for its owner alone. A damaged file is set aside, so the timer
     // actions go on being stored.
     m_notice.clear();
-    if (!openSqliteFile(m_db, "CacheStorage", true)) {
+    m_leftovers.clear();
+    if (!openSqliteFile(m_db, "CacheStorage", true, &m_leftovers)) {
         qInfo() << false << path;
         qInfo() << m_db.lastError().text();
         m_notice = QCoreApplication::translate(

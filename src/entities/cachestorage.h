@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 #include <QWaitCondition>
@@ -66,6 +67,9 @@ public:
     // What the user is to be told after the last initDb: the file is kept
     // outside its folder, or no file could be opened; empty when all is well.
     QString notice() const { return m_notice; }
+    // Files that runs kept elsewhere while this file could not be written,
+    // found by the last initDb; the action queue takes their actions back.
+    QStringList takeLeftoverFiles();
     // "<data folder>/<e-mail, encoded to stay in that folder>.db".
     static QString filePathFor(const QString &email);
 
@@ -101,6 +105,7 @@ private:
     bool m_synchronousWrite = false;
     QSqlDatabase m_db;
     QString m_notice;
+    QStringList m_leftovers;
 
     // Lives on the storage thread; background encodings run in its context.
     std::unique_ptr<QObject> m_worker;

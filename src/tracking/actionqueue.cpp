@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "entities/cachestorage.h"
 #include "entities/entitycollection.h"
+#include "tracking/leftoverstores.h"
 #include "tracking/requests/activityinputapi.h"
 #include "tracking/requests/screenshotcreateapi.h"
 #include "tracking/requests/timerchangeapi.h"
@@ -44,7 +45,11 @@ bool sameStart(const Timer &found, const Timer &wanted)
 
 ActionQueue::ActionQueue(QObject *parent)
     : ActionQueue(CacheStorage::instance().database(), parent)
-{ }
+{
+    // Actions a run kept elsewhere go before any of this run.
+    LeftoverStores(CacheStorage::instance().database())
+        .merge(CacheStorage::instance().takeLeftoverFiles());
+}
 
 ActionQueue::ActionQueue(const QSqlDatabase &database, QObject *parent)
     : QObject(parent)

@@ -2,14 +2,24 @@
 // service: a slow start, then the program killed (SIGKILL) while its timer
 // runs and started again in the same profile. What it tracked reaches the service once, and
 // the timer it left running is stopped at the last moment it was known to
-// run.
+// run; also when the run that was killed could not write its data file and
+// kept its actions in another.
+#include "entities/cachestorage.h"
 #include "fakeservice.h"
 #include "mainroad.h"
 #include "tavoprocess.h"
 #include "testneeds.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -17,6 +27,40 @@
 namespace {
 
 const QString kTest = QStringLiteral("tst_offlineroad");
+const QString kEmail = QStringLiteral("ada@example.test"); // the seeded user
+constexpr int kActivity = 4; // the type of a tracked minute's row
+
+// chattr on a file: +i keeps everyone, root too, from writing, renaming or
+// removing it.
+bool setImmutable(const QString &file, bool on)
+{
+    return QProcess::execute(QStringLiteral("/usr/bin/chattr"),
+                             {on ? QStringLiteral("+i") : QStringLiteral("-i"), file})
+        == 0;
+}
+
+// The number of rows of each type in the table "actions" of a store. The
+// program holds its store exclusively: a copy of the file and its log is
+// read (a frame written meanwhile fails its checksum and is left out).
+QHash<int, int> actionTypes(const QString &file)
+{
+    QHash<int, int> types;
+    QTemporaryDir copy;
+    const QString copied = copy.filePath("store.db");
+    if (!QFile::copy(file, copied)
+        || (QFile::exists(file + "-wal") && !QFile::copy(file + "-wal", copied + "-wal")))
+        return types;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), copied);
+        db.setDatabaseName(copied);
+        QSqlQuery query(db);
+        if (db.open() && query.exec("SELECT type, count(*) FROM actions GROUP BY type"))
+            while (query.next())
+                types.insert(query.value(0).toInt(), query.value(1).toInt());
+    }
+    QSqlDatabase::removeDatabase(copied);
+    return types;
+}
 
 } // namespace
 
@@ -28,6 +72,7 @@ private slots:
     void initTestCase();
     void cleanup();
     void killedWhileTracking();
+    void killedWithUnwritableStore();
 
 private:
     FakeService m_service;
@@ -101,6 +146,84 @@ void TestOfflineRoad::killedWhileTracking()
         return (picture.pixel(picture.width() / 2, 1) & RGB_MASK)
             != (RoadWindow::RunningBar & RGB_MASK);
     }));
+}
+
+// The user's data file cannot be written (immutable: not even root can), so
+// the run keeps its timer actions in a file beside it; the service is down
+// meanwhile. Killed, the file made writable again and started again, the
+// program sends what that run tracked: the start, its minutes and the stop
+// of the timer it left running, each once.
+void TestOfflineRoad::killedWithUnwritableStore()
+{
+    TAVO_NEED(QFile::exists("/usr/bin/chattr"), "chattr");
+    // A session of its own: nothing tracked before is in its log.
+    QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
+    QVERIFY(MainRoad::seed(m_service, 3600));
+    // Minutes tracked six times as fast (a tick then stays well below what
+    // counts as a suspend), from an hour ago, so that the last of them is not
+    // ahead of the clock of the next run.
+    const qint64 hourAgo = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+    m_tavo.setEnvironment("TAVO_TEST_ENGINE_CLOCK", QStringLiteral("6,%1").arg(hourAgo));
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", "POST"}, {"path", "/timers"}, {"status", 503}, {"times", 0}}));
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
+             qPrintable(m_tavo.errorString()));
+    // The signed-in user's data file, there before the sign-in opens it.
+    const QString store = QDir(m_tavo.dataFolder())
+                              .filePath(QFileInfo(CacheStorage::filePathFor(kEmail)).fileName());
+    const QString kept = store + ".replacement";
+    QFile empty(store);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QVERIFY(setImmutable(store, true));
+    struct Writable
+    {
+        QString file;
+        ~Writable() { setImmutable(file, false); }
+    } writable {store};
+
+    RoadWindow unwritable;
+    QVERIFY2(unwritable.signIn(m_tavo, kTest), qPrintable(unwritable.errorString()));
+    QVector<QRect> cards;
+    QVERIFY2(unwritable.waitForCards(3, "u1-main-form.png", &cards),
+             qPrintable(unwritable.errorString()));
+    QVERIFY2(unwritable.pickTask(cards.first(), "u2-task-picked.png"),
+             qPrintable(unwritable.errorString()));
+    QVERIFY2(unwritable.startWithConsent("u3-consent.png", "u4-running.png"),
+             qPrintable(unwritable.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(actionTypes(kept).value(kActivity) >= 2, 90000);
+
+    const qint64 main = m_tavo.mainPid();
+    QVERIFY(main > 0);
+    QCOMPARE(::kill(pid_t(main), SIGKILL), 0);
+    m_tavo.stop();
+    QVERIFY(m_service.settleClients(10000));
+    QVERIFY(MainRoad::timerLog(m_service, "start").isEmpty());
+    const QHash<int, int> stored = actionTypes(kept);
+    QCOMPARE(stored.value(1), 1);
+    QCOMPARE(actionTypes(store), (QHash<int, int>()));
+
+    QVERIFY(setImmutable(store, false));
+    QVERIFY(m_service.clearScripts());
+    m_tavo.setEnvironment("TAVO_TEST_ENGINE_CLOCK", QString());
+    QVERIFY2(m_tavo.restart(), qPrintable(m_tavo.errorString()));
+    const QJsonArray stops = MainRoad::waitForTimerLog(m_service, "stop", 1, 90000);
+    QCOMPARE(stops.size(), 1);
+    QVERIFY(m_service.settleClients(10000));
+    const QJsonArray starts = MainRoad::timerLog(m_service, "start");
+    QCOMPARE(starts.size(), 1);
+    const QJsonArray minutes = MainRoad::timerLog(m_service, "activity");
+    QCOMPARE(minutes.size(), stored.value(kActivity));
+    const int timerId = starts.first().toObject().value("id_timer").toInt();
+    QCOMPARE(stops.first().toObject().value("id_timer").toInt(), timerId);
+    for (const QJsonValue &minute : minutes)
+        QCOMPARE(minute.toObject().value("id_timer").toInt(), timerId);
+    QVERIFY2(m_tavo.waitForLog("are back in their place"),
+             "see artefacts/tst_offlineroad/logs.txt");
+    QVERIFY(!QFile::exists(kept));
+    qInfo("after the kill with an unwritable store: %d start, %d minutes, %d stop",
+          int(starts.size()), int(minutes.size()), int(stops.size()));
 }
 
 QTEST_MAIN(TestOfflineRoad)

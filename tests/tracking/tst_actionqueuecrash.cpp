@@ -510,18 +510,22 @@ void TestActionQueueCrash::unwritableStore_data()
 {
     QTest::addColumn<QString>("place");
     QTest::addColumn<bool>("elsewhere"); // kept outside the data folder
+    QTest::addColumn<bool>("writableAgain"); // the folder, before the drain
 
-    QTest::newRow("folder in its place") << "folder" << false;
-    QTest::newRow("read-only file") << "read-only file" << false;
-    QTest::newRow("read-only folder") << "read-only folder" << true;
+    QTest::newRow("folder in its place") << "folder" << false << false;
+    QTest::newRow("read-only file") << "read-only file" << false << false;
+    QTest::newRow("read-only folder") << "read-only folder" << true << false;
+    QTest::newRow("read-only folder, writable again") << "read-only folder" << true << true;
 }
 
 // Two fillers as the second user, each killed, then a drain as that user:
-// the service takes every action.
+// the service takes every action, also when the drain finds the data folder
+// writable again and the actions in the file kept elsewhere.
 void TestActionQueueCrash::unwritableStore()
 {
     QFETCH(QString, place);
     QFETCH(bool, elsewhere);
+    QFETCH(bool, writableAgain);
     TAVO_NEED(OtherUser::available(), "root and setpriv, for a user the store is not writable for");
     OtherUser user;
     QVERIFY(user.make());
@@ -585,11 +589,18 @@ void TestActionQueueCrash::unwritableStore()
         QCOMPARE(QDir(user.dataDir()).entryList({"*.damaged-*"}, QDir::AllEntries).size(), 1);
         QVERIFY(QFileInfo(store).isFile());
     }
+    if (writableAgain)
+        QVERIFY(OtherUser::mine(user.dataDir()));
 
     std::unique_ptr<QProcess> drainer(user.start({kDrainSwitch, m_service.baseUrl(), ca}));
     QVERIFY(drainer->waitForFinished(180000));
     const QByteArray out = drainer->readAllStandardOutput();
     QVERIFY2(drainer->exitCode() == 0 && out.endsWith("drained\n"), out.constData());
+    if (writableAgain) {
+        // The drain used the file in its place and took the other's actions.
+        QVERIFY2(!QFile::exists(keptIn), qPrintable(keptIn));
+        QVERIFY(QFileInfo(store).isFile());
+    }
     m_retries.clear();
     m_retries.insert(QString(), out.count("retry\n"));
     checkDelivered(lastPrinted);
