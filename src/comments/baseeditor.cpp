@@ -40,6 +40,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 const QColor kButtonColor(0x59, 0x59, 0x59);
@@ -544,18 +546,35 @@ void BaseEditor::startAttachment(const QString &path, bool deleteAfterUpload)
         return true;
     }));
     const QPointer<AttachWidget> shown(tile);
-    connect(tile, &AttachWidget::cancelled, this,
-            [this, key, upload] { removeAttachment(key, upload); });
+    // Whether the upload has not ended yet: until its finished or error, or
+    // until it is cancelled before it was sent.
+    const auto pending = std::make_shared<bool>(true);
+    connect(tile, &AttachWidget::cancelled, this, [this, key, upload, pending] {
+        const bool unsent = !(upload && upload->isBusy());
+        removeAttachment(key, upload);
+        // Not sent yet (its file still being copied): no reply will end it,
+        // so it ends here.
+        if (unsent && *pending) {
+            *pending = false;
+            if (upload)
+                disconnect(upload, nullptr, this, nullptr);
+            attachmentUploadingFinished();
+        }
+    });
     connect(tile, &AttachWidget::lostFocus, this, [this] { textEdit->setFocus(); });
     connect(tile, &AttachWidget::textChanged, this, [this, key](const QString &text) {
         if (attachments.contains(key))
             attachments[key].caption = text;
     });
-    connect(request, &BaseAPI::finished, this, [this, key, upload, shown, path, deleteAfterUpload] {
-        onAttachmentUploaded(key, upload, shown, path, deleteAfterUpload);
+    connect(request, &BaseAPI::finished, this,
+            [this, key, upload, shown, path, deleteAfterUpload, pending] {
+                *pending = false;
+                onAttachmentUploaded(key, upload, shown, path, deleteAfterUpload);
+            });
+    connect(request, &BaseAPI::error, this, [this, key, upload, shown, path, pending] {
+        *pending = false;
+        onAttachmentFailed(key, upload, shown, path);
     });
-    connect(request, &BaseAPI::error, this,
-            [this, key, upload, shown, path] { onAttachmentFailed(key, upload, shown, path); });
     syncButton->connectApi(request);
     attachmentUploadingStarted();
     qInfo() << "Sending file:" << path;

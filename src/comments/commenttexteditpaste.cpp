@@ -20,6 +20,8 @@
 #include <QTextCursor>
 #include <QtConcurrent>
 
+#include <memory>
+
 namespace {
 
 bool isMediaName(const QString &name)
@@ -126,12 +128,25 @@ void CommentTextEdit::embedUpload(const QString &name, const QString &path,
         if (shown)
             hideTile(shown, text);
     });
-    connect(tile, &AttachWidget::cancelled, this, [this, shown, upload, n] {
+    // Whether the upload has not ended yet: from inlineUploadStarted until
+    // its finished or error, or until it is cancelled before it was sent.
+    const auto pending = std::make_shared<bool>(true);
+    connect(tile, &AttachWidget::cancelled, this, [this, shown, upload, n, pending] {
         // A running upload ends in its error, which removes the tile.
-        if (upload && upload->isBusy())
+        if (upload && upload->isBusy()) {
             upload->abort();
-        else if (shown)
+            return;
+        }
+        if (shown)
             removeTile(shown, n);
+        // Not sent yet (its file still being copied, its picture still
+        // being encoded): no reply will end it, so it ends here.
+        if (*pending) {
+            *pending = false;
+            if (upload)
+                disconnect(upload, nullptr, this, nullptr);
+            emit inlineUploadFinished();
+        }
     });
     connect(tile, &QObject::destroyed, this, [upload] {
         if (upload)
@@ -144,7 +159,8 @@ void CommentTextEdit::embedUpload(const QString &name, const QString &path,
     }));
 
     const bool image = encoding != nullptr;
-    connect(request, &BaseAPI::finished, this, [this, shown, upload, n, image] {
+    connect(request, &BaseAPI::finished, this, [this, shown, upload, n, image, pending] {
+        *pending = false;
         qDebug() << (image ? "CommentTextEdit::attachmetApi2::Finished"
                            : "CommentTextEdit::attachmetApi::Finished")
                  << shown.data();
@@ -167,7 +183,8 @@ void CommentTextEdit::embedUpload(const QString &name, const QString &path,
             upload->deleteLater();
         emit inlineUploadFinished();
     });
-    connect(request, &BaseAPI::error, this, [this, shown, upload, n] {
+    connect(request, &BaseAPI::error, this, [this, shown, upload, n, pending] {
+        *pending = false;
         if (upload)
             upload->deleteLater();
         if (shown)

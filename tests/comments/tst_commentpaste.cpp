@@ -11,9 +11,11 @@
 #include "comments/viewertextedit.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "entities/requests/commentcreateattachmentapi.h"
 #include "fakeservice.h"
 #include "gallery/displayimage.h"
 #include "gallery/videoplayercontrols.h"
+#include "heldpool.h"
 #include "logcapture.h"
 #include "platform/media/mediaplayer.h"
 #include "platform/media/mediarenderer.h"
@@ -34,6 +36,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 
 using namespace WidgetFixtures;
 
@@ -83,6 +86,7 @@ private slots:
     void screenshotsAreNumbered();
     void selectionBecomesTheCaption();
     void failedUploadRemovesTheTile();
+    void cancelDuringUpload_data();
     void cancelDuringUpload();
     void closingDuringUpload();
     void lateReplyFillsAHiddenTile();
@@ -265,27 +269,53 @@ void TestCommentPaste::failedUploadRemovesTheTile()
     QVERIFY(input.attachHandler()->positions.isEmpty());
 }
 
+void TestCommentPaste::cancelDuringUpload_data()
+{
+    QTest::addColumn<bool>("sent");
+    // The file is copied off the GUI thread before its upload goes out: a
+    // cancel then has no reply to end the upload.
+    QTest::newRow("while the file is copied") << false;
+    QTest::newRow("while it is sent") << true;
+}
+
 void TestCommentPaste::cancelDuringUpload()
 {
+    QFETCH(bool, sent);
     QVERIFY(service.script(
         QJsonObject {{"path", "/comments/create-attachments"}, {"pass", true}, {"delayMs", 3000}}));
     Input input;
     input.show();
     QVERIFY(QTest::qWaitForWindowExposed(&input));
+    QSignalSpy started(&input, &CommentTextEdit::inlineUploadStarted);
     QSignalSpy finished(&input, &CommentTextEdit::inlineUploadFinished);
+    std::optional<HeldPool> held;
+    if (!sent)
+        held.emplace();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(dir.filePath("clip.mp4"))});
     input.insertFromMimeData(&data);
     QPointer<AttachWidget> tile = input.tiles().value(0);
     QVERIFY(tile);
+    const QPointer<CommentCreateAttachmentAPI> upload
+        = input.inlineAttachments.value(input.inlineAttachments.firstKey()).request;
+    QVERIFY(upload);
+    if (sent)
+        QTRY_VERIFY(upload && upload->isBusy());
+    else
+        QVERIFY(!upload->isBusy());
     input.grab();
     QVERIFY(tile->crossButton()->isVisible());
     LogCapture log;
     QTest::mouseClick(tile->crossButton(), Qt::LeftButton);
+    // Every upload that started ends once, or the editor waits for it.
     QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(started.count(), 1);
     QTRY_VERIFY(!tile);
     QVERIFY(input.inlineAttachments.isEmpty());
     QVERIFY(!input.document()->isUndoAvailable());
+    held.reset();
+    QTRY_VERIFY(!upload);
+    QCOMPARE(finished.count(), 1);
 }
 
 // An input closed while its upload is still on the way: the tile aborts the

@@ -6,7 +6,9 @@
 #include "comments/commenttextedit.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "entities/requests/commentcreateattachmentapi.h"
 #include "fakeservice.h"
+#include "heldpool.h"
 #include "logcapture.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/fontellobutton.h"
@@ -24,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace WidgetFixtures;
 
@@ -89,6 +93,7 @@ private slots:
     void uploadOutcomes();
     void mediaGoIntoTheText();
     void removingTiles();
+    void removingATileBeforeItsUploadIsSent();
     void clearingAbortsRunningUploads();
     void voiceMessageFile_data();
     void voiceMessageFile();
@@ -327,6 +332,33 @@ void TestEditorAttachments::removingTiles()
     QVERIFY(editor.sendButton()->isEnabled());
     QVERIFY(!openBox());
     QVERIFY(editor.attachmentArea->isHidden());
+}
+
+void TestEditorAttachments::removingATileBeforeItsUploadIsSent()
+{
+    // The file is copied off the GUI thread before its upload goes out; the
+    // pool is held, so the tile goes before that.
+    const QString path = writeFile(dir.filePath("unsent.txt"), "unsent");
+    Editor editor;
+    editor.show();
+    std::optional<HeldPool> held(std::in_place);
+    editor.attachFiles({path}, false);
+    QCOMPARE(editor.uploadsRunning, 1);
+    QVERIFY(!editor.sendButton()->isEnabled());
+    const QPointer<CommentCreateAttachmentAPI> upload = editor.attachments.value(1).request;
+    QVERIFY(upload && !upload->isBusy());
+    QPointer<AttachWidget> tile = editor.tiles().value(0);
+    QVERIFY(tile);
+    QTest::mouseClick(tile->crossButton(), Qt::LeftButton);
+    // The editor no longer waits for it: Send works again.
+    QCOMPARE(editor.uploadsRunning, 0);
+    QVERIFY(editor.sendButton()->isEnabled());
+    QTRY_VERIFY(!tile);
+    held.reset();
+    QTRY_VERIFY(!upload);
+    QCOMPARE(editor.uploadsRunning, 0);
+    QVERIFY(uploads().isEmpty());
+    QVERIFY(!openBox());
 }
 
 void TestEditorAttachments::clearingAbortsRunningUploads()
