@@ -23,6 +23,7 @@
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/screenshotagreementform.h"
+#include "widgets/afterfirstpaint.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
@@ -101,8 +102,10 @@ MainWindow::MainWindow(QWidget *parent)
     installEventFilter(this);
 
     buildTray();
-    // From now on there is always a capture window, hidden between uses.
-    hub.wireCaptureFrame();
+    // From the first paint on there is always a capture window, hidden
+    // between uses. Building it (its recording controls, the sound devices)
+    // waits until the first page is on screen.
+    AfterFirstPaint::run(this, [] { Globals::instance().wireCaptureFrame(); });
     KeyMouseEventsTracker::instance()->start();
 }
 
