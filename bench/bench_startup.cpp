@@ -3,7 +3,10 @@
 // both on the same display in the same run, alternating. Then, once the
 // window has been up for a while, the memory of each: resident, proportional
 // (shared pages split among their users) and anonymous, of tavo's main
-// process and of its launcher. Prints the medians and their ratios.
+// process and of its launcher. The minimal window runs without OpenGL, as
+// tavo does (it sets QT_XCB_GL_INTEGRATION=none for itself). Each run is one
+// round of a pair; prints min, median and max of each figure and of the
+// per-round ratios.
 //
 //   bench_startup [runs]        (DISPLAY must be set; default 11 runs)
 //
@@ -136,6 +139,9 @@ Run timeToWindow(const QByteArray &program, const QByteArray &home, const char *
             }
             chmod((home + "/XDG_RUNTIME_DIR").constData(), 0700);
         }
+        // The reference as tavo runs: without the GL driver stack.
+        if (!launched)
+            setenv("QT_XCB_GL_INTEGRATION", "none", 1);
         execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -169,13 +175,26 @@ int ignoreXError(Display *, XErrorEvent *)
     return 0;
 }
 
-double median(QVector<double> values)
+struct Spread
 {
+    double min = -1;
+    double median = -1;
+    double max = -1;
+};
+
+Spread spreadOf(QVector<double> values)
+{
+    Spread spread;
+    if (values.isEmpty())
+        return spread;
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+    spread.min = values.first();
+    spread.median = values.at(values.size() / 2);
+    spread.max = values.last();
+    return spread;
 }
 
-// Medians of a series of runs of one kind.
+// The figures of a series of runs of one kind.
 struct Series
 {
     QVector<double> ms, rss, pss, anonymous, launcherRss, launcherPss;
@@ -191,18 +210,39 @@ struct Series
     }
 };
 
+QVector<double> ratios(const QVector<double> &a, const QVector<double> &b)
+{
+    QVector<double> out;
+    for (int i = 0; i < a.size() && i < b.size(); ++i)
+        out << (b.at(i) > 0 ? a.at(i) / b.at(i) : 0);
+    return out;
+}
+
+void line(const char *kind, const char *name, const QVector<double> &values)
+{
+    const Spread s = spreadOf(values);
+    std::printf("%-12s %-28s %9.2f %9.2f %9.2f\n", kind, name, s.min, s.median, s.max);
+}
+
 void report(const char *kind, const Series &tavo, const Series &reference, int settleMs)
 {
-    const double mt = median(tavo.ms), mr = median(reference.ms);
-    std::printf("%s: tavo %.1f ms, reference %.1f ms, ratio %.2f\n", kind, mt, mr, mt / mr);
-    std::printf("%s, memory after %d ms (MB): tavo main process RSS %.1f, PSS %.1f, anonymous "
-                "%.1f; launcher RSS %.1f, PSS %.1f; reference RSS %.1f, PSS %.1f, anonymous "
-                "%.1f; ratios RSS %.2f, PSS %.2f, anonymous %.2f\n",
-                kind, settleMs, median(tavo.rss), median(tavo.pss), median(tavo.anonymous),
-                median(tavo.launcherRss), median(tavo.launcherPss), median(reference.rss),
-                median(reference.pss), median(reference.anonymous),
-                median(tavo.rss) / median(reference.rss), median(tavo.pss) / median(reference.pss),
-                median(tavo.anonymous) / median(reference.anonymous));
+    std::printf("\n%-12s %-28s %9s %9s %9s\n", kind, "(memory after settle, MB)", "min", "median",
+                "max");
+    line(kind, "tavo to window (ms)", tavo.ms);
+    line(kind, "reference to window (ms)", reference.ms);
+    line(kind, "ratio to window", ratios(tavo.ms, reference.ms));
+    line(kind, "tavo main RSS", tavo.rss);
+    line(kind, "tavo main PSS", tavo.pss);
+    line(kind, "tavo main anonymous", tavo.anonymous);
+    line(kind, "tavo launcher RSS", tavo.launcherRss);
+    line(kind, "tavo launcher PSS", tavo.launcherPss);
+    line(kind, "reference RSS", reference.rss);
+    line(kind, "reference PSS", reference.pss);
+    line(kind, "reference anonymous", reference.anonymous);
+    line(kind, "ratio RSS", ratios(tavo.rss, reference.rss));
+    line(kind, "ratio PSS", ratios(tavo.pss, reference.pss));
+    line(kind, "ratio anonymous", ratios(tavo.anonymous, reference.anonymous));
+    std::printf("(memory read %d ms after each window showed)\n", settleMs);
 }
 
 } // namespace
