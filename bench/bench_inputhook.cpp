@@ -1,30 +1,34 @@
-// The input hook's event path.
+// The input hook's event path, against a bare RECORD client.
 //
-// dispatchPath: one X motion event through the translator, the worker's
-// dispatch and the tracker's distance arithmetic, all in one thread: the
-// CPU the program spends per event.
+//   bench_inputhook [rounds] [moves-before-latency]     (DISPLAY must be set)
 //
-// recordedBurst/*: a burst of XTEST motion events through the X server;
-// how many events per second reach the counters of the running hook,
-// against a bare RECORD client that only counts what it receives. Moves
-// reach the hook's counters in batches, the last one up to
-// HookRecordBatch::kDelayMs after it arrived: the hook's time includes that
-// wait.
+// Every party runs in a process of its own: this program (the driver) starts
+// itself twice more, once as the hook (the tracker's hook, its batches and
+// its GUI-thread handlers, with a registered hot key) and once as a bare
+// RECORD client that only counts what it receives, and generates the events
+// itself through XTEST. Both recorders see the same events at the same time.
+// Per round (default 5) and per recorder:
 //
-// cpuAtRate/*: the process's CPU time (without the thread that generates the
-// events) while the server sends 1000 motion events per second, and with
-// none at all, for the running hook and for the bare RECORD client; both
-// run the same Qt event loop meanwhile. idleSleepPollReference is what a
-// watch that polls its display and sleeps 1 ms between polls would cost.
+// - cpu at 1000 moves/s: the recorder's CPU time (getrusage of its own
+//   process, every thread) while the server sends 1000 motion events per
+//   second for three seconds, as a share of a core; then the same with no
+//   input at all;
+// - hot-key latency: the driver presses Ctrl+Shift+K through XTEST 20 times
+//   among moves at 1000/s; the time from the press leaving the driver to the
+//   hook's GlobalHotKey::activated, and to the bare client's receipt of the
+//   press, both read on CLOCK_MONOTONIC; the round's median and worst.
 //
-// hotKeyLatency/*: XTEST presses a registered hot key, with the mouse still
-// or moving at 1000 events per second; the time from the press leaving for
-// the server to the hot key's activated() signal, and for the bare RECORD
-// client to the press's arrival (median and worst of the run). The server
-// holds recorded data until its buffer fills or it flushes its clients; a
-// round trip after the press makes it flush, as a desktop's busy clients do.
+// Then, unless moves-before-latency is 0 (default 1,000,000), the driver
+// sends that many moves in a burst, waits until both recorders counted them
+// all, and measures the hot-key latency again for every round.
 //
-// The recorded cases need a display with RECORD and XTEST (DISPLAY).
+// Reported: min, median and max over the rounds, and the ratio hook / bare
+// per round. The server holds recorded data until its buffer fills or it
+// flushes its clients; a round trip after the press makes it flush, as a
+// desktop's busy clients keep doing.
+//
+// Last, dispatchPath (Google Benchmark): one X motion event through the
+// translator and the worker's handling of a single move, in this process.
 
 #include "core/globalhotkey.h"
 #include "core/globals.h"
@@ -34,9 +38,10 @@
 #include "tracking/uiohookworker.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <X11/Xlib.h>
@@ -49,23 +54,27 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kBurst = 20000;
 constexpr int kRateSeconds = 3;
+constexpr int kMovesPerSecond = 1000;
+constexpr int kPresses = 20;
 
-class NoKeys : public XKeyLookup
+std::int64_t monotonicNs()
 {
-public:
-    std::uint16_t rawCode(unsigned keycode) override { return std::uint16_t(keycode); }
-    char32_t character(unsigned, unsigned) override { return 0; }
-};
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 double processCpuSeconds()
 {
@@ -75,44 +84,14 @@ double processCpuSeconds()
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-double threadCpuSeconds()
+void say(const std::string &line)
 {
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
+    const std::string text = line + "\n";
+    const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+    (void)written;
 }
 
-// Waits in the Qt event loop (so queued signals are handled) for ms.
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Generates motion events through XTEST on a connection of its own.
-// With a rate of 0 it sends count events at once; otherwise it paces them
-// for the given time. Returns its own CPU time.
-double generateMotion(int count, int perSecond)
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
-    const double cpuStart = threadCpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i) {
-        XTestFakeMotionEvent(display, -1, 100 + (i % 2) * 7, 100 + (i % 3) * 5, CurrentTime);
-        if (perSecond > 0) {
-            XFlush(display);
-            std::this_thread::sleep_until(
-                start + std::chrono::microseconds(1000000LL * (i + 1) / perSecond));
-        }
-    }
-    XSync(display, False);
-    const double cpu = threadCpuSeconds() - cpuStart;
-    XCloseDisplay(display);
-    return cpu;
-}
+// ---- the parties ------------------------------------------------------------
 
 // The reference receiver: a RECORD client that only counts device events.
 class BareRecorder
@@ -131,6 +110,7 @@ public:
         m_context = XRecordCreateContext(m_control, 0, &clients, 1, &range, 1);
         XFree(range);
         XSync(m_control, False);
+        m_watchedKey = XKeysymToKeycode(m_control, XK_k);
         m_thread = std::thread([this] {
             XRecordEnableContext(m_data, m_context, &BareRecorder::intercept,
                                  reinterpret_cast<XPointer>(this));
@@ -149,9 +129,6 @@ public:
         XCloseDisplay(m_control);
     }
     int count() const { return m_count.load(); }
-    // Presses of one key code.
-    void watchKey(int keycode) { m_watchedKey.store(keycode); }
-    int keyPresses() const { return m_keys.load(); }
 
 private:
     static void intercept(XPointer closure, XRecordInterceptData *data)
@@ -160,9 +137,9 @@ private:
         if (data->category == XRecordStartOfData) {
             self->m_started.store(true);
         } else if (data->category == XRecordFromServer) {
-            self->m_count.fetch_add(1);
-            if ((data->data[0] & 0x7f) == KeyPress && data->data[1] == self->m_watchedKey.load())
-                self->m_keys.fetch_add(1);
+            self->m_count.fetch_add(1, std::memory_order_relaxed);
+            if ((data->data[0] & 0x7f) == KeyPress && data->data[1] == self->m_watchedKey)
+                say("hot " + std::to_string(monotonicNs()));
         }
         XRecordFreeData(data);
     }
@@ -173,8 +150,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_started {false};
     std::atomic<int> m_count {0};
-    std::atomic<int> m_keys {0};
-    std::atomic<int> m_watchedKey {-1};
+    int m_watchedKey = -1;
 };
 
 bool startHook()
@@ -195,12 +171,302 @@ bool startHook()
     return started;
 }
 
-void stopHook()
+// A recorder process: "ready" once recording, then on each "cpu" line from
+// the driver its CPU seconds and the mouse and keyboard events it counted,
+// "hot <ns>" whenever the hot key arrives, and it ends on "quit".
+int runParty(const QString &party)
 {
-    Globals::instance().setTracking(false);
-    KeyMouseEventsTracker::instance()->stopUiohookWorker();
+    const bool hook = party == QLatin1String("hook");
+    BareRecorder bare;
+    GlobalHotKey hotKey;
+    if (hook) {
+        if (!hotKey.setShortcut(QStringLiteral("CTRL+SHIFT+K")) || !startHook())
+            return 1;
+        QObject::connect(&hotKey, &GlobalHotKey::activated,
+                         [] { say("hot " + std::to_string(monotonicNs())); });
+    } else if (!bare.start()) {
+        return 1;
+    }
+    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(buffer, std::size_t(got));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
+            const std::string command = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (command == "cpu") {
+                const long events
+                    = hook ? long(tracker->mouseCount()) + tracker->keyCount() : bare.count();
+                say("cpu " + std::to_string(processCpuSeconds()) + " " + std::to_string(events));
+            } else if (command == "quit") {
+                QCoreApplication::quit();
+            }
+        }
+    });
+    say("ready");
+    QCoreApplication::exec();
+    if (hook)
+        KeyMouseEventsTracker::instance()->stopUiohookWorker();
+    else
+        bare.stop();
+    return 0;
 }
 
+// ---- the driver -------------------------------------------------------------
+
+struct Stats
+{
+    double min = 0, median = 0, max = 0;
+};
+
+Stats stats(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back()};
+}
+
+void printRow(const char *name, const std::vector<double> &values, const char *unit)
+{
+    const Stats s = stats(values);
+    std::printf("  %-34s %9.3f %9.3f %9.3f  %s\n", name, s.min, s.median, s.max, unit);
+}
+
+std::vector<double> ratios(const std::vector<double> &a, const std::vector<double> &b)
+{
+    std::vector<double> r;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        r.push_back(b[i] > 0 ? a[i] / b[i] : 0);
+    return r;
+}
+
+// One recorder process and the lines it wrote.
+class Party
+{
+public:
+    bool start(const QString &name)
+    {
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--party"), name});
+        return m_process.waitForStarted(10000) && waitLine("ready", 20000).size() > 0;
+    }
+    void quit()
+    {
+        m_process.write("quit\n");
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+    }
+    // CPU seconds and events counted so far.
+    std::pair<double, long> cpu()
+    {
+        m_process.write("cpu\n");
+        const QStringList words = waitLine("cpu", 10000).split(QLatin1Char(' '));
+        return {words.value(1).toDouble(), words.value(2).toLong()};
+    }
+    // The next "hot" time after press (ns), or -1.
+    double latencyMs(std::int64_t pressNs, int timeoutMs)
+    {
+        const QString line = waitLine("hot", timeoutMs);
+        if (line.isEmpty())
+            return -1;
+        return (line.section(QLatin1Char(' '), 1).toLongLong() - pressNs) / 1e6;
+    }
+    void dropHotLines()
+    {
+        m_lines.erase(
+            std::remove_if(m_lines.begin(), m_lines.end(),
+                           [](const QString &l) { return l.startsWith(QLatin1String("hot")); }),
+            m_lines.end());
+    }
+
+private:
+    QString waitLine(const char *word, int timeoutMs)
+    {
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            for (auto it = m_lines.begin(); it != m_lines.end(); ++it) {
+                if (it->startsWith(QLatin1String(word))) {
+                    const QString line = *it;
+                    m_lines.erase(it);
+                    return line;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return QString();
+            if (m_process.canReadLine() || m_process.waitForReadyRead(int(left.count()))) {
+                while (m_process.canReadLine())
+                    m_lines << QString::fromLatin1(m_process.readLine()).trimmed();
+            } else if (m_process.state() != QProcess::Running) {
+                return QString();
+            }
+        }
+    }
+
+    QProcess m_process;
+    QStringList m_lines;
+};
+
+// Sends count motion events through XTEST, paced at perSecond (0: at once).
+void generateMotion(int count, int perSecond)
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        XTestFakeMotionEvent(display, -1, 100 + i % 61, 100 + i % 37, CurrentTime);
+        if (perSecond > 0) {
+            XFlush(display);
+            std::this_thread::sleep_until(
+                start + std::chrono::microseconds(1000000LL * (i + 1) / perSecond));
+        } else if (i % 5000 == 4999) {
+            XSync(display, False);
+        }
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// Each recorder's share of a core while count moves go out at the rate.
+void cpuRound(Party &hook, Party &bare, int perSecond, std::vector<double> &hookShare,
+              std::vector<double> &bareShare)
+{
+    const auto hookStart = hook.cpu();
+    const auto bareStart = bare.cpu();
+    const auto start = std::chrono::steady_clock::now();
+    if (perSecond > 0)
+        generateMotion(perSecond * kRateSeconds, perSecond);
+    else
+        std::this_thread::sleep_for(std::chrono::seconds(kRateSeconds));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last batch
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    hookShare.push_back(100 * (hook.cpu().first - hookStart.first) / seconds);
+    bareShare.push_back(100 * (bare.cpu().first - bareStart.first) / seconds);
+}
+
+// kPresses hot-key presses among moves at 1000/s; each recorder's median and
+// worst latency of the round.
+void latencyRound(Display *display, Party &hook, Party &bare, std::vector<double> &hookMedian,
+                  std::vector<double> &bareMedian, std::vector<double> &hookWorst,
+                  std::vector<double> &bareWorst)
+{
+    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode k = XKeysymToKeycode(display, XK_k);
+    const auto key = [display](KeyCode code, bool down) {
+        XTestFakeKeyEvent(display, code, down, CurrentTime);
+        XFlush(display);
+    };
+    std::thread motion(generateMotion, kMovesPerSecond * kPresses / 20, kMovesPerSecond);
+    std::vector<double> h, b;
+    for (int press = 0; press < kPresses; ++press) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40 + press % 7));
+        key(control, true);
+        key(shift, true);
+        XSync(display, False);
+        hook.dropHotLines();
+        bare.dropHotLines();
+        const std::int64_t pressed = monotonicNs();
+        key(k, true);
+        XSync(display, False);
+        h.push_back(hook.latencyMs(pressed, 2000));
+        b.push_back(bare.latencyMs(pressed, 2000));
+        key(k, false);
+        key(shift, false);
+        key(control, false);
+    }
+    motion.join();
+    std::sort(h.begin(), h.end());
+    std::sort(b.begin(), b.end());
+    hookMedian.push_back(h[h.size() / 2]);
+    bareMedian.push_back(b[b.size() / 2]);
+    hookWorst.push_back(h.front() < 0 ? 9999 : h.back()); // a lost press shows as 9999
+    bareWorst.push_back(b.front() < 0 ? 9999 : b.back());
+}
+
+void latencyRounds(Display *display, Party &hook, Party &bare, int rounds, const char *title)
+{
+    std::vector<double> hm, bm, hw, bw;
+    for (int round = 0; round < rounds; ++round)
+        latencyRound(display, hook, bare, hm, bm, hw, bw);
+    std::printf("%s                              min    median       max\n", title);
+    printRow("hook, median of the round", hm, "ms");
+    printRow("bare RECORD, median of the round", bm, "ms");
+    printRow("hook, worst of the round", hw, "ms");
+    printRow("bare RECORD, worst of the round", bw, "ms");
+}
+
+int runDriver(int rounds, long movesBefore)
+{
+    Display *display = XOpenDisplay(nullptr);
+    Party hook;
+    Party bare;
+    if (!display || !hook.start(QStringLiteral("hook")) || !bare.start(QStringLiteral("bare"))) {
+        std::fprintf(stderr, "bench_inputhook: no display or a recorder did not start\n");
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> hookBusy, bareBusy, hookIdle, bareIdle;
+    for (int round = 0; round < rounds; ++round) {
+        cpuRound(hook, bare, kMovesPerSecond, hookBusy, bareBusy);
+        cpuRound(hook, bare, 0, hookIdle, bareIdle);
+    }
+    std::printf("cpu, %% of a core (%d rounds)                 min    median       max\n", rounds);
+    printRow("hook at 1000 moves/s", hookBusy, "%");
+    printRow("bare RECORD at 1000 moves/s", bareBusy, "%");
+    printRow("hook / bare at 1000 moves/s", ratios(hookBusy, bareBusy), "x");
+    printRow("hook idle", hookIdle, "%");
+    printRow("bare RECORD idle", bareIdle, "%");
+    std::fflush(stdout);
+
+    latencyRounds(display, hook, bare, rounds, "hot-key latency, fresh");
+    std::fflush(stdout);
+    if (movesBefore > 0) {
+        const long hookBefore = hook.cpu().second;
+        const long bareBefore = bare.cpu().second;
+        generateMotion(int(movesBefore), 0);
+        // Until both counted every move (the hook counts what it folded).
+        for (int wait = 0; wait < 600; ++wait) {
+            if (hook.cpu().second - hookBefore >= movesBefore
+                && bare.cpu().second - bareBefore >= movesBefore)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::printf("moves counted: hook %ld, bare %ld of %ld\n", hook.cpu().second - hookBefore,
+                    bare.cpu().second - bareBefore, movesBefore);
+        char title[80];
+        std::snprintf(title, sizeof title, "hot-key latency after %ld moves", movesBefore);
+        latencyRounds(display, hook, bare, rounds, title);
+    }
+    hook.quit();
+    bare.quit();
+    XCloseDisplay(display);
+    std::fflush(stdout);
+    return 0;
+}
+
+class NoKeys : public XKeyLookup
+{
+public:
+    std::uint16_t rawCode(unsigned keycode) override { return std::uint16_t(keycode); }
+    char32_t character(unsigned, unsigned) override { return 0; }
+};
+
+// One motion event through the translator and the worker's handling of a
+// single move, in one thread.
 void dispatchPath(benchmark::State &state)
 {
     NoKeys keys;
@@ -221,190 +487,9 @@ void dispatchPath(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-void recordedBurst(benchmark::State &state, bool hook)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("no display");
-        return;
-    }
-    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
-    BareRecorder bare;
-    if (hook ? !startHook() : !bare.start()) {
-        state.SkipWithError("recording did not start");
-        return;
-    }
-    for (auto _ : state) {
-        tracker->resetCounts();
-        const int before = bare.count();
-        QElapsedTimer timer;
-        timer.start();
-        std::thread generator(generateMotion, kBurst, 0);
-        const auto received = [&] {
-            return hook ? tracker->mouseCount() : bare.count() - before;
-        };
-        while (received() < kBurst && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        generator.join();
-        state.SetIterationTime(seconds);
-        state.counters["events_per_second"] = received() / seconds;
-    }
-    if (hook)
-        stopHook();
-    else
-        bare.stop();
-    spin(100);
-}
-
-void cpuAtRate(benchmark::State &state, int perSecond, bool hook)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("no display");
-        return;
-    }
-    BareRecorder bare;
-    if (hook ? !startHook() : !bare.start()) {
-        state.SkipWithError("recording did not start");
-        return;
-    }
-    spin(200);
-    for (auto _ : state) {
-        double generatorCpu = 0;
-        const double cpuStart = processCpuSeconds();
-        const double mainStart = threadCpuSeconds();
-        QElapsedTimer timer;
-        timer.start();
-        std::thread generator([&] {
-            if (perSecond > 0)
-                generatorCpu = generateMotion(perSecond * kRateSeconds, perSecond);
-            else
-                std::this_thread::sleep_for(std::chrono::seconds(kRateSeconds));
-        });
-        while (timer.elapsed() < kRateSeconds * 1000)
-            spin(50);
-        generator.join();
-        spin(50); // the last queued events
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        const double cpu = processCpuSeconds() - cpuStart - generatorCpu;
-        state.SetIterationTime(seconds);
-        state.counters["cpu_percent"] = 100 * cpu / seconds;
-        state.counters["gui_thread_percent"] = 100 * (threadCpuSeconds() - mainStart) / seconds;
-    }
-    if (hook)
-        stopHook();
-    else
-        bare.stop();
-    spin(100);
-}
-
-// From a key press leaving for the server to the hot key's activated()
-// (hook) or to the press reaching the bare RECORD client.
-void hotKeyLatency(benchmark::State &state, bool hook, int motionPerSecond)
-{
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        state.SkipWithError("no display");
-        return;
-    }
-    GlobalHotKey hotKey;
-    BareRecorder bare;
-    Display *display = XOpenDisplay(nullptr);
-    if (!display || !hotKey.setShortcut(QStringLiteral("CTRL+SHIFT+K"))
-        || (hook ? !startHook() : !bare.start())) {
-        state.SkipWithError("no hot key or recording");
-        if (display)
-            XCloseDisplay(display);
-        return;
-    }
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
-    const KeyCode k = XKeysymToKeycode(display, XK_k);
-    bare.watchKey(k);
-    std::vector<double> latencies;
-    int activations = 0;
-    QObject::connect(&hotKey, &GlobalHotKey::activated, [&] { ++activations; });
-    const auto key = [display](KeyCode code, bool down) {
-        XTestFakeKeyEvent(display, code, down, CurrentTime);
-        XFlush(display);
-    };
-    for (auto _ : state) {
-        constexpr int presses = 20;
-        std::thread motion(generateMotion, motionPerSecond * presses / 20, motionPerSecond);
-        for (int press = 0; press < presses; ++press) {
-            spin(40 + press % 7); // lands anywhere among the moves
-            key(control, true);
-            key(shift, true);
-            XSync(display, False);
-            const int before = hook ? activations : bare.keyPresses();
-            const auto pressed = std::chrono::steady_clock::now();
-            key(k, true);
-            // The reply makes the server flush its clients, the recorded
-            // data with them, as the busy clients of a desktop keep doing.
-            XSync(display, False);
-            QElapsedTimer waited;
-            waited.start();
-            while ((hook ? activations : bare.keyPresses()) == before && waited.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            latencies.push_back(std::chrono::duration<double, std::milli>(
-                                    std::chrono::steady_clock::now() - pressed)
-                                    .count());
-            key(k, false);
-            key(shift, false);
-            key(control, false);
-        }
-        motion.join();
-    }
-    if (hook)
-        stopHook();
-    else
-        bare.stop();
-    XCloseDisplay(display);
-    std::sort(latencies.begin(), latencies.end());
-    if (hook)
-        state.counters["fired"] = activations;
-    state.counters["median_ms"] = latencies[latencies.size() / 2];
-    state.counters["worst_ms"] = latencies.back();
-    spin(100);
-}
-
-// The reference for an idle watch: poll the display, sleep 1 ms, repeat.
-void idleSleepPollReference(benchmark::State &state)
-{
-    Display *display = XOpenDisplay(nullptr);
-    if (!display) {
-        state.SkipWithError("no display");
-        return;
-    }
-    for (auto _ : state) {
-        const double cpuStart = threadCpuSeconds();
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < kRateSeconds * 1000) {
-            if (XPending(display) == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        state.counters["cpu_percent"] = 100 * (threadCpuSeconds() - cpuStart) / seconds;
-    }
-    XCloseDisplay(display);
-}
-
 } // namespace
 
 BENCHMARK(dispatchPath);
-BENCHMARK_CAPTURE(recordedBurst, hook, true)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(recordedBurst, bareRecord, false)->UseManualTime()->Iterations(3);
-BENCHMARK_CAPTURE(cpuAtRate, hook_1000_per_second, 1000, true)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(cpuAtRate, bareRecord_1000_per_second, 1000, false)
-    ->UseManualTime()
-    ->Iterations(1);
-BENCHMARK_CAPTURE(cpuAtRate, hook_idle, 0, true)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(cpuAtRate, bareRecord_idle, 0, false)->UseManualTime()->Iterations(1);
-BENCHMARK_CAPTURE(hotKeyLatency, hook_idle, true, 0)->Iterations(1);
-BENCHMARK_CAPTURE(hotKeyLatency, bareRecord_idle, false, 0)->Iterations(1);
-BENCHMARK_CAPTURE(hotKeyLatency, hook_1000_per_second, true, 1000)->Iterations(1);
-BENCHMARK_CAPTURE(hotKeyLatency, bareRecord_1000_per_second, false, 1000)->Iterations(1);
-BENCHMARK(idleSleepPollReference)->UseManualTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {
@@ -413,8 +498,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() > 2 && args.at(1) == QLatin1String("--party"))
+        return runParty(args.at(2));
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "bench_inputhook: DISPLAY must be set\n");
+        return 1;
+    }
+    const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 5;
+    const long moves = args.size() > 2 ? args.at(2).toLong() : 1000000;
+    const int status = runDriver(rounds, moves);
+    int benchArgc = 1;
+    benchmark::Initialize(&benchArgc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    KeyMouseEventsTracker::instance()->stopUiohookWorker();
-    return 0;
+    return status;
 }

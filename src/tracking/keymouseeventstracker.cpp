@@ -79,6 +79,10 @@ void KeyMouseEventsTracker::connectWorker()
             });
     connect(worker, &UiohookWorker::mouseReleased, this, &KeyMouseEventsTracker::onMouseReleased);
     connect(worker, &UiohookWorker::mouseMoved, this, &KeyMouseEventsTracker::onMouseMoved);
+    connect(worker, &UiohookWorker::mouseMovesFolded, this,
+            [this](const QPoint &first, const QPoint &last, double travel, int) {
+                onMouseMovesFolded(first, last, travel);
+            });
     connect(worker, &UiohookWorker::mouseWheel, this, &KeyMouseEventsTracker::onMouseWheel);
     connect(worker, &UiohookWorker::keyboardLayoutChanged, this,
             &KeyMouseEventsTracker::onKeyboardLanguageChanged);
@@ -196,10 +200,10 @@ void KeyMouseEventsTracker::incrementKeyCount()
     restartLastInput();
 }
 
-void KeyMouseEventsTracker::incrementMouseCount()
+void KeyMouseEventsTracker::incrementMouseCount(int events)
 {
     QMutexLocker lock(&m_mouseCountLock);
-    ++m_mouseCount;
+    m_mouseCount += events;
     restartLastInput();
 }
 
@@ -288,29 +292,38 @@ int KeyMouseEventsTracker::squareSide(const QRect &screen)
 // reference.
 void KeyMouseEventsTracker::onMouseMoved(const QPoint &hookPos)
 {
-    const QPoint global = toGlobal(hookPos);
+    onMouseMovesFolded(hookPos, hookPos, 0);
+}
+
+// Folded moves count as one step from the previous position to the first
+// and then their own travel, on the screen of the last one.
+void KeyMouseEventsTracker::onMouseMovesFolded(const QPoint &first, const QPoint &last,
+                                               double travel)
+{
+    const QPoint global = toGlobal(last);
     m_lastMoveGlobal = global;
     m_moveSeen = true;
     if (m_firstMove) {
         m_firstMove = false;
-        m_previousHookPosition = hookPos;
+        m_previousHookPosition = first;
     }
     const QRect screen = Globals::instance().isTracking() ? m_screens->geometryAt(global) : QRect();
     if (screen.isValid()) {
-        const int dx = hookPos.x() - m_previousHookPosition.x();
-        const int dy = hookPos.y() - m_previousHookPosition.y();
+        const int dx = first.x() - m_previousHookPosition.x();
+        const int dy = first.y() - m_previousHookPosition.y();
         const double squared = double(dx) * dx + double(dy) * dy;
-        if (squared > 0) {
-            const double d = std::sqrt(squared);
+        const double d = (squared > 0 ? std::sqrt(squared) : 0.0) + travel;
+        if (d > 0) {
             const double ppm = pixelsPerMillimetre();
             const int side = squareSide(screen);
             m_cursorMillimetres += d / ppm;
             m_cursorDiagonals += d / (kSqrt2 * side);
             if (Globals::instance().verboseMouseTracking())
-                logCursorTravel(global, hookPos, dx, dy, d, ppm, side);
+                logCursorTravel(global, last, last.x() - m_previousHookPosition.x(),
+                                last.y() - m_previousHookPosition.y(), d, ppm, side);
         }
     }
-    m_previousHookPosition = hookPos;
+    m_previousHookPosition = last;
     emit mouseMoved(global);
 }
 

@@ -20,11 +20,20 @@ Body record(std::int32_t type, std::uint64_t number)
     return body;
 }
 
-std::vector<std::uint64_t> numbers(const std::vector<Body> &records)
+Body move(std::int32_t type, std::int16_t x, std::int16_t y)
+{
+    MouseEvent event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    return encode(event);
+}
+
+std::vector<std::uint64_t> numbers(const std::vector<HookRecordBatch::Entry> &entries)
 {
     std::vector<std::uint64_t> list;
-    for (const Body &body : records)
-        list.push_back(readLE<std::uint64_t>(body, Offset::Time));
+    for (const HookRecordBatch::Entry &entry : entries)
+        list.push_back(readLE<std::uint64_t>(entry.record, Offset::Time));
     return list;
 }
 
@@ -41,6 +50,8 @@ private slots:
     void takeMovesEarly_data();
     void takeMovesEarly();
     void flushAndOverflow();
+    void foldedMoves_data();
+    void foldedMoves();
 };
 
 void TestHookRecordBatch::whenPosted_data()
@@ -66,6 +77,7 @@ void TestHookRecordBatch::whenPosted()
     const Clock::time_point none = Clock::time_point::max();
     int posts = 0;
     HookRecordBatch batch([&posts] { ++posts; });
+    batch.keepEveryMove(true);
     QVERIFY(batch.roundEnd() == none);
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < types.size(); ++i)
@@ -83,7 +95,7 @@ void TestHookRecordBatch::whenPosted()
         QVERIFY(batch.roundEnd(due) == none);
         QCOMPARE(posts, 1);
     }
-    std::vector<Body> taken;
+    std::vector<HookRecordBatch::Entry> taken;
     batch.take(taken);
     QCOMPARE(int(taken.size()), types.size() + (atOnce ? 0 : 1));
     QVERIFY(batch.roundEnd() == none);
@@ -95,13 +107,14 @@ void TestHookRecordBatch::oneDeliveryAtATime()
 {
     int posts = 0;
     HookRecordBatch batch([&posts] { ++posts; });
+    batch.keepEveryMove(true);
     batch.append(record(KeyPressed, 1));
     batch.roundEnd();
     batch.append(record(MouseMoved, 2));
     batch.append(record(KeyReleased, 3));
     QVERIFY(batch.roundEnd() == Clock::time_point::max());
     QCOMPARE(posts, 1);
-    std::vector<Body> taken;
+    std::vector<HookRecordBatch::Entry> taken;
     batch.take(taken);
     QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {1, 2, 3}));
 
@@ -131,17 +144,18 @@ void TestHookRecordBatch::takeMovesEarly()
     QFETCH(bool, taken);
     int posts = 0;
     HookRecordBatch batch([&posts] { ++posts; });
+    batch.keepEveryMove(true);
     for (int i = 0; i < types.size(); ++i)
         batch.append(record(types[i], std::uint64_t(i)));
     batch.roundEnd();
-    std::vector<Body> early;
+    std::vector<HookRecordBatch::Entry> early;
     QCOMPARE(batch.takeMoves(early), taken);
     QCOMPARE(int(early.size()), taken ? types.size() : 0);
     QCOMPARE(posts, taken ? 0 : 1);
 
     batch.append(record(MouseMoved, 100));
     batch.flush();
-    std::vector<Body> later;
+    std::vector<HookRecordBatch::Entry> later;
     batch.take(later);
     std::vector<std::uint64_t> expected;
     if (!taken) {
@@ -158,24 +172,96 @@ void TestHookRecordBatch::flushAndOverflow()
 {
     int posts = 0;
     HookRecordBatch batch([&posts] { ++posts; });
+    batch.keepEveryMove(true);
     batch.flush();
     QCOMPARE(posts, 0);
     batch.append(record(MouseMoved, 1));
     batch.flush();
     QCOMPARE(posts, 1);
-    std::vector<Body> taken;
+    std::vector<HookRecordBatch::Entry> taken;
     batch.take(taken);
     QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {1}));
 
     const std::size_t extra = 5;
     for (std::size_t i = 0; i < HookRecordBatch::kMaxRecords + extra; ++i)
         batch.append(record(MouseMoved, i));
+    batch.roundEnd();
     QCOMPARE(batch.dropped(), extra);
     batch.take(taken);
     QCOMPARE(taken.size(), HookRecordBatch::kMaxRecords);
-    QCOMPARE(readLE<std::uint64_t>(taken.back(), Offset::Time),
+    QCOMPARE(readLE<std::uint64_t>(taken.back().record, Offset::Time),
              std::uint64_t(HookRecordBatch::kMaxRecords - 1));
     QCOMPARE(batch.dropped(), std::size_t(0));
+}
+
+void TestHookRecordBatch::foldedMoves_data()
+{
+    // Each step: "m x,y" a move, "d x,y" a drag, "k" a key press, "w" a
+    // wheel step, "|" the end of a round, "keep" and "fold" the keeping of
+    // every move. Expected: one text per entry, "moves first last travel"
+    // for moves and the type for the others.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("one move") << QStringList {"m 5,5"} << QStringList {"1 5,5 5,5 0"};
+    QTest::newRow("moves and drags fold, travel move by move")
+        << QStringList {"m 0,0", "m 3,4", "d 3,10", "m 3,10"} << QStringList {"4 0,0 3,10 11"};
+    QTest::newRow("across rounds")
+        << QStringList {"m 0,0", "|", "m 0,8", "|", "m 6,8"} << QStringList {"3 0,0 6,8 14"};
+    QTest::newRow("runs of a round join the batch's run")
+        << QStringList {"m 0,0", "m 0,3", "|", "m 4,3", "m 4,10", "|", "m 4,10"}
+        << QStringList {"5 0,0 4,10 14"};
+    QTest::newRow("a key or a wheel step ends the run")
+        << QStringList {"m 0,0", "m 0,1", "k", "m 0,5", "w", "m 0,7", "m 0,9"}
+        << QStringList {"2 0,0 0,1 1", "key", "1 0,5 0,5 0", "wheel", "2 0,7 0,9 2"};
+    QTest::newRow("kept while a reader needs every move")
+        << QStringList {"m 0,0", "m 0,1", "keep", "m 0,2", "m 0,3", "fold", "m 0,4", "m 0,6"}
+        << QStringList {"2 0,0 0,1 1", "1 0,2 0,2 0", "1 0,3 0,3 0", "2 0,4 0,6 2"};
+}
+
+// Runs of moves cross as one entry: their count, the first and the last
+// position and the pixels travelled between consecutive moves.
+void TestHookRecordBatch::foldedMoves()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, entries);
+    HookRecordBatch batch([] {});
+    for (const QString &step : qAsConst(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        const QString &word = words.first();
+        if (word == QLatin1String("|")) {
+            batch.roundEnd();
+        } else if (word == QLatin1String("keep") || word == QLatin1String("fold")) {
+            batch.keepEveryMove(word == QLatin1String("keep"));
+        } else if (word == QLatin1String("k")) {
+            batch.append(record(KeyPressed, 0));
+        } else if (word == QLatin1String("w")) {
+            batch.append(record(MouseWheel, 0));
+        } else {
+            const QStringList xy = words.at(1).split(QLatin1Char(','));
+            batch.append(move(word == QLatin1String("d") ? MouseDragged : MouseMoved,
+                              std::int16_t(xy.at(0).toInt()), std::int16_t(xy.at(1).toInt())));
+        }
+    }
+    batch.flush();
+    std::vector<HookRecordBatch::Entry> taken;
+    batch.take(taken);
+    QStringList got;
+    for (const HookRecordBatch::Entry &entry : taken) {
+        const std::int32_t type = readLE<std::int32_t>(entry.record, Offset::Type);
+        if (entry.moves == 0) {
+            got << (type == KeyPressed ? QStringLiteral("key") : QStringLiteral("wheel"));
+            continue;
+        }
+        const MouseEvent last = decodeMouse(entry.record);
+        got << QStringLiteral("%1 %2,%3 %4,%5 %6")
+                   .arg(entry.moves)
+                   .arg(entry.firstX)
+                   .arg(entry.firstY)
+                   .arg(last.x)
+                   .arg(last.y)
+                   .arg(entry.travel);
+    }
+    QCOMPARE(got, entries);
 }
 
 QTEST_GUILESS_MAIN(TestHookRecordBatch)

@@ -1,6 +1,7 @@
 // End to end on the test display: xdotool types, clicks and moves through
 // XTEST, the X server records it, and the hook's events reach the tracker's
 // counters and signals.
+#include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "testneeds.h"
 #include "tracking/cursorposbuffer.h"
@@ -15,6 +16,8 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <QElapsedTimer>
 
@@ -68,7 +71,9 @@ private slots:
     void keys();
     void mouse();
     void cursorTrailTakesWaitingMoves();
+    void armedTrailKeepsEveryMove();
     void postedClick();
+    void hotKeyAfterManyMoves();
     void keyboardGroupRestartsOnce();
     void stopAndStartAgain();
     void cleanupTestCase();
@@ -133,9 +138,10 @@ void TestInputHook::mouse()
     QTRY_COMPARE_WITH_TIMEOUT(released.size(), 2, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(wheel.size(), 1, kWaitMs);
 
-    QCOMPARE(moved.size(), 3);
-    QCOMPARE(moved.at(1).first().toPoint(), QPoint(270, 390));
-    QCOMPARE(moved.at(2).first().toPoint(), QPoint(300, 430));
+    // The first two moves may reach the tracker folded into one.
+    QVERIFY(moved.size() == 2 || moved.size() == 3);
+    QCOMPARE(moved.at(moved.size() - 2).first().toPoint(), QPoint(270, 390));
+    QCOMPARE(moved.last().first().toPoint(), QPoint(300, 430));
     QCOMPARE(pressed.size(), 2);
     QCOMPARE(pressed.at(0).at(2).toInt(), 1); // left
     QCOMPARE(pressed.at(1).at(2).toInt(), 2); // right
@@ -184,6 +190,30 @@ void TestInputHook::cursorTrailTakesWaitingMoves()
     QCOMPARE(moved.last().first().toPoint(), QPoint(330, 240));
 }
 
+// Runs of moves fold on the hook's thread, except while a trail is armed:
+// then every position reaches it.
+void TestInputHook::armedTrailKeepsEveryMove()
+{
+    const QString moves
+        = QStringLiteral("mousemove %1 300 mousemove %2 300 mousemove %3 300 click 1");
+    QSignalSpy released(m_worker, &UiohookWorker::mouseReleased);
+    QSignalSpy folded(m_worker, &UiohookWorker::mouseMovesFolded);
+    CursorPosBuffer trail;
+    trail.start();
+    QVERIFY(xdotool(moves.arg(400).arg(410).arg(420)));
+    QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, kWaitMs);
+    const QList<QPoint> positions = trail.takePositions();
+    QCOMPARE(positions.mid(positions.size() - 3),
+             (QList<QPoint> {{400, 300}, {410, 300}, {420, 300}}));
+    QVERIFY(folded.isEmpty());
+
+    QVERIFY(xdotool(moves.arg(500).arg(510).arg(520)));
+    QTRY_COMPARE_WITH_TIMEOUT(released.size(), 2, kWaitMs);
+    QVERIFY(!folded.isEmpty());
+    QCOMPARE(folded.last().at(1).toPoint(), QPoint(520, 300));
+    QVERIFY(folded.last().at(3).toInt() >= 2);
+}
+
 void TestInputHook::postedClick()
 {
     QSignalSpy pressed(m_tracker, &KeyMouseEventsTracker::mousePressed);
@@ -193,6 +223,40 @@ void TestInputHook::postedClick()
     QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, kWaitMs);
     QCOMPARE(pressed.size(), 1);
     QCOMPARE(m_worker->lastMousePos(), QPoint(640, 360));
+}
+
+// A long run of the hook that has seen many moves still delivers a hot key.
+void TestInputHook::hotKeyAfterManyMoves()
+{
+    constexpr int kMoves = 100000;
+    GlobalHotKey hotKey;
+    QVERIFY(hotKey.setShortcut(QStringLiteral("CTRL+SHIFT+K")));
+    QSignalSpy activated(&hotKey, &GlobalHotKey::activated);
+    Display *display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    m_tracker->resetCounts();
+    for (int i = 0; i < kMoves; ++i) {
+        XTestFakeMotionEvent(display, -1, 100 + i % 61, 100 + i % 37, CurrentTime);
+        if (i % 2000 == 1999) {
+            XSync(display, False);
+            QCoreApplication::processEvents();
+        }
+    }
+    XSync(display, False);
+    // The moves reached the counts. Other clients of the shared test display
+    // may move the pointer meanwhile, which can make a move of ours none; a
+    // loaded machine takes a while to record them all.
+    QTRY_VERIFY_WITH_TIMEOUT(m_tracker->mouseCount() >= kMoves * 99 / 100, 9 * kWaitMs);
+
+    const KeyCode keys[] = {XKeysymToKeycode(display, XK_Control_L),
+                            XKeysymToKeycode(display, XK_Shift_L), XKeysymToKeycode(display, XK_k)};
+    for (KeyCode key : keys)
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+    for (int i = 2; i >= 0; --i)
+        XTestFakeKeyEvent(display, keys[i], False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    QTRY_COMPARE_WITH_TIMEOUT(activated.size(), 1, kWaitMs);
 }
 
 // xdotool itself may switch the group to reach a key symbol, so the

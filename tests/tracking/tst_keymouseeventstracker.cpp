@@ -102,6 +102,8 @@ private slots:
     void mainWindowInUse();
     void cursorTravel_data();
     void cursorTravel();
+    void foldedTravel_data();
+    void foldedTravel();
     void travelTotalsTruncate_data();
     void travelTotalsTruncate();
     void globalPositionOfMoves();
@@ -186,6 +188,51 @@ void TestKeyMouseEventsTracker::cursorTravel()
         moveTo(move);
     QCOMPARE(tracker()->mouseCursorDistance(), int(millimetres));
     QCOMPARE(tracker()->mouseCursorDistanceNorm(), int(100 * diagonals));
+    Globals::instance().setTracking(false);
+}
+
+void TestKeyMouseEventsTracker::foldedTravel_data()
+{
+    QTest::addColumn<QVector<QPoint>>("moves");
+    QTest::addColumn<int>("runLength");
+    QTest::newRow("runs of 7") << zigzag({103, 104}, {106, 108}, 1000) << 7;
+    QTest::newRow("all in one run") << zigzag({103, 104}, {106, 108}, 1000) << 1001;
+    QTest::newRow("the first run after a reset") << QVector<QPoint> {{500, 500}, {800, 900}} << 2;
+    QTest::newRow("each move its own run") << zigzag({103, 104}, {106, 108}, 20) << 1;
+}
+
+// The hook folds runs of moves into one (their first and last position and
+// the pixels between consecutive moves): the totals are those of the moves
+// one by one, and each run is one mouseMoved at its last global position.
+void TestKeyMouseEventsTracker::foldedTravel()
+{
+    QFETCH(QVector<QPoint>, moves);
+    QFETCH(int, runLength);
+    useScreens({{QRect(1920, 0, 1920, 1080), QSizeF(477, 268)}}, QPoint(2000, 10));
+    Globals::instance().setTracking(true);
+    tracker()->resetTotals();
+    for (const QPoint &move : qAsConst(moves))
+        moveTo(move);
+    const int millimetres = tracker()->mouseCursorDistance();
+    const int norm = tracker()->mouseCursorDistanceNorm();
+    QVERIFY(norm > 0);
+
+    tracker()->resetTotals();
+    QSignalSpy moved(tracker(), &KeyMouseEventsTracker::mouseMoved);
+    for (int start = 0; start < moves.size(); start += runLength) {
+        const int end = qMin(start + runLength, int(moves.size())) - 1;
+        double travel = 0;
+        for (int i = start + 1; i <= end; ++i) {
+            const QPoint step = moves.at(i) - moves.at(i - 1);
+            travel += std::sqrt(double(step.x()) * step.x() + double(step.y()) * step.y());
+        }
+        emit UiohookWorker::instance()->mouseMovesFolded(moves.at(start), moves.at(end), travel,
+                                                         end - start + 1);
+    }
+    QCOMPARE(tracker()->mouseCursorDistance(), millimetres);
+    QCOMPARE(tracker()->mouseCursorDistanceNorm(), norm);
+    QCOMPARE(moved.size(), (moves.size() + runLength - 1) / runLength);
+    QCOMPARE(moved.last().first().toPoint(), moves.last() + QPoint(1920, 0));
     Globals::instance().setTracking(false);
 }
 
