@@ -74,8 +74,9 @@ void MainForm::connectEngine()
     connect(timeManager, &TimeManager::timerStopped, timeSpent, &TimeSpent::onTimerStopped);
     connect(timeManager, &TimeManager::timersSentToServer, this,
             &MainForm::syncCurrentTaskAndTimers);
+    // The tick's TimeSpent::updated brings the total; a second connection to
+    // the tick itself would update the title, tray and mini bar twice.
     connect(timeManager, &TimeManager::timerUpdated, timeSpent, &TimeSpent::updateElapsedTime);
-    connect(timeManager, &TimeManager::timerUpdated, this, &MainForm::updateTotalTimeLabel);
     connect(timeSpent, &TimeSpent::updated, this, &MainForm::updateTotalTimeLabel);
     connect(timeManager, &TimeManager::timerCreated, &taskManager,
             &TaskManager::storeNoteHashOnTimerCreated);

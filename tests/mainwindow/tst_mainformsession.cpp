@@ -101,6 +101,7 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void oneTotalPerTick();
     void idleQuestion_data();
     void idleQuestion();
     void overworkNotice();
@@ -200,6 +201,21 @@ void TestMainFormSession::startTimer()
     QVERIFY(m_form->isTimerRunning());
     // The start goes out once the service's time difference is known.
     QVERIFY(saved.count() == 1 || saved.wait(10000));
+}
+
+// Each tick of a running timer updates the spent-time total once, by the
+// second that passed.
+void TestMainFormSession::oneTotalPerTick()
+{
+    startTimer();
+    QSignalSpy totals(m_form.get(), &MainForm::spentTimeUpdated);
+    for (int tick = 1; tick <= 3; ++tick) {
+        m_clocks.mono += 1000;
+        m_clocks.utc = m_clocks.utc.addSecs(1);
+        m_form->engine()->onEverySecond();
+        QCOMPARE(totals.size(), tick);
+    }
+    QCOMPARE(totals.at(2).first().toInt() - totals.at(1).first().toInt(), 1);
 }
 
 void TestMainFormSession::idleQuestion_data()
