@@ -6,6 +6,7 @@
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
 #include "tasks/ticketcardwidgets.h"
+#include "widgets/clocktext.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
@@ -223,14 +224,15 @@ bool TicketCard::redrawTime(QPixmap *image, const TimeArea &area, int seconds)
 {
     if (area.rect.isNull() || seconds <= 0)
         return false;
-    if (!m_timeLabel)
+    if (!m_timeLabel) {
         m_timeLabel.reset(TicketCardWidgets::spentTimeLabel(QString(), m_timeTextWidth));
-    m_timeLabel->setText(formatSeconds(seconds));
-    if (m_timeLabel->sizeHint().width() > area.rect.width())
+        m_timeLabel->ensurePolished();
+    }
+    const QString text = formatSeconds(seconds);
+    if (timeHintWidth(text) > area.rect.width())
         return false;
     // The label's own text drawing, without rendering the widget: that set
     // up a paint redirection and a paint event every second.
-    m_timeLabel->ensurePolished();
     QPainter painter(image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(area.rect, area.background);
@@ -239,8 +241,23 @@ bool TicketCard::redrawTime(QPixmap *image, const TimeArea &area, int seconds)
         &painter, area.rect,
         int(QStyle::visualAlignment(Qt::LeftToRight, m_timeLabel->alignment()))
             | Qt::TextForceLeftToRight,
-        m_timeLabel->palette(), true, m_timeLabel->text(), m_timeLabel->foregroundRole());
+        m_timeLabel->palette(), true, text, m_timeLabel->foregroundRole());
     return true;
+}
+
+// Giving the label the text measures it (text shaping); a time of the same
+// digit pattern takes the same width in a font whose digits share one.
+int TicketCard::timeHintWidth(const QString &text)
+{
+    const QString pattern = ClockText::digitsShareOneWidth(m_timeLabel->font())
+        ? ClockText::pattern(text)
+        : QString();
+    if (pattern.isEmpty() || pattern != m_timeHintPattern) {
+        m_timeLabel->setText(text);
+        m_timeHintWidth = m_timeLabel->sizeHint().width();
+        m_timeHintPattern = pattern;
+    }
+    return m_timeHintWidth;
 }
 
 TicketCardContent TicketCardContent::of(const Ticket &ticket, const QString &search,

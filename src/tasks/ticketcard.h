@@ -82,12 +82,17 @@ public:
     static int imageWidth();
 
 private:
+    // The width the time label asks for text.
+    int timeHintWidth(const QString &text);
+
     int m_fourLineHeight = 0;
     int m_oneLineHeight = 0;
     int m_timeTextWidth = 0;
     int m_footerHeight = 0;
     // The label redrawTime draws with; made at its first use.
     std::unique_ptr<QLabel> m_timeLabel;
+    QString m_timeHintPattern; // the digit pattern m_timeHintWidth was measured for
+    int m_timeHintWidth = 0;
 };
 
 // What a card shows of its task apart from the spent seconds: two cards of
