@@ -54,13 +54,18 @@ ShotTimes timeShot(X11ScreenGrabber &grabber, int height)
     QElapsedTimer clock;
     clock.start();
     ScreenGrabber::Job job = grabber.grab();
-    const ScreenshotCapture::Scene scene = ScreenshotCapture::currentScene();
+    ScreenGrabber::PointerJob pointer = grabber.pointer();
+    ScreenshotCapture::Scene scene = ScreenshotCapture::currentScene(!pointer);
     const QList<QPoint> positions = trail.takePositions();
     ShotTimes t;
     t.guiMs = clock.nsecsElapsed() / 1e6;
     if (!job)
         return {};
     QImage image = job();
+    if (pointer) {
+        if (const std::optional<QPoint> at = pointer())
+            ScreenshotCapture::placeCursor(scene, *at);
+    }
     t.grabMs = clock.nsecsElapsed() / 1e6 - t.guiMs;
     const ScreenshotCapture::Shot shot
         = ScreenshotCapture::renderShot(std::move(image), scene, positions, height);

@@ -6,11 +6,13 @@
 #include "tracking/x11screengrabber.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
+#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -28,6 +30,8 @@ private slots:
     void grabsAllScreensAtTheirOffsets();
     void sharedMemoryIsReusedAndReleased();
     void withoutSharedMemoryQtGrabs();
+    void pointerAskedOffTheGuiThread_data();
+    void pointerAskedOffTheGuiThread();
     void trailAndCursor();
     void cursorWithoutTrail();
     void trailOnTheScaledPicture();
@@ -154,12 +158,43 @@ void TestScreenshotCapture::withoutSharedMemoryQtGrabs()
     QVERIFY(QTest::qWaitForWindowExposed(left));
     QTest::qWait(300);
     const ScreenGrabber::Job job = grabber.grab();
+    QVERIFY(!grabber.pointer()); // Qt asks for it on the GUI thread
     left->close();
     QCoreApplication::processEvents();
     QVERIFY(job);
     const QImage image = job();
     QCOMPARE(image.size(), QSize(3200, 1080));
     QCOMPARE(image.pixelColor(340, 230), QColor(Qt::green));
+}
+
+void TestScreenshotCapture::pointerAskedOffTheGuiThread_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("left screen") << QPoint(700, 400) << 1.0;
+    QTest::newRow("right screen") << QPoint(2500, 900) << 1024 / 1080.0;
+}
+
+// The shared-memory grab's connection tells where the pointer is, on the
+// worker; the cursor then takes the size of the screen it is on.
+void TestScreenshotCapture::pointerAskedOffTheGuiThread()
+{
+    QFETCH(QPoint, at);
+    QFETCH(double, scale);
+    X11ScreenGrabber grabber;
+    const ScreenGrabber::PointerJob pointer = grabber.pointer();
+    QVERIFY(pointer);
+    QCursor::setPos(at);
+    const auto askOnWorker = [&pointer] {
+        return QtConcurrent::run([&pointer] { return pointer(); }).result();
+    };
+    QTRY_COMPARE(askOnWorker(), std::optional<QPoint>(at));
+    Scene scene = currentScene(false);
+    QCOMPARE(scene.cursor, QPoint());
+    placeCursor(scene, *askOnWorker());
+    QCOMPARE(scene.cursor, at);
+    QCOMPARE(scene.cursorScale, scale);
+    QCOMPARE(currentScene().cursorScale, scale); // as asking Qt gives it
 }
 
 void TestScreenshotCapture::trailAndCursor()

@@ -68,6 +68,23 @@ bool X11ShmGrab::isAvailable()
     return m_connection != nullptr;
 }
 
+std::optional<QPoint> X11ShmGrab::pointer()
+{
+    if (!m_connection)
+        return std::nullopt;
+    xcb_generic_error_t *error = nullptr;
+    xcb_query_pointer_reply_t *reply
+        = xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), &error);
+    std::optional<QPoint> at;
+    if (reply && !error)
+        at = QPoint(reply->root_x, reply->root_y);
+    else
+        qWarning() << "X11ShmGrab: the pointer could not be asked for";
+    free(reply);
+    free(error);
+    return at;
+}
+
 bool X11ShmGrab::connect()
 {
     int screenNumber = 0;

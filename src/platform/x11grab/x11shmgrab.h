@@ -6,6 +6,7 @@
 #include <QSemaphore>
 
 #include <memory>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -34,6 +35,10 @@ public:
     // next grab waits up to waitMs for the last of them to go, and fails
     // if it does not. Callers keep the image only as long as they read it.
     QImage grab(const QRect &rect, int waitMs = 2000);
+    // Where the pointer is on the root window; nothing when the server does
+    // not answer. One round trip on this object's connection, so it may be
+    // asked on the thread that grabs. Needs isAvailable() first.
+    std::optional<QPoint> pointer();
 
 private:
     bool connect();
