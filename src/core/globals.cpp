@@ -128,8 +128,11 @@ void Globals::updateFloatingPanel()
 
 Options *Globals::options()
 {
-    if (!m_options)
-        m_options = new Options;
+    if (!m_options) {
+        auto *user = new User;
+        m_options = new Options(user);
+        user->setParent(m_options);
+    }
     return m_options;
 }
 

@@ -1,14 +1,14 @@
 #include "options.h"
 
-#include "entities/user.h"
-
 #include <QDebug>
 
-Options::Options(const QString &accessToken, QObject *parent)
+Options::Options(User *user, const QString &accessToken, QObject *parent)
     : QObject(parent)
     , m_accessToken(accessToken)
-    , m_currentUser(new User(this))
-{ }
+    , m_currentUser(user)
+{
+    Q_ASSERT(user);
+}
 
 void Options::setTimezoneOffset(int minutes)
 {

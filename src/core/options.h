@@ -15,7 +15,9 @@ class Options : public QObject
     Q_OBJECT
 
 public:
-    explicit Options(const QString &accessToken = QString(), QObject *parent = nullptr);
+    // user: the record of the signed-in user, made by the owner; it stays
+    // for the object's life (the owner makes it a child of this object).
+    explicit Options(User *user, const QString &accessToken = QString(), QObject *parent = nullptr);
 
     // The token sent as "Bearer" credential; read and replaced through the
     // reference.
@@ -46,7 +48,7 @@ signals:
 
 private:
     QString m_accessToken;
-    User *m_currentUser; // a child
+    User *m_currentUser; // a child, never null
     QString m_companyId;
     int m_timezoneOffset = 0;
     int m_timezoneOffsetSeconds = 0;

@@ -23,9 +23,11 @@ private slots:
 
 void TestOptions::defaults()
 {
-    Options options;
+    User user;
+    Options options(&user);
     QCOMPARE(options.accessToken(), QString());
-    QCOMPARE(Options(QStringLiteral("given")).accessToken(), QStringLiteral("given"));
+    QCOMPARE(Options(&user, QStringLiteral("given")).accessToken(), QStringLiteral("given"));
+    QCOMPARE(&options.currentUser(), &user);
     QCOMPARE(options.currentUser().id(), -1);
     QCOMPARE(options.screensInterval(), 60);
     QCOMPARE(options.screensQuality(), 480);
@@ -57,7 +59,8 @@ void TestOptions::hubGivesTheStoredToken()
 
 void TestOptions::timezoneOffset()
 {
-    Options options;
+    User user;
+    Options options(&user);
     options.setTimezoneOffset(-180);
     QCOMPARE(options.timezoneOffset(), -180);
     QCOMPARE(options.timezoneOffsetSeconds(), -10800);
@@ -80,7 +83,8 @@ void TestOptions::companyUpdatedSignalsOnlyWhenItGrows()
     QFETCH(QList<quint64>, stamps);
     QFETCH(int, expected);
     QFETCH(quint64, kept);
-    Options options;
+    User user;
+    Options options(&user);
     QSignalSpy spy(&options, &Options::companyHasToBeUpdated);
     for (quint64 stamp : stamps)
         options.setCompanyUpdated(stamp);

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 #include "core/options.h"
+#include "entities/user.h"
 #include "platform/pipewire/waylandcapture.h"
 #include "queuefixture.h"
 #include "tracking/activitycounter.h"
@@ -255,7 +256,8 @@ void TestTimeManager::activityMinutes()
 {
     QVERIFY(QueueFixture::useNewSession(m_service));
     FakeActivity activity;
-    Options options;
+    User user;
+    Options options(&user);
     options.setScreensInterval(0);
     Globals::instance().options()->setScreensInterval(1); // not the engine's options
     delete m_tm;
