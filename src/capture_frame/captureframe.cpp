@@ -267,9 +267,9 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
     updateCursor();
     update();
     resetControls();
-    m_openGallery->hide();
+    openGallery()->hide();
     m_controlsWidget->show();
-    m_screenshotsGallery->hide();
+    screenshotsGallery()->hide();
     setShortcutsEnabled(true);
 
     setFocus(Qt::OtherFocusReason);
@@ -410,7 +410,7 @@ void CaptureFrame::closeFrame()
     m_recIndicator->stop();
     m_controlsWidget->hide();
     m_keyboardLabel->hide();
-    m_screenshotsGallery->hide();
+    screenshotsGallery()->hide();
     m_cancelWidget->hide();
     m_contextMenu->hide();
     // A button's hint goes with the window: a pointer still on the button

@@ -15,6 +15,7 @@
 class AnimatedLabel;
 class AnimationClock;
 class ButtonsHints;
+class CaptureGalleryStrip;
 class NativeScreenRecorder;
 class QLabel;
 class RecordsButtonMenu;
@@ -39,7 +40,8 @@ class VideoRecIndicatorLabel;
 // Painting and cursors are in captureframepaint.cpp, region selection in
 // captureframeinput.cpp, keys in captureframekeys.cpp, the controls and
 // tool bars in captureframecontrols.cpp and the outputs (save, copy,
-// share) in captureframeoutputs.cpp.
+// share) in captureframeoutputs.cpp; the strip of recent screenshots is a
+// CaptureGalleryStrip.
 class CaptureFrame : public Drawer
 {
     Q_OBJECT
@@ -98,7 +100,7 @@ public:
     void setAnimationClock(AnimationClock *clock);
     // On Wayland a click during a recording re-shows the window.
     void setWaylandSession(bool wayland);
-    ScreenshotsView *screenshotsView() const { return m_screenshotsView; }
+    ScreenshotsView *screenshotsView() const;
     QWidget *screenshotsGallery() const;
     QWidget *openGallery() const;
 
@@ -338,9 +340,7 @@ protected:
     AnimatedLabel *m_hintLabel = nullptr;
     AnimatedLabel *m_toolHintLabel = nullptr;
     QMenu *m_contextMenu = nullptr;
-    StyledWidget *m_screenshotsGallery = nullptr;
-    StyledWidget2 *m_openGallery = nullptr;
-    ScreenshotsView *m_screenshotsView = nullptr;
+    CaptureGalleryStrip *m_galleryStrip = nullptr;
     double m_recordButtonOpacity = 0;
     int m_toolBarPlacedForMode = Closed;
     std::optional<ControlsPlacement::WorkArea> m_workArea;

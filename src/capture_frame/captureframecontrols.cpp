@@ -295,7 +295,7 @@ void CaptureFrame::updateControlsVisibility()
         if (m_mode == SelectArea)
             m_cancelWidget->show();
     }
-    m_openGallery->setVisible(Globals::instance().cacheManager()->size() >= 1 && !isVideo()
+    openGallery()->setVisible(Globals::instance().cacheManager()->size() >= 1 && !isVideo()
                               && m_mode == SelectArea);
 }
 
@@ -307,16 +307,6 @@ QWidget *CaptureFrame::controlsWidget() const
 QWidget *CaptureFrame::recordButton() const
 {
     return m_recordButton;
-}
-
-QWidget *CaptureFrame::screenshotsGallery() const
-{
-    return m_screenshotsGallery;
-}
-
-QWidget *CaptureFrame::openGallery() const
-{
-    return m_openGallery;
 }
 
 void CaptureFrame::refreshWorkArea()

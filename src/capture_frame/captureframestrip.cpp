@@ -1,8 +1,9 @@
-// The strip of recent screenshots at the bottom of the capture window, and
-// reopening one of them for editing.
+// The window's side of the strip of recent screenshots: what its signals
+// do, and reopening one of them for editing.
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturegallerystrip.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/screenshotsview.h"
@@ -11,90 +12,56 @@
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "gallery/cachemanager.h"
-#include "widgets/eventfilters.h"
-#include "widgets/styledwidget.h"
-#include "widgets/styledwidget2.h"
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 
 void CaptureFrame::createGalleryStrip()
 {
-    m_screenshotsGallery = new StyledWidget(this);
-    m_screenshotsGallery->setObjectName(QStringLiteral("screenshotsGallery"));
-    m_screenshotsGallery->setStyleSheet(
-        QStringLiteral("#screenshotsGallery { background-color: rgba(0,0,0,0.01); }"));
-    m_screenshotsGallery->setCursor(Qt::ArrowCursor);
-    m_screenshotsGallery->setContentsMargins(0, 0, 0, 0);
-    m_screenshotsGallery->setMouseTracking(true);
-    auto *layout = new QHBoxLayout(m_screenshotsGallery);
-    layout->setSpacing(px2);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_screenshotsView = new ScreenshotsView(m_screenshotsGallery);
-    layout->addStretch(1);
-    layout->addWidget(m_screenshotsView, 32);
-    layout->addStretch(1);
-    m_screenshotsGallery->setFixedHeight(px100 + px20);
-    m_screenshotsGallery->hide();
-
-    m_openGallery = new StyledWidget2(this);
-    m_openGallery->setObjectName(QStringLiteral("openGallery"));
-    m_openGallery->setStyleSheet(
-        QStringLiteral("#openGallery { background-color: rgba(0,0,0,0.01); }"));
-    m_openGallery->setFixedHeight(px5);
-    m_openGallery->hide();
-
-    m_openGallery->installEventFilter(
-        new EventFilter(m_openGallery, QEvent::Enter, [this](QEvent *) {
-            m_openGallery->clearHidden();
-            m_screenshotsGallery->show();
-            m_screenshotsGallery->raise();
-            if (!isVideo() && m_mode == SelectArea && m_cancelButton->isVisible())
-                m_cancelButton->hide();
-            updateControlsGeometry();
-            return false;
-        }));
-    m_screenshotsGallery->installEventFilter(
-        new EventFilter(m_screenshotsGallery, QEvent::Leave, [this](QEvent *) {
-            QTimer::singleShot(300, m_screenshotsGallery, [this] {
-                if (m_screenshotsGallery->rect().contains(
-                        m_screenshotsGallery->mapFromGlobal(cursorPosition())))
-                    return;
-                m_screenshotsGallery->hide();
-                updateControlsGeometry();
-            });
-            return false;
-        }));
-
-    connect(m_screenshotsView, &ScreenshotsView::cancel, this, [this] {
+    m_galleryStrip = new CaptureGalleryStrip(this, [] { return cursorPosition(); });
+    connect(m_galleryStrip, &CaptureGalleryStrip::opened, this, [this] {
+        if (!isVideo() && m_mode == SelectArea && m_cancelButton->isVisible())
+            m_cancelButton->hide();
+        updateControlsGeometry();
+    });
+    connect(m_galleryStrip, &CaptureGalleryStrip::closed, this,
+            &CaptureFrame::updateControlsGeometry);
+    ScreenshotsView *view = m_galleryStrip->view();
+    connect(view, &ScreenshotsView::cancel, this, [this] {
         onCancel();
         emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
     });
-    connect(m_screenshotsView, &ScreenshotsView::clickedIdx, this, &CaptureFrame::onRecentClicked);
+    connect(view, &ScreenshotsView::clickedIdx, this, &CaptureFrame::onRecentClicked);
     connect(Globals::instance().cacheManager(), &CacheManager::reloadWebGallery, this,
             &CaptureFrame::loadFromWebGallery);
 }
 
 void CaptureFrame::placeGalleryStrip(const QRect &w)
 {
-    const int n = m_screenshotsView->count();
-    m_screenshotsView->setFixedSize(n * (px100 + px2) + px10, px100 + px2);
-    for (QWidget *strip :
-         {static_cast<QWidget *>(m_screenshotsGallery), static_cast<QWidget *>(m_openGallery)}) {
-        QRect r(w.left(), 0, w.width(), strip->height());
-        r.moveBottom(w.bottom());
-        strip->setGeometry(r);
-    }
+    m_galleryStrip->place(w);
+}
+
+ScreenshotsView *CaptureFrame::screenshotsView() const
+{
+    return m_galleryStrip ? m_galleryStrip->view() : nullptr;
+}
+
+QWidget *CaptureFrame::screenshotsGallery() const
+{
+    return m_galleryStrip ? m_galleryStrip->strip() : nullptr;
+}
+
+QWidget *CaptureFrame::openGallery() const
+{
+    return m_galleryStrip ? m_galleryStrip->opener() : nullptr;
 }
 
 void CaptureFrame::loadFromWebGallery()
 {
-    if (m_screenshotsView)
-        m_screenshotsView->load();
+    if (ScreenshotsView *view = screenshotsView())
+        view->load();
 }
 
 void CaptureFrame::onRecentClicked(int index)
@@ -103,7 +70,7 @@ void CaptureFrame::onRecentClicked(int index)
     if (index < 0 || index >= cache->size())
         return;
     restoreImage(cache->pixmap(index));
-    m_screenshotsGallery->hide();
+    screenshotsGallery()->hide();
     m_screenshotsBar->move(m_selection.left(), m_selection.bottom() + px10);
     m_screenshotsBar->show();
     m_screenshotsBar->raise();
@@ -149,8 +116,9 @@ void CaptureFrame::restoreImage(const QPixmap &pm)
         updateCursor();
         hideHint();
     }
-    for (int i = 0; i < std::min(CacheManager::Capacity, m_screenshotsView->count()); ++i)
-        m_screenshotsView->setRowHidden(i, true);
+    ScreenshotsView *view = screenshotsView();
+    for (int i = 0; i < std::min(CacheManager::Capacity, view->count()); ++i)
+        view->setRowHidden(i, true);
     updateControls();
     update();
 }
