@@ -6,6 +6,7 @@
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/selectiongeometry.h"
+#include "capture_frame/typedkeyslabel.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
@@ -116,11 +117,7 @@ CaptureFrame::CaptureFrame(QWidget *parent)
     toggleButtonsVisibility(true);
 }
 
-CaptureFrame::~CaptureFrame()
-{
-    // A top-level label of its own.
-    m_keyboardLabel->deleteLater();
-}
+CaptureFrame::~CaptureFrame() = default;
 
 bool CaptureFrame::eventFilter(QObject *watched, QEvent *event)
 {
@@ -409,7 +406,7 @@ void CaptureFrame::closeFrame()
     setShortcutsEnabled(false);
     m_recIndicator->stop();
     m_controlsWidget->hide();
-    m_keyboardLabel->hide();
+    m_typedKeys->hide();
     screenshotsGallery()->hide();
     m_cancelWidget->hide();
     m_contextMenu->hide();

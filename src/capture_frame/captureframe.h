@@ -30,6 +30,7 @@ class ScreenshotsButtonMenu;
 class ScreenshotsView;
 class StyledWidget;
 class StyledWidget2;
+class TypedKeysLabel;
 class VideoRecIndicatorLabel;
 
 // The window of the screenshot tool. It covers the whole virtual desktop,
@@ -95,7 +96,7 @@ public:
     AnimatedLabel *toolHintLabel() const { return m_toolHintLabel; }
     QWidget *recordsBarWidget() const;
     NativeScreenRecorder *recorder() const { return m_recorder; }
-    QLabel *keyboardLabel() const { return m_keyboardLabel; }
+    QLabel *keyboardLabel() const;
     // The clock of the STOP dimming, the typed-keys label and the countdown.
     void setAnimationClock(AnimationClock *clock);
     // On Wayland a click during a recording re-shows the window.
@@ -350,7 +351,6 @@ protected:
     bool m_hideReshow = false;
     bool m_wayland = false;
     ClockTimer m_recordButtonTimer;
-    QLabel *m_keyboardLabel = nullptr;
-    ClockTimer m_keyboardLabelTimer;
+    TypedKeysLabel *m_typedKeys = nullptr;
     QPoint m_recordsBarPos;
 };

@@ -12,6 +12,7 @@
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/selectiongeometry.h"
 #include "capture_frame/startrecordbutton.h"
+#include "capture_frame/typedkeyslabel.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
@@ -72,20 +73,7 @@ void CaptureFrame::createRecordingControls()
         setRecordButtonStyle(kStopStyle);
     });
 
-    m_keyboardLabel = new QLabel;
-    m_keyboardLabel->setObjectName(QStringLiteral("keyboardDisplayLabel"));
-    m_keyboardLabel->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                    | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint);
-    m_keyboardLabel->setAttribute(Qt::WA_TranslucentBackground);
-    m_keyboardLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_keyboardLabel->setAttribute(Qt::WA_ShowWithoutActivating);
-    m_keyboardLabel->setAlignment(Qt::AlignCenter);
-    m_keyboardLabelTimer.setSingleShot(true);
-    m_keyboardLabelTimer.setInterval(2000);
-    connect(&m_keyboardLabelTimer, &ClockTimer::timeout, m_keyboardLabel, [this] {
-        m_keyboardLabel->clear();
-        m_keyboardLabel->hide();
-    });
+    m_typedKeys = new TypedKeysLabel(this);
 
     m_recorder = new NativeScreenRecorder(this);
     connect(this, &CaptureFrame::framePainted, m_recorder, &NativeScreenRecorder::onFramePainted);
@@ -103,7 +91,7 @@ void CaptureFrame::createRecordingControls()
 void CaptureFrame::setAnimationClock(AnimationClock *clock)
 {
     m_recordButtonTimer.setClock(clock);
-    m_keyboardLabelTimer.setClock(clock);
+    m_typedKeys->setClock(clock);
     m_recordsBar->startButton()->setClock(clock);
 }
 
@@ -390,37 +378,13 @@ void CaptureFrame::showTypedKey(const QString &key)
 {
     if (key.isEmpty() || !Globals::instance().settings()->showWhatItypeOnVideo())
         return;
-    m_keyboardLabel->setText(key);
-    m_keyboardLabel->adjustSize();
-    const int w = m_keyboardLabel->width();
-    const int h = m_keyboardLabel->height();
-    const int a = px5;
-    const int b = px2;
-    const double dpr = devicePixelRatioF();
-    QPixmap picture(QSize(qRound((2 * a + 2 * w) * dpr), qRound((2 * b + 2 * h) * dpr)));
-    picture.setDevicePixelRatio(dpr);
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 128));
-        const QRect whole(0, 0, 2 * a + 2 * w, 2 * b + 2 * h);
-        painter.drawRect(whole);
-        QFont font = painter.font();
-        font.setPixelSize(std::max(1, 2 * QFontInfo(font).pixelSize()));
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(QRect(QPoint(a, b), whole.bottomRight()), Qt::AlignLeft | Qt::AlignTop,
-                         key);
-    }
-    m_keyboardLabel->setPixmap(picture);
-    m_keyboardLabel->adjustSize();
     const QPoint bottomCentre = mapToGlobal(QPoint(m_selection.center().x(), m_selection.bottom()));
-    m_keyboardLabel->move(bottomCentre.x() - m_keyboardLabel->width() / 2,
-                          bottomCentre.y() - m_keyboardLabel->height() + 1);
-    m_keyboardLabel->show();
-    m_keyboardLabelTimer.start();
+    m_typedKeys->show(key, bottomCentre, devicePixelRatioF());
+}
+
+QLabel *CaptureFrame::keyboardLabel() const
+{
+    return m_typedKeys->label();
 }
 
 void CaptureFrame::onWaylandMousePressed()
