@@ -87,6 +87,7 @@ bool isOpenableLink(const QUrl &url)
 void MainForm::connectCommentsPage()
 {
     doubleEscapeTimer = new QTimer(this);
+    doubleEscapeTimer->setObjectName(QStringLiteral("doubleEscapeTimer"));
     doubleEscapeTimer->setSingleShot(true);
     doubleEscapeTimer->setInterval(doubleEscapeWindowMs);
     connect(doubleEscapeTimer, &QTimer::timeout, this, [this] {

@@ -19,11 +19,11 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/taglabel.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWindow>
 
 using namespace FormFixture;
@@ -353,12 +353,13 @@ void TestCommentsPageInput::doubleEscapeFromThePage()
     keepPicture(*m_window, kTest, QStringLiteral("item3-double-escape-") + focus);
     QTRY_VERIFY_WITH_TIMEOUT(!strip->isVisible(), 5000);
     QCOMPARE(currentPage()->objectName(), QStringLiteral("ticketCommentsPage"));
-    // Two in a row leave the page.
-    QElapsedTimer clock;
-    clock.start();
+    // Two in a row leave the page. The pair's window is widened: a loaded
+    // machine may take longer than the real one between two synthetic keys.
+    auto *pairWindow = m_window->findChild<QTimer *>(QStringLiteral("doubleEscapeTimer"));
+    QVERIFY(pairWindow);
+    pairWindow->setInterval(60000);
     keyThroughWindow(Qt::Key_Escape);
     keyThroughWindow(Qt::Key_Escape);
-    QVERIFY2(clock.elapsed() < 750, "the second Escape came too late");
     QCOMPARE(currentPage()->objectName(), QStringLiteral("ticketsListPage"));
 }
 
