@@ -42,20 +42,20 @@ struct Recorded
 // The requests that carried one minute or screenshot, in the order they
 // came: each one after the first is a copy sent again. It was sent again
 // for a reason when the one before it got no whole 2xx reply (the
-// connection was cut, the program gave up on it) or the program was killed
-// between that reply and the next copy; else the program had the reply and
-// sent it again all the same.
-bool sentAgainForAReason(const QList<QJsonObject> &copies, const QList<qint64> &killsAtMs)
+// connection was cut, the program gave up on it) or came from a run that
+// was killed (a run began between the two); else the program had the
+// reply and sent it again all the same.
+bool sentAgainForAReason(const QList<QJsonObject> &copies, const QList<qint64> &restartsAtMs)
 {
     for (int i = 0; i + 1 < copies.size(); ++i) {
         const QJsonObject &one = copies.at(i);
         const int status = one.value("status").toInt();
         if (status < 200 || status >= 300 || one.contains("cutAt"))
             continue;
-        const double answered = one.value("answeredAt").toDouble();
+        const double sent = one.value("at").toDouble();
         const double next = copies.at(i + 1).value("at").toDouble();
-        const bool killed = std::any_of(killsAtMs.begin(), killsAtMs.end(),
-                                        [&](qint64 at) { return at >= answered && at <= next; });
+        const bool killed = std::any_of(restartsAtMs.begin(), restartsAtMs.end(),
+                                        [&](qint64 at) { return at > sent && at <= next; });
         if (!killed)
             return false;
     }
@@ -123,7 +123,7 @@ bool SoakLedger::recordInto(const QString &path, QString *error)
 
 bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceData,
                        const QJsonArray &requests, const QSet<int> &deleted,
-                       const QList<qint64> &killsAtMs)
+                       const QList<qint64> &restartsAtMs)
 {
     m_figures = {};
     m_problems.clear();
@@ -221,7 +221,7 @@ bool SoakLedger::check(const QString &databasePath, const QJsonObject &serviceDa
                       timer = candidate;
               }
               const int found = onService.count({timer, at}) ? onService[{timer, at}] : 0;
-              if (found > 1 && sentAgainForAReason(copiesOf(path, timer, at), killsAtMs)) {
+              if (found > 1 && sentAgainForAReason(copiesOf(path, timer, at), restartsAtMs)) {
                   m_figures.resent += found - 1;
               } else if (found > 1) {
                   m_figures.duplicates += found - 1;

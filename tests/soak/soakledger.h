@@ -46,12 +46,13 @@ public:
     // could ask for, so one whose reply was lost (the connection cut, the
     // program killed before it read the reply) is sent again: a copy on the
     // service is counted as sent again, not as a duplicate, when the
-    // service's requests (with how each was answered) and the moments of
-    // the kills (ms since the epoch) show that the reply before it could not
-    // reach the program.
+    // service's requests (with how each was answered) and the moments the
+    // runs after the kills began (ms since the epoch; every request of the
+    // killed run had arrived by then) show that the reply before it could
+    // not reach the program.
     bool check(const QString &databasePath, const QJsonObject &serviceData,
                const QJsonArray &requests, const QSet<int> &deleted,
-               const QList<qint64> &killsAtMs);
+               const QList<qint64> &restartsAtMs);
 
     Figures figures() const { return m_figures; }
     // One line per fault found, empty when none.

@@ -107,7 +107,9 @@ private:
     int m_kills = 0;
     QStringList m_faults;
     QSet<int> m_deleted;
-    QList<qint64> m_killsAtMs;
+    // When each run after a kill began: every request of the killed run
+    // had reached the service by then.
+    QList<qint64> m_restartsAtMs;
     QDateTime m_launchVirtual;
     QElapsedTimer m_sinceLaunch;
     quint32 m_seed = 0;
@@ -235,12 +237,12 @@ bool TestSoak::findAndStart(bool first)
 bool TestSoak::killAndRestart()
 {
     const qint64 main = m_tavo.mainPid();
-    m_killsAtMs << QDateTime::currentMSecsSinceEpoch();
     if (main <= 0 || ::kill(pid_t(main), SIGKILL) != 0)
         return false;
     ++m_kills;
     m_tavo.stop();
     m_service.settleClients(10000);
+    m_restartsAtMs << QDateTime::currentMSecsSinceEpoch();
     return launch(false) && findAndStart(false);
 }
 
@@ -423,7 +425,7 @@ void TestSoak::faultsNeverLoseOrDoubleTime()
 
     SoakLedger ledger;
     const bool clean = ledger.check(databasePath(), m_service.data(), m_service.requests(),
-                                    m_deleted, m_killsAtMs);
+                                    m_deleted, m_restartsAtMs);
     const int ran = qMin(m_cycle, cycles + 1) - 1;
     const QString figures = QStringLiteral("seed %1, cycles %2, kills %3, clock rate %4: %5")
                                 .arg(seed)
