@@ -7,6 +7,7 @@
 #include "entities/cachestorage.h"
 #include "logcapture.h"
 #include "tracking/actionqueue.h"
+#include "tracking/sentstarts.h"
 #include "tracking/timer.h"
 
 #include <QJsonObject>
@@ -90,6 +91,7 @@ private slots:
     void unreadStartIsLookedFor_data();
     void unreadStartIsLookedFor();
     void startInFlightAtTheEndIsFoundLater();
+    void earlierMarksTableGetsTheTime();
 
 private:
     void newQueue();
@@ -321,6 +323,25 @@ void TestActionQueueRefusals::startInFlightAtTheEndIsFoundLater()
              (QStringList {"start:812", "activity:812", "activity:812", "stop:812"}));
     QCOMPARE(requestCount(m_service, "POST", "/timers"), 1);
     QVERIFY(log.contains("may still reach the service"));
+}
+
+// The table of marks as the version before kept it (no send time): it gets
+// the column, its marks still count, and new ones hold their time.
+void TestActionQueueRefusals::earlierMarksTableGetsTheTime()
+{
+    m_queue.reset();
+    QSqlDatabase db = CacheStorage::instance().database();
+    QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("DROP TABLE sent_starts")));
+    QVERIFY(query.exec(QStringLiteral("CREATE TABLE sent_starts (id_action INTEGER PRIMARY KEY)")));
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO sent_starts (id_action) VALUES (7)")));
+
+    SentStarts marks(db);
+    QVERIFY(marks.open());
+    QCOMPARE(marks.sentAt(7), qint64(0));
+    QVERIFY(marks.mark(8, 1234));
+    QCOMPARE(marks.sentAt(8), qint64(1234));
+    QCOMPARE(marks.sentAt(9), qint64(-1));
 }
 
 QTEST_GUILESS_MAIN(TestActionQueueRefusals)
