@@ -79,6 +79,7 @@ private slots:
     void mainRoad();
     void captureWindowWired();
     void taskCreatorOpensTheTagManager();
+    void taskCreatorTagListsTheTagsAgain();
 
 private:
     // Paths the service received, in order.
@@ -561,6 +562,32 @@ void TestMainWindow::taskCreatorOpensTheTagManager()
     QTest::mouseClick(manage, Qt::LeftButton);
     auto *pages = form->findChild<QStackedWidget *>(QStringLiteral("ticketsStackedWidget"));
     QTRY_COMPARE(pages->currentWidget()->objectName(), QStringLiteral("manageCategoriesPage"));
+}
+
+// A tag made from the creator's subject in the signed-in window has the
+// window ask for the tags again.
+void TestMainWindow::taskCreatorTagListsTheTagsAgain()
+{
+    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
+    QVERIFY(form);
+    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
+    QWidget *creator = Globals::instance().ticketCreator();
+    QVERIFY(creator);
+    QTRY_VERIFY_WITH_TIMEOUT(creator->isVisible(), 10000);
+    auto *subject = creator->findChild<QLineEdit *>(QStringLiteral("ticketCreatorSubject"));
+    QVERIFY(subject);
+    QTest::mouseClick(subject, Qt::LeftButton);
+    QTest::keyClicks(subject, QStringLiteral("Release notes"));
+    auto *add = creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorAddTag"));
+    QVERIFY(add);
+    QTRY_VERIFY(add->isVisible());
+    QSignalSpy listAgain(window, &MainWindow::updateCategory);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(listAgain.count(), 1, 10000);
 }
 
 QTEST_MAIN(TestMainWindow)
