@@ -83,6 +83,11 @@ void CaptureFrame::createRecordingControls()
             &CaptureFrame::onRecordingInterrupted);
     connect(m_recorder, &NativeScreenRecorder::recordingFinished, this,
             &CaptureFrame::onRecordingFinished);
+    connect(m_recorder, &NativeScreenRecorder::encoderError, this, [](const QString &text) {
+        auto *dialog = new InfoDialog(Globals::instance().mainWindow());
+        dialog->setText(text);
+        dialog->show();
+    });
     if (m_wayland)
         connect(&Globals::instance(), &Globals::mousePressed, this,
                 &CaptureFrame::onWaylandMousePressed, Qt::DirectConnection);

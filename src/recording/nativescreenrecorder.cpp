@@ -9,7 +9,6 @@
 #include "recording/libavsupport.h"
 #include "recording/screenshotencoder.h"
 #include "tracking/keymouseeventstracker.h"
-#include "widgets/infodialog.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
@@ -92,11 +91,7 @@ NativeScreenRecorder::NativeScreenRecorder(QObject *parent)
             &NativeScreenRecorder::recordingInterrupted);
     connect(m_encoder, &ScreenshotEncoder::finished, this,
             &NativeScreenRecorder::onEncoderFinished);
-    connect(m_encoder, &ScreenshotEncoder::error, this, [](const QString &text) {
-        auto *dialog = new InfoDialog(Globals::instance().mainWindow());
-        dialog->setText(text);
-        dialog->show();
-    });
+    connect(m_encoder, &ScreenshotEncoder::error, this, &NativeScreenRecorder::encoderError);
     // The capture thread hears of the mouse and of the frame only while it
     // captures, so that nothing piles up for it in between.
     connect(m_captureThread, &QThread::finished, this, [this] {

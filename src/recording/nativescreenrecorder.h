@@ -69,6 +69,9 @@ signals:
     void recordingFinished(bool complete, const QString &reason);
     void newCapturedImage(NativeScreenRecorder::FrameData frameData);
     void aboutToStartCapture();
+    // The encoder met an error the user is to be told of (a microphone that
+    // failed, for one); the owner shows it.
+    void encoderError(const QString &text);
 
 public slots:
     void onFramePainted(const QRect &framePainted);

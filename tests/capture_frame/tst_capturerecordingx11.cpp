@@ -136,6 +136,7 @@ private slots:
     void galleryAfterRecording_data();
     void galleryAfterRecording();
     void interruptionOutsideRecordingOnlyLogs();
+    void encoderErrorShowsADialog();
     void barInsideTheRegionHidesWhileRecording();
 
 private:
@@ -493,6 +494,20 @@ void TestCaptureRecordingX11::interruptionOutsideRecordingOnlyLogs()
     QVERIFY(log.contains("ScreenshotEncoder::recordingInterrupted"));
     QCOMPARE(frame->mode(), int(CaptureFrame::AreaChosen));
     QVERIFY(frame->isVisible());
+    frame->closeAndReset();
+    delete frame;
+}
+
+// An error the encoder reports (a microphone gone, for one) reaches the user
+// as a dialog of the capture window's.
+void TestCaptureRecordingX11::encoderErrorShowsADialog()
+{
+    CaptureFrame *frame = FrameFixture::openVideo(kRegion);
+    frame->lockForRecording();
+    QVERIFY(dialogs().isEmpty());
+    emit frame->recorder()->encoder()->error(QStringLiteral("The microphone stopped."));
+    QTRY_COMPARE(dialogs().size(), 1);
+    QCOMPARE(dialogs().first()->text(), QStringLiteral("The microphone stopped."));
     frame->closeAndReset();
     delete frame;
 }
