@@ -302,13 +302,8 @@ int ScreenshotsVideoForm::visibleTileCount() const
 
 void ScreenshotsVideoForm::setTileHidden(ImageButtonBig *tile, bool hidden)
 {
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem *item = m_list->item(row);
-        if (m_list->itemWidget(item) == tile) {
-            item->setHidden(hidden);
-            break;
-        }
-    }
+    if (QListWidgetItem *item = m_tileItems.value(tile))
+        item->setHidden(hidden);
     tile->setHidden(hidden);
     if (!hidden)
         tile->update();
@@ -316,33 +311,44 @@ void ScreenshotsVideoForm::setTileHidden(ImageButtonBig *tile, bool hidden)
 
 void ScreenshotsVideoForm::createButton()
 {
-    while (m_list->count() < m_slotCount) {
-        auto *tile = new ImageButtonBig(this);
-        tile->setFixedSize(m_tileSize);
-        tile->setCursor(Qt::PointingHandCursor);
-        tile->setFocusPolicy(Qt::NoFocus);
-        tile->setScaledContents(true);
-        tile->setType(3);
-        ClickableLabel *check = tile->checkLabel();
-        check->move(m_tileSize.width() - scaledPx(7) - check->width(), scaledPx(7));
-        tile->installEventFilter(
-            new MouseEventFilter(tile, QEvent::MouseButtonPress, [this, tile](QMouseEvent *event) {
-                if (!event || !m_deleteButton->isEnabled())
-                    return false;
-                tile->setSelected(!tile->isSelected());
-                onTileSelected(tile->isSelected());
-                return true;
-            }));
-        connect(tile, &ImageButtonBig::selected, this, &ScreenshotsVideoForm::onTileSelected);
-        connect(tile, &ImageButtonBig::clicked, this, [this, tile] { openItem(tile); });
-        connect(tile, &ImageButtonBig::dragAndDrop, this, [this, tile] { dragItem(tile); });
-        connect(tile, &ImageButtonBig::hideButton, this,
-                [this, tile](bool hidden) { setTileHidden(tile, hidden); });
-        auto *item = new QListWidgetItem(m_list);
-        item->setSizeHint(m_gridSize);
-        m_list->setItemWidget(item, tile);
-        tile->show();
-    }
+    const int first = m_list->count();
+    if (first >= m_slotCount)
+        return;
+    // The rows go in as one insertion, not one per tile: the list lays its
+    // rows out again on each.
+    m_list->model()->insertRows(first, m_slotCount - first);
+    for (int row = first; row < m_slotCount; ++row)
+        createTile(m_list->item(row));
+}
+
+ImageButtonBig *ScreenshotsVideoForm::createTile(QListWidgetItem *item)
+{
+    auto *tile = new ImageButtonBig(this);
+    tile->setFixedSize(m_tileSize);
+    tile->setCursor(Qt::PointingHandCursor);
+    tile->setFocusPolicy(Qt::NoFocus);
+    tile->setScaledContents(true);
+    tile->setType(3);
+    ClickableLabel *check = tile->checkLabel();
+    check->move(m_tileSize.width() - scaledPx(7) - check->width(), scaledPx(7));
+    tile->installEventFilter(
+        new MouseEventFilter(tile, QEvent::MouseButtonPress, [this, tile](QMouseEvent *event) {
+            if (!event || !m_deleteButton->isEnabled())
+                return false;
+            tile->setSelected(!tile->isSelected());
+            onTileSelected(tile->isSelected());
+            return true;
+        }));
+    connect(tile, &ImageButtonBig::selected, this, &ScreenshotsVideoForm::onTileSelected);
+    connect(tile, &ImageButtonBig::clicked, this, [this, tile] { openItem(tile); });
+    connect(tile, &ImageButtonBig::dragAndDrop, this, [this, tile] { dragItem(tile); });
+    connect(tile, &ImageButtonBig::hideButton, this,
+            [this, tile](bool hidden) { setTileHidden(tile, hidden); });
+    item->setSizeHint(m_gridSize);
+    m_list->setItemWidget(item, tile);
+    m_tileItems.insert(tile, item);
+    tile->show();
+    return tile;
 }
 
 void ScreenshotsVideoForm::resetFrom(int position)
@@ -654,6 +660,7 @@ void ScreenshotsVideoForm::hideAndClear()
     m_pendingCategory = -1;
     m_videoQueue.clear();
     m_items.clear();
+    m_tileItems.clear();
     m_list->clear();
 }
 
@@ -835,40 +842,43 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
     m_videoQueue.clear();
     const QString token = Globals::instance().options()->accessToken();
     const QList<ImageButtonBig *> all = tiles();
-    for (int i = 0; i < m_items.size() && i < all.size(); ++i) {
-        const GalleryItems::Item &item = m_items[i];
-        ImageButtonBig *tile = all[i];
-        tile->setIndex(i);
-        if (item.recording) {
-            tile->setType(1);
-            tile->setPath(item.path);
-            tile->markShown();
-            // Beside the screenshots the recordings get their frames one
-            // after the other.
-            if (!CacheThumbnails::contains(item.path)) {
-                if (view == 3)
-                    m_videoQueue.insert(item.path, i);
-                else
-                    requestVideoThumb(item.path, i);
-            }
-        } else {
-            const QString address = CacheThumbnails::withToken(item.url, token);
-            tile->setType(0);
-            tile->setPath(address);
-            tile->clearHover();
-            tile->setId(item.id);
-            tile->markShown();
-            if (m_thumbnails && !m_thumbnails->isCachedOrQueued(item.id, address))
-                m_thumbnails->requestDownload(item.id, address, item.created);
-        }
-        setTileHidden(tile, false);
-    }
+    for (int i = 0; i < m_items.size() && i < all.size(); ++i)
+        fillTile(all[i], i, view, token);
     resetFrom(m_items.size());
     if (view == 3 && m_runningThumbnailers == 0)
         startNextVideoThumb();
     if (m_thumbnails)
         QMetaObject::invokeMethod(m_thumbnails, &CacheThumbnails::start, Qt::QueuedConnection);
     emit loaded();
+}
+
+void ScreenshotsVideoForm::fillTile(ImageButtonBig *tile, int index, int view, const QString &token)
+{
+    const GalleryItems::Item &item = m_items[index];
+    tile->setIndex(index);
+    if (item.recording) {
+        tile->setType(1);
+        tile->setPath(item.path);
+        tile->markShown();
+        // Beside the screenshots the recordings get their frames one
+        // after the other.
+        if (!CacheThumbnails::contains(item.path)) {
+            if (view == 3)
+                m_videoQueue.insert(item.path, index);
+            else
+                requestVideoThumb(item.path, index);
+        }
+    } else {
+        const QString address = CacheThumbnails::withToken(item.url, token);
+        tile->setType(0);
+        tile->setPath(address);
+        tile->clearHover();
+        tile->setId(item.id);
+        tile->markShown();
+        if (m_thumbnails && !m_thumbnails->isCachedOrQueued(item.id, address))
+            m_thumbnails->requestDownload(item.id, address, item.created);
+    }
+    setTileHidden(tile, false);
 }
 
 // Thumbnails of recordings.

@@ -20,6 +20,7 @@ class MediaPlayer;
 class QDrag;
 class QComboBox;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class VideoThumbnailer;
 
@@ -128,6 +129,8 @@ private:
     int categoryOfRow(int row) const;
     void onList(GetDrawImageAPI *api, int view);
     void fill(const QList<GalleryItems::Item> &items, int view);
+    void fillTile(ImageButtonBig *tile, int index, int view, const QString &token);
+    ImageButtonBig *createTile(QListWidgetItem *item);
     void requestVideoThumb(const QString &path, int index);
     void startThumbnailer(const QString &path, int index);
     void startNextVideoThumb();
@@ -166,6 +169,7 @@ private:
     bool m_reloadAfterResize = false;
     QPointer<CacheThumbnails> m_thumbnails;
     int m_loadSerial = 0;
+    QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
 
     int m_openSerial = 0;
     int m_stepSerial = 0;
