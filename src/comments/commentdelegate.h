@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QModelIndex>
+#include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -104,6 +105,9 @@ private:
     QRect paintImageBody(QPainter *painter, const RowPaint &p, const QPixmap &framed) const;
     void paintBody(QPainter *painter, const RowPaint &p) const;
     void paintSheet(QPainter *target, const RowPaint &p) const;
+    void paintSheetShape(QPainter *target, const QPainterPath &shape, const QRect &area,
+                         const QRect &band, bool cap, bool editorAtBottom, qreal dpr) const;
+    QImage middleSheetLine(QPainter::RenderHints hints, const QRect &area, const QRect &band) const;
     void paintSelection(QPainter *painter, const RowPaint &p, const QRect &textRect) const;
     void paintDepthGuides(QPainter *painter, const RowPaint &p) const;
     void paintHoverControls(QPainter *painter, const RowPaint &p) const;
@@ -130,6 +134,8 @@ private:
     mutable QHash<QString, QWidget *> players;
     mutable QHash<int, int> rowHeights;
     mutable QCache<int, QPixmap> rowPixmaps;
+    // One line of a middle row's sheet, per width and metrics.
+    mutable QHash<quint64, QImage> sheetLines;
     // Picture rows whose stored pixmap was rendered before their picture
     // arrived: rendered again once the picture is on the file.
     mutable QSet<int> picturesAwaited;

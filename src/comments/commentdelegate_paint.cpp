@@ -318,49 +318,14 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
     }
 
     if (!shape.isEmpty()) {
-        const QRect &area = p.pixmapRect;
-        const QSize device(qRound(area.width() * p.dpr), qRound(area.height() * p.dpr));
-        // A middle row's rectangle covers every line of its image alike, and
-        // the blur repeats the last line down the target: one line of it
-        // makes the whole shadow.
-        const QSize shapeSize = cap ? device + QSize(m10, m10) : QSize(device.width() + m10, 1);
-        QImage shapeImage(shapeSize, QImage::Format_ARGB32_Premultiplied);
-        shapeImage.setDevicePixelRatio(p.dpr);
-        shapeImage.fill(0);
-        {
-            QPainter shapePainter(&shapeImage);
-            shapePainter.setRenderHint(QPainter::Antialiasing);
-            shapePainter.translate(-area.topLeft());
-            shapePainter.setBrush(Qt::white);
-            if (cap) {
-                shapePainter.setPen(target->pen());
-                shapePainter.setCompositionMode(QPainter::CompositionMode_Source);
-                shapePainter.drawPath(shape);
-            } else {
-                shapePainter.fillPath(shape, Qt::white);
-            }
-            if (editorAtBottom) {
-                shapePainter.setPen(
-                    QPen(QBrush(editorLineColor), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-                const qreal y = b.top() + m10 - 0.5;
-                shapePainter.drawLine(QPointF(b.left() + scaledPx(40) + 0.5, y),
-                                      QPointF(b.right() - scaledPx(40) + 0.5, y));
-            }
+        if (!cap && qFuzzyCompare(p.dpr, 1.0)) {
+            // Every line of a middle row's sheet is the same: one line,
+            // made once per width, is stretched down the row.
+            target->drawImage(p.pixmapRect,
+                              middleSheetLine(target->renderHints(), p.pixmapRect, p.band));
+        } else {
+            paintSheetShape(target, shape, p.pixmapRect, p.band, cap, editorAtBottom, p.dpr);
         }
-        QImage shadow(device, QImage::Format_ARGB32_Premultiplied);
-        shadow.setDevicePixelRatio(p.dpr);
-        shadow.fill(0);
-        blurAlpha(shapeImage, shadow, qRound(scaledPx(9) * p.dpr));
-        {
-            QPainter shadowPainter(&shadow);
-            shadowPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            shadowPainter.fillRect(QRectF(QPointF(0, 0), QSizeF(device) / p.dpr), shadowColor);
-        }
-        target->drawImage(area.topLeft(), shadow);
-        if (cap)
-            target->drawImage(area.topLeft(), shapeImage);
-        else
-            target->fillPath(shape, Qt::white);
     }
 
     const int type = p.item.type;
@@ -378,6 +343,83 @@ void CommentItemCacheDelegate::paintSheet(QPainter *target, const RowPaint &p) c
                          Qt::AlignHCenter | Qt::AlignVCenter, QString(QChar(commentStarGlyph)));
     }
     target->restore();
+}
+
+// The sheet of one row piece: the blurred shadow of its shape, then the
+// shape in white.
+void CommentItemCacheDelegate::paintSheetShape(QPainter *target, const QPainterPath &shape,
+                                               const QRect &area, const QRect &b, bool cap,
+                                               bool editorAtBottom, qreal dpr) const
+{
+    const int m10 = scaledPx(10);
+    const QSize device(qRound(area.width() * dpr), qRound(area.height() * dpr));
+    // A middle row's rectangle covers every line of its image alike, and
+    // the blur repeats the last line down the target: one line of it
+    // makes the whole shadow.
+    const QSize shapeSize = cap ? device + QSize(m10, m10) : QSize(device.width() + m10, 1);
+    QImage shapeImage(shapeSize, QImage::Format_ARGB32_Premultiplied);
+    shapeImage.setDevicePixelRatio(dpr);
+    shapeImage.fill(0);
+    {
+        QPainter shapePainter(&shapeImage);
+        shapePainter.setRenderHint(QPainter::Antialiasing);
+        shapePainter.translate(-area.topLeft());
+        shapePainter.setBrush(Qt::white);
+        if (cap) {
+            shapePainter.setPen(target->pen());
+            shapePainter.setCompositionMode(QPainter::CompositionMode_Source);
+            shapePainter.drawPath(shape);
+        } else {
+            shapePainter.fillPath(shape, Qt::white);
+        }
+        if (editorAtBottom) {
+            shapePainter.setPen(
+                QPen(QBrush(editorLineColor), 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            const qreal y = b.top() + m10 - 0.5;
+            shapePainter.drawLine(QPointF(b.left() + scaledPx(40) + 0.5, y),
+                                  QPointF(b.right() - scaledPx(40) + 0.5, y));
+        }
+    }
+    QImage shadow(device, QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(dpr);
+    shadow.fill(0);
+    blurAlpha(shapeImage, shadow, qRound(scaledPx(9) * dpr));
+    {
+        QPainter shadowPainter(&shadow);
+        shadowPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        shadowPainter.fillRect(QRectF(QPointF(0, 0), QSizeF(device) / dpr), shadowColor);
+    }
+    target->drawImage(area.topLeft(), shadow);
+    if (cap)
+        target->drawImage(area.topLeft(), shapeImage);
+    else
+        target->fillPath(shape, Qt::white);
+}
+
+QImage CommentItemCacheDelegate::middleSheetLine(QPainter::RenderHints hints, const QRect &area,
+                                                 const QRect &band) const
+{
+    const int m10 = scaledPx(10);
+    const int radius = scaledPx(9);
+    const quint64 key = quint64(area.width()) | quint64(band.left() - area.left()) << 16
+        | quint64(band.width()) << 32 | quint64(m10) << 48 | quint64(radius) << 56;
+    auto found = sheetLines.constFind(key);
+    if (found != sheetLines.constEnd())
+        return *found;
+    const QRect lineArea(0, 0, area.width(), 1);
+    const QRect lineBand(band.left() - area.left(), 0, band.width(), 1);
+    QPainterPath shape;
+    shape.addRect(QRect(QPoint(lineBand.left(), lineBand.top() - m10),
+                        QPoint(lineBand.right(), lineBand.bottom() + m10)));
+    QImage line(lineArea.size(), QImage::Format_ARGB32_Premultiplied);
+    line.fill(0);
+    QPainter painter(&line);
+    painter.setRenderHints(hints);
+    painter.setPen(Qt::white);
+    painter.setBrush(Qt::white);
+    paintSheetShape(&painter, shape, lineArea, lineBand, false, false, 1.0);
+    painter.end();
+    return *sheetLines.insert(key, line);
 }
 
 // Highlights the selected words of the row's text laid out in textRect and
