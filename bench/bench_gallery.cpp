@@ -8,12 +8,13 @@
 //   all 550       every tile has shown its thumbnail, the list scrolled a
 //                 page at a time as soon as the page on screen is complete;
 //   frames        every recording has its stored frame;
-//   stall         the longest gap of a 5 ms timer on the GUI thread;
+//   stall         the longest gap of a 5 ms timer on the GUI thread, until
+//                 the first screen is complete and over the whole first open;
 //   second open   the hidden window opened again the hot key's way (hide,
 //                 updateFromServer, show) until the first screen is complete.
-// Against, in the same run: a plain loop of QImageReader reads of the same
-// 500 files scaled to the tile height, and the ffmpeg program extracting one
-// frame per recording, five at a time.
+// Against, in the same run: a plain loop of QImageReader reads, scaled to the
+// tile height, of the screenshots the first screen holds and of all 500, and
+// the ffmpeg program extracting one frame per recording, five at a time.
 //
 // The service is the fake one of the tests; every file goes to a temporary
 // home. Run under a display (QT_QPA_PLATFORM=xcb) or offscreen.
@@ -109,15 +110,18 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = 600000)
     return true;
 }
 
+// The tiles on the list's viewport, found from the tile widgets themselves:
+// asking the view for each row's rectangle costs milliseconds per check on
+// the GUI thread, which would count in the stalls measured.
 QList<ImageButtonBig *> tilesOnScreen(ScreenshotsVideoForm &form)
 {
-    QListWidget *list = form.listWidget();
-    const QRect area = list->viewport()->contentsRect();
+    QWidget *viewport = form.listWidget()->viewport();
+    const QRect area = viewport->contentsRect();
     QList<ImageButtonBig *> shown;
-    for (int row = 0; row < list->count(); ++row) {
-        QListWidgetItem *item = list->item(row);
-        if (!item->isHidden() && list->visualItemRect(item).intersects(area))
-            shown << qobject_cast<ImageButtonBig *>(list->itemWidget(item));
+    for (QObject *child : viewport->children()) {
+        auto *tile = qobject_cast<ImageButtonBig *>(child);
+        if (tile && !tile->isHidden() && tile->geometry().intersects(area))
+            shown << tile;
     }
     return shown;
 }
@@ -282,6 +286,12 @@ int main(int argc, char **argv)
         return fail("the first screen never completed");
     }
     const qint64 firstScreen = clock.elapsed();
+    const qint64 stallToFirstScreen = stall.longest;
+    QStringList firstScreenFiles;
+    for (ImageButtonBig *tile : tilesOnScreen(form)) {
+        if (tile->type() == 0)
+            firstScreenFiles << data + QStringLiteral("/cache/s/") + tile->id();
+    }
     QSet<ImageButtonBig *> seen;
     QScrollBar *bar = form.listWidget()->verticalScrollBar();
     const bool allShown = spinUntil([&] {
@@ -317,14 +327,21 @@ int main(int argc, char **argv)
 
     // The references.
     const int side = form.thumbSize();
+    const auto readAll = [side](const QStringList &paths) {
+        int read = 0;
+        for (const QString &path : paths) {
+            QImageReader reader(path);
+            const QSize size = reader.size();
+            reader.setScaledSize(QSize(size.width() * side / qMax(1, size.height()), side));
+            read += reader.read().isNull() ? 0 : 1;
+        }
+        return read;
+    };
     clock.restart();
-    int read = 0;
-    for (const QString &path : qAsConst(files)) {
-        QImageReader reader(path);
-        const QSize size = reader.size();
-        reader.setScaledSize(QSize(size.width() * side / qMax(1, size.height()), side));
-        read += reader.read().isNull() ? 0 : 1;
-    }
+    const int readFirst = readAll(firstScreenFiles);
+    const qint64 readerFirstScreen = clock.elapsed();
+    clock.restart();
+    const int read = readAll(files);
     const qint64 readerLoop = clock.elapsed();
     clock.restart();
     QTemporaryDir frames;
@@ -352,15 +369,19 @@ int main(int argc, char **argv)
     printf("  all %d tiles shown%s       %6lld ms\n", kScreens + kRecordings,
            allShown ? "" : " (not all!)", all);
     printf("  all %d recording frames        %6lld ms\n", kRecordings, framesDone);
+    printf("  longest GUI stall to 1st screen %5lld ms\n", stallToFirstScreen);
     printf("  longest GUI stall (first open) %6lld ms\n", firstStall);
     printf("  second open, first screen      %6lld ms (longest stall %lld ms)\n", secondOpen,
            secondStall);
+    printf("reference: QImageReader, 1st screen %3lld ms (%d pictures)\n", readerFirstScreen,
+           readFirst);
     printf("reference: QImageReader loop     %6lld ms (%d pictures)\n", readerLoop, read);
     printf("reference: ffmpeg, 5 at a time   %6lld ms\n", ffmpeg);
     printf("ratios: all tiles / (reader + ffmpeg) %.2f, frames / ffmpeg %.2f, "
-           "first screen / reader loop %.2f\n",
+           "first screen / reader loop %.2f, first screen / its own reads %.2f\n",
            double(all) / qMax<qint64>(1, readerLoop + ffmpeg),
            double(framesDone) / qMax<qint64>(1, ffmpeg),
-           double(firstScreen) / qMax<qint64>(1, readerLoop));
+           double(firstScreen) / qMax<qint64>(1, readerLoop),
+           double(firstScreen) / qMax<qint64>(1, readerFirstScreen));
     return allShown ? 0 : 1;
 }
