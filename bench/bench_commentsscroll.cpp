@@ -3,7 +3,8 @@
 // a plain QListView that has the same number of rows at the same heights and
 // a trivial delegate (a white row and one line of text).
 //
-//   bench_commentsscroll [--step PIXELS]         (default 120: one wheel notch)
+//   bench_commentsscroll [--step PIXELS] [--rounds N]
+//                         (default 120: one wheel notch; 5 paired rounds)
 //
 // Each side runs in a process of its own (the program starts itself with
 // --side comments|plain), so that its resident memory is its own. A side
@@ -14,7 +15,9 @@
 // with the events that follow it handled. Reported per side and pass: the
 // median and 95th percentile of the frame time, and after the scroll the
 // resident set (VmRSS) and its peak (VmHWM) from /proc/self/status; then the
-// ratios of the comments side to the plain one. Runs on any Qt platform; the
+// ratios of the comments side to the plain one. A round runs the two sides
+// back to back; the figures are min, median and max over the rounds, the
+// ratios those of the per-round ratios. Runs on any Qt platform; the
 // figures in the notes come from an X server.
 #include "comments/commentdelegate.h"
 #include "comments/commentitem.h"
@@ -41,6 +44,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QVector>
 
 #include <algorithm>
 #include <cmath>
@@ -450,47 +454,85 @@ double ratio(double a, double b)
     return b > 0 ? a / b : 0;
 }
 
-int runBoth(const QString &program, int step)
+struct Spread
 {
-    SideFigures comments;
-    SideFigures plain;
-    if (!runChild(program, QStringLiteral("comments"), step, comments))
-        return fail(QStringLiteral("the comments side failed"));
-    if (!runChild(program, QStringLiteral("plain"), step, plain))
-        return fail(QStringLiteral("the plain side failed"));
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
 
-    std::printf("%d comments, %s rows, %s px of content, step %d px, platform %s\n", kComments,
-                qPrintable(comments.info.at(3)), qPrintable(comments.info.at(5)), step,
-                qPrintable(comments.info.at(7)));
-    std::printf("rows by kind: %s\n", qPrintable(comments.info.at(9)));
-    if (plain.info.at(3) != comments.info.at(3) || plain.info.at(5) != comments.info.at(5))
-        return fail(QStringLiteral("the two sides differ in rows or height"));
+Spread spreadOf(QVector<double> values)
+{
+    Spread spread;
+    if (values.isEmpty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    spread.min = values.first();
+    spread.median = values.at(values.size() / 2);
+    spread.max = values.last();
+    return spread;
+}
 
-    const auto value = [](const SideFigures &s, int at) {
-        return s.figures.at(at).toDouble();
+void printRow(const char *name, const QVector<double> &comments, const QVector<double> &plain)
+{
+    QVector<double> ratios;
+    for (int i = 0; i < comments.size() && i < plain.size(); ++i)
+        ratios << ratio(comments.at(i), plain.at(i));
+    const Spread c = spreadOf(comments);
+    const Spread p = spreadOf(plain);
+    const Spread r = spreadOf(ratios);
+    std::printf("%-20s %7.2f %7.2f %7.2f | %7.2f %7.2f %7.2f | %5.2f %5.2f %5.2f\n", name, c.min,
+                c.median, c.max, p.min, p.median, p.max, r.min, r.median, r.max);
+}
+
+int runBoth(const QString &program, int step, int rounds)
+{
+    QVector<SideFigures> comments;
+    QVector<SideFigures> plain;
+    for (int round = 0; round < rounds; ++round) {
+        SideFigures c;
+        SideFigures p;
+        if (!runChild(program, QStringLiteral("comments"), step, c))
+            return fail(QStringLiteral("the comments side failed"));
+        if (!runChild(program, QStringLiteral("plain"), step, p))
+            return fail(QStringLiteral("the plain side failed"));
+        if (p.info.at(3) != c.info.at(3) || p.info.at(5) != c.info.at(5))
+            return fail(QStringLiteral("the two sides differ in rows or height"));
+        std::printf("round %d: worst frame cold %.2f / %.2f ms, warm %.2f / %.2f ms "
+                    "(comments / plain)\n",
+                    round, c.figures.at(5).toDouble(), p.figures.at(5).toDouble(),
+                    c.figures.at(10).toDouble(), p.figures.at(10).toDouble());
+        comments << c;
+        plain << p;
+    }
+    const SideFigures &first = comments.first();
+    std::printf("\n%d comments, %s rows, %s px of content, step %d px, platform %s, %d rounds\n",
+                kComments, qPrintable(first.info.at(3)), qPrintable(first.info.at(5)), step,
+                qPrintable(first.info.at(7)), rounds);
+    std::printf("rows by kind: %s\n", qPrintable(first.info.at(9)));
+
+    const auto column = [](const QVector<SideFigures> &sides, int at) {
+        QVector<double> values;
+        for (const SideFigures &side : sides)
+            values << side.figures.at(at).toDouble();
+        return values;
     };
-    std::printf("\n%-22s %12s %12s %8s\n", "per frame (ms)", "comments", "plain", "ratio");
+    std::printf("\n%-20s %23s | %23s | %17s\n", "", "comments: min med max", "plain: min med max",
+                "ratio: min med max");
     const char *const names[] = {"median", "p95", "worst"};
     for (int pass = 0; pass < 2; ++pass) {
         const int base = 3 + pass * 5;
         for (int k = 0; k < 3; ++k) {
-            const QString name = QStringLiteral("%1 %2").arg(pass ? "warm" : "cold", names[k]);
-            std::printf("%-22s %12.2f %12.2f %8.2f\n", qPrintable(name), value(comments, base + k),
-                        value(plain, base + k),
-                        ratio(value(comments, base + k), value(plain, base + k)));
+            const QString name = QStringLiteral("%1 %2 (ms)").arg(pass ? "warm" : "cold", names[k]);
+            printRow(qPrintable(name), column(comments, base + k), column(plain, base + k));
         }
-        std::printf("%-22s %12d\n", pass ? "warm frames" : "cold frames",
-                    int(value(comments, base + 3)));
     }
-    std::printf("\n%-22s %12s %12s %8s\n", "memory (MiB)", "comments", "plain", "ratio");
-    const char *const memoryNames[] = {"VmRSS after load", "VmRSS after scroll", "VmHWM"};
-    for (int k = 0; k < 3; ++k) {
-        const int at = 13 + k;
-        std::printf("%-22s %12.1f %12.1f %8.2f\n", memoryNames[k], value(comments, at),
-                    value(plain, at), ratio(value(comments, at), value(plain, at)));
-    }
+    std::printf("frames per pass: %d\n", int(first.figures.at(6).toDouble()));
+    const char *const memoryNames[] = {"VmRSS load (MiB)", "VmRSS scroll (MiB)", "VmHWM (MiB)"};
+    for (int k = 0; k < 3; ++k)
+        printRow(memoryNames[k], column(comments, 13 + k), column(plain, 13 + k));
     std::printf("\nrow pixmaps kept after the scroll: %d rows, %.1f MiB (budget %d MiB)\n",
-                int(value(comments, 17)), value(comments, 18),
+                int(first.figures.at(17).toDouble()), first.figures.at(18).toDouble(),
                 CommentItemCacheDelegate::RowPixmapBudgetBytes / (1024 * 1024));
     return 0;
 }
@@ -502,17 +544,20 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QString side;
     int step = 120;
+    int rounds = 5;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--side"))
             side = args.at(i + 1);
         else if (args.at(i) == QLatin1String("--step"))
             step = qMax(1, args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--rounds"))
+            rounds = qMax(1, args.at(i + 1).toInt());
         else
             return fail(QStringLiteral("unknown argument ") + args.at(i));
     }
     if (side.isEmpty())
-        return runBoth(QCoreApplication::applicationFilePath(), step);
+        return runBoth(QCoreApplication::applicationFilePath(), step, rounds);
     if (side != QLatin1String("comments") && side != QLatin1String("plain"))
         return fail(QStringLiteral("--side is comments or plain"));
 
