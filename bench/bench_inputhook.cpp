@@ -27,6 +27,15 @@
 // flushes its clients; a round trip after the press makes it flush, as a
 // desktop's busy clients keep doing.
 //
+//   bench_inputhook --program PID [rounds]
+//
+// measures the hook inside a running program instead (for example the tavo
+// that bench_idletracking signed in and left tracking): per round three
+// seconds without input and three at 1000 moves/s, the program's time on a
+// processor (every thread, scheduler statistics) and the bare client's; the
+// hook's share in the program is the program's moving time less its idle
+// time, against the bare client's moving time.
+//
 // Last, dispatchPath (Google Benchmark): one X motion event through the
 // translator and the worker's handling of a single move, in this process.
 
@@ -38,7 +47,9 @@
 #include "tracking/uiohookworker.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSocketNotifier>
@@ -318,6 +329,20 @@ private:
     QStringList m_lines;
 };
 
+// Seconds on a processor of every thread of a process (scheduler
+// statistics, nanoseconds); threads that ended meanwhile are not counted.
+double programCpuSeconds(long pid)
+{
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+        if (file.open(QIODevice::ReadOnly))
+            total += file.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
+}
+
 // Sends count motion events through XTEST, paced at perSecond (0: at once).
 void generateMotion(int count, int perSecond)
 {
@@ -407,6 +432,48 @@ void latencyRounds(Display *display, Party &hook, Party &bare, int rounds, const
     printRow("bare RECORD, median of the round", bm, "ms");
     printRow("hook, worst of the round", hw, "ms");
     printRow("bare RECORD, worst of the round", bw, "ms");
+}
+
+int runProgramRounds(long pid, int rounds)
+{
+    Party bare;
+    if (!QFile::exists(QStringLiteral("/proc/%1/task").arg(pid))
+        || !bare.start(QStringLiteral("bare"))) {
+        std::fprintf(stderr, "bench_inputhook: no program %ld or no bare client\n", pid);
+        return 1;
+    }
+    std::vector<double> idle, moving, bareMoving, hookShare, ratio;
+    for (int round = 0; round < rounds; ++round) {
+        for (const int perSecond : {0, kMovesPerSecond}) {
+            const double programStart = programCpuSeconds(pid);
+            const double bareStart = bare.cpu().first;
+            const auto start = std::chrono::steady_clock::now();
+            if (perSecond > 0)
+                generateMotion(perSecond * kRateSeconds, perSecond);
+            else
+                std::this_thread::sleep_for(std::chrono::seconds(kRateSeconds));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last batch
+            const double seconds
+                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double program = 100 * (programCpuSeconds(pid) - programStart) / seconds;
+            const double bareShare = 100 * (bare.cpu().first - bareStart) / seconds;
+            (perSecond > 0 ? moving : idle).push_back(program);
+            if (perSecond > 0)
+                bareMoving.push_back(bareShare);
+        }
+        hookShare.push_back(moving.back() - idle.back());
+        ratio.push_back(bareMoving.back() > 0 ? hookShare.back() / bareMoving.back() : 0);
+    }
+    std::printf("program %ld, %% of a core (%d rounds)           min    median       max\n", pid,
+                rounds);
+    printRow("program without input", idle, "%");
+    printRow("program at 1000 moves/s", moving, "%");
+    printRow("program: moving less idle", hookShare, "%");
+    printRow("bare RECORD at 1000 moves/s", bareMoving, "%");
+    printRow("(moving less idle) / bare", ratio, "x");
+    bare.quit();
+    std::fflush(stdout);
+    return 0;
 }
 
 int runDriver(int rounds, long movesBefore)
@@ -505,6 +572,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_inputhook: DISPLAY must be set\n");
         return 1;
     }
+    if (args.size() > 2 && args.at(1) == QLatin1String("--program"))
+        return runProgramRounds(args.at(2).toLong(),
+                                args.size() > 3 ? qMax(1, args.at(3).toInt()) : 5);
     const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 5;
     const long moves = args.size() > 2 ? args.at(2).toLong() : 1000000;
     const int status = runDriver(rounds, moves);
