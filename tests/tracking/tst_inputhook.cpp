@@ -230,11 +230,21 @@ void TestInputHook::hotKeyAfterManyMoves()
 {
     constexpr int kMoves = 100000;
     GlobalHotKey hotKey;
-    QVERIFY(hotKey.setShortcut(QStringLiteral("CTRL+SHIFT+K")));
+    // Not Ctrl+Shift: the nested server of the test display takes that
+    // pair as its grab key.
+    QVERIFY(hotKey.setShortcut(QStringLiteral("ALT+SHIFT+K")));
     QSignalSpy activated(&hotKey, &GlobalHotKey::activated);
     Display *display = XOpenDisplay(nullptr);
     QVERIFY(display);
     m_tracker->resetCounts();
+    // Grabbed by this connection without any event selected, the moves reach
+    // no window: another client under the pointer (the test script's nested
+    // server) would otherwise answer each one. The hook records them anyway.
+    const Window root = DefaultRootWindow(display);
+    // A grab that another client still holds (a click just ended) goes soon.
+    QTRY_COMPARE_WITH_TIMEOUT(XGrabPointer(display, root, False, 0, GrabModeAsync, GrabModeAsync,
+                                           None, None, CurrentTime),
+                              GrabSuccess, kWaitMs);
     for (int i = 0; i < kMoves; ++i) {
         XTestFakeMotionEvent(display, -1, 100 + i % 61, 100 + i % 37, CurrentTime);
         if (i % 2000 == 1999) {
@@ -242,13 +252,14 @@ void TestInputHook::hotKeyAfterManyMoves()
             QCoreApplication::processEvents();
         }
     }
+    XUngrabPointer(display, CurrentTime);
     XSync(display, False);
     // The moves reached the counts. Other clients of the shared test display
     // may move the pointer meanwhile, which can make a move of ours none; a
     // loaded machine takes a while to record them all.
     QTRY_VERIFY_WITH_TIMEOUT(m_tracker->mouseCount() >= kMoves * 99 / 100, 9 * kWaitMs);
 
-    const KeyCode keys[] = {XKeysymToKeycode(display, XK_Control_L),
+    const KeyCode keys[] = {XKeysymToKeycode(display, XK_Alt_L),
                             XKeysymToKeycode(display, XK_Shift_L), XKeysymToKeycode(display, XK_k)};
     for (KeyCode key : keys)
         XTestFakeKeyEvent(display, key, True, CurrentTime);
