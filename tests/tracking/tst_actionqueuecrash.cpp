@@ -259,6 +259,18 @@ public:
             if (!mine(m_root + '/' + sub))
                 return false;
         }
+        // The user runs a copy of this program and of the shared core, in a
+        // folder they can reach: a folder on the way to the build tree (a
+        // home of mode 0700, say) may be closed to them.
+        const QString program = m_root + QStringLiteral("/program");
+        if (!QDir().mkpath(program) || ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
+            return false;
+        for (const QString &file : {QCoreApplication::applicationFilePath(),
+                                    QStringLiteral(TAVO_BINARY_DIR "/src/libtavo_core.so")}) {
+            const QString copy = program + '/' + QFileInfo(file).fileName();
+            if (!QFile::copy(file, copy) || ::chmod(QFile::encodeName(copy).constData(), 0755) != 0)
+                return false;
+        }
         return true;
     }
     QString root() const { return m_root; }
@@ -285,14 +297,17 @@ public:
         env.insert("XDG_CACHE_HOME", m_root + "/cache");
         env.insert("TMPDIR", m_root + "/tmp");
         env.insert("XDG_RUNTIME_DIR", m_root + "/runtime");
+        env.insert("LD_LIBRARY_PATH", m_root + "/program");
         auto *p = new QProcess;
         p->setStandardErrorFile(QProcess::nullDevice());
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(m_root);
         p->start(QStringLiteral("/usr/bin/setpriv"),
-                 QStringList {
-                     QStringLiteral("--reuid=%1").arg(Uid), QStringLiteral("--regid=%1").arg(Uid),
-                     QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath()}
+                 QStringList {QStringLiteral("--reuid=%1").arg(Uid),
+                              QStringLiteral("--regid=%1").arg(Uid),
+                              QStringLiteral("--clear-groups"),
+                              m_root + "/program/"
+                                  + QFileInfo(QCoreApplication::applicationFilePath()).fileName()}
                      + args);
         return p;
     }
