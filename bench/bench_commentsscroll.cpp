@@ -19,6 +19,7 @@
 // back to back; the figures are min, median and max over the rounds, the
 // ratios those of the per-round ratios. Runs on any Qt platform; the
 // figures in the notes come from an X server.
+#include "benchspread.h"
 #include "comments/commentdelegate.h"
 #include "comments/commentitem.h"
 #include "comments/commentsmodel.h"
@@ -452,25 +453,6 @@ bool runChild(const QString &program, const QString &side, int step, SideFigures
 double ratio(double a, double b)
 {
     return b > 0 ? a / b : 0;
-}
-
-struct Spread
-{
-    double min = 0;
-    double median = 0;
-    double max = 0;
-};
-
-Spread spreadOf(QVector<double> values)
-{
-    Spread spread;
-    if (values.isEmpty())
-        return spread;
-    std::sort(values.begin(), values.end());
-    spread.min = values.first();
-    spread.median = values.at(values.size() / 2);
-    spread.max = values.last();
-    return spread;
 }
 
 void printRow(const char *name, const QVector<double> &comments, const QVector<double> &plain)

@@ -21,6 +21,8 @@
 // whose label shows the time of day, set once a second (startup_reference
 // --clock), is measured at the same moments: the time on a processor and
 // the wake-ups (context switches) per second, min, median and max.
+
+#include "benchspread.h"
 #include "fakeservice.h"
 #include "mainroad.h"
 #include "tavoprocess.h"
@@ -165,20 +167,9 @@ ThreadSample between(const ThreadTotals &before, const ThreadTotals &after)
     return d;
 }
 
-struct Spread
-{
-    double min, median, max;
-};
-
-Spread spread(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? Spread {-1, -1, -1} : Spread {v.front(), v[v.size() / 2], v.back()};
-}
-
 void printSpread(const char *name, const std::vector<double> &values, const char *unit)
 {
-    const Spread s = spread(values);
+    const Spread s = spreadOf(values);
     std::printf("  %-34s %9.4f %9.4f %9.4f  %s\n", name, s.min, s.median, s.max, unit);
 }
 

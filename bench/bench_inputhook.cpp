@@ -39,6 +39,7 @@
 // Last, dispatchPath (Google Benchmark): one X motion event through the
 // translator and the worker's handling of a single move, in this process.
 
+#include "benchspread.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "platform/inputhook/xeventtranslator.h"
@@ -232,22 +233,9 @@ int runParty(const QString &party)
 
 // ---- the driver -------------------------------------------------------------
 
-struct Stats
-{
-    double min = 0, median = 0, max = 0;
-};
-
-Stats stats(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
-}
-
 void printRow(const char *name, const std::vector<double> &values, const char *unit)
 {
-    const Stats s = stats(values);
+    const Spread s = spreadOf(values);
     std::printf("  %-34s %9.3f %9.3f %9.3f  %s\n", name, s.min, s.median, s.max, unit);
 }
 

@@ -14,6 +14,7 @@
 // and shows the sign-in page: a first start, then a warm one. A window
 // counts as shown when the X server reports a viewable top-level window
 // with the expected title.
+#include "benchspread.h"
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -173,25 +174,6 @@ Run timeToWindow(const QByteArray &program, const QByteArray &home, const char *
 int ignoreXError(Display *, XErrorEvent *)
 {
     return 0;
-}
-
-struct Spread
-{
-    double min = -1;
-    double median = -1;
-    double max = -1;
-};
-
-Spread spreadOf(QVector<double> values)
-{
-    Spread spread;
-    if (values.isEmpty())
-        return spread;
-    std::sort(values.begin(), values.end());
-    spread.min = values.first();
-    spread.median = values.at(values.size() / 2);
-    spread.max = values.last();
-    return spread;
 }
 
 // The figures of a series of runs of one kind.
