@@ -87,6 +87,7 @@ private:
     // A window started the way start-up does it, with token as the stored
     // token; waits until it has decided.
     MainWindow *start(const QString &token);
+    void openTaskCreator(MainWindow *&window, MainForm *&form, QLineEdit *&subject);
     FakeService m_service;
     std::unique_ptr<MainWindow> m_window;
 };
@@ -539,23 +540,36 @@ void TestMainWindow::captureWindowWired()
     hub.settings()->setRectangleColor(before);
 }
 
-// The task creator's tag button, over the signed-in window's task list,
-// opens the form's tag manager through the window.
-void TestMainWindow::taskCreatorOpensTheTagManager()
+// Signs in, waits for project 201's task list with the task creator over it
+// and clicks into the creator's subject.
+void TestMainWindow::openTaskCreator(MainWindow *&window, MainForm *&form, QLineEdit *&subject)
 {
     QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
-    MainWindow *window = start(kSeedToken);
+    window = start(kSeedToken);
     QVERIFY(window->isSignedIn());
-    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
+    form = qobject_cast<MainForm *>(window->mainFormPage());
     QVERIFY(form);
     QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
     QWidget *creator = Globals::instance().ticketCreator();
     QVERIFY(creator);
     QTRY_VERIFY_WITH_TIMEOUT(creator->isVisible(), 10000);
-    auto *subject = creator->findChild<QLineEdit *>(QStringLiteral("ticketCreatorSubject"));
+    subject = creator->findChild<QLineEdit *>(QStringLiteral("ticketCreatorSubject"));
     QVERIFY(subject);
     QTest::mouseClick(subject, Qt::LeftButton);
+}
+
+// The task creator's tag button, over the signed-in window's task list,
+// opens the form's tag manager through the window.
+void TestMainWindow::taskCreatorOpensTheTagManager()
+{
+    MainWindow *window = nullptr;
+    MainForm *form = nullptr;
+    QLineEdit *subject = nullptr;
+    openTaskCreator(window, form, subject);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *creator = Globals::instance().ticketCreator();
     auto *manage = creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorManageTags"));
     QVERIFY(manage);
     QTRY_VERIFY(manage->isVisible());
@@ -568,19 +582,13 @@ void TestMainWindow::taskCreatorOpensTheTagManager()
 // window ask for the tags again.
 void TestMainWindow::taskCreatorTagListsTheTagsAgain()
 {
-    QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
-    MainWindow *window = start(kSeedToken);
-    QVERIFY(window->isSignedIn());
-    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
-    QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
+    MainWindow *window = nullptr;
+    MainForm *form = nullptr;
+    QLineEdit *subject = nullptr;
+    openTaskCreator(window, form, subject);
+    if (QTest::currentTestFailed())
+        return;
     QWidget *creator = Globals::instance().ticketCreator();
-    QVERIFY(creator);
-    QTRY_VERIFY_WITH_TIMEOUT(creator->isVisible(), 10000);
-    auto *subject = creator->findChild<QLineEdit *>(QStringLiteral("ticketCreatorSubject"));
-    QVERIFY(subject);
-    QTest::mouseClick(subject, Qt::LeftButton);
     QTest::keyClicks(subject, QStringLiteral("Release notes"));
     auto *add = creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorAddTag"));
     QVERIFY(add);
