@@ -13,8 +13,10 @@
 #include <QJsonObject>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -22,6 +24,12 @@ namespace {
 const QString kTest = QStringLiteral("tst_cacherestart");
 // The task list's answers wait this long after the restart.
 constexpr int kListDelayMs = 20000;
+// How long the program is stopped while the wheel turns (see stall()).
+constexpr int kStallMs = 1500;
+// The task list's scroll bar, at the window's right edge: its thumb and the
+// track it moves in.
+constexpr QRgb kThumb = qRgb(0xa0, 0xa0, 0xa0);
+constexpr QRgb kTrack = qRgb(0xf4, 0xf4, 0xf4);
 
 // The GET "issues" requests of the task list (not the unread ones), oldest
 // first, as their query items.
@@ -44,6 +52,50 @@ QString filterValue(const QUrlQuery &query, const QString &name)
             return item.second;
     }
     return QString();
+}
+
+bool isColour(const QImage &image, int x, int y, QRgb colour)
+{
+    return (image.pixel(x, y) & RGB_MASK) == (colour & RGB_MASK);
+}
+
+// The list shows its top: down the scroll bar's column from the current-task
+// bar (whose shadow tints what lies below it), the thumb comes before any of
+// the track.
+bool listAtTop(const QImage &window)
+{
+    const int x = window.width() - 4;
+    for (int y = RoadWindow::BarHeight; y < window.height(); ++y) {
+        if (isColour(window, x, y, kThumb))
+            return true;
+        if (isColour(window, x, y, kTrack))
+            return false;
+    }
+    return false;
+}
+
+// The list shows its end: the thumb reaches the window's bottom.
+bool listAtEnd(const QImage &window)
+{
+    return isColour(window, window.width() - 4, window.height() - 1, kThumb);
+}
+
+// The halves of the pager under the last card that take a click ("<" and
+// ">" are white then; the first page greys its "<" out), left to right.
+QVector<QRect> pagerHalves(const QImage &window)
+{
+    const QVector<QRect> stripes = MainRoad::taskStripes(window);
+    if (stripes.isEmpty())
+        return {};
+    const QRect last = stripes.last();
+    QVector<QRect> halves;
+    for (const QRect &block : MainRoad::blocksOfColour(
+             window, qRgb(255, 255, 255),
+             QRect(last.left(), last.bottom() + 20, window.width() - last.left(), 150))) {
+        if (block.width() > 60 && block.width() < 140 && block.height() > 20)
+            halves.append(block);
+    }
+    return halves;
 }
 
 // Each card of the list (from its stripe to the right edge, star margin
@@ -71,15 +123,28 @@ private slots:
     void stateComesBack();
 
 private:
-    bool wheel(RoadWindow &road, const QPoint &at, int button, int clicks);
-    // Waits until the picture grabbed stays the same for a second (the
-    // program has taken the input queued for it and painted it) and ready
-    // says yes of it; keeps it in image.
+    // Turns the wheel over a point of the window while the program is
+    // stalled, then waits until the picture shows there and stays so (the
+    // program has taken every click); keeps it as the artefact name.
+    bool wheel(RoadWindow &road, const QPoint &at, int button, int clicks,
+               const std::function<bool(const QImage &)> &there, const QString &name,
+               QImage *image);
+    // A busy machine, made on purpose: the program gets no processor time
+    // while send runs and for kStallMs after it (it is stopped, then
+    // continued), while the test goes on. What is sent to it meanwhile
+    // waits in its queue: a step that takes an unchanged picture for a
+    // finished one fails.
+    bool stall(const std::function<bool()> &send);
+    // Waits until ready says yes of the picture grabbed and it has stayed
+    // the same for a second (the program has painted what it took); keeps
+    // it in image. A picture that only stays the same says nothing: a busy
+    // program may not have taken its input yet.
     static bool settled(const std::function<QImage()> &grab,
                         const std::function<bool(const QImage &)> &ready, QImage *image);
 
     FakeService m_service;
     TavoProcess m_tavo;
+    qint64 m_stalled = 0;
 };
 
 void TestCacheRestart::initTestCase()
@@ -92,21 +157,43 @@ void TestCacheRestart::initTestCase()
 
 void TestCacheRestart::cleanup()
 {
+    if (m_stalled > 0)
+        ::kill(pid_t(m_stalled), SIGCONT);
     m_tavo.keepLog(kTest);
     m_tavo.stop();
 }
 
-bool TestCacheRestart::wheel(RoadWindow &road, const QPoint &at, int button, int clicks)
+bool TestCacheRestart::stall(const std::function<bool()> &send)
+{
+    m_stalled = m_tavo.mainPid();
+    if (m_stalled <= 0 || ::kill(pid_t(m_stalled), SIGSTOP) != 0)
+        return false;
+    const bool sent = send();
+    QTimer::singleShot(kStallMs, this, [this] {
+        ::kill(pid_t(m_stalled), SIGCONT);
+        m_stalled = 0;
+    });
+    return sent;
+}
+
+bool TestCacheRestart::wheel(RoadWindow &road, const QPoint &at, int button, int clicks,
+                             const std::function<bool(const QImage &)> &there, const QString &name,
+                             QImage *image)
 {
     const QPoint point = road.origin() + at;
-    bool ok = false;
-    TavoProcess::xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())},
-                         &ok);
-    for (int i = 0; ok && i < clicks; ++i)
-        TavoProcess::xdotool({"click", QString::number(button)}, &ok);
+    const bool sent = stall([&] {
+        bool ok = false;
+        TavoProcess::xdotool({"mousemove", QString::number(point.x()), QString::number(point.y())},
+                             &ok);
+        for (int i = 0; ok && i < clicks; ++i)
+            TavoProcess::xdotool({"click", QString::number(button)}, &ok);
+        return ok;
+    });
     // Each click is queued for the program once xdotool has returned; the
-    // list has scrolled when its picture no longer changes.
-    return ok && settled([&] { return road.grab(); }, [](const QImage &) { return true; }, nullptr);
+    // list stays as it was until the program runs again.
+    const bool done = sent && settled([&] { return road.grab(); }, there, image);
+    image->save(artefactPath(kTest, name));
+    return done;
 }
 
 bool TestCacheRestart::settled(const std::function<QImage()> &grab,
@@ -195,43 +282,47 @@ void TestCacheRestart::stateComesBack()
         },
         30000));
 
-    // The next page, from the pager under the last card: its right half.
+    // The next page, from the pager under the last card: its right half
+    // (the only one the first page lets be clicked).
     const QPoint middle(cards.first().center().x() + 200, image.height() - 100);
-    QVERIFY(wheel(road, middle, 5, 60));
-    QVERIFY(road.lookUntil("4-list-end.png", [&](const QImage &picture) {
-        image = picture;
-        return !MainRoad::taskStripes(picture).isEmpty();
-    }));
-    const QRect last = MainRoad::taskStripes(image).last();
-    QVector<QRect> halves;
-    for (const QRect &block : MainRoad::blocksOfColour(
-             image, qRgb(255, 255, 255),
-             QRect(last.left(), last.bottom() + 20, image.width() - last.left(), 150))) {
-        if (block.width() > 60 && block.width() < 140 && block.height() > 20)
-            halves.append(block);
-    }
-    QVERIFY2(!halves.isEmpty(), "see artefacts/tst_cacherestart/4-list-end.png");
-    QVERIFY(road.click(halves.last().center()));
+    QVERIFY2(wheel(
+                 road, middle, 5, 60,
+                 [](const QImage &picture) {
+                     return listAtEnd(picture) && pagerHalves(picture).size() == 1;
+                 },
+                 "4-list-end.png", &image),
+             "see artefacts/tst_cacherestart/4-list-end.png");
+    const QRect next = pagerHalves(image).last();
+    QVERIFY(road.click(next.center()));
     QVERIFY(QTest::qWaitFor(
         [&] {
             const QList<QUrlQuery> requests = listRequests(m_service);
             return !requests.isEmpty() && requests.last().queryItemValue("page") == "2";
         },
         30000));
-    // The second page replaces the first in the list.
+    // The second page replaces the first in the list, at its end, where
+    // the pager's "<" takes a click now (">" shows the pointer over it).
     const QImage firstPage = image;
-    QVERIFY(settled([&] { return road.grab(); },
-                    [&](const QImage &picture) {
-                        return !MainRoad::taskStripes(picture).isEmpty()
-                            && cardPictures(picture) != cardPictures(firstPage);
-                    },
-                    nullptr));
-    QVERIFY(wheel(road, middle, 4, 60));
+    const bool secondPage = settled([&] { return road.grab(); },
+                                    [&](const QImage &picture) {
+                                        const QVector<QRect> halves = pagerHalves(picture);
+                                        return listAtEnd(picture) && !halves.isEmpty()
+                                            && halves.first().right() < next.left()
+                                            && cardPictures(picture) != cardPictures(firstPage);
+                                    },
+                                    &image);
+    image.save(artefactPath(kTest, QStringLiteral("4-second-page.png")));
+    QVERIFY2(secondPage, "see artefacts/tst_cacherestart/4-second-page.png");
+    // Back to the top of the second page, where the list shows again after
+    // a start.
     QImage before;
-    QVERIFY(road.lookUntil("5-before-quit.png", [&](const QImage &picture) {
-        before = picture;
-        return MainRoad::taskStripes(picture).size() >= 2;
-    }));
+    QVERIFY2(wheel(
+                 road, middle, 4, 60,
+                 [](const QImage &picture) {
+                     return listAtTop(picture) && MainRoad::taskStripes(picture).size() >= 2;
+                 },
+                 "5-before-quit.png", &before),
+             "see artefacts/tst_cacherestart/5-before-quit.png");
 
     // Quit and start again; the list waits for its answers meanwhile.
     m_tavo.stop();
@@ -250,7 +341,8 @@ void TestCacheRestart::stateComesBack()
     const bool shown = settled([&] { return again.grab(); },
                                [&](const QImage &picture) {
                                    return MainRoad::taskStripes(picture).size()
-                                       == MainRoad::taskStripes(before).size();
+                                       == MainRoad::taskStripes(before).size()
+                                       && picture.copy(stateField) == before.copy(stateField);
                                },
                                &after);
     after.save(artefactPath(kTest, QStringLiteral("6-after-restart.png")));
