@@ -6,6 +6,7 @@
 #include "recording/recordingmarks.h"
 #include "recording/screenshotencoder.h"
 
+#include "../common/artefacts.h"
 #include "otheruser.h"
 
 #include <QDir>
@@ -75,7 +76,15 @@ private:
     QProcess *startTavo(const QStringList &args = {},
                         const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
                         const QString &program = QStringLiteral(TAVO_PROGRAM));
-    int runTavo(const QStringList &args);
+    // Runs the program with args to its end: empty when it ended with exit
+    // code 0, else what went wrong (see exitFault).
+    QString runTavo(const QStringList &args);
+    // Empty when p ended normally with the exit code expected. Else what
+    // went wrong, pointing to a file in the artefact folder that holds the
+    // program's whole output (seen: what the test read of it before), which
+    // is also printed: a failure line holds about a thousand characters,
+    // and a sanitizer report begins with its cause.
+    static QString exitFault(QProcess *p, int expected, const QByteArray &seen = {});
     // The log of the data folder `dataDir`, the test's own when empty.
     QByteArray log(const QString &dataDir = QString()) const;
     // The next "Main window shown"/"Main window hidden" line after the first
@@ -194,12 +203,38 @@ QProcess *TestMainProcess::startTavo(const QStringList &args, const QProcessEnvi
     return p;
 }
 
-int TestMainProcess::runTavo(const QStringList &args)
+QString TestMainProcess::runTavo(const QStringList &args)
 {
     QProcess *p = startTavo(args);
     if (!p->waitForFinished(kWaitMs))
-        return -1000;
-    return p->exitCode();
+        return QStringLiteral("tavo %1 did not end in %2 ms").arg(args.join(' ')).arg(kWaitMs);
+    return exitFault(p, 0);
+}
+
+QString TestMainProcess::exitFault(QProcess *p, int expected, const QByteArray &seen)
+{
+    if (p->state() != QProcess::NotRunning)
+        return QStringLiteral("the program still runs");
+    if (p->exitStatus() == QProcess::NormalExit && p->exitCode() == expected)
+        return QString();
+    const QByteArray output = seen + p->readAll();
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag())
+        name += QLatin1Char('-') + QString::fromLatin1(tag);
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]+")), QStringLiteral("-"));
+    const QString file = name + QStringLiteral("-output.txt");
+    QFile kept(artefactPath(QStringLiteral("tst_mainprocess"), file));
+    const bool written = kept.open(QIODevice::WriteOnly) && kept.write(output) == output.size();
+    qInfo().noquote() << "The program's whole output (" << output.size() << "bytes):\n"
+                      << QString::fromLocal8Bit(output);
+    const QString how = p->exitStatus() == QProcess::NormalExit
+        ? QStringLiteral("exit code %1").arg(p->exitCode())
+        : QStringLiteral("a crash");
+    return QStringLiteral("%1 (expected exit code %2); the whole output, printed above, %3")
+        .arg(how)
+        .arg(expected)
+        .arg(written ? QStringLiteral("is in artefacts/tst_mainprocess/") + file
+                     : QStringLiteral("could not be kept in ") + kept.fileName());
 }
 
 QByteArray TestMainProcess::log(const QString &dataDir) const
@@ -374,17 +409,14 @@ void TestMainProcess::secondInstanceMessages()
     QFETCH(bool, dataRemoved);
     QProcess *first = startTavo();
     QVERIFY(waitForLog("MainWindow: initAppFromApi"));
-    QCOMPARE(runTavo(args), 0);
+    QCOMPARE(runTavo(args), QString());
     if (!dataRemoved) // the uninstall takes the log file with it
         QVERIFY(waitForLog("Received '" + received + "' message from another instance"));
     if (firstEnds) {
         QVERIFY(ended(first));
-        // On a failure, show what the program printed: a crash while
-        // quitting leaves its report there.
-        QVERIFY2(first->exitCode() == 0,
-                 qPrintable(QStringLiteral("exit code %1, output:\n%2")
-                                .arg(first->exitCode())
-                                .arg(QString::fromLocal8Bit(first->readAll().right(4000)))));
+        // A crash while quitting leaves its report in the output.
+        const QString fault = exitFault(first, 0);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     } else {
         QTest::qWait(300);
         QCOMPARE(first->state(), QProcess::Running);
@@ -398,7 +430,7 @@ void TestMainProcess::firstStartWithUninstall()
     QFile marker(m_dataDir + "/cache.db");
     QVERIFY(marker.open(QIODevice::WriteOnly));
     marker.close();
-    QCOMPARE(runTavo({"--uninstall"}), 0);
+    QCOMPARE(runTavo({"--uninstall"}), QString());
     QVERIFY(!QDir(m_dataDir).exists());
 }
 
@@ -418,15 +450,16 @@ void TestMainProcess::restartHandsOver()
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT((output += fresh->readAll()).contains("restart detected..."), kWaitMs);
     // The old process goes; the new one takes over the instance group.
-    QCOMPARE(runTavo({"--quit"}), 0);
+    QCOMPARE(runTavo({"--quit"}), QString());
     QVERIFY(ended(old));
     // Only the primary runs the application: its window line says the new
     // process has taken over, so the next "--quit" reaches it.
     QCOMPARE(windowState(from), QString("shown"));
     QCOMPARE(fresh->state(), QProcess::Running);
-    QCOMPARE(runTavo({"--quit"}), 0);
+    QCOMPARE(runTavo({"--quit"}), QString());
     QVERIFY(ended(fresh));
-    QCOMPARE(fresh->exitCode(), 0);
+    const QString fault = exitFault(fresh, 0, output);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestMainProcess::childEnvironmentAndArguments()
@@ -490,7 +523,7 @@ void TestMainProcess::launcherExitCodes()
     QProcess *p = startTavo(args, env);
     if (how == "quit") {
         QCOMPARE(windowState(), QString("shown"));
-        QCOMPARE(runTavo({"--quit"}), 0);
+        QCOMPARE(runTavo({"--quit"}), QString());
     } else if (how == "kill") {
         QCOMPARE(windowState(), QString("shown"));
         const qint64 child = childOf(p->processId());
@@ -498,9 +531,9 @@ void TestMainProcess::launcherExitCodes()
         QCOMPARE(::kill(pid_t(child), SIGKILL), 0);
     }
     QVERIFY(ended(p));
-    QCOMPARE(p->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p->exitCode(), exitCode);
     const QByteArray output = p->readAll();
+    const QString fault = exitFault(p, exitCode, output);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(output.contains("Tavo process finished"), finishedLine);
     if (how == "no semaphore") {
         QVERIFY2(output.contains("can't acquire restart semaphore, will exit with -1"),
@@ -586,7 +619,8 @@ void TestMainProcess::twoUsersStartQuitAndRestart()
     QCOMPARE(windowState(from, other.dataDir()), QString("shown"));
     QCOMPARE(other.run({"--quit"}), 0);
     QVERIFY(ended(theirs.last()));
-    QCOMPARE(theirs.last()->exitCode(), 0);
+    const QString fault = exitFault(theirs.last(), 0, output);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
     // All along the test user's program ran on; killed, it too starts again.
     QCOMPARE(mine->state(), QProcess::Running);
@@ -597,7 +631,7 @@ void TestMainProcess::twoUsersStartQuitAndRestart()
     from = log().size();
     startTavo();
     QCOMPARE(windowState(from), QString("shown"));
-    QCOMPARE(runTavo({"--quit"}), 0);
+    QCOMPARE(runTavo({"--quit"}), QString());
 }
 
 void TestMainProcess::userFilesArePrivate()
@@ -606,7 +640,7 @@ void TestMainProcess::userFilesArePrivate()
     QProcess *p = startTavo();
     ::umask(umaskWas);
     QCOMPARE(windowState(), QString("shown"));
-    QCOMPARE(runTavo({"--quit"}), 0);
+    QCOMPARE(runTavo({"--quit"}), QString());
     QVERIFY(ended(p));
     const auto mode = [](const QString &path) {
         struct stat st
@@ -637,7 +671,7 @@ void TestMainProcess::damagedRuntimeDbReachesTheLog()
     QVERIFY(log().contains("RuntimeSettingsDatabase: "));
     QVERIFY(log().contains("cannot be read"));
     QCOMPARE(QDir(m_dataDir).entryList({"runtime.db.damaged-*"}).size(), 1);
-    QCOMPARE(runTavo({"--quit"}), 0);
+    QCOMPARE(runTavo({"--quit"}), QString());
     QVERIFY(ended(p));
 }
 
@@ -679,7 +713,7 @@ void TestMainProcess::recordingsOfAKilledRunAreTidied()
     QVERIFY(!QFile::exists(empty));
     QVERIFY(waitForLog("finished the recording"));
     QVERIFY(log().contains("removed the recording"));
-    QCOMPARE(runTavo({"--quit"}), 0);
+    QCOMPARE(runTavo({"--quit"}), QString());
     QVERIFY(ended(p));
 }
 
@@ -718,7 +752,7 @@ void TestMainProcess::forceHiddenStartHonouredOnce()
     startTavo();
     QCOMPARE(windowState(), QString("hidden"));
     QVERIFY(!QSettings().contains("forceHiddenStart"));
-    QCOMPARE(runTavo({"--quit"}), 0);
+    QCOMPARE(runTavo({"--quit"}), QString());
     QVERIFY(ended(m_running.first()));
 
     const int from = log().size();
@@ -809,7 +843,8 @@ void TestMainProcess::updateFound()
         QCOMPARE(environment.filter("QT_XCB_GL_INTEGRATION=").size(), 0);
         QCOMPARE(environment.filter("TAVO_").filter("_ENV").size(), 0);
         QVERIFY(ended(p));
-        QCOMPARE(p->exitCode(), 0);
+        const QString fault = exitFault(p, 0);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QVERIFY(!log().contains("Main window"));
     } else {
         QCOMPARE(windowState(), window);
