@@ -37,12 +37,22 @@ UpdateController *updater()
     return Globals::instance().updateController();
 }
 
+// How long the event loop runs for a quit that is to come (it ends as soon
+// as the quit does; a busy machine takes seconds to start the update
+// program), and for one that is not.
+constexpr int kQuitMs = 60000;
+constexpr int kNoQuitMs = 300;
+
 // Runs the event loop around `act` for up to ms: true when something quit
 // it (a started update does), false when it ran out.
-bool quitsWithin(const std::function<void()> &act, int ms = 1000)
+bool quitsWithin(const std::function<void()> &act, int ms)
 {
+    // Gone with the call: a later loop is not ended by this one's time.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, qApp, [] { QCoreApplication::exit(3); });
     QTimer::singleShot(0, qApp, act);
-    QTimer::singleShot(ms, qApp, [] { QCoreApplication::exit(3); });
+    timeout.start(ms);
     return QCoreApplication::exec() == 0;
 }
 
@@ -204,7 +214,9 @@ void TestMainWindowUpdate::autoUpdateDecision()
         QSettings().setValue(QStringLiteral("updateFailed"), true);
 
     LogCapture log;
-    QCOMPARE(quitsWithin([] { emit updater()->updateFound(kOffered); }), installs);
+    QCOMPARE(
+        quitsWithin([] { emit updater()->updateFound(kOffered); }, installs ? kQuitMs : kNoQuitMs),
+        installs);
     QVERIFY2(log.contains(logLine), qPrintable(log.lines().join('\n')));
     QCOMPARE(log.count(QStringLiteral("update found")), 1);
     QCOMPARE(log.contains(QStringLiteral("should update now...")), installs);
@@ -221,15 +233,15 @@ void TestMainWindowUpdate::hideHookAfterTimerStops()
 {
     MainWindow *window = signedInWithTimer();
     QVERIFY(window);
-    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, 300));
-    QVERIFY(!quitsWithin([window] { window->hide(); }, 300));
+    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, kNoQuitMs));
+    QVERIFY(!quitsWithin([window] { window->hide(); }, kNoQuitMs));
     QVERIFY(!updateProgramRan());
 
     window->show();
     auto *form = qobject_cast<MainForm *>(window->mainFormPage());
     form->startStopTimer();
     QVERIFY(!window->isTimerRunning());
-    QVERIFY(quitsWithin([window] { window->hide(); }));
+    QVERIFY(quitsWithin([window] { window->hide(); }, kQuitMs));
     QTRY_VERIFY(updateProgramRan());
     QVERIFY(QSettings().value(QStringLiteral("forceHiddenStart")).toBool());
 }
@@ -248,7 +260,7 @@ void TestMainWindowUpdate::hideHookAndNoticeClick()
     QFETCH(bool, click);
     MainWindow *window = makeWindow(true);
     window->resize(500, 300);
-    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, 300));
+    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, kNoQuitMs));
     ClickableLabel *label = notice();
     QVERIFY(label->isVisible());
     QCOMPARE(label->text(), kNotice);
@@ -268,9 +280,9 @@ void TestMainWindowUpdate::hideHookAndNoticeClick()
     QVERIFY(!updateProgramRan());
 
     if (click)
-        QVERIFY(quitsWithin([label] { QTest::mouseClick(label, Qt::LeftButton); }));
+        QVERIFY(quitsWithin([label] { QTest::mouseClick(label, Qt::LeftButton); }, kQuitMs));
     else
-        QVERIFY(quitsWithin([window] { window->hide(); }));
+        QVERIFY(quitsWithin([window] { window->hide(); }, kQuitMs));
     QTRY_VERIFY(updateProgramRan());
     QCOMPARE(QSettings().value(QStringLiteral("forceHiddenStart"), false).toBool(), !click);
     QVERIFY(!label->isVisibleTo(window));
@@ -285,21 +297,21 @@ void TestMainWindowUpdate::failedStartWaitsForNextCheck()
     QVERIFY(QFile::remove(m_programs.filePath("hopvane")));
     MainWindow *window = makeWindow(false);
     LogCapture log;
-    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, 300));
+    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, kNoQuitMs));
     QCOMPARE(log.count(QStringLiteral("starting hopvane failed")), 1);
     QVERIFY(!QSettings().contains(QStringLiteral("forceHiddenStart")));
     QCOMPARE(notice()->text(), kNotice);
     QVERIFY(notice()->isVisibleTo(window));
 
     window->show();
-    QVERIFY(!quitsWithin([window] { window->hide(); }, 300));
+    QVERIFY(!quitsWithin([window] { window->hide(); }, kNoQuitMs));
     QCOMPARE(log.count(QStringLiteral("application update started")), 1);
 
     window->hide();
     emit updater()->updateFound(kOffered);
     QCOMPARE(log.count(QStringLiteral("application update started")), 1);
     QCOMPARE(notice()->text(), kNotice);
-    QVERIFY(!quitsWithin([] { emit updater()->updateFound(QVersionNumber(99, 1)); }, 300));
+    QVERIFY(!quitsWithin([] { emit updater()->updateFound(QVersionNumber(99, 1)); }, kNoQuitMs));
     QCOMPARE(log.count(QStringLiteral("application update started")), 2);
     emit updater()->updateNotFound();
     QVERIFY(!notice()->isVisibleTo(window));
