@@ -350,7 +350,10 @@ void TestCommentEditor::failedSendKeepsTheDraft()
     QCOMPARE(loaded.size(), 0);
     QCOMPARE(editor.statusTimer.interval(), 4000);
     QVERIFY(cleared.wait(6000));
-    QVERIFY2(since.elapsed() >= 3800, qPrintable(QString::number(since.elapsed())));
+    // The status timer is a coarse one: Qt moves its end to a round
+    // boundary up to 5 % (200 ms) early, counted in whole milliseconds, so
+    // it may end 200.9 ms early.
+    QVERIFY2(since.elapsed() >= 3799, qPrintable(QString::number(since.elapsed())));
 
     // Sent again once the service answers: a new request, and the draft goes.
     editor.onSend();
