@@ -124,6 +124,29 @@ protected:
     }
 };
 
+// Times the watched widget's Show and Hide events as the program handles
+// them: a busy machine can only make the span between them longer.
+class ShownSpan : public QObject
+{
+public:
+    ShownSpan() { clock.start(); }
+    qint64 shownAt = -1;
+    qint64 hiddenAt = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            shownAt = clock.elapsed();
+        else if (event->type() == QEvent::Hide && shownAt >= 0)
+            hiddenAt = clock.elapsed();
+        return false;
+    }
+
+private:
+    QElapsedTimer clock;
+};
+
 } // namespace
 
 class TestMainFormCommentsPage : public QObject, private FormOnService
@@ -535,6 +558,8 @@ void TestMainFormCommentsPage::failedHeaderChange()
          status == 417 ? QJsonObject {{"first_errors", QJsonObject {{"name", message}}}}
                        : QJsonObject {{"name", "Refused"}, {"message", message}, {"code", 0}}}}));
     auto *name = find<TicketNameEditCompleter>("ticketNameLabel");
+    ShownSpan span;
+    find<QLabel>("commentEditorStatusFrame")->installEventFilter(&span);
     if (action == QLatin1String("rename")) {
         name->setText(QStringLiteral("Other name"));
         emit name->editingFinished();
@@ -544,8 +569,6 @@ void TestMainFormCommentsPage::failedHeaderChange()
     auto *strip = find<QLabel>("commentEditorStatusFrame");
     auto *text = find<QLabel>("commentEditorStatusLabel");
     QTRY_VERIFY_WITH_TIMEOUT(strip->isVisible(), 10000);
-    QElapsedTimer shown;
-    shown.start();
     // Shown as the service wrote it, not as markup.
     QCOMPARE(text->text(), message);
     QCOMPARE(text->textFormat(), Qt::PlainText);
@@ -555,11 +578,11 @@ void TestMainFormCommentsPage::failedHeaderChange()
     QCOMPARE(name->text(), QStringLiteral("Landing page"));
     QVERIFY(!Globals::instance().ticketById(301)->isBug());
 
-    QTest::qWait(3000);
-    QVERIFY(strip->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(strip->isHidden(), 2500);
-    // Seen a little after it was shown.
-    QVERIFY2(shown.elapsed() >= 3600, qPrintable(QString::number(shown.elapsed())));
+    // Hidden by itself after four seconds: the timer is a coarse one, which
+    // Qt may end up to 5 % (200 ms) early.
+    QTRY_VERIFY_WITH_TIMEOUT(span.hiddenAt >= 0, 15000);
+    const qint64 shownFor = span.hiddenAt - span.shownAt;
+    QVERIFY2(shownFor >= 3799, qPrintable(QString::number(shownFor)));
 }
 
 void TestMainFormCommentsPage::editorStatusStrip()
