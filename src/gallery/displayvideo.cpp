@@ -14,10 +14,12 @@
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScreen>
@@ -27,6 +29,22 @@
 #include <memory>
 
 namespace {
+
+// The trim job asks and reports through these message boxes over the main
+// window (the viewer that started it has closed).
+void setTrimDialogs()
+{
+    Transcoder::setOverwriteQuestion([](const QString &path) {
+        return QMessageBox::question(Globals::instance().mainWindow(),
+                                     QObject::tr("Save trimmed video"),
+                                     QObject::tr("%1 already exists.\nDo you want to replace it?")
+                                         .arg(QDir::toNativeSeparators(path)))
+            == QMessageBox::Yes;
+    });
+    Transcoder::setFailureReport([](const QString &title, const QString &text) {
+        QMessageBox::warning(Globals::instance().mainWindow(), title, text, QMessageBox::Ok);
+    });
+}
 
 // The local path of a player's file, empty for a remote one.
 QString localPathOf(const QString &file)
@@ -373,8 +391,10 @@ void DisplayVideo::saveTrimmedVideo()
             chosen = candidate;
         const QPoint centre = overlayPlace(geometry(), QSize(1, 1));
         QTimer::singleShot(1, qApp, [source, chosen, start, end, centre] {
-            if (end - start >= 1 && end != MediaPlayer::WholeFile)
+            if (end - start >= 1 && end != MediaPlayer::WholeFile) {
+                setTrimDialogs();
                 WaitSaved::follow(new Transcoder(source, chosen, start, end, centre));
+            }
         });
     }
     close();

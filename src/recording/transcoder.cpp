@@ -8,31 +8,38 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 
 namespace {
 
+// Set by the caller that shows the windows (the gallery); until then no
+// one is asked and a failure is only logged.
 Transcoder::OverwriteQuestion &overwriteQuestion()
 {
-    static Transcoder::OverwriteQuestion question = [](const QString &path) {
-        return QMessageBox::question(Globals::instance().mainWindow(),
-                                     QObject::tr("Save trimmed video"),
-                                     QObject::tr("%1 already exists.\nDo you want to replace it?")
-                                         .arg(QDir::toNativeSeparators(path)))
-            == QMessageBox::Yes;
-    };
+    static Transcoder::OverwriteQuestion question;
     return question;
 }
 
 Transcoder::FailureReport &failureReport()
 {
-    static Transcoder::FailureReport report = [](const QString &title, const QString &text) {
-        QMessageBox::warning(Globals::instance().mainWindow(), title, text, QMessageBox::Ok);
-    };
+    static Transcoder::FailureReport report;
     return report;
+}
+
+bool mayWriteOver(const QString &path)
+{
+    if (overwriteQuestion())
+        return overwriteQuestion()(path);
+    qInfo() << "Transcoder:: nobody to ask whether to write over" << path;
+    return false;
+}
+
+void reportFailure(const QString &title, const QString &text)
+{
+    if (failureReport())
+        failureReport()(title, text);
 }
 
 // The path with the base name (up to the first dot) followed by `suffix`;
@@ -135,7 +142,7 @@ Transcoder::Transcoder(const QString &source, const QString &destination, qint64
     , m_centre(centre)
 {
     if (m_output != destination && m_output != source && QFileInfo::exists(m_output)
-        && !overwriteQuestion()(m_output)) {
+        && !mayWriteOver(m_output)) {
         qInfo() << "Transcoder:: not writing over" << m_output;
         m_done = true;
         deleteLater();
@@ -202,8 +209,8 @@ void Transcoder::onFailedToStart()
     m_done = true;
     qWarning() << "Transcoder:: could not start" << m_program;
     undo();
-    failureReport()(QStringLiteral("FFMPEG not found!"),
-                    QStringLiteral("No FFmpeg in %1!").arg(m_program));
+    reportFailure(QStringLiteral("FFMPEG not found!"),
+                  QStringLiteral("No FFmpeg in %1!").arg(m_program));
     deleteLater();
 }
 
@@ -220,9 +227,9 @@ void Transcoder::onFinished(int exitCode, QProcess::ExitStatus status)
     } else {
         qWarning() << "Transcoder:: ffmpeg failed on" << m_input << "exit code" << exitCode;
         undo();
-        failureReport()(tr("Video not saved"),
-                        tr("The trimmed video could not be written to %1.")
-                            .arg(QDir::toNativeSeparators(m_output)));
+        reportFailure(tr("Video not saved"),
+                      tr("The trimmed video could not be written to %1.")
+                          .arg(QDir::toNativeSeparators(m_output)));
     }
     if (m_process) {
         emit progressChanged(100);

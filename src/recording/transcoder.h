@@ -14,7 +14,8 @@
 // One job per object: the constructor starts it, and the object deletes
 // itself when the job has ended. It reports its progress for a window that
 // its caller shows meanwhile, centred on the job's point. A job that fails
-// leaves the source as it was and tells the user.
+// leaves the source as it was and tells the user through the report its
+// caller sets.
 class Transcoder : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     // after that when the name is taken.
     static QString freeTrimPath(const QString &source);
 
+    // The caller that shows windows sets these. Without a question a name
+    // that exists is not written over; without a report a failure is only
+    // logged.
     static void setOverwriteQuestion(OverwriteQuestion question);
     static void setFailureReport(FailureReport report);
 

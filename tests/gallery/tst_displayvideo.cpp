@@ -11,6 +11,7 @@
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
+#include "logcapture.h"
 #include "picturefixture.h"
 #include "servicecall.h"
 
@@ -20,11 +21,14 @@
 #include <QFontDatabase>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -92,6 +96,7 @@ private slots:
     void trimCandidates();
     void trimIntoANewFile();
     void cancelledTrimStopsThePlayer();
+    void trimAsksBeforeWritingOver();
     void share_data();
     void share();
     void saveVideo_data();
@@ -344,6 +349,52 @@ void TestDisplayVideo::cancelledTrimStopsThePlayer()
     QVERIFY(!m_player->isPlaying());
     QCOMPARE(m_dialogs.size(), 3);
     QVERIFY(!QFile::exists(m_dir.filePath("rec_1.mp4")));
+}
+
+// A chosen name without ".mp4" whose ".mp4" file exists: the gallery's
+// question comes up after the viewer has gone, and "No" keeps the file.
+void TestDisplayVideo::trimAsksBeforeWritingOver()
+{
+    const QString taken = m_dir.filePath("taken.mp4");
+    QFile file(taken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    QPointer<DisplayVideo> viewer = open(false);
+    QVERIFY(viewer);
+    QVERIFY(QTest::qWaitFor([&] { return m_player->isPlaying(); }, Wait));
+    emit viewer->controls()->slider()->trimmed(true);
+    emit viewer->controls()->slider()->trimmedRange(200, 900);
+    m_answer = m_dir.filePath("taken");
+    // The question runs its own event loop: the answer comes from a timer
+    // that fires inside it, as the user's click would.
+    QString title;
+    QString text;
+    bool viewerGone = false;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QAbstractButton *no = box ? box->button(QMessageBox::No) : nullptr;
+        if (!no || !no->isVisible())
+            return;
+        answer.stop();
+        title = box->windowTitle();
+        text = box->text();
+        viewerGone = viewer.isNull();
+        QTest::mouseClick(no, Qt::LeftButton);
+    });
+    answer.start();
+    LogCapture log;
+    QTest::mouseClick(viewer->controls()->shareButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return log.contains("Transcoder:: not writing over"); }, Wait));
+    QVERIFY(viewerGone);
+    QCOMPARE(title, QStringLiteral("Save trimmed video"));
+    QVERIFY2(text.startsWith(QDir::toNativeSeparators(taken) + " already exists."),
+             qPrintable(text));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
 }
 
 void TestDisplayVideo::share_data()

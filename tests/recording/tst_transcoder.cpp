@@ -5,6 +5,7 @@
 #include "core/globals.h"
 
 #include "artefacts.h"
+#include "logcapture.h"
 #include "mediatools.h"
 
 #include <QDir>
@@ -51,6 +52,7 @@ private slots:
     void failuresPutTheSourceBack();
     void existingAppendedNameIsAsked_data();
     void existingAppendedNameIsAsked();
+    void withoutHooksNoOneIsAsked();
     void overlay();
     void overlayFollowsTheJob();
 
@@ -76,6 +78,10 @@ void TestTranscoder::initTestCase()
     QVERIFY(mediatools::makeClip(m_clip, "testsrc2=size=64x48:rate=10:duration=10",
                                  {"-f", "lavfi", "-i", "sine=frequency=440:duration=10", "-c:v",
                                   "libx264", "-c:a", "aac", "-shortest"}));
+}
+
+void TestTranscoder::init()
+{
     Transcoder::setFailureReport([this](const QString &title, const QString &text) {
         m_reports.append({title, text});
     });
@@ -83,10 +89,6 @@ void TestTranscoder::initTestCase()
         m_questions << file;
         return m_answer;
     });
-}
-
-void TestTranscoder::init()
-{
     m_reports.clear();
     m_questions.clear();
     m_answer = true;
@@ -342,6 +344,37 @@ void TestTranscoder::existingAppendedNameIsAsked()
     // A destination with the suffix is the user's own choice: not asked.
     QVERIFY(runJob(source, path("chosen.mp4"), 0, 1000));
     QCOMPARE(m_questions.size(), 1);
+}
+
+// Until a caller sets them, the job asks no one: a name that exists is kept
+// and a failure is only logged.
+void TestTranscoder::withoutHooksNoOneIsAsked()
+{
+    Transcoder::setOverwriteQuestion({});
+    Transcoder::setFailureReport({});
+    const QString source = path("unasked.mp4");
+    QFile::remove(source);
+    QVERIFY(QFile::copy(m_clip, source));
+    const QString existing = path("unasked-kept.mp4");
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep me");
+    file.close();
+    {
+        LogCapture log;
+        QVERIFY(runJob(source, path("unasked-kept"), 0, 1000));
+        QVERIFY(log.contains("Transcoder:: nobody to ask whether to write over"));
+    }
+    QCOMPARE(contents(existing), QByteArray("keep me"));
+
+    QTemporaryDir programs;
+    ffmpegprogram::setFolders({programs.path()});
+    LogCapture log;
+    QVERIFY(runJob(source, path("unasked-cut.mp4"), 0, 1000));
+    QVERIFY(log.contains("Transcoder:: could not start"));
+    QVERIFY(QFile::exists(source));
+    QVERIFY(!QFile::exists(path("unasked-cut.mp4")));
+    QVERIFY(m_reports.isEmpty());
 }
 
 void TestTranscoder::overlay()
