@@ -1,5 +1,7 @@
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/captureoutputs.h"
+#include "capture_frame/capturerunstate.h"
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -40,8 +42,11 @@ constexpr int kHookMouseReleased = 8;
 
 } // namespace
 
-CaptureFrame::CaptureFrame(QWidget *parent)
+CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     : Drawer(parent)
+    , m_run(run)
+    , m_outputs(new CaptureOutputs(&run->saveErrors(), Globals::instance().cacheManager(),
+                                   Globals::instance().settings(), this))
     , m_freezer(new DesktopFreezer(this))
     , m_sizeInput(new InputFrameSizeLocker(this))
     , m_screenshotsBar(new ScreenshotsButtonMenu(this))
@@ -192,14 +197,14 @@ void CaptureFrame::applyPresetRegion()
     const bool remembered = Globals::instance().settings()->showLastSelectedArea();
     if (hub.isFrameSizeLocked()) {
         m_sizeInput->setLocked(true);
-        m_selection = remembered ? hub.lastSelectedArea(isVideo()) : m_selection;
-        m_selection.setSize(hub.lockedFrameSize());
+        const QRect start = remembered ? hub.lastSelectedArea(isVideo()) : m_region.rect();
+        m_region.setRect(QRect(start.topLeft(), hub.lockedFrameSize()));
     } else {
-        m_selection = remembered ? hub.lastSelectedArea(isVideo()) : QRect();
+        m_region.setRect(remembered ? hub.lastSelectedArea(isVideo()) : QRect());
     }
-    if (m_selection.isValid())
+    if (m_region.rect().isValid())
         m_sizeInput->hide();
-    m_sizeInput->setEnteredSize(m_selection.size().expandedTo(QSize(0, 0)));
+    m_sizeInput->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
 }
 
 bool CaptureFrame::sizeLocked() const
@@ -218,18 +223,20 @@ void CaptureFrame::onSizeEdited(const QSize &size)
     const auto usable = [minimum](int n) {
         return n >= minimum && n <= 7999;
     };
+    QRect r = m_region.rect();
     if (usable(size.width()))
-        m_selection.setRight(m_selection.left() + size.width() - 1);
+        r.setRight(r.left() + size.width() - 1);
     if (usable(size.height()))
-        m_selection.setBottom(m_selection.top() + size.height() - 1);
+        r.setBottom(r.top() + size.height() - 1);
+    m_region.setRect(r);
     update();
 }
 
 void CaptureFrame::placeSizeInput()
 {
-    const QPoint at(m_selection.left(), m_selection.top() - m_sizeInput->height() - px10);
+    const QPoint at(m_region.rect().left(), m_region.rect().top() - m_sizeInput->height() - px10);
     if (m_mode == SelectArea) {
-        if (isVideo() && m_selection.isValid())
+        if (isVideo() && m_region.rect().isValid())
             m_sizeInput->move(at);
         else
             m_sizeInput->hide();
@@ -251,7 +258,7 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
         qInfo() << "screen geometry since last grab has changed from" << m_lastGrabGeometry << "to"
                 << desktop;
         if (!Globals::instance().isFrameSizeLocked()) {
-            m_selection = QRect();
+            m_region.setRect(QRect());
             m_sizeInput->setEnteredSize(QSize(0, 0));
         }
     } else {
@@ -286,8 +293,8 @@ void CaptureFrame::saveHintCounter(const QString &key, int value)
 
 void CaptureFrame::updateSelectHints(bool atStart)
 {
-    const bool inside = m_mode == SelectArea && m_selection.isValid() && !m_geometryChanged
-        && m_selection.contains(m_cursorPos);
+    const bool inside = m_mode == SelectArea && m_region.rect().isValid() && !m_geometryChanged
+        && m_region.rect().contains(m_cursorPos);
     const bool entered = inside && (atStart || !m_pointerInOfferedArea);
     const bool changed = atStart || inside != m_pointerInOfferedArea;
     m_pointerInOfferedArea = inside;
@@ -343,12 +350,12 @@ void CaptureFrame::instantRecord()
         Globals::instance().startInputHelper();
         m_captureKind = VideoKind;
         if (Globals::instance().settings()->showLastSelectedArea())
-            m_selection = m_lastVideoArea;
+            m_region.setRect(m_region.lastVideoArea());
         m_toolBarPlacedForMode = Closed;
         start();
         m_recordArmed = false;
         emit m_recordsBar->changeButtons(true);
-        if (m_selection.isValid())
+        if (m_region.rect().isValid())
             setMode(AreaChosen);
     } else if (m_mode == Recording) {
         onRecord();
@@ -359,7 +366,7 @@ void CaptureFrame::onGestureComplete()
 {
     if (m_mode == Recording)
         return;
-    m_selection = QRect();
+    m_region.setRect(QRect());
     m_sizeInput->setEnteredSize(QSize(0, 0));
     m_captureKind = ScreenshotKind;
     start();
@@ -376,7 +383,7 @@ void CaptureFrame::setMode(int mode)
     if (mode != m_mode)
         m_countdownRunning = false;
     if (m_mode == DragArea && mode != SelectArea)
-        Globals::instance().setLastSelectedArea(m_selection, isVideo());
+        Globals::instance().setLastSelectedArea(m_region.rect(), isVideo());
     m_mode = mode;
     if (mode == Editing && m_screenshotsBar->isHidden())
         placeToolBars();
@@ -435,11 +442,11 @@ void CaptureFrame::closeEvent(QCloseEvent *event)
 
 void CaptureFrame::onCancel()
 {
-    if (m_captureKind == VideoKind && !m_selection.isNull()) {
+    if (m_captureKind == VideoKind && !m_region.rect().isNull()) {
         Globals &hub = Globals::instance();
         if (m_sizeInput->isLocked() && m_sizeInput->enteredSize() != hub.lockedFrameSize())
             hub.setLockedFrameSize(m_sizeInput->enteredSize());
-        hub.setLastSelectedArea(m_selection, true);
+        hub.setLastSelectedArea(m_region.rect(), true);
     }
     closeAndReset();
 }
@@ -500,7 +507,7 @@ void CaptureFrame::onGlobalKeyPressed(const QString &keySequence)
 void CaptureFrame::onGlobalEnter(const QString &keySequence)
 {
     if (!isVisible() || m_mode != SelectArea || keySequence != QLatin1String("ENTER")
-        || m_geometryChanged || !m_selection.isValid())
+        || m_geometryChanged || !m_region.rect().isValid())
         return;
     if (isVideo())
         onRecord();
@@ -514,13 +521,13 @@ void CaptureFrame::changeModeAfterRegionSelection()
     if (settings->autoSelectPainterToolEnabled()) {
         setMode(Editing);
         setDrawingMode(DrawingMode(settings->autoSelectPainterTool()));
-        m_handle = 0;
+        m_region.setHandle(0);
     } else if (m_mode != SelectArea && m_mode != DragArea) {
         setMode(AreaChosen);
     } else {
         setMode(Editing);
         setDrawingMode(NoTool);
-        m_handle = 0;
+        m_region.setHandle(0);
     }
     updateControls();
     countClickDrag();
@@ -529,23 +536,17 @@ void CaptureFrame::changeModeAfterRegionSelection()
 
 bool CaptureFrame::isOutsideScreens(const QRect &r)
 {
-    QVector<SelectionGeometry::Screen> screens;
-    for (QScreen *screen : QGuiApplication::screens())
-        screens.append({screen->geometry(), screen->devicePixelRatio()});
-    return SelectionGeometry::isOutsideScreens(r, virtualDesktopGeometry(), screens);
+    return RegionSelection().isOutsideScreens(r);
 }
 
 void CaptureFrame::updateSelectionRectangle()
 {
-    const QRect r = SelectionGeometry::dragRegion(m_anchor, m_cursorPos, m_shiftHeld);
-    if (isOutsideScreens(r))
+    if (!m_region.dragTo(m_cursorPos, m_shiftHeld))
         return;
-    if (sizeLocked()) {
-        m_selection = QRect(r.topLeft(), lockedSize());
-    } else {
-        m_selection = r;
-        m_sizeInput->setEnteredSize(r.size());
-    }
+    if (sizeLocked())
+        m_region.setRect(QRect(m_region.rect().topLeft(), lockedSize()));
+    else
+        m_sizeInput->setEnteredSize(m_region.rect().size());
 }
 
 void CaptureFrame::countClickDrag()

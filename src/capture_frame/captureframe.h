@@ -2,6 +2,7 @@
 
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/drawer/drawer.h"
+#include "capture_frame/regionselection.h"
 #include "widgets/animationclock.h"
 
 #include <QPixmap>
@@ -16,6 +17,8 @@ class AnimatedLabel;
 class AnimationClock;
 class ButtonsHints;
 class CaptureGalleryStrip;
+class CaptureOutputs;
+class CaptureRunState;
 class NativeScreenRecorder;
 class QLabel;
 class RecordsButtonMenu;
@@ -64,7 +67,9 @@ public:
     // recording.
     static constexpr int kDoubleEscMs = 750;
 
-    explicit CaptureFrame(QWidget *parent = nullptr);
+    // run holds what outlives this window (the one error dialog of a kind,
+    // the recording bar's last area); it must outlive the window.
+    explicit CaptureFrame(CaptureRunState *run, QWidget *parent = nullptr);
     ~CaptureFrame() override;
 
     void start();
@@ -72,10 +77,10 @@ public:
     int mode() const { return m_mode; }
     void closeFrame();
     void closeAndReset();
-    void setSelection(const QRect &selection) { m_selection = selection; }
-    QRect selection() const { return m_selection; }
-    void setLastVideoArea(const QRect &area) { m_lastVideoArea = area; }
-    QRect lastVideoArea() const { return m_lastVideoArea; }
+    void setSelection(const QRect &selection) { m_region.setRect(selection); }
+    QRect selection() const { return m_region.rect(); }
+    void setLastVideoArea(const QRect &area) { m_region.setLastVideoArea(area); }
+    QRect lastVideoArea() const { return m_region.lastVideoArea(); }
     bool isVideo() const { return m_captureKind == VideoKind; }
     int captureKind() const { return m_captureKind; }
     int openedAs() const { return m_openedAs; }
@@ -248,7 +253,6 @@ protected:
     void onSharedLinkReady();
     void onShareError(const QString &error);
     static void showGalleryAfterScreenshot(int setting);
-    static void showSaveError(const QString &path, const QString &error);
 
     void onGlobalKeyPressed(const QString &keySequence);
     void onGlobalKeyReleased(const QString &key);
@@ -291,20 +295,14 @@ protected:
 
     int m_captureKind = ScreenshotKind;
     int m_openedAs = NotOpen;
-    QRect m_selection;
-    QRect m_lastVideoArea;
-    QRect m_selectionAtPress;
-    QRect m_previousVideoSelection;
-    QPoint m_anchor;
-    QPoint m_pressPos;
-    QPoint m_moveDelta;
+    CaptureRunState *m_run;
+    CaptureOutputs *m_outputs;
+    RegionSelection m_region;
     QPoint m_cursorPos;
     bool m_pressedInside = false;
     bool m_pressedInSelectArea = false;
     PainterObjectSharedPtr m_pressObject;
     QPoint m_lastPaintedCursor;
-    int m_handle = 0;
-    int m_selectionAxis = 0;
     bool m_pointerInOfferedArea = false;
     QPixmap m_frozenScreen;
     // The video window shows the live desktop through itself; false where

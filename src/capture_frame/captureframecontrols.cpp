@@ -377,11 +377,11 @@ void CaptureFrame::updateControlsGeometry()
 
 CaptureFrame::BarSpot CaptureFrame::barSpot(const QSize &bar) const
 {
-    int x = m_selection.left();
-    const int over = (m_selection.left() + bar.width()) - (width() - 1);
+    int x = m_region.rect().left();
+    const int over = (m_region.rect().left() + bar.width()) - (width() - 1);
     if (over > 0)
         x -= over;
-    return {x, m_selection.bottom() + px40 < height() - 1};
+    return {x, m_region.rect().bottom() + px40 < height() - 1};
 }
 
 void CaptureFrame::placeButtonsHints(const QSize &bar)
@@ -390,9 +390,9 @@ void CaptureFrame::placeButtonsHints(const QSize &bar)
         return;
     const BarSpot spot = barSpot(bar);
     m_buttonsHints->move(spot.x,
-                         spot.below ? m_selection.bottom() + bar.height() + px15
-                                    : m_selection.bottom() - bar.height() - m_buttonsHints->height()
-                                 - px15);
+                         spot.below ? m_region.rect().bottom() + bar.height() + px15
+                                    : m_region.rect().bottom() - bar.height()
+                                 - m_buttonsHints->height() - px15);
 }
 
 void CaptureFrame::placeToolBars()
@@ -406,10 +406,11 @@ void CaptureFrame::placeToolBars()
     QWidget *bar = m_screenshotsBar;
     const QSize b = bar->size();
     const auto [x, below] = barSpot(b);
-    const int y = below ? m_selection.bottom() + px10 : m_selection.bottom() - b.height() - px10;
+    const int y
+        = below ? m_region.rect().bottom() + px10 : m_region.rect().bottom() - b.height() - px10;
     if (bar->isHidden()) {
-        if (m_mode != SelectArea && m_mode != DragArea && m_selection.isValid()
-            && !m_selection.isNull()) {
+        if (m_mode != SelectArea && m_mode != DragArea && m_region.rect().isValid()
+            && !m_region.rect().isNull()) {
             bar->move(x, y);
             bar->show();
             bar->raise();

@@ -36,6 +36,12 @@ Qt::CursorShape handleCursor(int handle)
     }
 }
 
+// The cursor of a whole-region move kept to an axis (0: none yet).
+Qt::CursorShape axisCursor(int axis)
+{
+    return axis == 1 ? Qt::SizeHorCursor : axis == 2 ? Qt::SizeVerCursor : Qt::SizeAllCursor;
+}
+
 } // namespace
 
 QPoint CaptureFrame::mappedPos(const QMouseEvent *event) const
@@ -45,8 +51,7 @@ QPoint CaptureFrame::mappedPos(const QMouseEvent *event) const
 
 QRect CaptureFrame::resizedSelection(const QPoint &p)
 {
-    const QRect r
-        = SelectionGeometry::resizedSelection(m_selectionAtPress, m_handle, m_pressPos, p);
+    const QRect r = m_region.resizedFor(p);
     if (sizeLocked())
         return QRect(r.topLeft(), lockedSize());
     m_sizeInput->setEnteredSize(r.size());
@@ -55,20 +60,11 @@ QRect CaptureFrame::resizedSelection(const QPoint &p)
 
 QRect CaptureFrame::selectionForPointer(const QPoint &p)
 {
-    if (m_handle != 9 || !m_shiftHeld || (m_mode != AreaChosen && m_mode != Editing))
+    if (m_region.handle() != RegionSelection::kWhole || !m_shiftHeld
+        || (m_mode != AreaChosen && m_mode != Editing))
         return resizedSelection(p);
-    m_selectionAxis
-        = shiftMoveAxis(m_selectionAtPress, m_selection, p - m_pressPos, m_selectionAxis);
-    QPoint pinned = p;
-    if (m_selectionAxis == 1) {
-        pinned.setY(m_pressPos.y());
-        setCursor(Qt::SizeHorCursor);
-    } else if (m_selectionAxis == 2) {
-        pinned.setX(m_pressPos.x());
-        setCursor(Qt::SizeVerCursor);
-    } else {
-        setCursor(Qt::SizeAllCursor);
-    }
+    const QPoint pinned = m_region.axisPinned(p);
+    setCursor(axisCursor(m_region.axis()));
     return resizedSelection(pinned);
 }
 
@@ -76,29 +72,22 @@ void CaptureFrame::onShiftKeyChanged()
 {
     // Only a region drag in progress follows Shift; after its release the
     // region stays where it was put.
-    if (!m_leftPressed || m_handle == 0 || m_selectionAxis == 0)
+    if (!m_leftPressed || m_region.handle() == 0 || m_region.axis() == 0)
         return;
     if (m_shiftHeld) {
-        QPoint pinned = m_cursorPos;
-        if (m_selectionAxis == 1) {
-            pinned.setY(m_pressPos.y());
-            setCursor(Qt::SizeHorCursor);
-        } else {
-            pinned.setX(m_pressPos.x());
-            setCursor(Qt::SizeVerCursor);
-        }
-        m_selection = resizedSelection(pinned);
+        setCursor(axisCursor(m_region.axis()));
+        m_region.setRect(resizedSelection(m_region.pinnedToAxis(m_cursorPos)));
     } else {
         setCursor(Qt::SizeAllCursor);
-        m_selection = resizedSelection(m_cursorPos);
+        m_region.setRect(resizedSelection(m_cursorPos));
     }
     update();
 }
 
 void CaptureFrame::updateHandleUnderCursor(const QPoint &p)
 {
-    const int before = m_handle;
-    int handle = m_spaceHeld ? 0 : SelectionGeometry::edgeHandleAt(outline(), p, px9);
+    const int before = m_region.handle();
+    int handle = m_spaceHeld ? 0 : m_region.edgeHandleAt(p, px9);
     if (handle != 0) {
         setCursor(handleCursor(handle));
     } else if (m_spaceHeld && outline().contains(p) && (m_mode == Editing || m_mode == PickObjects)
@@ -117,36 +106,30 @@ void CaptureFrame::updateHandleUnderCursor(const QPoint &p)
         handle = 0;
         updateCursor();
     }
-    m_handle = handle;
-    if (before != m_handle)
-        qDebug() << "corner changed from" << before << "to" << m_handle;
+    m_region.setHandle(handle);
+    if (before != handle)
+        qDebug() << "corner changed from" << before << "to" << handle;
 }
 
 void CaptureFrame::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = mappedPos(event);
-    m_moveDelta = QPoint();
+    m_region.resetTravel();
     m_pressedInside = outline().contains(p);
     m_pressObject = m_objectPressed ? m_selectedObject : nullptr;
     m_sizeInput->finishEditingOutside(p);
-    if (sizeLocked() && m_mode == SelectArea) {
-        m_selection.setSize(lockedSize());
-        if (!m_pressedInside)
-            m_selection.moveTopLeft(p);
-    }
+    if (sizeLocked() && m_mode == SelectArea)
+        m_region.setRect(QRect(m_pressedInside ? m_region.rect().topLeft() : p, lockedSize()));
     if (event->button() == Qt::LeftButton) {
         m_leftPressed = true;
         const int s = px9;
         const QWidget *bar = recordsBarWidget();
         const bool onBar = bar->isVisible() && bar->geometry().adjusted(-s, -s, s, s).contains(p);
-        if (isVideo() && m_mode == AreaChosen && (!m_pressedInside || m_handle != 0)
-            && !m_selection.adjusted(-s, -s, s, s).contains(p) && !onBar) {
+        if (isVideo() && m_mode == AreaChosen && (!m_pressedInside || m_region.handle() != 0)
+            && !m_region.rect().adjusted(-s, -s, s, s).contains(p) && !onBar) {
             m_recordsBar->hide();
             m_sizeInput->hide();
-            m_selectionAtPress = m_selection;
-            m_previousVideoSelection = m_selection;
-            m_selection = QRect(p.x(), p.y(), 0, 0);
-            m_handle = 0;
+            m_region.startOver(p);
             setMode(SelectArea);
         }
     } else if (event->button() == Qt::RightButton) {
@@ -157,9 +140,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     setCursor(Qt::ArrowCursor);
 
     if (m_mode == Recording) {
-        m_selectionAtPress = m_selection;
-        m_pressPos = p;
-        m_selectionAxis = 0;
+        m_region.press(p);
         Drawer::mousePressEvent(event);
         return;
     }
@@ -168,7 +149,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
         return;
     }
     if (m_mode == Editing || m_mode == PickObjects) {
-        const int handle = SelectionGeometry::edgeHandleAt(outline(), p, px9);
+        const int handle = m_region.edgeHandleAt(p, px9);
         if (handle != 0 && m_drawingMode == NoTool) {
             selectPaintedObject();
             m_objectPressed = false;
@@ -193,13 +174,11 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     }
     if (m_mode == SelectArea && event->button() == Qt::LeftButton)
         m_pressedInSelectArea = true;
-    m_pressPos = p;
-    m_selectionAxis = 0;
-    m_selectionAtPress = m_selection;
+    m_region.press(p);
     event->accept();
     update();
     if (m_mode == SelectArea) {
-        m_anchor = p;
+        m_region.setAnchor(p);
     } else if (m_mode != Editing && m_mode != PickObjects) {
         updateHandleUnderCursor(m_cursorPos);
         return;
@@ -211,7 +190,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
 void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint p = mappedPos(event);
-    m_moveDelta += p - m_cursorPos;
+    m_region.addTravel(p - m_cursorPos);
     const QPoint previous = m_cursorPos;
     m_cursorPos = p;
     const QRect pointerArea = handleRect(previous, 1).united(handleRect(p, 1));
@@ -220,7 +199,7 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
     case Closed:
         if (m_leftPressed) {
             setMode(DragArea);
-            m_selection = QRect(p, QSize(1, 1));
+            m_region.setRect(QRect(p, QSize(1, 1)));
             // The caption asked for this drag; it would lie over the region
             // and its size while they are drawn.
             hideHint();
@@ -242,7 +221,7 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
         update();
         break;
     case AreaChosen:
-        if (m_leftPressed && m_handle != 0)
+        if (m_leftPressed && m_region.handle() != 0)
             update();
         else if (!m_leftPressed && !m_rightPressed)
             updateHandleUnderCursor(p);
@@ -251,17 +230,15 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
         break;
     case Recording:
         if (Globals::instance().allowMovingVideorecFrame()) {
-            if (!m_leftPressed || m_handle != 9)
+            if (!m_leftPressed || m_region.handle() != RegionSelection::kWhole)
                 updateHandleUnderCursor(p);
-            if (m_handle >= 1 && m_handle <= 8) {
+            if (m_region.isResizeHandle()) {
                 setCursor(Qt::SizeAllCursor);
                 if (m_leftPressed)
-                    m_handle = 9;
+                    m_region.setHandle(RegionSelection::kWhole);
             }
-            if (m_leftPressed && m_handle == 9) {
-                const QRect moved = m_selectionAtPress.translated(m_moveDelta);
-                if (!isOutsideScreens(moved)) {
-                    m_selection = moved;
+            if (m_leftPressed && m_region.handle() == RegionSelection::kWhole) {
+                if (m_region.moveByTravel()) {
                     placeToolBars();
                     applyRecordingMask();
                     update();
@@ -284,7 +261,7 @@ void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
     default:
         break;
     }
-    update(pointerArea.united(m_selection.adjusted(-px9, -px9, px9, px9)));
+    update(pointerArea.united(m_region.rect().adjusted(-px9, -px9, px9, px9)));
     m_currentPoint = p;
     event->accept();
 }
@@ -293,8 +270,9 @@ void CaptureFrame::moveByPointer(QMouseEvent *event)
 {
     const QPoint p = m_cursorPos;
     if (m_drawingMode != NoTool) {
-        if (m_spaceHeld && m_leftPressed && m_pressedInside && !m_selectedObject && m_handle == 9) {
-            m_selection = resizedSelection(p);
+        if (m_spaceHeld && m_leftPressed && m_pressedInside && !m_selectedObject
+            && m_region.handle() == RegionSelection::kWhole) {
+            m_region.setRect(resizedSelection(p));
             update();
         } else {
             Drawer::mouseMoveEvent(event);
@@ -309,12 +287,12 @@ void CaptureFrame::moveByPointer(QMouseEvent *event)
         hoverPaintedObject(objectAt(p));
         return;
     }
-    if (m_handle != 0 && !m_selectedObject) {
-        m_selection = selectionForPointer(p);
+    if (m_region.handle() != 0 && !m_selectedObject) {
+        m_region.setRect(selectionForPointer(p));
         update();
     } else if (m_pressedInside && !m_selectedObject && !isCursorOverObject()) {
-        m_handle = 9;
-        m_selection = selectionForPointer(p);
+        m_region.setHandle(RegionSelection::kWhole);
+        m_region.setRect(selectionForPointer(p));
         update();
     } else if (!m_buttonsShown) {
         Drawer::mouseMoveEvent(event);
@@ -324,20 +302,20 @@ void CaptureFrame::moveByPointer(QMouseEvent *event)
 void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
 {
     const int minimum = px11;
-    if (m_selection.width() < minimum || m_selection.height() < minimum) {
-        qDebug() << "selection" << m_selection.size()
+    const QSize before = m_region.rect().size();
+    if (m_region.revertIfSmallerThan(minimum)) {
+        qDebug() << "selection" << before
                  << QStringLiteral("has dimension smaller than %1").arg(minimum);
-        m_selection = m_selectionAtPress;
-        m_sizeInput->setEnteredSize(m_selection.size().expandedTo(QSize(0, 0)));
+        m_sizeInput->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
         m_pressedInSelectArea = false;
         resetControls();
-        if (!isVideo() && m_selection.isValid() && m_pressedInside)
+        if (!isVideo() && m_region.rect().isValid() && m_pressedInside)
             changeModeAfterRegionSelection();
         return;
     }
-    if (!isVideo() && sizeLocked() && m_cursorPos == m_selection.topLeft()) {
+    if (!isVideo() && sizeLocked() && m_cursorPos == m_region.rect().topLeft()) {
         m_pressedInSelectArea = false;
-        m_handle = 0;
+        m_region.setHandle(0);
         resetControls();
         return;
     }
@@ -355,11 +333,12 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             updateSelectionRectangle();
         }
         if (isVideo()) {
-            m_handle = 0;
+            m_region.setHandle(0);
             m_pressedInside = false;
-            if (std::min(m_selection.width(), m_selection.height()) < px11) {
-                m_selection = m_previousVideoSelection;
-                m_sizeInput->setEnteredSize(m_selection.size().expandedTo(QSize(0, 0)));
+            const QRect r = m_region.rect();
+            if (std::min(r.width(), r.height()) < px11) {
+                m_region.restorePrevious();
+                m_sizeInput->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
             }
         }
         switch (m_mode) {
@@ -367,7 +346,7 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             Drawer::mouseReleaseEvent(event);
             break;
         case DragArea:
-            if (!m_pressedInSelectArea || m_selection.isValid()) {
+            if (!m_pressedInSelectArea || m_region.rect().isValid()) {
                 checkMinimumSelection([this] {
                     if (isVideo()) {
                         update();
@@ -382,11 +361,11 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             }
             break;
         case Editing:
-            m_handle = 0;
+            m_region.setHandle(0);
             Drawer::mouseReleaseEvent(event);
             break;
         case SelectArea:
-            if (!isVideo() && m_pressedInside && !m_geometryChanged && m_selection.isValid())
+            if (!isVideo() && m_pressedInside && !m_geometryChanged && m_region.rect().isValid())
                 changeModeAfterRegionSelection();
             break;
         default:
@@ -401,7 +380,7 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             Drawer::mouseReleaseEvent(event);
         } else {
             if (m_mode == Editing) {
-                m_handle = 0;
+                m_region.setHandle(0);
                 Drawer::mouseReleaseEvent(event);
             }
             event->accept();

@@ -100,7 +100,7 @@ void CaptureFrame::keyPressEvent(QKeyEvent *event)
             m_selectedObject->moveBy(step.x(), step.y());
         } else if (m_mode == AreaChosen || (m_mode == Editing && m_drawingMode == NoTool)) {
             qDebug() << "moving selection";
-            m_selection.translate(step);
+            m_region.setRect(m_region.rect().translated(step));
         }
         update();
     }
@@ -142,11 +142,11 @@ void CaptureFrame::enterPickObjects()
     if (m_mode == SelectArea || m_drawingMode == NoTool || m_drawingMode == TextTool
         || m_leftPressed)
         return;
-    if (!m_selection.adjusted(-margin, -margin, margin, margin).contains(m_cursorPos, true))
+    if (!m_region.rect().adjusted(-margin, -margin, margin, margin).contains(m_cursorPos, true))
         return;
     setMode(PickObjects);
     updateHandleUnderCursor(m_cursorPos);
-    if (!m_selectedObject && m_handle >= 1 && m_handle <= 8)
+    if (!m_selectedObject && m_region.isResizeHandle())
         setCursor(Qt::SizeAllCursor);
 }
 

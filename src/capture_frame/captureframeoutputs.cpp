@@ -1,109 +1,32 @@
 // What becomes of a screenshot: a PNG file in the recordings folder, a
 // picture on the clipboard or a shared link. Each first enters the cache of
-// recent screenshots and is uploaded from there.
+// recent screenshots and is uploaded from there; the window renders the
+// picture and its CaptureOutputs takes it on.
 
 #include "capture_frame/captureframe.h"
 
-#include "capture_frame/capturefiles.h"
-#include "capture_frame/mediametadata.h"
+#include "capture_frame/captureoutputs.h"
 #include "capture_frame/selectiongeometry.h"
-#include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "gallery/cachemanager.h"
-#include "gallery/linkpreview.h"
-#include "widgets/infodialog.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDebug>
-#include <QFile>
-#include <QFutureWatcher>
-#include <QImageWriter>
 #include <QPainter>
-#include <QPointer>
-#include <QtConcurrent>
-
-namespace {
-
-// The one save-error dialog of the process; a further error meanwhile is
-// only logged. It has no parent, so it stays after the window has gone.
-QPointer<InfoDialog> saveErrorDialog;
-
-struct SaveResult
-{
-    QString path;
-    QString error;
-};
-
-SaveResult writePng(const QImage &picture, const QString &folder, const QDateTime &when)
-{
-    CaptureFiles::Failure failure;
-    std::unique_ptr<QFile> file
-        = CaptureFiles::createNew(folder, when, QStringLiteral("png"), &failure);
-    if (!file) {
-        const QString path = CaptureFiles::countedName(folder, when, QStringLiteral("png"));
-        return {path,
-                failure == CaptureFiles::Failure::Folder
-                    ? QCoreApplication::translate(
-                        "CaptureFrame", "Output directory doesn't exist and cannot be created.")
-                    : QCoreApplication::translate("CaptureFrame", "Saving image has failed.")};
-    }
-    QImageWriter writer(file.get(), "png");
-    if (!writer.write(picture) || !file->flush()) {
-        qWarning() << "CaptureFrame: writing" << file->fileName()
-                   << "failed:" << writer.errorString() << file->errorString();
-        file->close();
-        file->remove();
-        return {file->fileName(),
-                QCoreApplication::translate("CaptureFrame", "Saving image has failed.")};
-    }
-    file->close();
-    updateMediaMetadata(file->fileName());
-    return {file->fileName(), QString()};
-}
-
-} // namespace
-
-void CaptureFrame::showSaveError(const QString &path, const QString &error)
-{
-    const QString message = tr("Error saving screenshot to %1.\n\n%2").arg(path, error);
-    qDebug().noquote() << message;
-    if (saveErrorDialog)
-        return;
-    qInfo() << "CaptureFrame:: show error dialog";
-    saveErrorDialog = new InfoDialog;
-    saveErrorDialog->setText(message);
-    saveErrorDialog->show();
-}
 
 void CaptureFrame::onScreenshotSave()
 {
     if (m_mode == Recording)
         return;
     qDebug() << "CaptureFrame::onScreenshotSave";
-    const Settings *settings = Globals::instance().settings();
-    const QString folder = settings->recordingDir();
+    const QString folder = Globals::instance().settings()->recordingDir();
     const QDateTime now = QDateTime::currentDateTime();
-    const int gallery = settings->galleryVisibleAfterScreenshot();
+    const int gallery = m_outputs->galleryAfterScreenshot();
     const QImage picture = resultPixmap().toImage();
+    // Written off the GUI thread; the end is reported after the window has
+    // closed, to what outlives it.
+    m_outputs->save(picture, folder, now, gallery);
     closeAndReset();
-
-    // Encoding and writing run off the GUI thread; the window may be gone
-    // when they end.
-    auto *watcher = new QFutureWatcher<SaveResult>(qApp);
-    connect(watcher, &QFutureWatcher<SaveResult>::finished, qApp, [watcher, gallery] {
-        const SaveResult result = watcher->result();
-        watcher->deleteLater();
-        if (result.error.isEmpty()) {
-            qInfo() << "CaptureFrame: screenshot saved to" << result.path;
-            emit Globals::instance().noticeRequested(tr("Screenshot saved"), result.path);
-            showGalleryAfterScreenshot(gallery);
-        } else {
-            showSaveError(result.path, result.error);
-        }
-    });
-    watcher->setFuture(QtConcurrent::run(writePng, picture, folder, now));
 }
 
 void CaptureFrame::onScreenshotToBuffer()
@@ -111,10 +34,8 @@ void CaptureFrame::onScreenshotToBuffer()
     if (m_mode == Recording)
         return;
     qInfo() << "CaptureFrame::screenshot to buffer";
-    QApplication::clipboard()->setPixmap(resultPixmap(), QClipboard::Clipboard);
-    emit Globals::instance().noticeRequested(tr("Screenshot copied"),
-                                             tr("The picture is on the clipboard."));
-    const int gallery = Globals::instance().settings()->galleryVisibleAfterScreenshot();
+    m_outputs->copyToClipboard(resultPixmap());
+    const int gallery = m_outputs->galleryAfterScreenshot();
     closeAndReset();
     showGalleryAfterScreenshot(gallery);
 }
@@ -178,15 +99,14 @@ QPixmap CaptureFrame::renderSelection(const QRect &selection)
 void CaptureFrame::captureSelectionToCache()
 {
     m_renderingToCache = true;
-    Globals::instance().cacheManager()->push(renderSelection(m_selection), QRect());
+    Globals::instance().cacheManager()->push(renderSelection(m_region.rect()), QRect());
     updateControls();
     m_renderingToCache = false;
 }
 
 void CaptureFrame::showGalleryAfterScreenshot(int setting)
 {
-    if (setting == 2 || setting == 3)
-        emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
+    CaptureOutputs::showGalleryAfterScreenshot(Globals::instance().settings(), setting);
 }
 
 void CaptureFrame::onSharedLinkReady()
@@ -194,11 +114,7 @@ void CaptureFrame::onSharedLinkReady()
     closeAndReset();
     updateControls();
     updateCursor();
-    auto *preview = new LinkPreview;
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->hide();
-    preview->setLink(Globals::instance().cacheManager()->link());
-    preview->showWindow();
+    m_outputs->showLinkPreview();
 }
 
 void CaptureFrame::onShareError(const QString &error)

@@ -31,12 +31,12 @@ QString selectHint()
 
 QRect CaptureFrame::outline() const
 {
-    return m_selection.adjusted(-2, -2, 2, 2);
+    return m_region.outline();
 }
 
 bool CaptureFrame::cursorInsideSelection() const
 {
-    return m_selection.contains(m_cursorPos);
+    return m_region.rect().contains(m_cursorPos);
 }
 
 QVector<QRect> CaptureFrame::shadeRects(const QSize &size, const QRect &o)
@@ -49,7 +49,7 @@ void CaptureFrame::shadeOutside(QPainter *painter)
     if (m_mode == AreaChosen && m_countdownRunning)
         return;
     // Without a region the whole window is shaded.
-    SelectionLook::paintShade(painter, size(), m_selection.isNull() ? QRect() : outline());
+    SelectionLook::paintShade(painter, size(), m_region.rect().isNull() ? QRect() : outline());
     painter->save();
     if (m_mode == AreaChosen)
         // Almost invisible, so that the window still gets the pointer there.
@@ -72,8 +72,9 @@ void CaptureFrame::paintRecordingFrame(QPainter *painter)
     if (m_mode == DragArea) {
         updateSelectionRectangle();
         placeSizeInput();
-    } else if ((m_mode == AreaChosen || m_mode == PickObjects) && m_leftPressed && m_handle != 0) {
-        m_selection = selectionForPointer(m_cursorPos);
+    } else if ((m_mode == AreaChosen || m_mode == PickObjects) && m_leftPressed
+               && m_region.handle() != 0) {
+        m_region.setRect(selectionForPointer(m_cursorPos));
     }
     if (m_mode == Recording || (m_mode == AreaChosen && m_countdownRunning)) {
         painter->save();
@@ -119,7 +120,7 @@ void CaptureFrame::paintFrame(QPainter *painter)
 
     if (m_mode == SelectArea) {
         shadeOutside(painter);
-        painter->fillRect(m_selection, cursorInsideSelection() ? kOfferedInside : kShade);
+        painter->fillRect(m_region.rect(), cursorInsideSelection() ? kOfferedInside : kShade);
     } else if (m_mode != Recording) {
         shadeOutside(painter);
     }
@@ -147,7 +148,7 @@ void CaptureFrame::paintFrame(QPainter *painter)
         if (m_sizeInput->isVisible() && !(m_mode == DragArea && m_drawingMode == NoTool))
             m_sizeInput->hide();
         else if (sizeLocked())
-            m_selection.setSize(lockedSize());
+            m_region.setRect(QRect(m_region.rect().topLeft(), lockedSize()));
     }
     painter->restore();
     m_lastPaintedCursor = m_cursorPos;
@@ -160,7 +161,7 @@ void CaptureFrame::paintEvent(QPaintEvent *event)
     paintFrame(&painter);
     event->accept();
     if (!isVideo() || m_mode == Recording)
-        emit framePainted(m_selection);
+        emit framePainted(m_region.rect());
 }
 
 QImage CaptureFrame::imageDisplay()
@@ -205,8 +206,8 @@ void CaptureFrame::updateCrosshairCursor()
 {
     const QRect r = Drawer::handleRect(m_cursorPos, 1);
     // Away from the region, toward the outside of its nearest corner.
-    const QPoint shift = m_mode == DragArea && m_selection.isValid()
-        ? SelectionLook::crosshairShift(m_selection, m_cursorPos)
+    const QPoint shift = m_mode == DragArea && m_region.rect().isValid()
+        ? SelectionLook::crosshairShift(m_region.rect(), m_cursorPos)
         : QPoint();
     const QImage image = invertedCrosshair(m_frozenScreen, r, shift);
     setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
@@ -247,6 +248,7 @@ void CaptureFrame::createPaintedObject()
                                        Qt::FastTransformation);
     }
     const auto pixelator = std::make_shared<PixelatorRectangle>(
-        &m_selection, QRect(m_currentPoint, m_currentPoint), source.toImage(), m_undoStack.index());
+        &m_region.rect(), QRect(m_currentPoint, m_currentPoint), source.toImage(),
+        m_undoStack.index());
     pushNewObject(pixelator);
 }

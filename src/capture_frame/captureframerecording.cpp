@@ -6,6 +6,7 @@
 #include "capture_frame/captureframe.h"
 
 #include "capture_frame/capturefiles.h"
+#include "capture_frame/capturerunstate.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/mediametadata.h"
 #include "capture_frame/recordsbuttonmenu.h"
@@ -34,19 +35,6 @@
 #include <QScreen>
 
 namespace {
-
-// The one record-error dialog of the process; it has no parent, so it
-// stays after the window has gone.
-QPointer<InfoDialog> recordErrorDialog;
-
-// The recording bar's area of the last region, for the whole run; a new
-// screen layout drops it.
-struct RecordAreaCache
-{
-    QRect selection;
-    ControlsPlacement::RecordArea area;
-};
-RecordAreaCache recordAreaCache;
 
 const QString kStopStyle
     = QStringLiteral("#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }"
@@ -115,29 +103,27 @@ QWidget *CaptureFrame::recordsBarWidget() const
 
 void CaptureFrame::dropRecordAreaCache()
 {
-    recordAreaCache = {};
+    m_run->dropRecordArea();
 }
 
 ControlsPlacement::RecordArea CaptureFrame::recordControlsArea(bool *cached)
 {
-    *cached = false;
-    if (!m_selection.isNull() && m_selection == recordAreaCache.selection) {
-        *cached = true;
-        return recordAreaCache.area;
-    }
+    const ControlsPlacement::RecordArea kept = m_run->recordArea(m_region.rect(), cached);
+    if (*cached)
+        return kept;
     QVector<ControlsPlacement::Screen> screens;
     for (QScreen *screen : QGuiApplication::screens())
         screens.append({screenGeometry(screen), screenAvailableGeometry(screen)});
     const ControlsPlacement::RecordArea area = ControlsPlacement::recordControlsArea(
-        m_selection, virtualDesktopGeometry().topLeft(), size(), screens, px50, px1);
-    recordAreaCache = {m_selection, area};
+        m_region.rect(), virtualDesktopGeometry().topLeft(), size(), screens, px50, px1);
+    m_run->keepRecordArea(m_region.rect(), area);
     return area;
 }
 
 void CaptureFrame::placeRecordingBar()
 {
     RecordsButtonMenu *bar = m_recordsBar;
-    if (!m_selection.isValid() || m_selection.isNull()) {
+    if (!m_region.rect().isValid() || m_region.rect().isNull()) {
         bar->hide();
         return;
     }
@@ -154,7 +140,7 @@ void CaptureFrame::placeRecordingBar()
         bar->fitWidth(placed.area.width());
         QPoint at;
         bool place = true;
-        if (placed.area.bottom() < m_selection.bottom() || placed.inside) {
+        if (placed.area.bottom() < m_region.rect().bottom() || placed.inside) {
             if (m_mode == Recording) {
                 if (bar->isVisible())
                     bar->hide();
@@ -179,7 +165,7 @@ void CaptureFrame::placeRecordingBar()
         }
     }
     // A bar inside the recorded region never shows while recording.
-    const bool insideWhileRecording = m_mode == Recording && bar->y() < m_selection.bottom();
+    const bool insideWhileRecording = m_mode == Recording && bar->y() < m_region.rect().bottom();
     if (bar->isHidden() && m_mode != DragArea && !insideWhileRecording) {
         bar->show();
         bar->raise();
@@ -320,11 +306,12 @@ void CaptureFrame::onRecord()
             : tr("Saving video has failed.");
     } else {
         file->close();
-        m_selection = SelectionGeometry::makeDivisibleByTwoAfterDpr(m_selection, dpr, rect());
-        qDebug() << "CaptureFrame recording" << m_selection.size() << ", dpr" << dpr << ", video to"
-                 << fileName;
+        m_region.setRect(
+            SelectionGeometry::makeDivisibleByTwoAfterDpr(m_region.rect(), dpr, rect()));
+        qDebug() << "CaptureFrame recording" << m_region.rect().size() << ", dpr" << dpr
+                 << ", video to" << fileName;
         int code = 0;
-        if (m_recorder->startRecording(m_selection, fileName, &code, dpr)) {
+        if (m_recorder->startRecording(m_region.rect(), fileName, &code, dpr)) {
             Globals::instance().recordingActive = true;
             emit recordingStarted();
             emit m_recordsBar->enableSelect(false);
@@ -342,12 +329,7 @@ void CaptureFrame::showRecordError(const QString &path, const QString &error)
 {
     const QString message = tr("Error recording video to %1.\n\n%2").arg(path, error);
     qDebug().noquote() << message;
-    if (recordErrorDialog)
-        return;
-    qInfo() << "CaptureFrame:: show error dialog";
-    recordErrorDialog = new InfoDialog;
-    recordErrorDialog->setText(message);
-    recordErrorDialog->show();
+    m_run->recordErrors().show(message);
 }
 
 void CaptureFrame::onRecordingInterrupted()
@@ -383,7 +365,8 @@ void CaptureFrame::showTypedKey(const QString &key)
 {
     if (key.isEmpty() || !Globals::instance().settings()->showWhatItypeOnVideo())
         return;
-    const QPoint bottomCentre = mapToGlobal(QPoint(m_selection.center().x(), m_selection.bottom()));
+    const QPoint bottomCentre
+        = mapToGlobal(QPoint(m_region.rect().center().x(), m_region.rect().bottom()));
     m_typedKeys->show(key, bottomCentre, devicePixelRatioF());
 }
 
@@ -397,7 +380,7 @@ void CaptureFrame::onWaylandMousePressed()
     if (m_mode != Recording)
         return;
     updateHandleUnderCursor(mapFromGlobal(cursorPosition()));
-    if (m_handle == 0 || m_handle == 9) {
+    if (m_region.handle() == 0 || m_region.handle() == RegionSelection::kWhole) {
         m_hideReshow = true;
         hide();
     }

@@ -71,7 +71,7 @@ void CaptureFrame::onRecentClicked(int index)
         return;
     restoreImage(cache->pixmap(index));
     screenshotsGallery()->hide();
-    m_screenshotsBar->move(m_selection.left(), m_selection.bottom() + px10);
+    m_screenshotsBar->move(m_region.rect().left(), m_region.rect().bottom() + px10);
     m_screenshotsBar->show();
     m_screenshotsBar->raise();
 }
@@ -81,7 +81,7 @@ void CaptureFrame::restoreImage(const QPixmap &pm)
     const double r = devicePixelRatioF();
     const QSize deviceSize(qRound(width() * r), qRound(height() * r));
     // The work so far, kept in the cache below unless nothing was chosen.
-    const QPixmap work = m_mode != SelectArea ? renderSelection(m_selection) : QPixmap();
+    const QPixmap work = m_mode != SelectArea ? renderSelection(m_region.rect()) : QPixmap();
 
     m_paintedObjects.clear();
     selectPaintedObject();
@@ -95,7 +95,7 @@ void CaptureFrame::restoreImage(const QPixmap &pm)
     const int h = qRound(pm.height() / r);
     const int x = (s.left() + s.right()) / 2 - (w - 1) / 2;
     const int y = (s.top() + s.bottom()) / 2 - (h - 1) / 2;
-    m_selection = QRect(x, y, w, h);
+    m_region.setRect(QRect(x, y, w, h));
     m_sizeInput->releaseLockAndSetSize(QSize(w, h));
 
     QPixmap background(deviceSize);

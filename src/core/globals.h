@@ -21,6 +21,7 @@
 class BaseEditor;
 class CacheManager;
 class CaptureFrame;
+class CaptureRunState;
 class ContinuosRecorder;
 class Company;
 class EntityCollection;
@@ -150,6 +151,8 @@ public:
     // The capture window, created on first use without a parent; a new one
     // follows at once when it is destroyed (globals_capture.cpp).
     CaptureFrame *captureFrame();
+    // What the successive capture windows share (made on first use).
+    CaptureRunState *captureRunState();
     // Connects the capture window's tool signals to the settings and hands
     // it the remembered areas.
     void wireCaptureFrame();
@@ -310,6 +313,8 @@ private:
     std::atomic<quintptr> m_desktopWinId {0};
     bool m_watchingDesktopWindow = false;
     QPointer<CaptureFrame> m_captureFrame;
+    // What the successive capture windows share; a child of the hub.
+    CaptureRunState *m_captureRun = nullptr;
     QPointer<QWidget> m_fullScreenViewer;
     HtmlLinkCache m_htmlLinkCache;
     QPointer<IconFontKit> m_awesome;

@@ -4,12 +4,13 @@
 #include "globals.h"
 
 #include "capture_frame/captureframe.h"
+#include "capture_frame/capturerunstate.h"
 #include "core/settings.h"
 
 CaptureFrame *Globals::captureFrame()
 {
     if (!m_captureFrame) {
-        auto *frame = new CaptureFrame;
+        auto *frame = new CaptureFrame(captureRunState());
         m_captureFrame = frame;
         connect(frame, &CaptureFrame::recordingStarted, this, &Globals::recordingStarted);
         connect(frame, &CaptureFrame::recordingStopped, this, &Globals::recordingStopped);
@@ -22,6 +23,13 @@ CaptureFrame *Globals::captureFrame()
         });
     }
     return m_captureFrame;
+}
+
+CaptureRunState *Globals::captureRunState()
+{
+    if (!m_captureRun)
+        m_captureRun = new CaptureRunState(this);
+    return m_captureRun;
 }
 
 void Globals::wireCaptureFrame()

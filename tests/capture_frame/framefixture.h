@@ -27,7 +27,7 @@ inline void freezeAs(CaptureFrame *frame, const QColor &colour)
 
 template<class Frame = CaptureFrame> Frame *newFrame(const QColor &colour)
 {
-    auto *frame = new Frame;
+    auto *frame = new Frame(Globals::instance().captureRunState());
     freezeAs(frame, colour);
     return frame;
 }

@@ -32,6 +32,7 @@ class Frame : public CaptureFrame
 {
 public:
     Frame()
+        : CaptureFrame(Globals::instance().captureRunState())
     {
         desktopFreezer()->setX11Grab([](const QRect &r) { return desktopPicture(r.size()); });
     }

@@ -50,6 +50,7 @@ void walk(QWidget *w, const QPoint &from, const QPoint &to, Qt::MouseButtons but
 class HintFrame : public CaptureFrame
 {
 public:
+    using CaptureFrame::CaptureFrame;
     QStringList hints;
     int hidden = 0;
 

@@ -85,7 +85,7 @@ void TestCaptureFrameX11::coversBothScreensAndFreezesThem()
     QVERIFY(QTest::qWaitForWindowExposed(&swatch));
     QTest::qWait(300);
 
-    auto *frame = new CaptureFrame;
+    auto *frame = new CaptureFrame(Globals::instance().captureRunState());
     QPointer<CaptureFrame> guard(frame);
     frame->instantScreen();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
@@ -110,7 +110,7 @@ void TestCaptureFrameX11::takesTheScreenUnderThePointer()
     for (const QPoint &pointer : {QPoint(2500, 500), QPoint(300, 300)}) {
         QCursor::setPos(pointer);
         QTRY_COMPARE(QCursor::pos(), pointer);
-        auto *frame = new CaptureFrame;
+        auto *frame = new CaptureFrame(Globals::instance().captureRunState());
         QPointer<CaptureFrame> guard(frame);
         frame->instantScreen();
         QVERIFY(frame->startScreen());
@@ -122,7 +122,7 @@ void TestCaptureFrameX11::takesTheScreenUnderThePointer()
 
 void TestCaptureFrameX11::refusesTheWindowManagersClose()
 {
-    auto *frame = new CaptureFrame;
+    auto *frame = new CaptureFrame(Globals::instance().captureRunState());
     QPointer<CaptureFrame> guard(frame);
     frame->instantScreen();
     QVERIFY(QTest::qWaitForWindowExposed(frame));

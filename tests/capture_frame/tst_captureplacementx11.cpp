@@ -129,7 +129,7 @@ void TestCapturePlacementX11::stopStaysInTheWorkArea()
     QTRY_COMPARE(QCursor::pos(), QPoint(300, 300));
     const QRect area(400, 300, 640, 360);
     Globals::instance().setLastSelectedArea(area, true);
-    auto *frame = new CaptureFrame;
+    auto *frame = new CaptureFrame(Globals::instance().captureRunState());
     frame->setLastVideoArea(area);
     QElapsedTimer clock;
     clock.start();

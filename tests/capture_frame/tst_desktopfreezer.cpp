@@ -124,7 +124,7 @@ void TestDesktopFreezer::guiKeepsTurningWhileWaiting()
 void TestDesktopFreezer::windowOpensWhenThePictureArrives()
 {
     qputenv("TAVO_TEST_CAPTURE", "held");
-    auto *frame = new CaptureFrame;
+    auto *frame = new CaptureFrame(Globals::instance().captureRunState());
     QPointer<CaptureFrame> guard(frame);
     frame->instantScreen();
     QTRY_COMPARE(qgetenv("TAVO_TEST_SHOT_STATE"), QByteArray("held"));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "capture_frame/captureerrordialog.h"
+#include "capture_frame/controlsplacement.h"
+
+#include <QObject>
+#include <QRect>
+
+// What the capture windows of one run share. Each window is replaced by a
+// fresh one after use, so this lives with whoever makes the windows (the
+// hub) and each window is handed it: the one save-error and the one
+// record-error dialog of the process, and the recording bar's area of the
+// last region.
+class CaptureRunState : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CaptureRunState(QObject *parent = nullptr);
+
+    CaptureErrorDialog &saveErrors() { return m_saveErrors; }
+    CaptureErrorDialog &recordErrors() { return m_recordErrors; }
+
+    // The recording bar's area last computed, for that region; `found`
+    // says whether region is the one it was computed for.
+    ControlsPlacement::RecordArea recordArea(const QRect &region, bool *found) const;
+    void keepRecordArea(const QRect &region, const ControlsPlacement::RecordArea &area);
+    // A new screen layout makes the kept area stale.
+    void dropRecordArea();
+
+private:
+    CaptureErrorDialog m_saveErrors;
+    CaptureErrorDialog m_recordErrors;
+    QRect m_recordAreaRegion;
+    ControlsPlacement::RecordArea m_recordArea;
+};
