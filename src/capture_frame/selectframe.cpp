@@ -25,10 +25,6 @@ QString selectHint()
     return SelectFrame::tr("Click and drag to select area");
 }
 
-// The areas the last pointer move repainted, kept across pickers.
-QRect s_pointerArea;
-QRect s_selectionArea;
-
 const Qt::CursorShape handleCursors[]
     = {Qt::ArrowCursor,     Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor,
        Qt::SizeFDiagCursor, Qt::SizeHorCursor,   Qt::SizeHorCursor,   Qt::SizeVerCursor,
@@ -305,12 +301,12 @@ void SelectFrame::repaintAroundPointer()
     const QRect pointerArea = handleRect(m_pointer, 1).united(handleRect(m_lastPaintedPointer, 1));
     const QRect selectionArea
         = m_selection.adjusted(-9, -9, 9, 9).united(sizeLabelRect(m_selection));
-    update(s_pointerArea);
-    update(s_selectionArea);
+    update(m_lastPointerArea);
+    update(m_lastSelectionArea);
     update(pointerArea);
     update(selectionArea);
-    s_pointerArea = pointerArea;
-    s_selectionArea = selectionArea;
+    m_lastPointerArea = pointerArea;
+    m_lastSelectionArea = selectionArea;
 }
 
 void SelectFrame::mousePressEvent(QMouseEvent *event)

@@ -69,6 +69,9 @@ private:
     QRect m_outlineOf;
     QPoint m_pointer;
     QPoint m_lastPaintedPointer;
+    // The areas the last pointer move repainted: the next move repaints them too.
+    QRect m_lastPointerArea;
+    QRect m_lastSelectionArea;
     QPoint m_anchor;
     QRect m_selectionAtPress;
     QRect m_previousSelection;
