@@ -1,6 +1,8 @@
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturecontrols.h"
 #include "capture_frame/captureoutputs.h"
+#include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/capturerunstate.h"
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
@@ -272,7 +274,7 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
     update();
     resetControls();
     openGallery()->hide();
-    m_controlsWidget->show();
+    m_controls->widget()->show();
     screenshotsGallery()->hide();
     setShortcutsEnabled(true);
 
@@ -345,16 +347,16 @@ void CaptureFrame::instantRecord()
         return;
     m_openedAs = OpenedForVideo;
     if (m_captureKind == ScreenshotKind) {
-        emit m_recordsBar->enableSelect(true);
-        emit m_recordsBar->updateInput();
+        emit m_recording->bar()->enableSelect(true);
+        emit m_recording->bar()->updateInput();
         Globals::instance().startInputHelper();
         m_captureKind = VideoKind;
         if (Globals::instance().settings()->showLastSelectedArea())
             m_region.setRect(m_region.lastVideoArea());
         m_toolBarPlacedForMode = Closed;
         start();
-        m_recordArmed = false;
-        emit m_recordsBar->changeButtons(true);
+        m_recording->setArmed(false);
+        emit m_recording->bar()->changeButtons(true);
         if (m_region.rect().isValid())
             setMode(AreaChosen);
     } else if (m_mode == Recording) {
@@ -411,11 +413,11 @@ void CaptureFrame::closeFrame()
     m_frozenScreen.fill(Qt::transparent);
     updateControls();
     setShortcutsEnabled(false);
-    m_recIndicator->stop();
-    m_controlsWidget->hide();
-    m_typedKeys->hide();
+    m_controls->recIndicator()->stop();
+    m_controls->widget()->hide();
+    m_recording->typedKeys()->hide();
     screenshotsGallery()->hide();
-    m_cancelWidget->hide();
+    m_controls->cancelWidget()->hide();
     m_contextMenu->hide();
     // A button's hint goes with the window: a pointer still on the button
     // when it closed sends no leave, and the next window would show it.
@@ -488,7 +490,7 @@ void CaptureFrame::onKeyPressed(const QString &keySequence)
     if (!isVisible() || keySequence != QLatin1String("ESC"))
         return;
     // Escape closes an open microphone list first, not the window.
-    if (m_recordsBar && m_recordsBar->closeMicrophoneList())
+    if (m_recording && m_recording->bar()->closeMicrophoneList())
         return;
     if (m_mode == SelectArea)
         onCancel();

@@ -17,7 +17,9 @@ class AnimatedLabel;
 class AnimationClock;
 class ButtonsHints;
 class CaptureGalleryStrip;
+class CaptureControls;
 class CaptureOutputs;
+class CaptureRecordingPanel;
 class CaptureRunState;
 class NativeScreenRecorder;
 class QLabel;
@@ -41,11 +43,13 @@ class VideoRecIndicatorLabel;
 // the user choose a region, annotate a screenshot with the canvas's tools
 // and record a region. At most one exists; it is hidden between uses.
 //
-// Painting and cursors are in captureframepaint.cpp, region selection in
+// It is made of parts it owns: the region (RegionSelection), what becomes
+// of a screenshot (CaptureOutputs), the recording side (CaptureRecordingPanel),
+// and the strip of recent screenshots (CaptureGalleryStrip); what outlives
+// one window comes from the CaptureRunState it is handed.
+// Painting and cursors are in captureframepaint.cpp, mouse input in
 // captureframeinput.cpp, keys in captureframekeys.cpp, the controls and
-// tool bars in captureframecontrols.cpp and the outputs (save, copy,
-// share) in captureframeoutputs.cpp; the strip of recent screenshots is a
-// CaptureGalleryStrip.
+// tool bars in captureframecontrols.cpp.
 class CaptureFrame : public Drawer
 {
     Q_OBJECT
@@ -95,12 +99,12 @@ public:
     QMenu *contextMenu() const { return m_contextMenu; }
     QWidget *controlsWidget() const;
     QWidget *recordButton() const;
-    QPushButton *cancelButton() const { return m_cancelButton; }
-    VideoRecIndicatorLabel *recIndicator() const { return m_recIndicator; }
+    QPushButton *cancelButton() const;
+    VideoRecIndicatorLabel *recIndicator() const;
     AnimatedLabel *hintLabel() const { return m_hintLabel; }
     AnimatedLabel *toolHintLabel() const { return m_toolHintLabel; }
     QWidget *recordsBarWidget() const;
-    NativeScreenRecorder *recorder() const { return m_recorder; }
+    NativeScreenRecorder *recorder() const;
     QLabel *keyboardLabel() const;
     // The clock of the STOP dimming, the typed-keys label and the countdown.
     void setAnimationClock(AnimationClock *clock);
@@ -210,8 +214,6 @@ protected:
     BarSpot barSpot(const QSize &bar) const;
     // The hint of a tool-bar button, beside the bar of that size.
     void placeButtonsHints(const QSize &bar);
-    void installControlFilters();
-    void setRecordButtonStyle(const QString &style);
     void buildContextMenu();
     void showContextMenu(const QPoint &globalPos);
     void refreshWorkArea();
@@ -239,7 +241,6 @@ protected:
     void onCountdownStarted();
     void onCountdownStopped();
     void onRecordsBarMode(int i);
-    void showRecordError(const QString &path, const QString &error);
     void onRecordingInterrupted();
     void onRecordingFinished(bool complete, const QString &reason);
     void showTypedKey(const QString &key);
@@ -330,25 +331,14 @@ protected:
     InputFrameSizeLocker *m_sizeInput;
     ScreenshotsButtonMenu *m_screenshotsBar;
     ButtonsHints *m_buttonsHints;
-    StyledWidget *m_controlsWidget = nullptr;
-    QHBoxLayout *m_controlsLayout = nullptr;
-    QPushButton *m_cancelButton = nullptr;
-    StyledWidget *m_recordButton = nullptr;
-    VideoRecIndicatorLabel *m_recIndicator = nullptr;
-    StyledWidget *m_cancelWidget = nullptr;
+    CaptureControls *m_controls = nullptr;
     AnimatedLabel *m_hintLabel = nullptr;
     AnimatedLabel *m_toolHintLabel = nullptr;
     QMenu *m_contextMenu = nullptr;
     CaptureGalleryStrip *m_galleryStrip = nullptr;
-    double m_recordButtonOpacity = 0;
     int m_toolBarPlacedForMode = Closed;
     std::optional<ControlsPlacement::WorkArea> m_workArea;
-    RecordsButtonMenu *m_recordsBar = nullptr;
-    NativeScreenRecorder *m_recorder = nullptr;
-    bool m_recordArmed = false;
+    CaptureRecordingPanel *m_recording = nullptr;
     bool m_hideReshow = false;
     bool m_wayland = false;
-    ClockTimer m_recordButtonTimer;
-    TypedKeysLabel *m_typedKeys = nullptr;
-    QPoint m_recordsBarPos;
 };

@@ -5,6 +5,8 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturecontrols.h"
+#include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
@@ -36,16 +38,6 @@
 #include <cmath>
 
 namespace {
-
-const QString kControlsStyle
-    = QStringLiteral("#controlsWidget { background-color: rgba(0,0,0,0.01); }");
-const QString kStopStyle
-    = QStringLiteral("#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }"
-                     "#recordButton:hover { background-color: #222222; border-radius: %1px }");
-const QString kStopStyleNoHover = QStringLiteral(
-    "#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }");
-const QString kStopStyleHovered
-    = QStringLiteral("#recordButton { background-color: #222222; border-radius: %1px }");
 
 // The tool of each tool-bar key letter.
 int toolOfKey(ushort key)
@@ -84,47 +76,16 @@ QPixmap menuIcon(Fontello::Charset glyph)
 
 void CaptureFrame::createControls()
 {
-    m_controlsWidget = new StyledWidget(this);
-    m_controlsWidget->setObjectName(QStringLiteral("controlsWidget"));
-    m_controlsWidget->setStyleSheet(kControlsStyle);
-    m_controlsWidget->setCursor(Qt::ArrowCursor);
-    m_controlsWidget->setContentsMargins(px10, px10, px10, px10);
-    m_controlsWidget->setMouseTracking(true);
-    m_controlsLayout = new QHBoxLayout(m_controlsWidget);
-    m_controlsLayout->setSpacing(px14);
-    m_controlsLayout->setContentsMargins(px2, px2, px2, px2);
-
-    m_cancelButton = new QPushButton(tr("Cancel"), m_controlsWidget);
-    m_cancelButton->setCursor(Qt::PointingHandCursor);
-    m_cancelButton->setFocusPolicy(Qt::NoFocus);
-    m_cancelButton->setFixedWidth(px100);
-    connect(m_cancelButton, &QPushButton::clicked, this, &CaptureFrame::onCancel);
-
-    m_recordButton = new StyledWidget(m_controlsWidget);
-    m_recordButton->setObjectName(QStringLiteral("recordButton"));
-    m_recordButton->setContentsMargins(px10, 0, px10, 0);
-    auto *stopLayout = new QHBoxLayout(m_recordButton);
-    m_recIndicator = new VideoRecIndicatorLabel(px15, m_recordButton);
-    auto *stopLabel = new QLabel(tr("STOP"), m_recordButton);
-    stopLabel->setStyleSheet(QStringLiteral("color: white; font-weight: bold"));
-    stopLayout->addWidget(m_recIndicator);
-    stopLayout->addWidget(stopLabel);
-    setRecordButtonStyle(kStopStyle);
-    m_controlsLayout->addWidget(m_cancelButton);
-    m_controlsLayout->addWidget(m_recordButton);
-
-    m_cancelWidget = new StyledWidget(this);
-    m_cancelWidget->setObjectName(QStringLiteral("cancelWidget"));
-    m_cancelWidget->setStyleSheet(
-        QStringLiteral("#cancelWidget { background-color: rgba(0,0,0,0.01);}"));
-    m_cancelWidget->setCursor(Qt::ArrowCursor);
+    m_controls = new CaptureControls(this, [this] { return m_mode == Recording; });
+    connect(m_controls, &CaptureControls::cancelClicked, this, &CaptureFrame::onCancel);
+    connect(m_controls, &CaptureControls::stopPressed, this, &CaptureFrame::onRecord);
+    connect(m_controls, &CaptureControls::left, this, &CaptureFrame::updateControlsGeometry);
 
     m_hintLabel = new AnimatedLabel(this);
     m_hintLabel->hide();
     m_toolHintLabel = new AnimatedLabel(this);
     m_toolHintLabel->hide();
 
-    installControlFilters();
     createGalleryStrip();
 
     connect(m_screenshotsBar, &ScreenshotsButtonMenu::colorSelected, this,
@@ -139,67 +100,6 @@ void CaptureFrame::createControls()
             &CaptureFrame::hideButtonHint);
     connect(this, &Drawer::drawingModeChanged, this, &CaptureFrame::updateButtonStates);
     toggleButtonsVisibility(true);
-}
-
-void CaptureFrame::installControlFilters()
-{
-    const auto stopOnPress = [this](QMouseEvent *event) {
-        if (m_mode != Recording || !event || event->button() != Qt::LeftButton)
-            return false;
-        onRecord();
-        return true;
-    };
-    const auto leaveControls = [this](QEvent *) {
-        m_controlsWidget->setStyleSheet(kControlsStyle);
-        updateControlsGeometry();
-        if (m_mode != Recording)
-            return false;
-        qDebug() << "CaptureFrame::mouse leave controlsWidget";
-        m_controlsWidget->unsetCursor();
-        setRecordButtonStyle(kStopStyleNoHover);
-        return true;
-    };
-    m_controlsWidget->installEventFilter(
-        new EventFilter(m_controlsWidget, QEvent::Enter, [this](QEvent *) {
-            if (m_mode != Recording)
-                return false;
-            m_controlsWidget->setCursor(Qt::PointingHandCursor);
-            m_recordButton->setStyleSheet(kStopStyleHovered.arg(px3));
-            return true;
-        }));
-    m_controlsWidget->installEventFilter(
-        new EventFilter(m_controlsWidget, QEvent::Leave, leaveControls));
-    m_controlsWidget->installEventFilter(
-        new MouseEventFilter(m_controlsWidget, QEvent::MouseButtonPress, stopOnPress));
-    m_recordButton->installEventFilter(
-        new MouseEventFilter(m_recordButton, QEvent::MouseButtonPress, stopOnPress));
-    m_recordButton->installEventFilter(
-        new EventFilter(m_recordButton, QEvent::Enter, [this](QEvent *) {
-            if (m_mode != Recording)
-                return false;
-            qDebug() << "CaptureFrame::mouse enter m_recordButton";
-            m_recordButton->setCursor(Qt::PointingHandCursor);
-            return true;
-        }));
-    m_recordButton->installEventFilter(
-        new EventFilter(m_recordButton, QEvent::Leave, [this, leaveControls](QEvent *event) {
-            if (m_mode != Recording) {
-                leaveControls(event);
-                return false;
-            }
-            qDebug() << "CaptureFrame::mouse leave m_recordButton";
-            m_recordButton->unsetCursor();
-            setRecordButtonStyle(kStopStyleNoHover);
-            return true;
-        }));
-}
-
-void CaptureFrame::setRecordButtonStyle(const QString &style)
-{
-    // Rounded first, so that 1 - 0.7 reads "0.3".
-    const double transparency = std::round((1 - m_recordButtonOpacity) * 1e6) / 1e6;
-    const QString alpha = QString::number(transparency, 'g', QLocale::FloatingPointShortest);
-    m_recordButton->setStyleSheet(style.arg(px3).arg(alpha));
 }
 
 void CaptureFrame::buildContextMenu()
@@ -256,7 +156,7 @@ void CaptureFrame::buildContextMenu()
     QAction *cancel = m_contextMenu->addAction(QIcon(menuIcon(Fontello::Close)), tr("Cancel"));
     connect(cancel, &QAction::triggered, this, [this] {
         m_contextMenu->hide();
-        m_cancelButton->click();
+        m_controls->cancelButton()->click();
     });
     m_contextMenu->hide();
 }
@@ -279,34 +179,33 @@ void CaptureFrame::updateControls()
 
 void CaptureFrame::updateControlsVisibility()
 {
-    if (m_mode == Recording) {
-        m_recordButton->show();
-        m_recIndicator->show();
-        m_cancelButton->hide();
-    } else if (isVideo()) {
-        m_cancelWidget->hide();
-        m_recordButton->hide();
-        m_recIndicator->hide();
-        m_cancelButton->show();
-    } else {
-        m_recordButton->hide();
-        m_recIndicator->hide();
-        m_cancelButton->hide();
-        if (m_mode == SelectArea)
-            m_cancelWidget->show();
-    }
+    using Shown = CaptureControls::Shown;
+    m_controls->showFor(m_mode == Recording        ? Shown::Recording
+                            : isVideo()            ? Shown::Video
+                            : m_mode == SelectArea ? Shown::ScreenshotSelecting
+                                                   : Shown::Screenshot);
     openGallery()->setVisible(Globals::instance().cacheManager()->size() >= 1 && !isVideo()
                               && m_mode == SelectArea);
 }
 
 QWidget *CaptureFrame::controlsWidget() const
 {
-    return m_controlsWidget;
+    return m_controls->widget();
 }
 
 QWidget *CaptureFrame::recordButton() const
 {
-    return m_recordButton;
+    return m_controls->stopButton();
+}
+
+QPushButton *CaptureFrame::cancelButton() const
+{
+    return m_controls->cancelButton();
+}
+
+VideoRecIndicatorLabel *CaptureFrame::recIndicator() const
+{
+    return m_controls->recIndicator();
 }
 
 void CaptureFrame::refreshWorkArea()
@@ -334,8 +233,6 @@ void CaptureFrame::updateControlsGeometry()
 {
     if (!m_screen)
         m_screen = primaryScreen();
-    QRect c(QPoint(), m_controlsWidget->sizeHint());
-    QRect k(QPoint(), m_cancelWidget->sizeHint().expandedTo(QSize(0, 0)));
     const QRect s = screenGeometry(m_screen);
     const QRect a = controlsAvailableGeometry();
     const QRect ref = (m_mode == Recording || isVideo()) ? a : s;
@@ -346,33 +243,9 @@ void CaptureFrame::updateControlsGeometry()
     };
     const QRect w(mapped(ref.topLeft()), ref.size());
     const QRect av(mapped(a.topLeft()), a.size());
-    k.moveBottomLeft(av.bottomLeft());
     placeGalleryStrip(w);
-    switch (Globals::instance().settings()->recordingControlsPosition()) {
-    case 0:
-        c.moveTopLeft(w.topLeft());
-        m_controlsLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        break;
-    case 1:
-        c.moveTopRight(w.topRight());
-        m_controlsLayout->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        break;
-    case 2:
-        c.moveBottomLeft(w.bottomLeft());
-        m_controlsLayout->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        k.moveBottomRight(av.bottomRight());
-        break;
-    case 3:
-        c.moveBottomRight(w.bottomRight());
-        m_controlsLayout->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-        break;
-    default:
-        break;
-    }
-    m_controlsWidget->setGeometry(c);
-    m_cancelWidget->setGeometry(k);
-    m_controlsLayout->setSpacing(isVideo() ? 0 : px14);
-    m_controlsLayout->setContentsMargins(px2, px2, px2, px2);
+    m_controls->place(Globals::instance().settings()->recordingControlsPosition(), w, av,
+                      isVideo());
 }
 
 CaptureFrame::BarSpot CaptureFrame::barSpot(const QSize &bar) const
@@ -400,7 +273,7 @@ void CaptureFrame::placeToolBars()
     if (isVideo()) {
         m_screenshotsBar->hide();
         placeRecordingBar();
-        placeButtonsHints(m_recordsBar->size());
+        placeButtonsHints(m_recording->bar()->size());
         return;
     }
     QWidget *bar = m_screenshotsBar;
@@ -472,7 +345,7 @@ void CaptureFrame::onToolBarMode(int i)
         update();
         break;
     case ScreenshotsButtonMenu::CloseIndex:
-        m_cancelButton->click();
+        m_controls->cancelButton()->click();
         break;
     default:
         break;

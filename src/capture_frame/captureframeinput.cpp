@@ -3,7 +3,7 @@
 
 #include "capture_frame/captureframe.h"
 
-#include "capture_frame/drawer/annotationgeometry.h"
+#include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/selectiongeometry.h"
@@ -127,7 +127,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
         const bool onBar = bar->isVisible() && bar->geometry().adjusted(-s, -s, s, s).contains(p);
         if (isVideo() && m_mode == AreaChosen && (!m_pressedInside || m_region.handle() != 0)
             && !m_region.rect().adjusted(-s, -s, s, s).contains(p) && !onBar) {
-            m_recordsBar->hide();
+            m_recording->bar()->hide();
             m_sizeInput->hide();
             m_region.startOver(p);
             setMode(SelectArea);

@@ -1,11 +1,12 @@
-// Recording from the capture window: the recording tool bar beside the
-// region, the click-through overlay while a recording is prepared and runs,
-// the STOP control, the typed-keys label, and starting and stopping the
-// recorder.
+// Recording from the capture window: when the recording tool bar shows and
+// where, the click-through overlay while a recording is prepared and runs,
+// the STOP control, and when to start and stop; the bar, the recorder and
+// the file work are the window's CaptureRecordingPanel.
 
 #include "capture_frame/captureframe.h"
 
-#include "capture_frame/capturefiles.h"
+#include "capture_frame/capturecontrols.h"
+#include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/capturerunstate.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/mediametadata.h"
@@ -34,44 +35,29 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace {
-
-const QString kStopStyle
-    = QStringLiteral("#recordButton       { background-color: rgba(0,0,0,%2); border-radius: %1px }"
-                     "#recordButton:hover { background-color: #222222; border-radius: %1px }");
-
-} // namespace
+namespace { } // namespace
 
 void CaptureFrame::createRecordingControls()
 {
-    m_recordsBar = new RecordsButtonMenu(this);
-    m_recordsBar->hide();
-    connect(m_recordsBar, &RecordsButtonMenu::timerStarted, this,
-            &CaptureFrame::onCountdownStarted);
-    connect(m_recordsBar, &RecordsButtonMenu::timerStopped, this,
-            &CaptureFrame::onCountdownStopped);
-    connect(m_recordsBar, &RecordsButtonMenu::modeSelected, this, &CaptureFrame::onRecordsBarMode);
-    connect(m_recordsBar, &RecordsButtonMenu::showHint, this, &CaptureFrame::showButtonHint);
-    connect(m_recordsBar, &RecordsButtonMenu::hideHint, this, &CaptureFrame::hideButtonHint);
+    m_recording = new CaptureRecordingPanel(this, m_run);
+    RecordsButtonMenu *bar = m_recording->bar();
+    connect(bar, &RecordsButtonMenu::timerStarted, this, &CaptureFrame::onCountdownStarted);
+    connect(bar, &RecordsButtonMenu::timerStopped, this, &CaptureFrame::onCountdownStopped);
+    connect(bar, &RecordsButtonMenu::modeSelected, this, &CaptureFrame::onRecordsBarMode);
+    connect(bar, &RecordsButtonMenu::showHint, this, &CaptureFrame::showButtonHint);
+    connect(bar, &RecordsButtonMenu::hideHint, this, &CaptureFrame::hideButtonHint);
+    connect(m_recording, &CaptureRecordingPanel::stopFaded, this,
+            [this] { m_controls->setStopOpacity(0.7); });
 
-    m_recordButtonTimer.setSingleShot(true);
-    m_recordButtonTimer.setInterval(5000);
-    connect(&m_recordButtonTimer, &ClockTimer::timeout, this, [this] {
-        m_recordButtonOpacity = 0.7;
-        setRecordButtonStyle(kStopStyle);
-    });
-
-    m_typedKeys = new TypedKeysLabel(this);
-
-    m_recorder = new NativeScreenRecorder(this);
-    connect(this, &CaptureFrame::framePainted, m_recorder, &NativeScreenRecorder::onFramePainted);
-    connect(m_recorder, &NativeScreenRecorder::aboutToStartCapture, this,
+    NativeScreenRecorder *recorder = m_recording->recorder();
+    connect(this, &CaptureFrame::framePainted, recorder, &NativeScreenRecorder::onFramePainted);
+    connect(recorder, &NativeScreenRecorder::aboutToStartCapture, this,
             &CaptureFrame::lockForRecording);
-    connect(m_recorder, &NativeScreenRecorder::recordingInterrupted, this,
+    connect(recorder, &NativeScreenRecorder::recordingInterrupted, this,
             &CaptureFrame::onRecordingInterrupted);
-    connect(m_recorder, &NativeScreenRecorder::recordingFinished, this,
+    connect(recorder, &NativeScreenRecorder::recordingFinished, this,
             &CaptureFrame::onRecordingFinished);
-    connect(m_recorder, &NativeScreenRecorder::encoderError, this, [](const QString &text) {
+    connect(recorder, &NativeScreenRecorder::encoderError, this, [](const QString &text) {
         auto *dialog = new InfoDialog(Globals::instance().mainWindow());
         dialog->setText(text);
         dialog->show();
@@ -83,9 +69,7 @@ void CaptureFrame::createRecordingControls()
 
 void CaptureFrame::setAnimationClock(AnimationClock *clock)
 {
-    m_recordButtonTimer.setClock(clock);
-    m_typedKeys->setClock(clock);
-    m_recordsBar->startButton()->setClock(clock);
+    m_recording->setClock(clock);
 }
 
 void CaptureFrame::setWaylandSession(bool wayland)
@@ -98,7 +82,12 @@ void CaptureFrame::setWaylandSession(bool wayland)
 
 QWidget *CaptureFrame::recordsBarWidget() const
 {
-    return m_recordsBar;
+    return m_recording->bar();
+}
+
+NativeScreenRecorder *CaptureFrame::recorder() const
+{
+    return m_recording->recorder();
 }
 
 void CaptureFrame::dropRecordAreaCache()
@@ -108,21 +97,12 @@ void CaptureFrame::dropRecordAreaCache()
 
 ControlsPlacement::RecordArea CaptureFrame::recordControlsArea(bool *cached)
 {
-    const ControlsPlacement::RecordArea kept = m_run->recordArea(m_region.rect(), cached);
-    if (*cached)
-        return kept;
-    QVector<ControlsPlacement::Screen> screens;
-    for (QScreen *screen : QGuiApplication::screens())
-        screens.append({screenGeometry(screen), screenAvailableGeometry(screen)});
-    const ControlsPlacement::RecordArea area = ControlsPlacement::recordControlsArea(
-        m_region.rect(), virtualDesktopGeometry().topLeft(), size(), screens, px50, px1);
-    m_run->keepRecordArea(m_region.rect(), area);
-    return area;
+    return m_recording->recordArea(m_region.rect(), size(), cached);
 }
 
 void CaptureFrame::placeRecordingBar()
 {
-    RecordsButtonMenu *bar = m_recordsBar;
+    RecordsButtonMenu *bar = m_recording->bar();
     if (!m_region.rect().isValid() || m_region.rect().isNull()) {
         bar->hide();
         return;
@@ -133,8 +113,8 @@ void CaptureFrame::placeRecordingBar()
     }
     bool cached = false;
     const ControlsPlacement::RecordArea placed = recordControlsArea(&cached);
-    if (cached && m_toolBarPlacedForMode == m_mode && !m_recordsBarPos.isNull()) {
-        bar->move(m_recordsBarPos);
+    if (cached && m_toolBarPlacedForMode == m_mode && !m_recording->barPos().isNull()) {
+        bar->move(m_recording->barPos());
     } else {
         m_toolBarPlacedForMode = m_mode;
         bar->fitWidth(placed.area.width());
@@ -161,7 +141,7 @@ void CaptureFrame::placeRecordingBar()
                 if (QScreen *left = screenAt(bottomLeft))
                     bar->move(screenGeometry(left).right() - origin.x() - bar->width() + 1, at.y());
             }
-            m_recordsBarPos = bar->pos();
+            m_recording->rememberBarPos(bar->pos());
         }
     }
     // A bar inside the recorded region never shows while recording.
@@ -179,10 +159,10 @@ void CaptureFrame::applyRecordingMask()
     updateControlsGeometry();
     const QRect o = outline();
     QRegion mask = QRegion(o.adjusted(-2, -2, 2, 2)) - QRegion(o.adjusted(2, 2, -2, -2));
-    if (!m_controlsWidget->isHidden())
-        mask += m_controlsWidget->geometry();
-    if (!m_recordsBar->isHidden())
-        mask += m_recordsBar->geometry();
+    if (!m_controls->widget()->isHidden())
+        mask += m_controls->widget()->geometry();
+    if (!m_recording->bar()->isHidden())
+        mask += m_recording->bar()->geometry();
     setMask(mask);
 }
 
@@ -232,11 +212,10 @@ void CaptureFrame::lockForRecording()
     releaseKeyboard();
     setOverlayFlags();
     applyRecordingMask();
-    m_recIndicator->start();
+    m_controls->recIndicator()->start();
     countClickDrag();
-    m_recordButtonOpacity = 0.3;
-    setRecordButtonStyle(kStopStyle);
-    m_recordButtonTimer.start();
+    m_controls->setStopOpacity(0.3);
+    m_recording->startStopFade();
     show();
     update();
 }
@@ -248,17 +227,17 @@ void CaptureFrame::onRecordsBarMode(int i)
         if (m_mode == Recording)
             onRecord();
         else
-            m_cancelButton->click();
+            m_controls->cancelButton()->click();
         break;
     case 2:
-        m_cancelButton->click();
+        m_controls->cancelButton()->click();
         emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
         break;
     case 3:
         onRecord();
         break;
     case 4:
-        m_recordArmed = true;
+        m_recording->setArmed(true);
         onRecord();
         break;
     default:
@@ -268,68 +247,41 @@ void CaptureFrame::onRecordsBarMode(int i)
 
 void CaptureFrame::clickRecordStart()
 {
-    m_recordsBar->clickStart();
+    m_recording->bar()->clickStart();
 }
 
 void CaptureFrame::onRecord()
 {
     qDebug() << "CaptureFrame::onRecord()";
     if (m_mode == Recording) {
-        emit m_recordsBar->enableSelect(true);
+        emit m_recording->bar()->enableSelect(true);
         Globals::instance().recordingActive = false;
-        m_recorder->stopRecording();
-        m_recordButtonTimer.stop();
+        m_recording->recorder()->stopRecording();
+        m_recording->cancelStopFade();
         closeAndReset();
         return;
     }
     const QString folder = Globals::instance().settings()->recordingDir();
     updateCursor();
     m_hintLabel->hide();
-    if (!m_recordArmed) {
+    if (!m_recording->isArmed()) {
         if (m_mode != AreaChosen)
             setMode(AreaChosen);
         return;
     }
-    emit m_recordsBar->changeButtons(false);
-    const QDateTime now = QDateTime::currentDateTime();
-    const double dpr = devicePixelRatioF();
-    CaptureFiles::Failure failure;
-    // The name is taken at once, so that nothing else can have it.
-    std::unique_ptr<QFile> file
-        = CaptureFiles::createNew(folder, now, QStringLiteral("mp4"), &failure);
-    QString fileName
-        = file ? file->fileName() : CaptureFiles::countedName(folder, now, QStringLiteral("mp4"));
-    QString error;
-    if (!file) {
-        error = failure == CaptureFiles::Failure::Folder
-            ? tr("Output directory doesn't exist and it cannot be created.")
-            : tr("Saving video has failed.");
-    } else {
-        file->close();
-        m_region.setRect(
-            SelectionGeometry::makeDivisibleByTwoAfterDpr(m_region.rect(), dpr, rect()));
-        qDebug() << "CaptureFrame recording" << m_region.rect().size() << ", dpr" << dpr
-                 << ", video to" << fileName;
-        int code = 0;
-        if (m_recorder->startRecording(m_region.rect(), fileName, &code, dpr)) {
-            Globals::instance().recordingActive = true;
-            emit recordingStarted();
-            emit m_recordsBar->enableSelect(false);
-            return;
-        }
-        QFile::remove(fileName);
-        // The screen input fails without a code: say so rather than "Success".
-        error = code != 0 ? tr(qPrintable(avErrorText(code))) : recorderStartErrorText(0);
+    emit m_recording->bar()->changeButtons(false);
+    QRect region = m_region.rect();
+    const CaptureRecordingPanel::Start started
+        = m_recording->start(&region, devicePixelRatioF(), rect(), folder);
+    m_region.setRect(region);
+    if (started.error.isEmpty()) {
+        Globals::instance().recordingActive = true;
+        emit recordingStarted();
+        emit m_recording->bar()->enableSelect(false);
+        return;
     }
     closeAndReset();
-    showRecordError(fileName, error);
-}
-
-void CaptureFrame::showRecordError(const QString &path, const QString &error)
-{
-    const QString message = tr("Error recording video to %1.\n\n%2").arg(path, error);
-    qDebug().noquote() << message;
-    m_run->recordErrors().show(message);
+    m_recording->showError(started.fileName, started.error);
 }
 
 void CaptureFrame::onRecordingInterrupted()
@@ -341,23 +293,7 @@ void CaptureFrame::onRecordingInterrupted()
 
 void CaptureFrame::onRecordingFinished(bool complete, const QString &reason)
 {
-    const QString fileName = m_recorder->outputFileName();
-    if (!complete) {
-        // An unfinished file does not play: it is not kept.
-        if (!fileName.isEmpty() && QFile::exists(fileName) && !QFile::remove(fileName))
-            qWarning() << "CaptureFrame: could not remove the unfinished" << fileName;
-        showRecordError(fileName, reason);
-        emit recordingStopped();
-        return;
-    }
-    updateMediaMetadata(fileName);
-    emit Globals::instance().noticeRequested(tr("Recording saved"), fileName);
-    const int gallery = Globals::instance().settings()->galleryVisibleAfterScreenshot();
-    qDebug() << "galleryVisibleAfterScreenshot video: " << gallery;
-    if (gallery == 2 || gallery == 4)
-        emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
-    else
-        emit Globals::instance().screenGalleryUpdate(false);
+    m_recording->finish(complete, reason);
     emit recordingStopped();
 }
 
@@ -367,12 +303,12 @@ void CaptureFrame::showTypedKey(const QString &key)
         return;
     const QPoint bottomCentre
         = mapToGlobal(QPoint(m_region.rect().center().x(), m_region.rect().bottom()));
-    m_typedKeys->show(key, bottomCentre, devicePixelRatioF());
+    m_recording->typedKeys()->show(key, bottomCentre, devicePixelRatioF());
 }
 
 QLabel *CaptureFrame::keyboardLabel() const
 {
-    return m_typedKeys->label();
+    return m_recording->typedKeys()->label();
 }
 
 void CaptureFrame::onWaylandMousePressed()

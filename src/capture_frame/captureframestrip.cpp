@@ -3,6 +3,8 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturecontrols.h"
+
 #include "capture_frame/capturegallerystrip.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
@@ -22,8 +24,8 @@ void CaptureFrame::createGalleryStrip()
 {
     m_galleryStrip = new CaptureGalleryStrip(this, [] { return cursorPosition(); });
     connect(m_galleryStrip, &CaptureGalleryStrip::opened, this, [this] {
-        if (!isVideo() && m_mode == SelectArea && m_cancelButton->isVisible())
-            m_cancelButton->hide();
+        if (!isVideo() && m_mode == SelectArea && m_controls->cancelButton()->isVisible())
+            m_controls->cancelButton()->hide();
         updateControlsGeometry();
     });
     connect(m_galleryStrip, &CaptureGalleryStrip::closed, this,

@@ -1,0 +1,130 @@
+#include "capture_frame/capturerecordingpanel.h"
+
+#include "capture_frame/capturefiles.h"
+#include "capture_frame/capturerunstate.h"
+#include "capture_frame/mediametadata.h"
+#include "capture_frame/recordsbuttonmenu.h"
+#include "capture_frame/selectiongeometry.h"
+#include "capture_frame/startrecordbutton.h"
+#include "capture_frame/typedkeyslabel.h"
+#include "core/globalhotkey.h"
+#include "core/globals.h"
+#include "core/screenhelpers.h"
+#include "core/settings.h"
+#include "recording/libavsupport.h"
+#include "recording/nativescreenrecorder.h"
+#include "widgets/uimetrics.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+// The texts keep the capture window's translation context.
+
+CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureRunState *run)
+    : QObject(window)
+    , m_run(run)
+    , m_bar(new RecordsButtonMenu(window))
+    , m_recorder(new NativeScreenRecorder(window))
+    , m_typedKeys(new TypedKeysLabel(window))
+{
+    m_bar->hide();
+    m_stopFade.setSingleShot(true);
+    m_stopFade.setInterval(5000);
+    connect(&m_stopFade, &ClockTimer::timeout, this, &CaptureRecordingPanel::stopFaded);
+}
+
+void CaptureRecordingPanel::setClock(AnimationClock *clock)
+{
+    m_stopFade.setClock(clock);
+    m_typedKeys->setClock(clock);
+    m_bar->startButton()->setClock(clock);
+}
+
+void CaptureRecordingPanel::startStopFade()
+{
+    m_stopFade.start();
+}
+
+void CaptureRecordingPanel::cancelStopFade()
+{
+    m_stopFade.stop();
+}
+
+ControlsPlacement::RecordArea
+CaptureRecordingPanel::recordArea(const QRect &region, const QSize &windowSize, bool *cached)
+{
+    const ControlsPlacement::RecordArea kept = m_run->recordArea(region, cached);
+    if (*cached)
+        return kept;
+    QVector<ControlsPlacement::Screen> screens;
+    for (QScreen *screen : QGuiApplication::screens())
+        screens.append({screenGeometry(screen), screenAvailableGeometry(screen)});
+    const ControlsPlacement::RecordArea area = ControlsPlacement::recordControlsArea(
+        region, virtualDesktopGeometry().topLeft(), windowSize, screens, px50, px1);
+    m_run->keepRecordArea(region, area);
+    return area;
+}
+
+CaptureRecordingPanel::Start
+CaptureRecordingPanel::start(QRect *region, double dpr, const QRect &bounds, const QString &folder)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    CaptureFiles::Failure failure;
+    // The name is taken at once, so that nothing else can have it.
+    std::unique_ptr<QFile> file
+        = CaptureFiles::createNew(folder, now, QStringLiteral("mp4"), &failure);
+    if (!file)
+        return {CaptureFiles::countedName(folder, now, QStringLiteral("mp4")),
+                failure == CaptureFiles::Failure::Folder
+                    ? QCoreApplication::translate(
+                        "CaptureFrame", "Output directory doesn't exist and it cannot be created.")
+                    : QCoreApplication::translate("CaptureFrame", "Saving video has failed.")};
+    const QString fileName = file->fileName();
+    file->close();
+    *region = SelectionGeometry::makeDivisibleByTwoAfterDpr(*region, dpr, bounds);
+    qDebug() << "CaptureFrame recording" << region->size() << ", dpr" << dpr << ", video to"
+             << fileName;
+    int code = 0;
+    if (m_recorder->startRecording(*region, fileName, &code, dpr))
+        return {fileName, QString()};
+    QFile::remove(fileName);
+    // The screen input fails without a code: say so rather than "Success".
+    return {fileName,
+            code != 0 ? QCoreApplication::translate("CaptureFrame", qPrintable(avErrorText(code)))
+                      : recorderStartErrorText(0)};
+}
+
+void CaptureRecordingPanel::showError(const QString &path, const QString &error)
+{
+    const QString message
+        = QCoreApplication::translate("CaptureFrame", "Error recording video to %1.\n\n%2")
+              .arg(path, error);
+    qDebug().noquote() << message;
+    m_run->recordErrors().show(message);
+}
+
+void CaptureRecordingPanel::finish(bool complete, const QString &reason)
+{
+    const QString fileName = m_recorder->outputFileName();
+    if (!complete) {
+        // An unfinished file does not play: it is not kept.
+        if (!fileName.isEmpty() && QFile::exists(fileName) && !QFile::remove(fileName))
+            qWarning() << "CaptureFrame: could not remove the unfinished" << fileName;
+        showError(fileName, reason);
+        return;
+    }
+    updateMediaMetadata(fileName);
+    emit Globals::instance().noticeRequested(
+        QCoreApplication::translate("CaptureFrame", "Recording saved"), fileName);
+    Settings *settings = Globals::instance().settings();
+    const int gallery = settings->galleryVisibleAfterScreenshot();
+    qDebug() << "galleryVisibleAfterScreenshot video: " << gallery;
+    if (gallery == 2 || gallery == 4)
+        emit settings->screenshotsManagerHotKey()->activated();
+    else
+        emit Globals::instance().screenGalleryUpdate(false);
+}

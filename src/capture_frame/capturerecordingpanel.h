@@ -1,0 +1,80 @@
+#pragma once
+
+#include "capture_frame/controlsplacement.h"
+#include "widgets/animationclock.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class AnimationClock;
+class CaptureRunState;
+class NativeScreenRecorder;
+class QLabel;
+class QWidget;
+class RecordsButtonMenu;
+class TypedKeysLabel;
+
+// The recording side of the capture window: the recording tool bar and
+// where it was last put, the recorder, the typed-keys label and the STOP
+// control's fading; a recording started into a new file of its own and
+// what becomes of it when it ends. The window decides when; this does it.
+class CaptureRecordingPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The bar, the recorder and the label belong to window; run outlives it
+    // (the record-error dialog, the bar's last area).
+    CaptureRecordingPanel(QWidget *window, CaptureRunState *run);
+
+    RecordsButtonMenu *bar() const { return m_bar; }
+    NativeScreenRecorder *recorder() const { return m_recorder; }
+    TypedKeysLabel *typedKeys() const { return m_typedKeys; }
+    // The clock of the STOP fading, the typed-keys label and the countdown.
+    void setClock(AnimationClock *clock);
+
+    // Start (the bar's record mode) arms the next record request.
+    void setArmed(bool armed) { m_armed = armed; }
+    bool isArmed() const { return m_armed; }
+
+    // The STOP control fades 5 s after the recording starts (stopFaded).
+    void startStopFade();
+    void cancelStopFade();
+
+    // The bar's area beside region in a window of windowSize; `cached`
+    // when region is the one it was last computed for in this run.
+    ControlsPlacement::RecordArea recordArea(const QRect &region, const QSize &windowSize,
+                                             bool *cached);
+    // Where the bar was last put, null before.
+    QPoint barPos() const { return m_barPos; }
+    void rememberBarPos(const QPoint &pos) { m_barPos = pos; }
+
+    // Records region (made even in device pixels within bounds) into a new
+    // file of folder: the file's name, and why not when it did not start.
+    struct Start
+    {
+        QString fileName;
+        QString error;
+    };
+    Start start(QRect *region, double dpr, const QRect &bounds, const QString &folder);
+    // The message "Error recording video to ..." in the log, and in the one
+    // record-error dialog unless it is open.
+    void showError(const QString &path, const QString &error);
+    // A recording ended: an unfinished file goes with an error, a complete
+    // one is announced and the gallery follows the setting.
+    void finish(bool complete, const QString &reason);
+
+signals:
+    void stopFaded();
+
+private:
+    CaptureRunState *m_run;
+    RecordsButtonMenu *m_bar;
+    NativeScreenRecorder *m_recorder;
+    TypedKeysLabel *m_typedKeys;
+    ClockTimer m_stopFade;
+    QPoint m_barPos;
+    bool m_armed = false;
+};
