@@ -21,6 +21,7 @@ class CaptureControls;
 class CaptureOutputs;
 class CaptureRecordingPanel;
 class CaptureRunState;
+class CaptureShortcuts;
 class NativeScreenRecorder;
 class QLabel;
 class RecordsButtonMenu;
@@ -29,7 +30,6 @@ class InputFrameSizeLocker;
 class QHBoxLayout;
 class QMenu;
 class QPushButton;
-class QShortcut;
 class QScreen;
 class ScreenshotsButtonMenu;
 class ScreenshotsView;
@@ -89,7 +89,7 @@ public:
     int captureKind() const { return m_captureKind; }
     int openedAs() const { return m_openedAs; }
     bool isGeometryChanged() const { return m_geometryChanged; }
-    bool shortcutsEnabled() const { return m_shortcutsEnabled; }
+    bool shortcutsEnabled() const;
     QPixmap frozenScreen() const { return m_frozenScreen; }
     QScreen *startScreen() const { return m_screen; }
     DesktopFreezer *desktopFreezer() const { return m_freezer; }
@@ -317,15 +317,10 @@ protected:
     bool m_buttonsShown = false;
     bool m_countdownRunning = false;
     bool m_renderingToCache = false;
-    bool m_shortcutsEnabled = false;
     int m_clickDragNotificationCount = 0;
     int m_hoverPrevAreaNotificationCount = 0;
     QTimer m_escTimer;
-    QShortcut *m_copyShortcut = nullptr;
-    QShortcut *m_cutShortcut = nullptr;
-    QShortcut *m_saveShortcut = nullptr;
-    QShortcut *m_undoShortcut = nullptr;
-    QShortcut *m_redoShortcut = nullptr;
+    CaptureShortcuts *m_shortcuts = nullptr;
     QRegion m_paintRegion;
     DesktopFreezer *m_freezer;
     InputFrameSizeLocker *m_sizeInput;

@@ -1,7 +1,7 @@
-// The controls of the capture window: Cancel and STOP, the corner widget,
-// the hint captions, the context menu and the screenshot tool bar, shown
-// by mode and kind and placed beside the region, on the right screen and
-// inside the desktop's work area.
+// The controls of the capture window: the corner controls (a
+// CaptureControls), the hint captions, the context menu and the screenshot
+// tool bar, shown by mode and kind and placed beside the region, on the
+// right screen and inside the desktop's work area.
 
 #include "capture_frame/captureframe.h"
 

@@ -3,6 +3,8 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/captureshortcuts.h"
+
 #include "capture_frame/selectiongeometry.h"
 #include "widgets/uimetrics.h"
 
@@ -14,44 +16,39 @@
 
 void CaptureFrame::createShortcuts()
 {
-    m_copyShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_C), this);
-    connect(m_copyShortcut, &QShortcut::activated, this, &CaptureFrame::onScreenshotToBuffer);
-    m_cutShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_X), this);
-    connect(m_cutShortcut, &QShortcut::activated, this, &CaptureFrame::onScreenshotToBuffer);
-    m_saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(m_saveShortcut, &QShortcut::activated, this, &CaptureFrame::onScreenshotSave);
-    m_undoShortcut = new QShortcut(QKeySequence::Undo, this);
-    connect(m_undoShortcut, &QShortcut::activated, this, [this] {
+    m_shortcuts = new CaptureShortcuts(this);
+    connect(m_shortcuts, &CaptureShortcuts::copyRequested, this,
+            &CaptureFrame::onScreenshotToBuffer);
+    connect(m_shortcuts, &CaptureShortcuts::saveRequested, this, &CaptureFrame::onScreenshotSave);
+    connect(m_shortcuts, &CaptureShortcuts::undoRequested, this, [this] {
         m_undoStack.undo();
         qDebug() << "CaptureFrame::undo activated";
         update();
     });
-    m_redoShortcut = new QShortcut(QKeySequence::Redo, this);
-    connect(m_redoShortcut, &QShortcut::activated, this, [this] {
+    connect(m_shortcuts, &CaptureShortcuts::redoRequested, this, [this] {
         m_undoStack.redo();
         qDebug() << "CaptureFrame::redo activated";
         update();
     });
-    setShortcutsEnabled(false);
 }
 
 void CaptureFrame::setShortcutsEnabled(bool enabled)
 {
-    m_shortcutsEnabled = enabled;
-    for (QShortcut *shortcut :
-         {m_copyShortcut, m_cutShortcut, m_saveShortcut, m_undoShortcut, m_redoShortcut})
-        if (shortcut)
-            shortcut->setEnabled(enabled);
+    if (m_shortcuts)
+        m_shortcuts->setEnabled(enabled);
+}
+
+bool CaptureFrame::shortcutsEnabled() const
+{
+    return m_shortcuts && m_shortcuts->isEnabled();
 }
 
 void CaptureFrame::updateCopyShortcuts()
 {
-    if (m_mode != Editing || !m_shortcutsEnabled)
+    if (m_mode != Editing)
         return;
     // While a text is edited Ctrl+C and Ctrl+X belong to it.
-    const bool editingText = selectedText() && m_drawingMode == TextTool;
-    m_copyShortcut->setEnabled(!editingText);
-    m_cutShortcut->setEnabled(!editingText);
+    m_shortcuts->setTextEditing(selectedText() && m_drawingMode == TextTool);
 }
 
 QPoint CaptureFrame::arrowStep(int key, Qt::KeyboardModifiers modifiers) const
