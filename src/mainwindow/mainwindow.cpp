@@ -1,8 +1,9 @@
-#include "mainwindow.h"
+#include "mainwindow/mainwindow.h"
 
 #include "api/accesstokenstore.h"
 #include "api/baseapi.h"
 #include "api/socketio.h"
+#include "capture_frame/captureframe.h"
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
@@ -14,11 +15,15 @@
 #include "entities/requests/neweventapi.h"
 #include "entities/user.h"
 #include "gallery/screenshotsvideoform.h"
+#include "mainwindow/continuousrecordingcontrol.h"
 #include "mainwindow/localconfig.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainform.h"
-#include "mainwindow/windowplacement.h"
+#include "mainwindow/traycontrol.h"
+#include "mainwindow/updateflow.h"
+#include "mainwindow/windowgeometry.h"
 #include "platform/media/mediaplayer.h"
+#include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
@@ -29,6 +34,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDebug>
 #include <QFrame>
 #include <QGridLayout>
@@ -45,25 +51,20 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_socket(std::make_unique<SocketIO>())
     , m_minimalBar(std::make_unique<MinimalBarWindow>())
-    , m_appIcon(QStringLiteral(":/assets/images/logo_new.ico"))
-    , m_trackingIcon(QStringLiteral(":/assets/images/tavowork.ico"))
 {
     buildUi();
     Globals &hub = Globals::instance();
     hub.startInputHelper();
-
-    m_blinkTimer.setInterval(500);
-    m_blinkEndTimer.setInterval(5000);
-    m_blinkEndTimer.setSingleShot(true);
-    connect(&m_blinkTimer, &QTimer::timeout, this, &MainWindow::onBlinkTimeout);
-    connect(&m_blinkEndTimer, &QTimer::timeout, this, &MainWindow::onBlinkEnd);
-    connect(this, &MainWindow::requestTrayIconBlink, this, [this] {
-        m_badgeShown = false;
-        m_blinkTimer.start();
-        m_blinkEndTimer.start();
-    });
-    m_trayWatchdog.setInterval(1000);
-    connect(&m_trayWatchdog, &QTimer::timeout, this, &MainWindow::checkTrayIcon);
+    m_geometry = new WindowGeometry(this);
+    connect(m_geometry, &WindowGeometry::virtualScreenGeometryChanged, this,
+            &MainWindow::virtualScreenGeometryChanged);
+    m_tray = new TrayControl(this,
+                             {[this] { return !m_mainForm.isNull(); },
+                              [this] { return todaySeconds(); },
+                              [this] {
+                                  return monthSeconds();
+                              }});
+    connect(this, &MainWindow::requestTrayIconBlink, m_tray, &TrayControl::startBlink);
 
     hub.setMainWindow(this);
     hub.setSocketIO(m_socket.get());
@@ -72,7 +73,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(&hub, &Globals::authenticationError, this, &MainWindow::onLogout, Qt::QueuedConnection);
 
     m_loginForm = new LoginForm;
-    readSettings();
+    m_geometry->readSettings();
     readLocalConfig();
     updateTitle();
 
@@ -83,7 +84,15 @@ MainWindow::MainWindow(QWidget *parent)
     m_stack->setCurrentWidget(m_checkingPage);
 
     connect(m_loginForm, &LoginForm::authorized, this, &MainWindow::onLoginAuthorized);
-    setupUpdateHooks();
+    m_updates = new UpdateFlow({this, m_statusWidget, m_updateLabel,
+                                [this] {
+                                    return isTimerRunning();
+                                }},
+                               hub.updateController());
+    connect(m_updates, &UpdateFlow::versionFound, this, [this](const QVersionNumber &version) {
+        if (m_settingsPage)
+            m_settingsPage->setNewVersion(version);
+    });
     connect(hub.updateController(), &UpdateController::updateCancelled, this,
             &MainWindow::initAppFromApi);
     connect(hub.settings(), &Settings::showTimeTrackingElementsChanged, this, [] {
@@ -93,7 +102,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     connectStartUpRequest();
     m_newEventApi = new NewEventAPI(this);
-    connectProcessHooks();
+    buildParts();
 
     connect(m_minimalBar.get(), &MinimalBarWindow::raiseMainWindow, this,
             &MainWindow::onRaiseMainWindow);
@@ -101,7 +110,12 @@ MainWindow::MainWindow(QWidget *parent)
     qApp->installEventFilter(hub.appEventFilter());
     installEventFilter(this);
 
-    buildTray();
+    GlobalActions *actions = hub.actions();
+    connect(actions->showMainWindowAction(), &QAction::triggered, this,
+            &MainWindow::onRaiseMainWindow);
+    connect(actions->quitAction(), &QAction::triggered, qApp, &QCoreApplication::quit);
+    connect(m_tray->icon(), &QSystemTrayIcon::activated, this, &MainWindow::onTrayIconActivated);
+    hub.setStartStopActionEnabled(false);
     // From the first paint on there is always a capture window, hidden
     // between uses. Building it (its recording controls, the sound devices)
     // waits until the first page is on screen.
@@ -109,15 +123,36 @@ MainWindow::MainWindow(QWidget *parent)
     KeyMouseEventsTracker::instance()->start();
 }
 
+// The process hooks and the continuous recorder, which follow the socket,
+// the unread counts, the hot keys and the desktop.
+void MainWindow::buildParts()
+{
+    m_hooks = new HookWiring(this, m_socket.get(), m_newEventApi, m_minimalBar.get(),
+                             {[this] { return m_signedIn; },
+                              [this] {
+                                  return form();
+                              }});
+    connect(m_hooks, &HookWiring::projectsUpdateRequested, this,
+            &MainWindow::requestProjectsUpdate);
+    connect(m_hooks, &HookWiring::showWindowRequested, this,
+            &MainWindow::onRaiseMainWindowWithChat);
+    connect(m_hooks, &HookWiring::galleryRequested, this, &MainWindow::showGallery);
+    // The form's own connection reloads its list and repaints it.
+    connect(m_newEventApi, &NewEventAPI::countChanged, this, &MainWindow::setNotificationCount);
+    connect(this, &MainWindow::virtualScreenGeometryChanged, m_hooks,
+            &HookWiring::onDesktopChangedWhileRecording);
+    auto *continuous = new ContinuousRecordingControl(this);
+    connect(this, &MainWindow::virtualScreenGeometryChanged, continuous,
+            &ContinuousRecordingControl::onGeometryChanged);
+}
+
 MainWindow::~MainWindow()
 {
     m_socket->disconnect();
     QObject::disconnect(m_socket.get(), nullptr, nullptr, nullptr);
-    m_closing = true;
-    m_blinkTimer.stop();
-    m_blinkEndTimer.stop();
-    m_trayWatchdog.stop();
-    writeSettings();
+    m_tray->close();
+    m_updates->close();
+    m_geometry->writeSettings();
     delete m_mainForm.data();
     delete m_loginForm;
 }
@@ -270,11 +305,8 @@ void MainWindow::onAppInitError(BaseAPI *api)
 void MainWindow::onAuthorized(bool isOnline)
 {
     qInfo() << "MainWindow::onAuthorized" << (isOnline ? "online" : "offline");
-    m_trayIcon->show();
-    if (!m_trayWatchdog.isActive())
-        m_trayWatchdog.start();
-
-    sizeForMainForm();
+    m_tray->showIcon();
+    m_geometry->sizeForMainForm(mainFormPage());
     setSessionActionsVisible(true);
     setSessionHotKeysRegistered(true);
     createSettingsForm();
@@ -295,32 +327,6 @@ void MainWindow::onAuthorized(bool isOnline)
     show();
     if (mainFormPage())
         mainFormPage()->update();
-}
-
-void MainWindow::sizeForMainForm()
-{
-    m_loginSized = false;
-    const QRect defaults = defaultGeometry(geometry());
-    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
-    setMinimumSize(defaults.size());
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-
-    QScreen *screen
-        = geometry().isNull() ? QGuiApplication::primaryScreen() : screenForRect(geometry());
-    const int available = screen ? screen->availableGeometry().height() : defaults.height();
-    if (available < defaults.height()) {
-        const QSize minimum(defaults.width(), available - px40);
-        setMinimumSize(minimum);
-        qDebug() << "Mainwindow::oversize " << defaults.size() << minimum;
-        if (QWidget *form = mainFormPage())
-            form->setMinimumSize(minimum);
-        resize(minimum);
-    } else {
-        resize(m_rememberedGeometry.size());
-        setMinimumSize(defaults.size());
-    }
 }
 
 void MainWindow::setSessionActionsVisible(bool visible)
@@ -362,8 +368,7 @@ void MainWindow::onLogout()
         m_signedIn = false;
         m_socket->disconnect();
         Globals::instance().setStartStopActionEnabled(false);
-        m_unreadRetry.stop();
-        m_activityTimer.stop();
+        m_hooks->stop();
         destroySettingsForm();
         destroyMainForm();
         // The mini timer belonged to the form's session: its buttons lead
@@ -376,7 +381,7 @@ void MainWindow::onLogout()
         Globals::instance().options()->accessToken().clear();
         removeAccessToken();
     }
-    if (m_stack->currentWidget() != m_loginForm || !m_loginSized)
+    if (m_stack->currentWidget() != m_loginForm || !m_geometry->isSignInSized())
         showLoginPage(true);
 }
 
@@ -387,19 +392,8 @@ void MainWindow::showLoginPage(bool resize)
     setSessionActionsVisible(false);
     setSessionHotKeysRegistered(false);
 
-    if (resize) {
-        saveGeometry();
-        setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-        setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-        const QSize size(scaledPx(735), scaledPx(520));
-        setMinimumSize(size);
-        setMaximumSize(size);
-        QScreen *screen = screenForRect(m_rememberedGeometry);
-        const QRect area = screen ? screen->geometry() : QRect(QPoint(), size);
-        setGeometry(WindowPlacement::centredOn(area, size));
-        m_loginSized = true;
-    }
+    if (resize)
+        m_geometry->sizeForSignIn();
     m_stack->setCurrentWidget(m_loginForm);
     show();
     raise();
@@ -478,4 +472,317 @@ void MainWindow::showGallery()
         m_gallery->hide();
     m_gallery->updateFromServer();
     m_gallery->show();
+}
+
+// --- Tray and title ---------------------------------------------------------
+
+QSystemTrayIcon *MainWindow::trayIcon() const
+{
+    return m_tray->icon();
+}
+
+QMenu *MainWindow::trayMenu() const
+{
+    return m_tray->menu();
+}
+
+int MainWindow::notificationCount() const
+{
+    return m_tray->notificationCount();
+}
+
+bool MainWindow::isBadgeShown() const
+{
+    return m_tray->isBadgeShown();
+}
+
+void MainWindow::onTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger)
+        onRaiseMainWindow();
+}
+
+void MainWindow::setNotificationCount(int notificationCount)
+{
+    if (m_tray->setNotificationCount(notificationCount))
+        emit requestTrayIconBlink();
+}
+
+void MainWindow::updateTrayIcon()
+{
+    m_tray->updateIcon();
+}
+
+void MainWindow::updateTitle()
+{
+    m_tray->updateTitle();
+}
+
+// --- Geometry ---------------------------------------------------------------
+
+QRect MainWindow::rememberedGeometry() const
+{
+    return m_geometry->remembered();
+}
+
+QScreen *MainWindow::screenForRect(const QRect &rect) const
+{
+    return m_geometry->screenForRect(rect);
+}
+
+QRect MainWindow::fitRectToScreen(const QRect &rect) const
+{
+    return m_geometry->fitRectToScreen(rect);
+}
+
+QRect MainWindow::defaultGeometry(const QRect &rect) const
+{
+    return m_geometry->defaultGeometry(rect);
+}
+
+void MainWindow::saveGeometry()
+{
+    m_geometry->save();
+}
+
+void MainWindow::restoreGeometry()
+{
+    m_geometry->restore();
+}
+
+// --- Window events ----------------------------------------------------------
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    if (isVisible())
+        saveGeometry();
+    QMainWindow::moveEvent(event);
+    emit moved(event->pos() - event->oldPos());
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    saveGeometry();
+    QMainWindow::resizeEvent(event);
+    emit resized(size());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    qDebug() << "MainWindow showEvent";
+    QMainWindow::showEvent(event);
+    m_shownOnce = true;
+    refreshAfterActivation();
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    m_updates->updateOnHide();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    qDebug() << "MainWindow closeEvent";
+    m_hooks->setNotInUse();
+    if (QWidget *page = settingsPage(); page && page->isVisible()) {
+        Settings *settings = Globals::instance().settings();
+        settings->save();
+        settings->uploadToServer();
+    }
+    if (!Globals::instance().captureFrame()->isVisible())
+        saveGeometry();
+    if (Globals::instance().settings()->closeToTray()) {
+        hideToTray();
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+        m_hooks->reportActivityIfInUse();
+        // Back after a while: the lists catch up.
+        if (isActiveWindow())
+            refreshAfterActivation();
+        break;
+    case QEvent::WindowStateChange:
+        if (windowState() & Qt::WindowMinimized) {
+            event->accept();
+            onMinimized();
+        }
+        break;
+    case QEvent::LanguageChange:
+        retranslateUi();
+        break;
+    default:
+        break;
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        if (event->type() == QEvent::FocusIn)
+            qDebug() << "MainWindow focus in";
+        else if (event->type() == QEvent::FocusOut)
+            qDebug() << "MainWindow focus out";
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Hiding and raising -----------------------------------------------------
+
+void MainWindow::onMinimized()
+{
+    saveGeometry();
+    if (Globals::instance().settings()->minimizeToTray()) {
+        hideToTray();
+        return;
+    }
+    if (!(windowState() & Qt::WindowMinimized))
+        showMinimized();
+    showFloatingPanelIfAllowed();
+}
+
+void MainWindow::onMaximized()
+{
+    m_geometry->toggleMaximized();
+}
+
+void MainWindow::hideToTray()
+{
+    m_geometry->hideRemembering();
+    if (m_geometry->takeMinimizedNotification()) {
+        m_tray->icon()->showMessage(
+            tr("Minimized to tray"),
+            tr("Tavo is still running in system tray.\nYou can change this from settings page."),
+            QSystemTrayIcon::Information, 10000);
+    }
+    showFloatingPanelIfAllowed();
+}
+
+void MainWindow::onRaiseMainWindow()
+{
+    m_geometry->raise();
+    m_hooks->reportInUse();
+}
+
+void MainWindow::onRaiseMainWindowWithChat()
+{
+    if (!m_geometry->bringToFront() && m_geometry->wantsRaiseWhenHidden())
+        onRaiseMainWindow();
+}
+
+// --- Updates ----------------------------------------------------------------
+
+void MainWindow::checkUpdate()
+{
+    m_updates->checkUpdate();
+}
+
+void MainWindow::onUpdateFound(const QVersionNumber &version)
+{
+    m_updates->onUpdateFound(version);
+}
+
+void MainWindow::onUpdateNotFound()
+{
+    m_updates->onUpdateNotFound();
+}
+
+bool MainWindow::canAutoUpdate() const
+{
+    return m_updates->canAutoUpdate();
+}
+
+void MainWindow::beginUpdate()
+{
+    m_updates->beginUpdate();
+}
+
+bool MainWindow::startUpdate()
+{
+    return m_updates->startUpdate();
+}
+
+void MainWindow::showChangelog()
+{
+    // Not over a capture in progress.
+    if (m_mainForm && Globals::instance().captureFrame()->isVisible())
+        return;
+    QScreen *screen = screenForRect(geometry());
+    m_updates->showChangelog(screen ? screen->geometry() : QRect(QPoint(0, 0), size()));
+}
+
+// --- Process hooks ----------------------------------------------------------
+
+void MainWindow::setHookFailureQuestion(std::function<bool(int)> askRetry)
+{
+    m_hooks->setHookFailureQuestion(std::move(askRetry));
+}
+
+void MainWindow::setRestartSteps(RestartSteps steps)
+{
+    m_hooks->setRestartSteps(std::move(steps));
+}
+
+void MainWindow::setActivationClock(std::function<qint64()> clock)
+{
+    m_hooks->setActivationClock(std::move(clock));
+}
+
+void MainWindow::setRecordingRectSource(std::function<QRect()> rect)
+{
+    m_hooks->setRecordingRectSource(std::move(rect));
+}
+
+bool MainWindow::isActivityReportRunning() const
+{
+    return m_hooks->isActivityReportRunning();
+}
+
+bool MainWindow::isUnreadRetryPending() const
+{
+    return m_hooks->isUnreadRetryPending();
+}
+
+void MainWindow::restartApp()
+{
+    m_hooks->restartApp();
+}
+
+void MainWindow::onKeyMouseTrackerFailed(int status)
+{
+    m_hooks->onKeyMouseTrackerFailed(status);
+}
+
+void MainWindow::refreshAfterActivation()
+{
+    m_hooks->refreshAfterActivation();
+}
+
+void MainWindow::showFloatingPanelIfAllowed()
+{
+    m_hooks->showFloatingPanelIfAllowed();
+}
+
+void MainWindow::showFloatingWindowOnTimerStart()
+{
+    m_hooks->showFloatingWindowOnTimerStart();
+}
+
+void MainWindow::hideTimerFloatingPanel()
+{
+    m_hooks->hideTimerFloatingPanel();
+}
+
+void MainWindow::disableTrackinAction()
+{
+    m_hooks->disableTrackingAction();
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QIcon>
+#include "mainwindow/hookwiring.h"
+
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
 #include <QSystemTrayIcon>
-#include <QTimer>
 #include <QVersionNumber>
 
 #include <functional>
-
 #include <memory>
 
 class AppInitAPI;
@@ -31,6 +30,9 @@ class QStackedWidget;
 class ScreenshotAgreementForm;
 class SettingsForm;
 class SocketIO;
+class TrayControl;
+class UpdateFlow;
+class WindowGeometry;
 
 // The program's one top-level window. It holds the page stack (a checking
 // page until the first sign-in decision, the sign-in page, the main form of
@@ -40,6 +42,10 @@ class SocketIO;
 //
 // Start-up creates it once, shows it or keeps it hidden and calls
 // initAppFromApi(). GUI thread only.
+//
+// The window is made of the parts it owns: the tray (TrayControl), its
+// places and states (WindowGeometry), the update hooks (UpdateFlow) and the
+// process hooks (HookWiring); its operations forward to them.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -68,11 +74,13 @@ public:
     void showGallery();
     // The floating mini timer window (the settings page reaches it here).
     MinimalBarWindow *minimalBarWindow() const { return m_minimalBar.get(); }
-    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
-    QMenu *trayMenu() const { return m_trayMenu; }
-    int notificationCount() const { return m_notificationCount; }
-    bool isBadgeShown() const { return m_badgeShown; }
-    QRect rememberedGeometry() const { return m_rememberedGeometry; }
+    QSystemTrayIcon *trayIcon() const;
+    QMenu *trayMenu() const;
+    int notificationCount() const;
+    bool isBadgeShown() const;
+    QRect rememberedGeometry() const;
+    // The tray, for its tests' clock.
+    TrayControl *tray() const { return m_tray; }
 
     // The screen at the rectangle's centre, else at one of its corners, else
     // the primary screen.
@@ -90,23 +98,14 @@ public:
     // Installs the update now; when the update program does not start, the
     // offer stays in the status line.
     void beginUpdate();
-    // Seams of the process hooks (tests replace them): the question after
-    // repeated input-hook failures, the restart's semaphore and detached
-    // start, the clock of the activation refresh (monotonic milliseconds),
-    // the capture window's recording rectangle in device pixels.
-    struct RestartSteps
-    {
-        std::function<bool()> acquire;
-        std::function<void()> release;
-        std::function<bool(const QString &program, const QStringList &arguments)> start;
-    };
+    // Seams of the process hooks (tests replace them): see HookWiring.
+    using RestartSteps = HookWiring::RestartSteps;
     void setHookFailureQuestion(std::function<bool(int status)> askRetry);
     void setRestartSteps(RestartSteps steps);
     void setActivationClock(std::function<qint64()> clock);
     void setRecordingRectSource(std::function<QRect()> rect);
-    void setActivityInterval(int ms) { m_activityTimer.setInterval(ms); }
-    bool isActivityReportRunning() const { return m_activityTimer.isActive(); }
-    bool isUnreadRetryPending() const { return m_unreadRetry.isActive(); }
+    bool isActivityReportRunning() const;
+    bool isUnreadRetryPending() const;
 
 public slots:
     // The sign-in decision: no token, the sign-in page; else the start-up
@@ -137,7 +136,7 @@ public slots:
     void hideToTray();
     void showScreenshotAgreement();
 
-    // Update hooks (mainwindow_update.cpp).
+    // Update hooks (UpdateFlow).
     void checkUpdate();
     void onUpdateFound(const QVersionNumber &version);
     void onUpdateNotFound();
@@ -146,7 +145,7 @@ public slots:
     // The change log over the darkened screen.
     void showChangelog();
 
-    // The settings page (mainwindow_settings.cpp): shows it in place of the
+    // The settings page: shows it in place of the
     // main form's lists, or asks it to go back when it is shown.
     void goToSettings();
 
@@ -180,15 +179,14 @@ protected:
 private:
     void buildUi();
     void retranslateUi();
-    void buildTray();
+    void buildParts();
     void connectStartUpRequest();
     void onLoginAuthorized(const QJsonObject &appInit);
     void onAppInitFinished();
     void onAppInitError(BaseAPI *api);
-    void sizeForMainForm();
     void showLoginPage(bool resize);
-    // The main form's side (mainwindow_mainform.cpp): built once per
-    // sign-in, wired to the window, told that the session has started.
+    // The main form's side: built once per sign-in, wired to the window,
+    // told that the session has started.
     void createMainForm();
     void destroyMainForm();
     void createSettingsForm();
@@ -197,38 +195,18 @@ private:
     // Reloads the hot-key rows of the settings page when there is one.
     void restoreSettingsHotkeys();
     void startMainFormSession(bool isOnline);
+    MainForm *form() const;
     // Today's and this month's tracked seconds of the main form.
     int todaySeconds() const;
     int monthSeconds() const;
     void setSessionActionsVisible(bool visible);
     void setSessionHotKeysRegistered(bool on);
-    void checkTrayIcon();
-    void onBlinkTimeout();
-    void onBlinkEnd();
-    void resetWindowIcon();
-    void readSettings();
-    void writeSettings();
-    void logScreens();
     void showFloatingPanelIfAllowed();
-    void connectProcessHooks();
-    void onSocketConnected();
-    void onActivityTimeout();
-    void reportActivityIfInUse();
-    void onUserChangeOnline(qint64 userId, bool isOnline, bool isTimerOnline,
-                            const QString &activity);
-    void onRecordingStarted();
-    void onRecordingStopped();
-    void onDesktopChangedWhileRecording();
     // The e-mail address that names the signed-in user's settings group and
     // cache: the service's address, lower-cased; the last signed-in one
     // while no reply has named it (an offline start).
     QString sessionEmail() const;
-    void setupUpdateHooks();
     void connectMainFormUpdates(MainForm *mainForm);
-    // The hide hook: a waiting update installs once nobody looks.
-    void updateOnHide();
-    void showUpdateNotice();
-    void setUpdateNoticeText(const QString &text);
 
     // The window's own widgets.
     QFrame *m_headerLine = nullptr;
@@ -241,12 +219,6 @@ private:
 
     LoginForm *m_loginForm = nullptr;
     AppInitAPI *m_appInitApi = nullptr;
-    bool m_showMinimizedNotification = true;
-    bool m_closing = false;
-    QSystemTrayIcon *m_trayIcon = nullptr;
-    QMenu *m_trayMenu = nullptr;
-    NoticeBubble *m_noticeBubble = nullptr;
-    Qt::WindowStates m_stateBeforeHide;
     std::unique_ptr<SocketIO> m_socket;
     MediaPlayer *m_player = nullptr;
     ScreenshotsVideoForm *m_gallery = nullptr;
@@ -260,31 +232,10 @@ private:
     std::unique_ptr<MinimalBarWindow> m_minimalBar;
     bool m_signedIn = false;
     bool m_shownOnce = false;
-    int m_notificationCount = 0;
-    bool m_badgeShown = false;
-    QTimer m_blinkTimer;
-    QTimer m_blinkEndTimer;
-    // Re-shows a tray icon that the desktop lost; one for the window's life,
-    // started by the first sign-in.
-    QTimer m_trayWatchdog;
-    QRect m_rememberedGeometry;
-    bool m_updateAvailable = false;
-    QVersionNumber m_offeredVersion;
-    QTimer *m_updateCheckTimer = nullptr;
-    QIcon m_appIcon;
-    QIcon m_trackingIcon;
-    bool m_inUse = false;
-    // The activity report runs while the socket is connected.
-    QTimer m_activityTimer;
-    // One retry of a failed unread-events request at a time, while signed in.
-    QTimer m_unreadRetry;
-    int m_hookFailures = 0;
-    std::function<bool(int)> m_askRetryAfterHookFailure;
-    RestartSteps m_restartSteps;
-    std::function<qint64()> m_activationClock;
-    qint64 m_lastActivation = -1;
-    std::function<QRect()> m_recordingRect;
-    QRect m_desktopGeometry;
-    // The window is at its fixed sign-in size.
-    bool m_loginSized = false;
+
+    // The parts, children of the window.
+    WindowGeometry *m_geometry = nullptr;
+    TrayControl *m_tray = nullptr;
+    UpdateFlow *m_updates = nullptr;
+    HookWiring *m_hooks = nullptr;
 };

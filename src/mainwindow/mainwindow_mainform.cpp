@@ -17,23 +17,19 @@
 #include <QDebug>
 #include <QStackedWidget>
 
-namespace {
-
-MainForm *form(const QPointer<QWidget> &page)
-{
-    return static_cast<MainForm *>(page.data());
-}
-
-} // namespace
-
 QWidget *MainWindow::mainFormPage() const
 {
     return m_mainForm;
 }
 
+MainForm *MainWindow::form() const
+{
+    return static_cast<MainForm *>(m_mainForm.data());
+}
+
 bool MainWindow::isTimerRunning() const
 {
-    return m_mainForm && form(m_mainForm)->isTimerRunning();
+    return m_mainForm && form()->isTimerRunning();
 }
 
 void MainWindow::createMainForm()
@@ -96,9 +92,17 @@ void MainWindow::createMainForm()
     qInfo() << "MainWindow: main form created";
 }
 
+void MainWindow::connectMainFormUpdates(MainForm *mainForm)
+{
+    connect(mainForm, &MainForm::startUpdate, this, &MainWindow::beginUpdate);
+    // With the form as context: the tray follows while a form exists.
+    connect(Globals::instance().updateController(), &UpdateController::updateFound, mainForm,
+            [this] { updateTrayIcon(); });
+}
+
 void MainWindow::startMainFormSession(bool isOnline)
 {
-    MainForm *mainForm = form(m_mainForm);
+    MainForm *mainForm = form();
     if (!mainForm)
         return;
     mainForm->onLogin();
@@ -119,12 +123,12 @@ void MainWindow::destroyMainForm()
 
 int MainWindow::todaySeconds() const
 {
-    const TimeSpent *spent = m_mainForm ? form(m_mainForm)->spentTime() : nullptr;
+    const TimeSpent *spent = m_mainForm ? form()->spentTime() : nullptr;
     return spent ? spent->todaySeconds() : 0;
 }
 
 int MainWindow::monthSeconds() const
 {
-    const TimeSpent *spent = m_mainForm ? form(m_mainForm)->spentTime() : nullptr;
+    const TimeSpent *spent = m_mainForm ? form()->spentTime() : nullptr;
     return spent ? spent->monthSeconds() : 0;
 }

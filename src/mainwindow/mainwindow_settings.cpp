@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/updateflow.h"
 #include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
@@ -38,8 +39,8 @@ void MainWindow::createSettingsForm()
         else if (Globals::instance().isTracking())
             bar->show();
     });
-    if (!m_offeredVersion.isNull())
-        page->setNewVersion(m_offeredVersion);
+    if (!m_updates->offeredVersion().isNull())
+        page->setNewVersion(m_updates->offeredVersion());
     m_stack->addWidget(page);
     qInfo() << "MainWindow: settings page created";
 }
@@ -70,7 +71,7 @@ void MainWindow::restoreSettingsHotkeys()
 void MainWindow::goToSettings()
 {
     SettingsForm *page = m_settingsPage;
-    auto *form = qobject_cast<MainForm *>(mainFormPage());
+    MainForm *form = this->form();
     if (!page || !form)
         return;
     if (page->isVisible()) {
@@ -86,6 +87,6 @@ void MainWindow::closeSettingsPage()
 {
     if (m_settingsPage)
         m_settingsPage->hide();
-    if (auto *form = qobject_cast<MainForm *>(mainFormPage()))
+    if (MainForm *form = this->form())
         form->setListsHidden(false);
 }

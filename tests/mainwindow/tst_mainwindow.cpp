@@ -1,3 +1,4 @@
+#include "../widgets/manualclock.h"
 #include "api/accesstokenstore.h"
 #include "api/socketio.h"
 #include "artefacts.h"
@@ -11,6 +12,7 @@
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/traycontrol.h"
 #include "servicecall.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/ticketsmodel.h"
@@ -21,7 +23,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
@@ -89,6 +90,8 @@ private:
     MainWindow *start(const QString &token);
     void openTaskCreator(MainWindow *&window, MainForm *&form, QLineEdit *&subject);
     FakeService m_service;
+    // The tray's clock where a test sets it; outlives every window.
+    ManualClock m_clock;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -308,26 +311,37 @@ void TestMainWindow::screenshotConsent()
 void TestMainWindow::equalCountDoesNothing()
 {
     MainWindow *window = start(kSeedToken);
+    ManualClock &clock = m_clock;
+    window->tray()->setClock(&clock);
     QSignalSpy blink(window, &MainWindow::requestTrayIconBlink);
     window->setNotificationCount(0);
     QCOMPARE(blink.count(), 0);
+    QVERIFY(!window->tray()->isBlinking());
 
     // Signed out: a change still blinks, the icon keeps its picture.
     window->onLogout();
     const qint64 before = window->trayIcon()->icon().cacheKey();
     window->setNotificationCount(4);
     QCOMPARE(blink.count(), 1);
-    QTest::qWait(1200);
-    QCOMPARE(window->trayIcon()->icon().cacheKey(), before);
+    QVERIFY(window->tray()->isBlinking());
+    for (int step = 0; step < 12; ++step) {
+        clock.advance(500);
+        QCOMPARE(window->trayIcon()->icon().cacheKey(), before);
+    }
+    QVERIFY(!window->tray()->isBlinking());
+    QVERIFY(window->isBadgeShown());
 }
 
 void TestMainWindow::watchdogReshowsTrayIcon()
 {
     MainWindow *window = start(kSeedToken);
+    ManualClock &clock = m_clock;
+    window->tray()->setClock(&clock);
     QVERIFY(window->trayIcon()->isVisible());
     LogCapture log;
     window->trayIcon()->hide();
-    QTRY_VERIFY_WITH_TIMEOUT(window->trayIcon()->isVisible(), 3000);
+    clock.advance(1000);
+    QVERIFY(window->trayIcon()->isVisible());
     QVERIFY(log.contains(QStringLiteral("detected tray icon missing")));
     // One watchdog, also after signing in again.
     window->onLogout();
@@ -336,8 +350,9 @@ void TestMainWindow::watchdogReshowsTrayIcon()
     QTRY_VERIFY(window->isSignedIn());
     log.clear();
     window->trayIcon()->hide();
-    QTRY_VERIFY_WITH_TIMEOUT(window->trayIcon()->isVisible(), 3000);
-    QTest::qWait(100);
+    clock.advance(1000);
+    QVERIFY(window->trayIcon()->isVisible());
+    clock.advance(3000);
     QCOMPARE(log.count(QStringLiteral("detected tray icon missing")), 1);
 }
 
@@ -400,26 +415,29 @@ void TestMainWindow::badgeCountsAndBlink()
     };
     QTRY_VERIFY_WITH_TIMEOUT(countAsked(), 10000);
     QTest::qWait(300);
+    ManualClock &clock = m_clock;
+    window->tray()->setClock(&clock);
     QSignalSpy blink(window, &MainWindow::requestTrayIconBlink);
     const qint64 plain = window->trayIcon()->icon().cacheKey();
 
     window->setNotificationCount(5);
     QCOMPARE(blink.count(), 1);
     QCOMPARE(window->notificationCount(), 5);
-    // The badge flips every 500 ms and stays shown after 5 s.
-    QList<bool> phases;
-    QElapsedTimer clock;
-    clock.start();
-    bool last = window->isBadgeShown();
-    phases << last;
-    while (clock.elapsed() < 6000) {
-        QTest::qWait(50);
-        if (window->isBadgeShown() != last) {
-            last = window->isBadgeShown();
-            phases << last;
-        }
+    // The badge flips every 500 ms, in the tray's picture too, and stays
+    // shown after 5 s.
+    QVERIFY(!window->isBadgeShown());
+    for (int flip = 1; flip < 10; ++flip) {
+        clock.advance(500);
+        const bool shown = flip % 2 == 1;
+        QCOMPARE(window->isBadgeShown(), shown);
+        const int pixels = badgePixels(window->trayIcon()->icon());
+        QVERIFY2(shown ? pixels > 100 : pixels == 0,
+                 qPrintable(QStringLiteral("flip %1: %2").arg(flip).arg(pixels)));
     }
-    QVERIFY2(phases.size() >= 9, qPrintable(QString::number(phases.size())));
+    clock.advance(500);
+    QVERIFY(window->isBadgeShown());
+    QVERIFY(!window->tray()->isBlinking());
+    clock.advance(2000);
     QVERIFY(window->isBadgeShown());
     QVERIFY(window->trayIcon()->icon().cacheKey() != plain);
     QVERIFY2(badgePixels(window->trayIcon()->icon()) > 100,
@@ -427,7 +445,9 @@ void TestMainWindow::badgeCountsAndBlink()
 
     // Back to 0: the plain icon and the program icon.
     window->setNotificationCount(0);
-    QTRY_VERIFY_WITH_TIMEOUT(window->isBadgeShown(), 7000);
+    QCOMPARE(blink.count(), 2);
+    clock.advance(5000);
+    QVERIFY(window->isBadgeShown());
     QCOMPARE(badgePixels(window->trayIcon()->icon()), 0);
 }
 

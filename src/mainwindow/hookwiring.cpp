@@ -1,8 +1,4 @@
-// The main window's process hooks: restarts, failures of the input hook,
-// the realtime socket's connects and pushes, the activity report, the
-// refresh after a re-activation, the mini timer window around the timer and
-// recordings.
-#include "mainwindow.h"
+#include "mainwindow/hookwiring.h"
 
 #include "api/enqueueapirequest.h"
 #include "api/socketio.h"
@@ -16,7 +12,6 @@
 #include "entities/requests/neweventapi.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
-#include "mainwindow/continuousrecordingcontrol.h"
 #include "mainwindow/mainform.h"
 #include "tasks/minimalbarwindow.h"
 #include "tracking/keymouseeventstracker.h"
@@ -26,6 +21,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QProcess>
+#include <QWidget>
 
 #include <cmath>
 #include <memory>
@@ -45,84 +41,107 @@ constexpr int accessibilityStatus = 64;
 
 } // namespace
 
-void MainWindow::connectProcessHooks()
+HookWiring::HookWiring(QWidget *window, SocketIO *socket, NewEventAPI *newEvents,
+                       MinimalBarWindow *miniTimer, Session session)
+    : QObject(window)
+    , m_window(window)
+    , m_socket(socket)
+    , m_newEvents(newEvents)
+    , m_miniTimer(miniTimer)
+    , m_session(std::move(session))
+    , m_activationClock(monotonicMs)
+    , m_desktopGeometry(usableDesktopGeometry())
 {
-    Globals &hub = Globals::instance();
     m_activityTimer.setInterval(activityReportMs);
-    connect(&m_activityTimer, &QTimer::timeout, this, &MainWindow::onActivityTimeout);
+    connect(&m_activityTimer, &QTimer::timeout, this, &HookWiring::onActivityTimeout);
     m_unreadRetry.setSingleShot(true);
     m_unreadRetry.setTimerType(Qt::CoarseTimer);
     m_unreadRetry.setInterval(unreadRetryMs);
     connect(&m_unreadRetry, &QTimer::timeout, this, [this] {
-        if (m_signedIn)
-            enqueueApiRequest(m_newEventApi);
+        if (m_session.signedIn())
+            enqueueApiRequest(m_newEvents);
     });
-    m_activationClock = monotonicMs;
-    m_desktopGeometry = usableDesktopGeometry();
-
-    SocketIO *socket = m_socket.get();
-    connect(socket, &SocketIO::socketConnected, this, &MainWindow::onSocketConnected,
-            Qt::QueuedConnection);
-    connect(
-        socket, &SocketIO::socketClosed, this, [this] { m_activityTimer.stop(); },
-        Qt::QueuedConnection);
-    connect(socket, &SocketIO::socketClosed, this, [this] {
-        if (m_signedIn)
-            m_socket->reconnect();
-    });
-    connect(socket, &SocketIO::dashboardEvent, m_newEventApi, &BaseAPI::enqueue,
-            Qt::QueuedConnection);
-    connect(socket, &SocketIO::dashboardEventRead, m_newEventApi, &BaseAPI::enqueue,
-            Qt::QueuedConnection);
-    connect(socket, &SocketIO::projectChanged, this, &MainWindow::requestProjectsUpdate,
-            Qt::QueuedConnection);
-    connect(socket, &SocketIO::userChangeOnline, this, &MainWindow::onUserChangeOnline,
-            Qt::QueuedConnection);
-
-    connect(m_newEventApi, &BaseAPI::error, this, [this] {
-        if (m_signedIn && !m_unreadRetry.isActive())
+    connectSocket();
+    connect(m_newEvents, &BaseAPI::error, this, [this] {
+        if (m_session.signedIn() && !m_unreadRetry.isActive())
             m_unreadRetry.start();
     });
-    // The form's own connection reloads its list and repaints it.
-    connect(m_newEventApi, &NewEventAPI::countChanged, this, &MainWindow::setNotificationCount);
-
     connect(KeyMouseEventsTracker::instance(), &KeyMouseEventsTracker::startFailed, this,
-            &MainWindow::onKeyMouseTrackerFailed);
-    if (GlobalHotKey *hotKey = hub.settings()->showMainWindowHotKey())
-        connect(hotKey, &GlobalHotKey::activated, this, [this] {
-            qDebug() << "MainWindow: show main window hot key";
-            onRaiseMainWindowWithChat();
-        });
-    if (GlobalHotKey *hotKey = hub.settings()->screenshotsManagerHotKey())
-        connect(hotKey, &GlobalHotKey::activated, this, &MainWindow::showGallery);
-    connect(&hub, &Globals::recordingStarted, this, &MainWindow::onRecordingStarted);
-    connect(&hub, &Globals::recordingStopped, this, &MainWindow::onRecordingStopped);
-    connect(this, &MainWindow::virtualScreenGeometryChanged, this,
-            &MainWindow::onDesktopChangedWhileRecording);
-    // The continuous recorder follows its setting, the save action and the
-    // desktop.
-    auto *continuous = new ContinuousRecordingControl(this);
-    connect(this, &MainWindow::virtualScreenGeometryChanged, continuous,
-            &ContinuousRecordingControl::onGeometryChanged);
+            &HookWiring::onKeyMouseTrackerFailed);
+    connectHotKeys();
+    Globals &hub = Globals::instance();
+    connect(&hub, &Globals::recordingStarted, this, &HookWiring::onRecordingStarted);
+    connect(&hub, &Globals::recordingStopped, this, &HookWiring::onRecordingStopped);
 }
 
-void MainWindow::setHookFailureQuestion(std::function<bool(int)> askRetry)
+void HookWiring::connectSocket()
+{
+    connect(m_socket, &SocketIO::socketConnected, this, &HookWiring::onSocketConnected,
+            Qt::QueuedConnection);
+    connect(
+        m_socket, &SocketIO::socketClosed, this, [this] { m_activityTimer.stop(); },
+        Qt::QueuedConnection);
+    connect(m_socket, &SocketIO::socketClosed, this, [this] {
+        if (m_session.signedIn())
+            m_socket->reconnect();
+    });
+    connect(m_socket, &SocketIO::dashboardEvent, m_newEvents, &BaseAPI::enqueue,
+            Qt::QueuedConnection);
+    connect(m_socket, &SocketIO::dashboardEventRead, m_newEvents, &BaseAPI::enqueue,
+            Qt::QueuedConnection);
+    connect(m_socket, &SocketIO::projectChanged, this, &HookWiring::projectsUpdateRequested,
+            Qt::QueuedConnection);
+    connect(m_socket, &SocketIO::userChangeOnline, this, &HookWiring::onUserChangeOnline,
+            Qt::QueuedConnection);
+}
+
+void HookWiring::connectHotKeys()
+{
+    Settings *settings = Globals::instance().settings();
+    if (GlobalHotKey *hotKey = settings->showMainWindowHotKey())
+        connect(hotKey, &GlobalHotKey::activated, this, [this] {
+            qDebug() << "MainWindow: show main window hot key";
+            emit showWindowRequested();
+        });
+    if (GlobalHotKey *hotKey = settings->screenshotsManagerHotKey())
+        connect(hotKey, &GlobalHotKey::activated, this, &HookWiring::galleryRequested);
+}
+
+bool HookWiring::isTimerRunning() const
+{
+    MainForm *form = m_session.form();
+    return form && form->isTimerRunning();
+}
+
+void HookWiring::reportInUse()
+{
+    m_inUse = true;
+    m_socket->sendActivity(true);
+}
+
+void HookWiring::stop()
+{
+    m_unreadRetry.stop();
+    m_activityTimer.stop();
+}
+
+void HookWiring::setHookFailureQuestion(std::function<bool(int)> askRetry)
 {
     m_askRetryAfterHookFailure = std::move(askRetry);
 }
 
-void MainWindow::setRestartSteps(RestartSteps steps)
+void HookWiring::setRestartSteps(RestartSteps steps)
 {
     m_restartSteps = std::move(steps);
 }
 
-void MainWindow::setActivationClock(std::function<qint64()> clock)
+void HookWiring::setActivationClock(std::function<qint64()> clock)
 {
     m_activationClock = std::move(clock);
     m_lastActivation = -1;
 }
 
-void MainWindow::setRecordingRectSource(std::function<QRect()> rect)
+void HookWiring::setRecordingRectSource(std::function<QRect()> rect)
 {
     m_recordingRect = std::move(rect);
 }
@@ -131,7 +150,7 @@ void MainWindow::setRecordingRectSource(std::function<QRect()> rect)
 
 // The new process waits on the same semaphore and, finding the marker, takes
 // over as the primary instance.
-void MainWindow::restartApp()
+void HookWiring::restartApp()
 {
     QStringList arguments = QCoreApplication::arguments();
     if (!arguments.isEmpty())
@@ -169,7 +188,7 @@ void MainWindow::restartApp()
 
 // --- Input hook failures -----------------------------------------------------
 
-void MainWindow::onKeyMouseTrackerFailed(int status)
+void HookWiring::onKeyMouseTrackerFailed(int status)
 {
     const int before = m_hookFailures++;
     if (before < hookRetries) {
@@ -184,16 +203,21 @@ void MainWindow::onKeyMouseTrackerFailed(int status)
         retry = m_askRetryAfterHookFailure(status);
     } else if (status == accessibilityStatus) {
         retry = QMessageBox::information(
-                    this, tr("Enable Accessibility"),
-                    tr("In order to track mouse & keyboard activity on macOS\nPlease enable "
-                       "Accessibility for Tavo in:\nSystem "
-                       "Preferences->Security & Privacy->Accessibility\nThen click Retry"),
+                    m_window, QCoreApplication::translate("MainWindow", "Enable Accessibility"),
+                    QCoreApplication::translate(
+                        "MainWindow",
+                        "In order to track mouse & keyboard activity on macOS\nPlease enable "
+                        "Accessibility for Tavo in:\nSystem "
+                        "Preferences->Security & Privacy->Accessibility\nThen click Retry"),
                     QMessageBox::Retry, QMessageBox::Abort)
             == QMessageBox::Retry;
     } else {
-        retry = QMessageBox::critical(this, tr("KeyMouseEvents Error"),
-                                      tr("Error %1 occured. Please call to support").arg(status),
-                                      QMessageBox::Retry, QMessageBox::Abort)
+        retry = QMessageBox::critical(
+                    m_window, QCoreApplication::translate("MainWindow", "KeyMouseEvents Error"),
+                    QCoreApplication::translate("MainWindow",
+                                                "Error %1 occured. Please call to support")
+                        .arg(status),
+                    QMessageBox::Retry, QMessageBox::Abort)
             == QMessageBox::Retry;
     }
     if (retry)
@@ -204,15 +228,15 @@ void MainWindow::onKeyMouseTrackerFailed(int status)
 
 // --- Socket and activity report ---------------------------------------------
 
-void MainWindow::onSocketConnected()
+void HookWiring::onSocketConnected()
 {
-    emit requestProjectsUpdate();
-    enqueueApiRequest(m_newEventApi);
+    emit projectsUpdateRequested();
+    enqueueApiRequest(m_newEvents);
     if (!m_activityTimer.isActive())
         m_activityTimer.start();
 }
 
-void MainWindow::onActivityTimeout()
+void HookWiring::onActivityTimeout()
 {
     m_inUse = KeyMouseEventsTracker::instance()->isMainWindowInUse();
     if (m_inUse)
@@ -220,15 +244,15 @@ void MainWindow::onActivityTimeout()
 }
 
 // Raised or activated while not yet in use: the service hears of it at once.
-void MainWindow::reportActivityIfInUse()
+void HookWiring::reportActivityIfInUse()
 {
-    if (m_inUse || !isVisible() || !isActiveWindow())
+    if (m_inUse || !m_window->isVisible() || !m_window->isActiveWindow())
         return;
     m_inUse = true;
     m_socket->sendActivity(true);
 }
 
-void MainWindow::onUserChangeOnline(qint64 userId, bool isOnline, bool isTimerOnline,
+void HookWiring::onUserChangeOnline(qint64 userId, bool isOnline, bool isTimerOnline,
                                     const QString &activity)
 {
     UsersCache *users = Globals::instance().usersCache();
@@ -245,9 +269,9 @@ void MainWindow::onUserChangeOnline(qint64 userId, bool isOnline, bool isTimerOn
 
 // --- Refresh after a re-activation ---------------------------------------------
 
-void MainWindow::refreshAfterActivation()
+void HookWiring::refreshAfterActivation()
 {
-    auto *form = qobject_cast<MainForm *>(mainFormPage());
+    auto *form = m_session.form();
     if (!form)
         return;
     const qint64 now = m_activationClock();
@@ -255,55 +279,55 @@ void MainWindow::refreshAfterActivation()
     if (elapsed > reloadListAfterMs)
         form->updateTickets();
     else if (elapsed > reloadCountsAfterMs)
-        enqueueApiRequest(m_newEventApi);
+        enqueueApiRequest(m_newEvents);
     m_lastActivation = now;
 }
 
 // --- Mini timer window ------------------------------------------------------------
 
-void MainWindow::showFloatingPanelIfAllowed()
+void HookWiring::showFloatingPanelIfAllowed()
 {
     Globals &hub = Globals::instance();
-    if (m_signedIn && hub.settings()->showFloatingPanel() && hub.isTracking())
-        m_minimalBar->show();
+    if (m_session.signedIn() && hub.settings()->showFloatingPanel() && hub.isTracking())
+        m_miniTimer->show();
 }
 
-void MainWindow::showFloatingWindowOnTimerStart()
+void HookWiring::showFloatingWindowOnTimerStart()
 {
-    if (m_minimalBar->isHidden())
+    if (m_miniTimer->isHidden())
         showFloatingPanelIfAllowed();
 }
 
-void MainWindow::hideTimerFloatingPanel()
+void HookWiring::hideTimerFloatingPanel()
 {
     Globals &hub = Globals::instance();
-    if (m_signedIn && hub.settings()->showFloatingPanel() && !isTimerRunning())
-        m_minimalBar->hide();
+    if (m_session.signedIn() && hub.settings()->showFloatingPanel() && !isTimerRunning())
+        m_miniTimer->hide();
     hub.setStartStopActionEnabled(false);
 }
 
-void MainWindow::disableTrackinAction()
+void HookWiring::disableTrackingAction()
 {
     Globals &hub = Globals::instance();
-    if (m_signedIn && hub.settings()->showFloatingPanel() && !isTimerRunning()
-        && m_minimalBar->isVisible())
+    if (m_session.signedIn() && hub.settings()->showFloatingPanel() && !isTimerRunning()
+        && m_miniTimer->isVisible())
         return;
     hub.setStartStopActionEnabled(false);
 }
 
 // --- Recordings --------------------------------------------------------------------
 
-void MainWindow::onRecordingStarted()
+void HookWiring::onRecordingStarted()
 {
     Globals &hub = Globals::instance();
-    if (m_minimalBar->isVisible() && m_recordingRect) {
+    if (m_miniTimer->isVisible() && m_recordingRect) {
         const QRect device = m_recordingRect();
-        const qreal ratio = devicePixelRatioF();
+        const qreal ratio = m_window->devicePixelRatioF();
         const QRect logical(
             int(std::lround(device.left() / ratio)), int(std::lround(device.top() / ratio)),
             int(std::lround(device.width() / ratio)), int(std::lround(device.height() / ratio)));
-        if (m_minimalBar->geometry().intersects(logical))
-            m_minimalBar->hide();
+        if (m_miniTimer->geometry().intersects(logical))
+            m_miniTimer->hide();
     }
     GlobalActions *actions = hub.actions();
     for (QAction *action :
@@ -312,10 +336,10 @@ void MainWindow::onRecordingStarted()
     hub.recordingActive = true;
 }
 
-void MainWindow::onRecordingStopped()
+void HookWiring::onRecordingStopped()
 {
     Globals &hub = Globals::instance();
-    if (m_minimalBar->isHidden())
+    if (m_miniTimer->isHidden())
         showFloatingPanelIfAllowed();
     GlobalActions *actions = hub.actions();
     for (QAction *action :
@@ -326,7 +350,7 @@ void MainWindow::onRecordingStopped()
 
 // Without continuous recording, a recording does not survive a change of the
 // desktop: the capture-video action ends it.
-void MainWindow::onDesktopChangedWhileRecording()
+void HookWiring::onDesktopChangedWhileRecording()
 {
     Globals &hub = Globals::instance();
     if (hub.settings()->allowContinuousRecord() || !hub.recordingActive)

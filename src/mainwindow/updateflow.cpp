@@ -1,22 +1,18 @@
-// The main window's update hooks: the periodic check, the new-version notice
-// in the status line, the unattended update while nobody looks, and the
-// change log over a darkened screen.
-#include "mainwindow.h"
+#include "mainwindow/updateflow.h"
 
-#include "capture_frame/captureframe.h"
 #include "core/globals.h"
-#include "mainwindow/mainform.h"
-#include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,37 +40,31 @@ protected:
 
 } // namespace
 
-void MainWindow::setupUpdateHooks()
+UpdateFlow::UpdateFlow(Window window, UpdateController *controller)
+    : QObject(window.window)
+    , m_window(std::move(window))
+    , m_controller(controller)
 {
-    UpdateController *updater = Globals::instance().updateController();
-    connect(updater, &UpdateController::updateFound, this, &MainWindow::onUpdateFound);
-    connect(updater, &UpdateController::updateNotFound, this, &MainWindow::onUpdateNotFound);
-    connect(m_updateLabel, &ClickableLabel::clicked, this, &MainWindow::beginUpdate);
+    connect(controller, &UpdateController::updateFound, this, &UpdateFlow::onUpdateFound);
+    connect(controller, &UpdateController::updateNotFound, this, &UpdateFlow::onUpdateNotFound);
+    connect(m_window.notice, &ClickableLabel::clicked, this, &UpdateFlow::beginUpdate);
 
     // The first check is start-up's; this one repeats it.
-    m_updateCheckTimer = new QTimer(this);
-    m_updateCheckTimer->setObjectName(QStringLiteral("updateCheckTimer"));
-    m_updateCheckTimer->setTimerType(Qt::VeryCoarseTimer);
-    m_updateCheckTimer->setInterval(kUpdateCheckIntervalMs);
-    connect(m_updateCheckTimer, &QTimer::timeout, this, &MainWindow::checkUpdate);
-    m_updateCheckTimer->start();
+    m_checkTimer = new QTimer(m_window.window);
+    m_checkTimer->setObjectName(QStringLiteral("updateCheckTimer"));
+    m_checkTimer->setTimerType(Qt::VeryCoarseTimer);
+    m_checkTimer->setInterval(kUpdateCheckIntervalMs);
+    connect(m_checkTimer, &QTimer::timeout, this, &UpdateFlow::checkUpdate);
+    m_checkTimer->start();
 }
 
-void MainWindow::connectMainFormUpdates(MainForm *mainForm)
-{
-    connect(mainForm, &MainForm::startUpdate, this, &MainWindow::beginUpdate);
-    // With the form as context: the tray follows while a form exists.
-    connect(Globals::instance().updateController(), &UpdateController::updateFound, mainForm,
-            [this] { updateTrayIcon(); });
-}
-
-void MainWindow::checkUpdate()
+void UpdateFlow::checkUpdate()
 {
     m_updateAvailable = false;
-    Globals::instance().updateController()->checkUpdate();
+    m_controller->checkUpdate();
 }
 
-void MainWindow::onUpdateFound(const QVersionNumber &version)
+void UpdateFlow::onUpdateFound(const QVersionNumber &version)
 {
     m_updateAvailable = true;
     m_offeredVersion = version;
@@ -82,21 +72,20 @@ void MainWindow::onUpdateFound(const QVersionNumber &version)
     if (canAutoUpdate())
         beginUpdate();
     else
-        showUpdateNotice();
-    if (m_settingsPage)
-        m_settingsPage->setNewVersion(version);
+        showNotice();
+    emit versionFound(version);
 }
 
-void MainWindow::onUpdateNotFound()
+void UpdateFlow::onUpdateNotFound()
 {
     m_offeredVersion = QVersionNumber();
-    setUpdateNoticeText(QString());
+    setNoticeText(QString());
 }
 
-bool MainWindow::canAutoUpdate() const
+bool UpdateFlow::canAutoUpdate() const
 {
-    const bool visible = isVisible();
-    const bool running = isTimerRunning();
+    const bool visible = m_window.window->isVisible();
+    const bool running = m_window.timerRunning();
     const bool failed = UpdateController::updateFailedFor(m_offeredVersion);
     const bool can = !visible && !running && !failed;
     qDebug().noquote()
@@ -108,13 +97,13 @@ bool MainWindow::canAutoUpdate() const
     return can;
 }
 
-void MainWindow::beginUpdate()
+void UpdateFlow::beginUpdate()
 {
-    const bool hidden = !isVisible();
+    const bool hidden = !m_window.window->isVisible();
     // The program started by the update stays in the tray as this one was.
     if (hidden)
         QSettings().setValue(kForceHiddenStart, true);
-    setUpdateNoticeText(QString());
+    setNoticeText(QString());
     if (startUpdate())
         return;
     // The update program did not start: the program runs on, the next start
@@ -124,40 +113,38 @@ void MainWindow::beginUpdate()
     if (hidden)
         QSettings().remove(kForceHiddenStart);
     m_updateAvailable = false;
-    showUpdateNotice();
+    showNotice();
 }
 
-bool MainWindow::startUpdate()
+bool UpdateFlow::startUpdate()
 {
     qDebug() << "should update now...";
-    return Globals::instance().updateController()->startUpdate();
+    return m_controller->startUpdate();
 }
 
-void MainWindow::updateOnHide()
+void UpdateFlow::updateOnHide()
 {
     if (m_updateAvailable && !m_closing && canAutoUpdate())
         beginUpdate();
 }
 
-void MainWindow::showUpdateNotice()
+void UpdateFlow::showNotice()
 {
     if (!m_offeredVersion.isNull())
-        setUpdateNoticeText(tr("New version %1").arg(m_offeredVersion.toString()));
+        setNoticeText(QCoreApplication::translate("MainWindow", "New version %1")
+                          .arg(m_offeredVersion.toString()));
 }
 
 // The status line is there only while it has something to say.
-void MainWindow::setUpdateNoticeText(const QString &text)
+void UpdateFlow::setNoticeText(const QString &text)
 {
-    m_updateLabel->setText(text);
-    m_updateLabel->setVisible(!text.isEmpty());
-    m_statusWidget->setVisible(!text.isEmpty());
+    m_window.notice->setText(text);
+    m_window.notice->setVisible(!text.isEmpty());
+    m_window.statusLine->setVisible(!text.isEmpty());
 }
 
-void MainWindow::showChangelog()
+void UpdateFlow::showChangelog(const QRect &area)
 {
-    // Not over a capture in progress.
-    if (m_mainForm && Globals::instance().captureFrame()->isVisible())
-        return;
     QFile file(QStringLiteral(":assets/changelog"));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -168,10 +155,9 @@ void MainWindow::showChangelog()
     if (nul >= 0)
         text.truncate(nul);
     qDebug() << "showing changelog...";
-    QScreen *screen = screenForRect(geometry());
-    const QRect area = screen ? screen->geometry() : QRect(QPoint(0, 0), size());
+    QWidget *window = m_window.window;
 
-    auto *overlay = new QWidget(this, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    auto *overlay = new QWidget(window, Qt::Dialog | Qt::WindowStaysOnTopHint);
     overlay->setObjectName(QStringLiteral("changelogOverlay"));
     overlay->setAttribute(Qt::WA_DeleteOnClose);
     overlay->setStyleSheet(QStringLiteral("background-color: black;"));
@@ -179,10 +165,10 @@ void MainWindow::showChangelog()
     overlay->setGeometry(area);
     overlay->installEventFilter(new CloseOnLeftRelease(overlay));
 
-    const Qt::WindowFlags flags = (windowFlags() & ~Qt::WindowType_Mask
+    const Qt::WindowFlags flags = (window->windowFlags() & ~Qt::WindowType_Mask
                                    & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
         | Qt::Dialog | Qt::WindowStaysOnTopHint;
-    auto *changelog = new QWidget(this, flags);
+    auto *changelog = new QWidget(window, flags);
     changelog->setObjectName(QStringLiteral("changelogWindow"));
     changelog->setAttribute(Qt::WA_DeleteOnClose);
     changelog->setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_new.ico")));
