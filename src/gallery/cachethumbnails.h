@@ -1,41 +1,26 @@
 #pragma once
 
 #include "api/drawimg.h"
+#include "gallery/thumbnaildiskcache.h"
+#include "gallery/thumbnaildownloads.h"
+#include "gallery/thumbnailnotifier.h"
+#include "gallery/thumbnailrenderpool.h"
+#include "gallery/thumbnailtables.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QHash>
 #include <QImage>
-#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 
-class Downloader;
 class QImageReader;
-
-// Reports every thumbnail the render pool finished: its key and the
-// screenshot id or recording path it shows. Lives on the GUI thread.
-class ThumbnailNotifier : public QObject
-{
-    Q_OBJECT
-
-public:
-    static ThumbnailNotifier *instance();
-    // Emits rendered on the notifier's thread; callable from any thread.
-    static void notifyRendered(const QString &key, const QString &idOrPath, bool video);
-
-signals:
-    void rendered(const QString &key, const QString &idOrPath, bool video);
-};
 
 // The thumbnails of the gallery: the user's screenshots downloaded once from
 // the service into "<app data>/cache/s" (file name the id), JPEG thumbnails
@@ -53,18 +38,20 @@ signals:
 // their pixmaps on the GUI thread.
 //
 // The tables are process-wide and locked; the static operations may be
-// called from any thread.
+// called from any thread. The work is done by the parts: the downloads
+// (ThumbnailDownloads), the files (ThumbnailDiskCache), the process-wide
+// tables (ThumbnailTables) and the render pool (ThumbnailRenderPool).
 class CacheThumbnails : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr int MaxRunning = 8;
+    static constexpr int MaxRunning = ThumbnailDownloads::MaxRunning;
     static constexpr int MaxThumbSide = 180;
-    static constexpr qint64 DefaultMaxBodyBytes = 50 * 1024 * 1024;
-    static constexpr qint64 DefaultThumbBudget = 64 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxBodyBytes = ThumbnailTables::DefaultMaxBodyBytes;
+    static constexpr qint64 DefaultThumbBudget = ThumbnailRenderPool::DefaultBudget;
     // Larger pictures are not decoded.
-    static constexpr qint64 MaxSourcePixels = 64 * 1024 * 1024;
+    static constexpr qint64 MaxSourcePixels = ThumbnailRenderPool::MaxSourcePixels;
 
     // What the workers use of the session, read on the GUI thread.
     struct Session
@@ -78,12 +65,7 @@ public:
     // The session of the signed-in (or last) user and the settings. GUI thread.
     static Session currentSession();
 
-    struct DownloadItem
-    {
-        QString id;
-        QString url;
-        QDateTime createdAt;
-    };
+    using DownloadItem = ThumbnailDownloads::Item;
 
     // Takes currentSession().
     explicit CacheThumbnails(QObject *parent = nullptr);
@@ -132,7 +114,7 @@ public:
     // The largest download body taken (tests lower it).
     static void setMaxBodyBytes(qint64 bytes);
     // Whether the tables are being rebuilt or a cache is going away.
-    static bool isBusy() { return s_busy.load(); }
+    static bool isBusy() { return ThumbnailTables::shared().isBusy(); }
 
     // The thumbnail of a screenshot or recording when it is rendered;
     // otherwise queues its rendering (once per key) and gives a null image.
@@ -175,25 +157,15 @@ signals:
 
 private:
     void initCache();
-    void startNextDownload();
-    void onDownloadFinished(const DownloadItem &item, Downloader *downloader, QByteArray *target,
-                            bool tooLarge);
-    void loadCachedData(const QStringList &videos, const QString &baseDir, QSize size, int corner);
-    void syncScreenshots(const QList<DrawImg> &entries, const QString &baseDir,
-                         const QString &token);
-    static void dropDamaged(const QString &key, const QString &path, const QString &why);
-    static void queueRender(const QString &key, const QString &tableKey, const QString &id,
-                            const QSize &size, bool playIcon);
+    void onDownloaded(const DownloadItem &item, QByteArray bytes);
+    void loadCachedData(const QStringList &videos, QSize size, int corner);
+    void syncScreenshots(const QList<DrawImg> &entries, const QString &token);
+    Session session() const;
 
-    static std::atomic_bool s_busy;
-
-    mutable QMutex m_mutex; // m_pending, m_queue, m_activeDownloads, m_session
-    QSet<QString> m_pending;
-    QList<DownloadItem> m_queue;
-    int m_activeDownloads = 0;
+    mutable QMutex m_mutex; // m_session
     Session m_session;
-    QSet<Downloader *> m_downloaders; // own thread only
-    QString m_baseDir;
+    ThumbnailDiskCache m_files;
+    ThumbnailDownloads *m_downloads = nullptr; // a child, in the own thread
     QPointer<QThread> m_videoThread;
     QPointer<QThread> m_screenThread;
     QThread m_ownThread;

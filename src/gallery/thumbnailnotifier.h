@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Reports every thumbnail the render pool finished: its key and the
+// screenshot id or recording path it shows. Lives on the GUI thread.
+class ThumbnailNotifier : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ThumbnailNotifier *instance();
+    // Emits rendered on the notifier's thread; callable from any thread.
+    static void notifyRendered(const QString &key, const QString &idOrPath, bool video);
+
+signals:
+    void rendered(const QString &key, const QString &idOrPath, bool video);
+};
