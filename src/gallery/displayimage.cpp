@@ -33,8 +33,6 @@
 
 namespace {
 
-bool s_keyBusy = false;
-
 QCache<QString, QByteArray> &byteCache()
 {
     static QCache<QString, QByteArray> cache(DisplayImage::ByteCacheBudgetKiB);
@@ -130,7 +128,6 @@ DisplayImage::DisplayImage(const QPixmap &pixmap, const QString &id, QWidget *pa
     m_imageId = id;
     m_selector->enableSelection();
     showPixmap(pixmap);
-    s_keyBusy = false;
     // The handling never consumes the key: the gallery's own filters see it
     // too.
     installEventFilter(new EventFilter(this, QEvent::KeyPress, [this](QEvent *event) {
@@ -217,9 +214,9 @@ void DisplayImage::clearByteCache()
     byteCache().clear();
 }
 
-bool DisplayImage::isKeyBusy()
+bool DisplayImage::isKeyBusy() const
 {
-    return s_keyBusy;
+    return m_keyBusy;
 }
 
 // Saving the downloaded file.
@@ -302,7 +299,7 @@ DisplayImage::SaveInfo DisplayImage::saveInfo(const QString &imageId, bool cropp
 
 void DisplayImage::handleKey(QKeyEvent *event)
 {
-    if (s_keyBusy)
+    if (m_keyBusy)
         return;
     const bool control = event->modifiers() & Qt::ControlModifier;
     if ((event->key() == Qt::Key_C && control) || event->matches(QKeySequence::Copy))
@@ -315,17 +312,17 @@ void DisplayImage::copyKey()
 {
     if (m_fullPixmap.isNull())
         return;
-    s_keyBusy = true;
+    m_keyBusy = true;
     viewerHooks().copyToClipboard(pictureToKeep());
     close();
-    s_keyBusy = false;
+    m_keyBusy = false;
 }
 
 void DisplayImage::saveKey()
 {
     if (m_fullPixmap.isNull())
         return;
-    s_keyBusy = true;
+    m_keyBusy = true;
     const bool crop = cropping();
     JpgExif found;
     std::optional<JpgExif> record;
@@ -339,7 +336,7 @@ void DisplayImage::saveKey()
         ViewerFiles::startPath(ViewerFiles::cleanFileName(info.fileName)),
         tr("Image Files (*.jpg);;All Files (*)"));
     setBlockClose(false);
-    s_keyBusy = false;
+    m_keyBusy = false;
     if (path.isEmpty()) {
         close();
         return;

@@ -49,7 +49,7 @@ public:
     QString imageId() const { return m_imageId; }
 
     // A copy or save key is being handled.
-    static bool isKeyBusy();
+    bool isKeyBusy() const;
     // The downloaded bytes of a URL, empty when the table has none.
     static QByteArray cachedBytes(const QString &url);
     static void cacheBytes(const QString &url, const QByteArray &bytes);
@@ -87,4 +87,7 @@ private:
     QPixmap m_shownPixmap;
     QPixmap m_fullPixmap;
     QString m_imageId;
+    // A copy or save is under way (its dialog runs events): the keys that
+    // arrive meanwhile are ignored.
+    bool m_keyBusy = false;
 };

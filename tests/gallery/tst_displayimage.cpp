@@ -577,7 +577,7 @@ void TestDisplayImage::escapeAndKeysDuringDialog()
         ++copies;
     };
     m_duringDialog = [&] {
-        busy = DisplayImage::isKeyBusy();
+        busy = viewer && viewer->isKeyBusy();
         QTest::keyClick(viewer, Qt::Key_Escape);
         QCoreApplication::processEvents();
         QTest::keyClick(viewer, Qt::Key_C, Qt::ControlModifier);
@@ -588,7 +588,7 @@ void TestDisplayImage::escapeAndKeysDuringDialog()
     QVERIFY(busy);
     QVERIFY(openAfterEscape);
     QCOMPARE(copies, 0);
-    QVERIFY(!DisplayImage::isKeyBusy());
+    QVERIFY(viewer && !viewer->isKeyBusy());
     // The cancelled dialog closes the viewer and writes nothing.
     QVERIFY(waitGone(viewer));
     QVERIFY(m_messages.isEmpty());
@@ -607,7 +607,7 @@ void TestDisplayImage::nullPictureIgnoresKeys()
     QVERIFY(viewer && viewer->isVisible());
     QCOMPARE(copies, 0);
     QCOMPARE(m_dialog.asked, 0);
-    QVERIFY(!DisplayImage::isKeyBusy());
+    QVERIFY(!viewer->isKeyBusy());
 }
 
 void TestDisplayImage::writerKeepsTargetOnFailure()
