@@ -566,7 +566,8 @@ void TestCacheThumbnails::eightAtATime()
     QCOMPARE(cache->queuedDownloads(), 2);
     // The hanging one holds a slot; the others pass it.
     QVERIFY(QTest::qWaitFor([&] { return CacheThumbnails::contains("909"); }, 15000));
-    QCOMPARE(cache->activeDownloads(), 1);
+    // The last one's slot is given back once its file is stored.
+    QTRY_COMPARE_WITH_TIMEOUT(cache->activeDownloads(), 1, 5000);
     QVERIFY(!CacheThumbnails::contains("900"));
 }
 
