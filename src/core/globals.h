@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appeventfilter.h"
+#include "core/formmemory.h"
 #include "core/htmllinks.h"
 #include "core/lastfolder.h"
 #include "core/runtimesettingsdatabase.h"
@@ -163,6 +164,8 @@ public:
 
     // Data that the start-up call and the engine fill.
     QVector<qint32> &hiddenProjects() { return m_hiddenProjects; }
+    // What the main form keeps across sign-ins.
+    FormMemory &formMemory() { return m_formMemory; }
 
     // Registered widgets; each becomes null when its widget is destroyed.
     QWidget *mainWindow() const;
@@ -319,4 +322,5 @@ private:
     HtmlLinkCache m_htmlLinkCache;
     QPointer<IconFontKit> m_awesome;
     LastFolder m_lastFolder;
+    FormMemory m_formMemory;
 };

@@ -16,10 +16,12 @@
 #include <functional>
 #include <memory>
 
+class AnimationClock;
 class AppInitAPI;
 class BaseAPI;
 class CommentItemCacheDelegate;
 struct CommentItem;
+class DoublePress;
 class DropProperty;
 class QTimer;
 class TicketChangePriorityAPI;
@@ -32,6 +34,7 @@ class IconItemDelegate;
 class IdleDialog;
 class MinimalBarWindow;
 class NewEventAPI;
+class NoticeDialogs;
 class ProjectChoice;
 class ProjectsAPI;
 class ProjectsModel;
@@ -99,6 +102,9 @@ public:
     // The clocks of the engine the next form makes (null: the system's).
     // Tests drive the engine's idle, eight-hour and suspend notices with it.
     static void setEngineClockFactory(std::function<std::unique_ptr<TimeManagerClock>()> factory);
+    // The clock of the pages' short key windows (the double Escapes); null:
+    // the monotonic clock.
+    void setAnimationClock(AnimationClock *clock);
 
 signals:
     void projectLoaded();
@@ -295,6 +301,8 @@ private:
     ProjectsPane *projectsPane = nullptr;
     ProjectChoice *projectChoice = nullptr;
     WorkTimerControl *timerControl = nullptr;
+    NoticeDialogs *noticeDialogs = nullptr;
+    DoublePress *managerEscape = nullptr;
 
     // --- The task creator over the task list (mainform_creator.cpp) ---
     void setUpTicketCreator();
@@ -373,7 +381,6 @@ private:
     void onCommentEditorHeightChanged();
 
     QPointer<DropProperty> priorityDrop;
-    QTimer *doubleEscapeTimer = nullptr;
-    bool doubleEscapePressed = false;
+    DoublePress *commentsEscape = nullptr;
     QTimer *commentsStatusTimer = nullptr;
 };

@@ -37,6 +37,7 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/commandkey.h"
 #include "widgets/delayedpixmap.h"
+#include "widgets/doublepress.h"
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
@@ -86,14 +87,9 @@ bool isOpenableLink(const QUrl &url)
 
 void MainForm::connectCommentsPage()
 {
-    doubleEscapeTimer = new QTimer(this);
-    doubleEscapeTimer->setObjectName(QStringLiteral("doubleEscapeTimer"));
-    doubleEscapeTimer->setSingleShot(true);
-    doubleEscapeTimer->setInterval(doubleEscapeWindowMs);
-    connect(doubleEscapeTimer, &QTimer::timeout, this, [this] {
-        doubleEscapePressed = false;
-        clearCommentsStatus();
-    });
+    commentsEscape = new DoublePress(doubleEscapeWindowMs, this);
+    commentsEscape->window()->setObjectName(QStringLiteral("doubleEscapeTimer"));
+    connect(commentsEscape, &DoublePress::expired, this, &MainForm::clearCommentsStatus);
     commentsStatusTimer = new QTimer(this);
     commentsStatusTimer->setSingleShot(true);
     commentsStatusTimer->setInterval(headerFailureShownMs);
@@ -153,6 +149,12 @@ void MainForm::connectCommentsPage()
             [this] { ui->commentsView->setUpdatesEnabled(true); });
     connect(commentsApi, &CommentsAPI::countCommentsStar, this,
             [this](int count) { commentsStarCount = count; });
+}
+
+void MainForm::setAnimationClock(AnimationClock *clock)
+{
+    commentsEscape->setClock(clock);
+    managerEscape->setClock(clock);
 }
 
 Ticket *MainForm::openTicket() const
@@ -345,16 +347,14 @@ bool MainForm::filterCommentsPageKey(QObject *watched, QEvent *event)
         return isCommandKey(key);
     if (key->key() != Qt::Key_Escape)
         return false;
-    if (doubleEscapePressed) {
-        doubleEscapePressed = false;
-        doubleEscapeTimer->stop();
+    if (commentsEscape->isArmed()) {
+        commentsEscape->reset();
         clearCommentsStatus();
         qDebug() << "Double Esc on ticketsComment";
         onLeaveTicketComments();
     } else if (commentEditorStatusFrame->isHidden()) {
-        doubleEscapePressed = true;
+        commentsEscape->arm();
         showCommentsStatus(tr("Double-ESC to exit"));
-        doubleEscapeTimer->start();
     }
     return false;
 }

@@ -87,7 +87,7 @@ void MainForm::createLists()
     ticketsView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     ticketsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    projectChoice = new ProjectChoice(companies, projects, this);
+    projectChoice = new ProjectChoice(companies, projects, &Globals::instance().formMemory(), this);
     projectChoice->setUserEmail(userEmail);
     projectChoice->setProjectSwitch([this](int id) { setCurrentProject(id); });
 }

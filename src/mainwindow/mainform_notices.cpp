@@ -13,23 +13,15 @@
 #include "entities/requests/commentgetapi.h"
 #include "entities/requests/unreadticketcommentsapi.h"
 #include "entities/userscache.h"
+#include "mainwindow/noticedialogs.h"
 #include "tracking/idledialog.h"
 #include "tracking/timemanager.h"
-#include "widgets/infodialog.h"
 
 #include <QDebug>
 
-namespace {
-
-// At most one of each notice stands at a time.
-QPointer<InfoDialog> overworkDialog;
-QPointer<InfoDialog> wrongClockDialog;
-QPointer<InfoDialog> lostCompanyDialog;
-
-} // namespace
-
 void MainForm::connectNotices()
 {
+    noticeDialogs = new NoticeDialogs(this);
     connect(timeManager, &TimeManager::suspendDetected, this, &MainForm::onSuspendDetected);
     connect(timeManager, &TimeManager::idleTimeout, this, &MainForm::showIdleDialog);
     connect(timeManager, &TimeManager::overworkTimeout, this, &MainForm::showOverworkDialog);
@@ -82,13 +74,7 @@ void MainForm::showIdleDialog(const QDateTime &idleShowTime)
 void MainForm::showOverworkDialog()
 {
     stopTimerAt();
-    if (overworkDialog)
-        return;
-    qInfo() << "MainForm::showOverworkDialog";
-    overworkDialog = new InfoDialog(this);
-    overworkDialog->setText(tr("Timer continuously worked for 8 hours now.\n"
-                               "It has been automatically stopped.\nPlease take some rest."));
-    overworkDialog->show();
+    noticeDialogs->showOverwork();
 }
 
 // The service no longer counts the user among the members of the company the
@@ -102,21 +88,12 @@ void MainForm::stopTimerOfLostCompany()
     qWarning() << "MainForm: the company" << timerCompanyId
                << "of the running timer is no longer the user's; the timer stops";
     stopTimerAt();
-    if (lostCompanyDialog)
-        return;
-    lostCompanyDialog = new InfoDialog(this);
-    lostCompanyDialog->setText(tr("You are no longer a member of the company of the running "
-                                  "timer.\nThe timer has been stopped."));
-    lostCompanyDialog->show();
+    noticeDialogs->showLostCompany();
 }
 
 void MainForm::showTimeIsIncorrectDialog()
 {
-    if (wrongClockDialog)
-        return;
-    wrongClockDialog = new InfoDialog(this);
-    wrongClockDialog->setText(tr("Please check if the time is set correct on this computer."));
-    wrongClockDialog->show();
+    noticeDialogs->showWrongClock();
 }
 
 // The time the computer slept is not tracked.

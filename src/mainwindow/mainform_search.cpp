@@ -18,11 +18,11 @@
 #include "tasks/requests/ticketspagefinderapi.h"
 #include "tasks/ticketsmodel.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/doublepress.h"
 
 #include <QDebug>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -51,11 +51,7 @@ QString unquoted(const QString &text)
     return isQuoted(text) ? text.mid(1, text.size() - 2) : text;
 }
 
-// The unread count the list was last reloaded for.
-int lastCountSeen = 0;
-
-// Set by an Escape on the tag manager page for a short while.
-bool escapePressedOnce = false;
+// How long a second Escape on the tag manager may follow the first.
 constexpr int doubleEscapeMs = 750;
 
 } // namespace
@@ -72,6 +68,7 @@ void MainForm::connectSearch()
         commentsTicketId = -2;
         showNoTicketFoundMessage(ticketInfoApi->number());
     });
+    managerEscape = new DoublePress(doubleEscapeMs, this);
     ui->manageCategoriesPage->installEventFilter(this);
 }
 
@@ -178,6 +175,7 @@ void MainForm::leaveKeywordMode()
 
 void MainForm::updateCounts(int count)
 {
+    int &lastCountSeen = Globals::instance().formMemory().lastCountSeen;
     if (count == lastCountSeen)
         return;
     lastCountSeen = count;
@@ -342,12 +340,11 @@ bool MainForm::filterManageCategoriesKey(QObject *watched, QEvent *event)
     if (watched != ui->manageCategoriesPage || event->type() != QEvent::KeyPress
         || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
         return false;
-    if (!escapePressedOnce) {
-        escapePressedOnce = true;
-        QTimer::singleShot(doubleEscapeMs, this, [] { escapePressedOnce = false; });
+    if (!managerEscape->isArmed()) {
+        managerEscape->arm();
         return false;
     }
-    escapePressedOnce = false;
+    managerEscape->reset();
     qDebug() << "Double Esc on manageCategories";
     if (commentsTicketId < 0)
         onLeaveTicketComments();

@@ -1,5 +1,6 @@
 #include "projectchoice.h"
 
+#include "core/formmemory.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/cachestorage.h"
@@ -15,8 +16,6 @@
 #include <QVariantMap>
 
 namespace {
-
-bool s_projectsSeen = false;
 
 // Settings files may hand numbers back as text; both read as ids.
 QList<int> toIds(const QVariant &value)
@@ -45,21 +44,12 @@ void removeEach(QList<int> &ids, const QList<int> &earlier)
 } // namespace
 
 ProjectChoice::ProjectChoice(EntityCollection *companies, EntityCollection *projects,
-                             QObject *parent)
+                             FormMemory *memory, QObject *parent)
     : QObject(parent)
     , m_companies(companies)
     , m_projects(projects)
+    , m_memory(memory)
 { }
-
-bool ProjectChoice::projectsSeen()
-{
-    return s_projectsSeen;
-}
-
-void ProjectChoice::setProjectsSeen(bool seen)
-{
-    s_projectsSeen = seen;
-}
 
 int ProjectChoice::companyOrFirst(const EntityCollection *companies, int wantedId)
 {
@@ -181,12 +171,12 @@ void ProjectChoice::onProjectsReply(int companyId)
     applyCurrentProject(companyId);
 
     if (count > 1) {
-        s_projectsSeen = true;
+        m_memory->projectsSeen = true;
     } else if (!m_companyProjectsStored && m_companies->constList().size() == 2) {
         if (const Company *current = company(companyId)) {
-            bool leave = !s_projectsSeen;
+            bool leave = !m_memory->projectsSeen;
             if (!current->isMy()) {
-                s_projectsSeen = false;
+                m_memory->projectsSeen = false;
                 leave = true;
             }
             const int other

@@ -9,6 +9,7 @@
 
 class Company;
 class EntityCollection;
+struct FormMemory;
 class QSettings;
 
 // Decides which project the main form shows after a projects reply, notices
@@ -22,7 +23,9 @@ class ProjectChoice : public QObject
     Q_OBJECT
 
 public:
-    ProjectChoice(EntityCollection *companies, EntityCollection *projects,
+    // The memory outlives the choice: its projects flag holds across
+    // sign-ins.
+    ProjectChoice(EntityCollection *companies, EntityCollection *projects, FormMemory *memory,
                   QObject *parent = nullptr);
 
     void setUserEmail(const QString &email) { m_userEmail = email; }
@@ -51,10 +54,6 @@ public:
     // the first company; -1 without companies.
     static int companyOrFirst(const EntityCollection *companies, int wantedId);
 
-    // Set while some projects reply of this process listed a project.
-    static bool projectsSeen();
-    static void setProjectsSeen(bool seen);
-
 signals:
     void projectApplied();
     void noticeRequested(const QStringList &projectNames, const QString &companyName);
@@ -76,6 +75,7 @@ private:
 
     EntityCollection *m_companies;
     EntityCollection *m_projects;
+    FormMemory *m_memory;
     QString m_userEmail;
     std::function<void(int)> m_switchProject;
     bool m_companyProjectsStored = false;

@@ -120,4 +120,8 @@ private:
     bool m_footerHovered = false;
     bool m_nextHovered = false;
     bool m_prevHovered = false;
+    // The last state sent by hoverButtonChanged (0 none, 1 active, 2
+    // inactive) and a star change still on its way.
+    int m_lastButtonHover = 0;
+    bool m_starRequestPending = false;
 };

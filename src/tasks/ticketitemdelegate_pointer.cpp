@@ -18,10 +18,6 @@
 
 namespace {
 
-// One task list exists: its star request and button hover are process-wide.
-bool starRequestPending = false;
-int lastButtonHover = 0;
-
 QRect columnOf(const QRect &row)
 {
     const int width = columnWidth();
@@ -75,8 +71,8 @@ void TicketItemDelegate::pagerEvent(QEvent *event, const QStyleOptionViewItem &o
     const bool active = (state != TicketsModel::FirstPage && inPrev)
         || (state != TicketsModel::LastPage && inNext);
     const int buttonHover = active ? 1 : 2;
-    if (lastButtonHover != buttonHover) {
-        lastButtonHover = buttonHover;
+    if (m_lastButtonHover != buttonHover) {
+        m_lastButtonHover = buttonHover;
         emit hoverButtonChanged(buttonHover);
     }
 
@@ -115,9 +111,9 @@ void TicketItemDelegate::taskEvent(QEvent *event, const QStyleOptionViewItem &op
         m_hoverRow = index.row();
         m_upperHovered = inUpper;
         m_footerHovered = inFooter;
-        if (lastButtonHover != 0) {
+        if (m_lastButtonHover != 0) {
             emit hoverButtonChanged(0);
-            lastButtonHover = 0;
+            m_lastButtonHover = 0;
         }
         emit hoverChanged(m_upperHovered || m_footerHovered);
         // The card left behind goes back to its plain look.
@@ -132,7 +128,7 @@ void TicketItemDelegate::taskEvent(QEvent *event, const QStyleOptionViewItem &op
                      scaledPx(20), scaledPx(20));
     if (star.contains(at)) {
         emit hoverChanged(true);
-        if (press && mouse->button() == Qt::LeftButton && !starRequestPending)
+        if (press && mouse->button() == Qt::LeftButton && !m_starRequestPending)
             toggleStar(index);
         return;
     }
@@ -157,7 +153,7 @@ void TicketItemDelegate::toggleStar(const QModelIndex &index)
         qWarning() << "TicketItemDelegate::editorEvent stared ticket == nullptr, index =" << index;
         return;
     }
-    starRequestPending = true;
+    m_starRequestPending = true;
     auto *api = new TicketChangeStaredAPI(this);
     const int row = index.row();
     connect(api, &BaseAPI::finished, this, [this, api, row] {
@@ -166,6 +162,6 @@ void TicketItemDelegate::toggleStar(const QModelIndex &index)
         api->deleteLater();
     });
     connect(api, &BaseAPI::error, api, &QObject::deleteLater);
-    connect(api, &QObject::destroyed, [] { starRequestPending = false; });
+    connect(api, &QObject::destroyed, this, [this] { m_starRequestPending = false; });
     enqueueApiRequest(api, ticket->id(), !ticket->isStarred());
 }

@@ -16,6 +16,7 @@
 #include "pickers/dropbase.h"
 #include "pickers/pickerlistviews.h"
 #include "tasks/ticketnameeditcompleter.h"
+#include "widgets/animationclock.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/taglabel.h"
 
@@ -23,7 +24,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QWindow>
 
 using namespace FormFixture;
@@ -355,7 +355,7 @@ void TestCommentsPageInput::doubleEscapeFromThePage()
     QCOMPARE(currentPage()->objectName(), QStringLiteral("ticketCommentsPage"));
     // Two in a row leave the page. The pair's window is widened: a loaded
     // machine may take longer than the real one between two synthetic keys.
-    auto *pairWindow = m_window->findChild<QTimer *>(QStringLiteral("doubleEscapeTimer"));
+    auto *pairWindow = m_window->findChild<ClockTimer *>(QStringLiteral("doubleEscapeTimer"));
     QVERIFY(pairWindow);
     pairWindow->setInterval(60000);
     keyThroughWindow(Qt::Key_Escape);

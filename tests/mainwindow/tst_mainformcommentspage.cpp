@@ -4,6 +4,7 @@
 // editor and header kept in place while the comments scroll, when the form
 // is resized or when there are no comments at all, and leaving the page with
 // or without a running timer.
+#include "../widgets/manualclock.h"
 #include "formfixture.h"
 #include "formonservice.h"
 #include "formsession.h"
@@ -45,6 +46,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
@@ -497,36 +499,45 @@ void TestMainFormCommentsPage::doubleEscape_data()
     QTest::addColumn<bool>("leaves");
 
     QTest::newRow("within 750 ms") << 200 << true;
+    QTest::newRow("just before 750 ms") << 749 << true;
+    QTest::newRow("at 750 ms") << 750 << false;
     QTest::newRow("after 750 ms") << 800 << false;
 }
 
+// The pair's window runs on a clock of the test's own, so the gap between
+// the two keys is exact however long the machine takes between them.
 void TestMainFormCommentsPage::doubleEscape()
 {
     QFETCH(int, gapMs);
     QFETCH(bool, leaves);
 
+    ManualClock clock;
+    m_form->setAnimationClock(&clock);
+    const auto unset = qScopeGuard([this] { m_form->setAnimationClock(nullptr); });
     openTask(301);
     QWidget *page = currentPage();
     auto *strip = find<QLabel>("commentEditorStatusFrame");
     auto *text = find<QLabel>("commentEditorStatusLabel");
-    QElapsedTimer clock;
-    clock.start();
     QTest::keyClick(page, Qt::Key_Escape);
     QVERIFY(strip->isVisible());
     QCOMPARE(text->text(), QStringLiteral("Double-ESC to exit"));
-    QTest::qWait(gapMs);
-    if (leaves)
-        QVERIFY2(clock.elapsed() < 750, "the second Escape came too late");
+    clock.advance(gapMs);
+    QCOMPARE(strip->isVisible(), leaves);
     QTest::keyClick(page, Qt::Key_Escape);
     if (leaves) {
         QCOMPARE(currentPage()->objectName(), QStringLiteral("ticketsListPage"));
+        QVERIFY(strip->isHidden());
         return;
     }
-    // The hint came again; the page stays, and the hint goes after a while.
+    // The hint came again; the page stays, and the hint goes after the
+    // window.
     QCOMPARE(currentPage(), page);
     QVERIFY(strip->isVisible());
     QCOMPARE(text->text(), QStringLiteral("Double-ESC to exit"));
-    QTRY_VERIFY_WITH_TIMEOUT(strip->isHidden(), 1500);
+    clock.advance(749);
+    QVERIFY(strip->isVisible());
+    clock.advance(1);
+    QVERIFY(strip->isHidden());
     QCOMPARE(currentPage(), page);
     QCOMPARE(text->text(), QString());
 }

@@ -1,3 +1,4 @@
+#include "../widgets/manualclock.h"
 #include "formfixture.h"
 #include "formsession.h"
 #include "logcapture.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QUuid>
@@ -489,17 +491,21 @@ void TestMainFormSearch::noTicketsMessage()
 // One Escape on the tag manager does nothing; two within 750 ms go back.
 void TestMainFormSearch::doubleEscapeOnTagManager()
 {
+    ManualClock clock;
+    m_form->setAnimationClock(&clock);
+    const auto unset = qScopeGuard([this] { m_form->setAnimationClock(nullptr); });
     showProject(203);
     auto *stack = find<QStackedWidget>("ticketsStackedWidget");
     QWidget *manager = find<QWidget>("manageCategoriesPage");
     stack->setCurrentWidget(manager);
     QTest::keyClick(manager, Qt::Key_Escape);
     QCOMPARE(stack->currentWidget(), manager);
-    QTest::qWait(800);
+    clock.advance(750);
     QTest::keyClick(manager, Qt::Key_Escape);
     QCOMPARE(stack->currentWidget(), manager);
+    // A first press again: its window starts anew, whole.
     LogCapture log;
-    QTest::qWait(300);
+    clock.advance(749);
     QTest::keyClick(manager, Qt::Key_Escape);
     QVERIFY(log.contains("Double Esc on manageCategories"));
     // No task open: the list.

@@ -1,4 +1,5 @@
 #include "api/authitems.h"
+#include "core/formmemory.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/cachestorage.h"
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<EntityCollection> m_companies;
     std::unique_ptr<EntityCollection> m_projects;
     std::unique_ptr<ProjectChoice> m_choice;
+    FormMemory m_memory;
     QList<int> m_switched; // the ids handed to the form's project switch
 };
 
@@ -122,13 +124,13 @@ void TestProjectChoice::init()
     QSettings().clear();
     CacheStorage::instance().removeData(CacheStorage::Projects, QString::number(kTheirs));
     CacheStorage::instance().removeData(CacheStorage::Projects, QString::number(kOwn));
-    ProjectChoice::setProjectsSeen(false);
+    m_memory = FormMemory();
     setOwner(false);
     m_switched.clear();
     m_companies = std::make_unique<EntityCollection>(newCompany);
     m_companies->setFromJsonArray(companiesJson(1));
     m_projects = std::make_unique<EntityCollectionWithAll>(newProject);
-    m_choice = std::make_unique<ProjectChoice>(m_companies.get(), m_projects.get());
+    m_choice = std::make_unique<ProjectChoice>(m_companies.get(), m_projects.get(), &m_memory);
     m_choice->setUserEmail(kUser);
     m_choice->setProjectSwitch([this](int id) { m_switched.append(id); });
 }
@@ -237,18 +239,18 @@ void TestProjectChoice::twoCompanies()
     QFETCH(int, switchTo);
     QFETCH(bool, seenAfter);
     m_companies->setFromJsonArray(companiesJson(2));
-    ProjectChoice::setProjectsSeen(seenBefore);
+    m_memory.projectsSeen = seenBefore;
     QSignalSpy switches(m_choice.get(), &ProjectChoice::companySwitchRequested);
     reply(company, IdList(), -1);
     QCOMPARE(switches.count(), switchTo == -1 ? 0 : 1);
     if (switchTo != -1)
         QCOMPARE(switches.first().first().toInt(), switchTo);
-    QCOMPARE(ProjectChoice::projectsSeen(), seenAfter);
+    QCOMPARE(m_memory.projectsSeen, seenAfter);
 
     // A company with projects marks them seen and never switches.
     reply(company, IdList {11}, -1);
     QCOMPARE(switches.count(), switchTo == -1 ? 0 : 1);
-    QVERIFY(ProjectChoice::projectsSeen());
+    QVERIFY(m_memory.projectsSeen);
 }
 
 // The form answers each switch with the projects reply of the other
@@ -278,7 +280,7 @@ void TestProjectChoice::switchesFollowed()
     QFETCH(IdList, ownProjects);
     QFETCH(IdList, switches);
     m_companies->setFromJsonArray(companiesJson(2));
-    ProjectChoice::setProjectsSeen(seenBefore);
+    m_memory.projectsSeen = seenBefore;
     const auto projectsOf = [&](int company) {
         return company == kOwn ? ownProjects : theirProjects;
     };

@@ -30,6 +30,7 @@ private slots:
     void starToggles();
     void pager();
     void hostRowsAndScrollingIgnored();
+    void eachListKeepsItsOwnState();
 
 private:
     bool load(const Filters &filters, int page = 1);
@@ -276,6 +277,42 @@ void TestTicketRowPointer::hostRowsAndScrollingIgnored()
     m_now += HoveringListView::ScrollingMs;
     send(QEvent::MouseButtonPress, at);
     QCOMPARE(enter.count(), 1);
+}
+
+// The list of the next sign-in gets a delegate of its own: what the last
+// one left (a pager arrow hovered, a star change on its way) must not hold
+// it back.
+void TestTicketRowPointer::eachListKeepsItsOwnState()
+{
+    QVERIFY(load({{"id_project", "203"}}));
+    const QRect pager = pagerRect();
+    const QRect column((pager.left() + pager.right()) / 2 - (columnWidth() - 1) / 2, pager.top(),
+                       columnWidth(), pager.height());
+    const QPoint next(column.right() - scaledPx(50),
+                      pager.top() + pager.height() / 2 + scaledPx(20));
+    const QRect box = card(0);
+    const QPoint star(box.right() + scaledPx(10) + scaledPx(10), box.top() + scaledPx(13));
+
+    QSignalSpy firstButtons(m_delegate, &TicketItemDelegate::hoverButtonChanged);
+    send(QEvent::MouseMove, next);
+    QCOMPARE(firstButtons.last().at(0).toInt(), 1);
+    m_service.clearRequests();
+    QVERIFY(m_service.script(
+        QJsonObject {{"path", "/issues/starred"}, {"pass", true}, {"delayMs", 2000}}));
+    send(QEvent::MouseMove, star);
+    send(QEvent::MouseButtonPress, star);
+    QTRY_COMPARE(m_service.requests().size(), 1);
+
+    // The first list's star change is still on its way.
+    auto *second = new TicketItemDelegate(m_view);
+    m_view->setItemDelegate(second);
+    QSignalSpy buttons(second, &TicketItemDelegate::hoverButtonChanged);
+    send(QEvent::MouseMove, next);
+    QCOMPARE(buttons.count(), 1);
+    QCOMPARE(buttons.last().at(0).toInt(), 1);
+    send(QEvent::MouseMove, star);
+    send(QEvent::MouseButtonPress, star);
+    QTRY_COMPARE(m_service.requests().size(), 2);
 }
 
 QTEST_MAIN(TestTicketRowPointer)
