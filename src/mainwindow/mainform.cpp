@@ -20,6 +20,7 @@
 #include "entities/requests/unreadticketcommentsapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "mainwindow/sessioncache.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tasks/hintwidget.h"
 #include "tasks/projectsmodel.h"
@@ -100,6 +101,10 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     ticketsApi->setSmallPage(true);
 
     ui->setupUi(this);
+    sessionCache = std::make_unique<SessionCache>(
+        companies, projects, tickets, &taskManager, ui->ticketFilter, ui->assigneeFilter, [this] {
+            return SessionCache::Shown {currentCompanyId, currentProjectId, ticketsListMode == 1};
+        });
     applyAppearance();
     createLists();
     connectLists();
@@ -431,7 +436,7 @@ void MainForm::loadCachedData()
     restoreFilterIndexes();
     restoreProjects();
     restoreTickets();
-    taskManager.fromVariant(CacheStorage::instance().getData(CacheStorage::TaskRegistry));
+    sessionCache->restoreTaskRegistry();
     qInfo() << "MainForm: cached data loaded in" << loading.elapsed() << "ms";
 }
 
@@ -441,55 +446,30 @@ void MainForm::storeAllCaches()
     storeCompanies();
     storeProjects();
     storeTickets();
-    CacheStorage::instance().saveDataAsync(CacheStorage::TaskRegistry, taskManager.toVariant());
+    sessionCache->storeTaskRegistry();
 }
 
 void MainForm::restoreSession()
 {
-    CacheStorage &cache = CacheStorage::instance();
-    Options *options = Globals::instance().options();
-    const QString companyUid = cache.getData(CacheStorage::CompanyUid).toString();
-    if (!companyUid.isEmpty())
-        options->setCompanyId(companyUid);
-    options->setTimezoneOffset(cache.getData(CacheStorage::TimezoneOffset).toInt());
-    restoreCurrentUser();
+    sessionCache->restoreSession();
 }
 
 void MainForm::restoreCurrentUser()
 {
-    Options *options = Globals::instance().options();
-    const QVariant stored
-        = CacheStorage::instance().getData(CacheStorage::SignedInUser, options->companyId());
-    User scratch;
-    scratch.fromVariant(stored);
-    if (!scratch.email().isEmpty())
-        options->currentUser().fromVariant(stored);
+    sessionCache->restoreCurrentUser();
 }
 
 void MainForm::restoreFilterIndexes()
 {
-    CacheStorage &cache = CacheStorage::instance();
-    const QString company = QString::number(currentCompanyId);
-    bool ok = false;
-    const int state = cache.getData(CacheStorage::TaskStateFilter, company).toInt(&ok);
-    ui->ticketFilter->setCurrentIndex(ok ? state : 1);
-    const int assignee = cache.getData(CacheStorage::AssigneeFilter, company).toInt(&ok);
-    ui->assigneeFilter->setCurrentIndex(ok ? assignee : 0);
+    sessionCache->restoreFilterIndexes();
 }
 
 void MainForm::storeSession()
 {
-    CacheStorage &cache = CacheStorage::instance();
-    Options *options = Globals::instance().options();
-    cache.saveDataAsync(CacheStorage::CompanyUid, options->companyId());
-    cache.saveDataAsync(CacheStorage::TimezoneOffset, options->timezoneOffset());
-    storeCurrentUser();
+    sessionCache->storeSession();
 }
 
 void MainForm::storeCurrentUser()
 {
-    const User &user = Globals::instance().options()->currentUser();
-    if (!user.companyUid().isEmpty())
-        CacheStorage::instance().saveDataAsync(CacheStorage::SignedInUser, user.toVariant(),
-                                               user.companyUid());
+    sessionCache->storeCurrentUser();
 }

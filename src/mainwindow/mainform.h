@@ -40,6 +40,7 @@ class ProjectsAPI;
 class ProjectsModel;
 class ProjectsModelProxy;
 class ProjectsPane;
+class SessionCache;
 class QLabel;
 class QModelIndex;
 class Ticket;
@@ -302,6 +303,7 @@ private:
     ProjectChoice *projectChoice = nullptr;
     WorkTimerControl *timerControl = nullptr;
     NoticeDialogs *noticeDialogs = nullptr;
+    std::unique_ptr<SessionCache> sessionCache;
     DoublePress *managerEscape = nullptr;
 
     // --- The task creator over the task list (mainform_creator.cpp) ---

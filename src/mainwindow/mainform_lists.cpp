@@ -24,6 +24,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/projectchoice.h"
 #include "mainwindow/projectspane.h"
+#include "mainwindow/sessioncache.h"
 #include "settings/settingsform.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/hoveringlistview.h"
@@ -524,67 +525,45 @@ void MainForm::setTicketToTaskBar(const Ticket *ticket)
 
 QString MainForm::ticketsCacheKey() const
 {
-    return QStringLiteral("%1|%2|%3|%4")
-        .arg(currentCompanyId)
-        .arg(currentProjectId)
-        .arg(ui->ticketFilter->currentIndex())
-        .arg(ui->assigneeFilter->currentIndex());
+    return sessionCache->ticketsCacheKey();
 }
 
 void MainForm::storeCompanies()
 {
-    CacheStorage::instance().saveDataAsync(CacheStorage::Companies, companies->toVariant());
+    sessionCache->storeCompanies();
 }
 
 void MainForm::restoreCompanies()
 {
-    companies->fromVariant(CacheStorage::instance().getData(CacheStorage::Companies));
+    sessionCache->restoreCompanies();
     setCurrentCompanyInGui(companies->currentId());
 }
 
 void MainForm::storeProjects()
 {
-    if (currentCompanyId == -1)
-        return;
-    CacheStorage::instance().saveDataAsync(CacheStorage::Projects, projects->toVariant(),
-                                           projects->cacheKey());
+    sessionCache->storeProjects();
 }
 
 void MainForm::restoreProjects()
 {
-    if (currentCompanyId == -1)
-        return;
-    projects->fromVariant(CacheStorage::instance().getData(CacheStorage::Projects,
-                                                           QString::number(currentCompanyId)));
-    setCurrentProjectInGui(projects->currentId());
+    if (sessionCache->restoreProjects())
+        setCurrentProjectInGui(projects->currentId());
 }
 
 void MainForm::storeTickets()
 {
-    if (currentCompanyId == -1 || ticketsListMode == 1)
-        return;
-    CacheStorage::instance().saveDataAsync(CacheStorage::Tasks, tickets->toVariant(),
-                                           tickets->cacheKey());
+    sessionCache->storeTickets();
 }
 
 void MainForm::restoreTickets()
 {
-    if (currentCompanyId == -1 || ticketsListMode == 1)
-        return;
-    const QString key = ticketsCacheKey();
-    tickets->fromVariant(CacheStorage::instance().getData(CacheStorage::Tasks, key));
-    qInfo().noquote() << QStringLiteral("MainForm: cached tasks shown for %1: %2")
-                             .arg(key)
-                             .arg(tickets->constList().size());
-    selectTicketByCurrentTask();
+    if (sessionCache->restoreTickets())
+        selectTicketByCurrentTask();
 }
 
 void MainForm::storeFilterIndexes()
 {
-    CacheStorage &cache = CacheStorage::instance();
-    const QString company = QString::number(currentCompanyId);
-    cache.saveDataAsync(CacheStorage::TaskStateFilter, ui->ticketFilter->currentIndex(), company);
-    cache.saveDataAsync(CacheStorage::AssigneeFilter, ui->assigneeFilter->currentIndex(), company);
+    sessionCache->storeFilterIndexes();
 }
 
 // --- Account buttons -----------------------------------------------------------
