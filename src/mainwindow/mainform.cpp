@@ -21,6 +21,7 @@
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "mainwindow/sessioncache.h"
+#include "mainwindow/tagscontroller.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tasks/hintwidget.h"
 #include "tasks/projectsmodel.h"
@@ -106,6 +107,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
             return SessionCache::Shown {currentCompanyId, currentProjectId, ticketsListMode == 1};
         });
     applyAppearance();
+    createTags();
     createLists();
     connectLists();
     connectSearch();
@@ -141,14 +143,13 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     globals.setCommentsControlBar(ui->commentsControlBarWidget);
     selectFirstProjectPending = true;
     connect(this, &MainForm::projectLoaded, this, &MainForm::onProjectLoaded);
-    connectTags();
-    installTagFilters();
+    tags->connectPage();
     ui->ticketsWidget->createShadows();
 }
 
 MainForm::~MainForm()
 {
-    removeTagFilters();
+    tags->removeFilters();
     // Hidden while its parts still exist: the hide events of a form that is
     // shown would otherwise reach its handlers after the widgets are gone.
     hide();
@@ -160,6 +161,9 @@ MainForm::~MainForm()
     delete timeSpent;
     delete timeManager;
     CacheStorage::instance().close();
+    // The parts that watch the form's widgets and read its widget table go
+    // before the table does.
+    delete tags;
     delete ui;
 }
 

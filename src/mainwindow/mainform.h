@@ -46,6 +46,7 @@ class QModelIndex;
 class Ticket;
 class TicketInfoAPI;
 class TicketCreator;
+class TagsController;
 class TicketItemDelegate;
 class TicketsAPI;
 class TicketsPageFinderAPI;
@@ -215,7 +216,6 @@ private:
     void findPendingTicketPage();
     void onPageFinderReply(TicketsPageFinderAPI *finder);
     void onTicketLookedUp(TicketInfoAPI *lookup, bool followProject);
-    bool filterManageCategoriesKey(QObject *watched, QEvent *event);
     void onInstantScreenRequest();
     void onNewIssueComment(qint64 idComment, qint64 idIssue);
     void onCompanyPicked(int row, bool isCurrent);
@@ -283,9 +283,6 @@ private:
     QPointer<QWidget> settingsPage;
     int priorityRow = 0;
     int commentsStarCount = 0;
-    QStringList categoryNames;
-    QList<int> categoryIds;
-    QList<int> categoryUses;
     bool companyChosenByUser = false;
     bool selectFirstProjectPending = false;
     int commentsProjectId = -1;
@@ -304,7 +301,7 @@ private:
     WorkTimerControl *timerControl = nullptr;
     NoticeDialogs *noticeDialogs = nullptr;
     std::unique_ptr<SessionCache> sessionCache;
-    DoublePress *managerEscape = nullptr;
+    TagsController *tags = nullptr;
 
     // --- The task creator over the task list (mainform_creator.cpp) ---
     void setUpTicketCreator();
@@ -321,26 +318,7 @@ public slots:
     void onReturnFromManageCategories(int id);
 
 private:
-    void connectTags();
-    void installTagFilters();
-    void removeTagFilters();
-    // The project whose tags are listed: the selected one, else the open
-    // task's; -1 with neither.
-    int tagRequestProject() const;
-    // The ids, in decimal, of the listed tags at those positions; positions
-    // outside the list are left out.
-    QStringList categoryIdsAt(const QList<int> &positions) const;
-    // Lists the tags again in the tag manager's mode.
-    std::function<void(BaseAPI *)> followManagerChange();
-    void sendTicketCategory(int categoryId);
-    void addTypedTag();
-    void setTagFromCompletion(const QString &text);
-    void removeTicketTag();
-    void showNumberOrAddTag();
-    void onNameFieldFocusIn();
-    void onNameFieldFocusOut();
-
-    QList<QPointer<QObject>> tagFilters;
+    void createTags();
 
     // --- The task comments page (mainform_comments.cpp) ---
 public slots:

@@ -28,6 +28,7 @@
 #include "gallery/displayvideo.h"
 #include "mainwindow/mainformrequests.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/tagscontroller.h"
 #include "pickers/comboboxassignmodel.h"
 #include "pickers/dropbase.h"
 #include "platform/media/mediaplayer.h"
@@ -154,7 +155,7 @@ void MainForm::connectCommentsPage()
 void MainForm::setAnimationClock(AnimationClock *clock)
 {
     commentsEscape->setClock(clock);
-    managerEscape->setClock(clock);
+    tags->setClock(clock);
 }
 
 Ticket *MainForm::openTicket() const

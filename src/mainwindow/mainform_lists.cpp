@@ -25,6 +25,7 @@
 #include "mainwindow/projectchoice.h"
 #include "mainwindow/projectspane.h"
 #include "mainwindow/sessioncache.h"
+#include "mainwindow/tagscontroller.h"
 #include "settings/settingsform.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/hoveringlistview.h"
@@ -291,9 +292,7 @@ void MainForm::setCurrentProjectInGui(int projectId)
     restoreTickets();
     updateTickets();
     emit currentProjectChanged(id);
-    categoryNames.clear();
-    categoryIds.clear();
-    categoryUses.clear();
+    tags->forgetTags();
     updateTicketCreatorProject();
     onUpdateCategory(0);
 }

@@ -18,7 +18,6 @@
 #include "tasks/requests/ticketspagefinderapi.h"
 #include "tasks/ticketsmodel.h"
 #include "widgets/clickablelabel.h"
-#include "widgets/doublepress.h"
 
 #include <QDebug>
 #include <QKeyEvent>
@@ -51,9 +50,6 @@ QString unquoted(const QString &text)
     return isQuoted(text) ? text.mid(1, text.size() - 2) : text;
 }
 
-// How long a second Escape on the tag manager may follow the first.
-constexpr int doubleEscapeMs = 750;
-
 } // namespace
 
 void MainForm::connectSearch()
@@ -68,8 +64,6 @@ void MainForm::connectSearch()
         commentsTicketId = -2;
         showNoTicketFoundMessage(ticketInfoApi->number());
     });
-    managerEscape = new DoublePress(doubleEscapeMs, this);
-    ui->manageCategoriesPage->installEventFilter(this);
 }
 
 // --- The list request ----------------------------------------------------------
@@ -329,26 +323,4 @@ void MainForm::findPagesByTicket(std::unique_ptr<Ticket> ticket)
     pendingTicketId = ticket->id();
     pendingPageFound = false;
     updateTickets();
-}
-
-// --- The tag manager page ------------------------------------------------------
-
-// Two Escapes within a moment leave the tag manager: back to the open task,
-// or to the list. The key always goes on to the page.
-bool MainForm::filterManageCategoriesKey(QObject *watched, QEvent *event)
-{
-    if (watched != ui->manageCategoriesPage || event->type() != QEvent::KeyPress
-        || static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
-        return false;
-    if (!managerEscape->isArmed()) {
-        managerEscape->arm();
-        return false;
-    }
-    managerEscape->reset();
-    qDebug() << "Double Esc on manageCategories";
-    if (commentsTicketId < 0)
-        onLeaveTicketComments();
-    else
-        onEnterTicketCommentsById(commentsTicketId);
-    return false;
 }

@@ -223,8 +223,7 @@ void MainForm::onTicketsPageChanged()
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (filterManageCategoriesKey(watched, event) || filterCommentsPageKey(watched, event)
-        || paintHeaderMark(watched, event))
+    if (filterCommentsPageKey(watched, event) || paintHeaderMark(watched, event))
         return true;
     if (type == QEvent::Show || type == QEvent::Hide) {
         QWidget *page = ui->ticketsStackedWidget->currentWidget();
