@@ -20,6 +20,7 @@
 #include "entities/requests/unreadticketcommentsapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "mainwindow/commentspage.h"
 #include "mainwindow/sessioncache.h"
 #include "mainwindow/tagscontroller.h"
 #include "platform/iconfont/iconfontkit.h"
@@ -139,7 +140,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     updateStartStopActionName();
     syncCurrentTaskAndTimers();
     setUpCommentsPage();
-    connectCommentsPage();
+    commentsPage->connectPage();
     globals.setCommentsControlBar(ui->commentsControlBarWidget);
     selectFirstProjectPending = true;
     connect(this, &MainForm::projectLoaded, this, &MainForm::onProjectLoaded);
@@ -163,6 +164,7 @@ MainForm::~MainForm()
     CacheStorage::instance().close();
     // The parts that watch the form's widgets and read its widget table go
     // before the table does.
+    delete commentsPage;
     delete tags;
     delete ui;
 }
@@ -349,25 +351,12 @@ void MainForm::setUpCommentsPage()
     editor->setFixedWidth(columnWidth());
     floatOverCommentsView(editor, editor->sizeHint());
 
-    setUpCommentEditorStatus();
+    createCommentsPage();
+    setUpCommentEditor();
 }
 
-void MainForm::setUpCommentEditorStatus()
+void MainForm::setUpCommentEditor()
 {
-    commentEditorStatusFrame = new QLabel(ui->ticketCommentsPage);
-    commentEditorStatusFrame->setObjectName(QStringLiteral("commentEditorStatusFrame"));
-    auto *layout = new QHBoxLayout(commentEditorStatusFrame);
-    layout->setContentsMargins(0, px2, 0, px2);
-    commentEditorStatusLabel = new QLabel(commentEditorStatusFrame);
-    commentEditorStatusLabel->setObjectName(QStringLiteral("commentEditorStatusLabel"));
-    layout->addWidget(commentEditorStatusLabel, 0, Qt::AlignHCenter);
-    commentEditorStatusFrame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    commentEditorStatusFrame->setFixedHeight(commentEditorStatusLabel->sizeHint().height()
-                                             + 2 * px2);
-    commentEditorStatusFrame->hide();
-    // Service messages are shown as written.
-    commentEditorStatusLabel->setTextFormat(Qt::PlainText);
-
     CommentEditor *editor = ui->commentEditor;
     Globals::instance().setCommentEditor(editor);
     // Hovering the send button offers the two keys that may send.
@@ -381,7 +370,7 @@ void MainForm::setUpCommentEditorStatus()
         owned->setParent(nullptr);
         if (Ticket *ticket = Globals::instance().ticketById(owned->id()))
             ticket->fromVariant(owned->toVariant());
-        if (isCommentsPageCurrent() && owned->id() == commentsTicketId)
+        if (commentsPage->isCurrent() && owned->id() == commentsTicketId)
             findPagesByTicket(std::move(owned));
     });
 }

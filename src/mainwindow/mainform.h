@@ -28,6 +28,7 @@ class TicketChangePriorityAPI;
 class CommentsAPI;
 class Company;
 class CommentsModel;
+class CommentsPage;
 class CurrentTaskBar;
 class EntityCollection;
 class IconItemDelegate;
@@ -225,7 +226,7 @@ private:
 
     void applyAppearance();
     void setUpCommentsPage();
-    void setUpCommentEditorStatus();
+    void setUpCommentEditor();
     void floatOverCommentsView(QWidget *widget, const QSize &size);
     void setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth);
 
@@ -271,8 +272,6 @@ private:
     int pendingTicketId = -1;
     QString userEmail;
     int ticketsListMode = 0;
-    QLabel *commentEditorStatusFrame = nullptr;
-    QLabel *commentEditorStatusLabel = nullptr;
     int commentsTicketId = -1;
     UnreadTicketCommentsAPI *unreadTicketCommentsApi = nullptr;
     NewEventAPI *newEventApi = nullptr;
@@ -281,8 +280,6 @@ private:
     CommentsModel *commentsModel = nullptr;
     CommentItemCacheDelegate *commentsDelegate = nullptr;
     QPointer<QWidget> settingsPage;
-    int priorityRow = 0;
-    int commentsStarCount = 0;
     bool companyChosenByUser = false;
     bool selectFirstProjectPending = false;
     int commentsProjectId = -1;
@@ -325,42 +322,7 @@ public slots:
     void updateCommentEditorStatusGeometry();
 
 private:
-    void connectCommentsPage();
-    // The task whose comments are open, when the hub has it.
-    Ticket *openTicket() const;
-    bool isCommentsPageCurrent() const;
-    void setStarGlyph(bool starred);
-    void setBugPicture(bool bug);
-    void setPriorityPicture(int index);
-    bool paintHeaderMark(QObject *watched, QEvent *event);
-    void sendTicketStar(bool starred);
-    void toggleTicketBug();
-    void togglePriorityDrop();
-    // Row of the priority pop-up: 0 is the highest priority.
-    void sendTicketPriority(int row);
-    void onTicketPriorityReply(TicketChangePriorityAPI *api, int weight);
-    void renameTicket();
-    // Shows a refused or failed change's message in the status strip for a
-    // while.
-    std::function<void(BaseAPI *)> headerFailureHandler();
-    bool filterCommentsPageKey(QObject *watched, QEvent *event);
-    void showCommentsStatus(const QString &status);
-    void clearCommentsStatus();
-    void onCommentsLoaded();
-    void readComment(const CommentItem &item);
-    void starCommentSection(const CommentItem &item);
-    void replyToComment(const CommentItem &item);
-    void openCommentContent(const CommentItem &item);
-    void openCommentVideo(const CommentItem &item);
-    void openCommentLink(const QString &url);
-    int lastCommentRowTop() const;
-    void moveCommentEditorTo(int y);
-    void placeCommentsOverlays();
-    void placeOverlaysOfEmptyThread();
-    void centreCommentsOverlays();
-    void onCommentEditorHeightChanged();
+    void createCommentsPage();
 
-    QPointer<DropProperty> priorityDrop;
-    DoublePress *commentsEscape = nullptr;
-    QTimer *commentsStatusTimer = nullptr;
+    CommentsPage *commentsPage = nullptr;
 };

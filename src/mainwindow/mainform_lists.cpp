@@ -21,6 +21,7 @@
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
+#include "mainwindow/commentspage.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/projectchoice.h"
 #include "mainwindow/projectspane.h"
@@ -438,12 +439,12 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     ui->star->setFixedSize(markSize);
     ui->star->setBackgroundColor(Qt::transparent);
     ui->star->setFont(glyphFont);
-    setStarGlyph(ticket->isStarred());
+    commentsPage->setStarGlyph(ticket->isStarred());
     ui->star->setHoverTextColor(QColor(0xc4, 0x45, 0x12));
 
     ui->bug->setFixedSize(markSize);
     ui->bug->setBackgroundColor(Qt::transparent);
-    setBugPicture(ticket->isBug());
+    commentsPage->setBugPicture(ticket->isBug());
 
     int priority = ticket->priorityIndex();
     if (priority < 1) {
@@ -454,7 +455,7 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     }
     ui->priorityLabel->setFixedSize(markSize);
     ui->priorityLabel->setBackgroundColor(Qt::transparent);
-    setPriorityPicture(priority);
+    commentsPage->setPriorityPicture(priority);
 
     if (!socketConnected()) {
         // Offline nothing is read, so the page keeps what it showed.
@@ -462,7 +463,7 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
         currentTaskBar->updateSpentTimes();
         return;
     }
-    priorityRow = 8 - priority;
+    commentsPage->setPriorityRow(8 - priority);
     const bool owner = Globals::instance().options()->currentUser().isOwner();
     ui->tag->setEnabled(owner);
     ui->bug->setEnabled(owner);

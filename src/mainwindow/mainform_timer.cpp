@@ -223,8 +223,6 @@ void MainForm::onTicketsPageChanged()
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (filterCommentsPageKey(watched, event) || paintHeaderMark(watched, event))
-        return true;
     if (type == QEvent::Show || type == QEvent::Hide) {
         QWidget *page = ui->ticketsStackedWidget->currentWidget();
         if ((watched == ui->ticketsListView->verticalScrollBar() && page == ui->ticketsListPage)
@@ -232,8 +230,6 @@ bool MainForm::eventFilter(QObject *watched, QEvent *event)
             alignTaskBar();
     } else if (type == QEvent::Paint && watched == ui->projectsListView->viewport()) {
         projectsPane->selectCurrentProjectRow(currentProjectId);
-    } else if (type == QEvent::Resize && watched == ui->commentsView->viewport()) {
-        centreCommentsOverlays();
     }
     return QWidget::eventFilter(watched, event);
 }
