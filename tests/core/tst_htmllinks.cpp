@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 
 class TestHtmlLinksAndLastFolder : public QObject
 {
@@ -13,6 +15,8 @@ class TestHtmlLinksAndLastFolder : public QObject
 private slots:
     void links_data();
     void links();
+    void linksFoundWhereRecorded_data();
+    void linksFoundWhereRecorded();
     void lastFolder();
     void damagedLastFolderKeepsValue();
     void hubKeepsLinksPerItem();
@@ -48,6 +52,17 @@ void TestHtmlLinksAndLastFolder::links_data()
         << "<!-- <a href=\"https://evil.example/\">x</a> -->y" << Expected {};
     QTest::newRow("entities count as one")
         << "a&amp;b <a href=\"u\">t</a>" << Expected {{4, "u", "t", false}};
+    // The blank the anchor starts with collapses into the one before it.
+    QTest::newRow("blank at the start of an anchor")
+        << "see <a href=\"u\"> Tom</a> and <a href=\"v\">Jim</a>"
+        << Expected {{4, "u", " Tom", false}, {12, "v", "Jim", false}};
+    QTest::newRow("characters of two, three and four bytes")
+        << QString::fromUtf8("\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80 <a href=\"u\">t</a> "
+                             "\xc3\xbc<a href=\"v\">w</a>")
+        << Expected {{5, "u", "t", false}, {8, "v", "w", false}};
+    QTest::newRow("private-use characters in the text")
+        << QString("\ue000&#xe001; <a href=\"u\">t</a> \ue002<a href=\"v\">w</a>")
+        << Expected {{3, "u", "t", false}, {6, "v", "w", false}};
 }
 
 void TestHtmlLinksAndLastFolder::links()
@@ -63,6 +78,43 @@ void TestHtmlLinksAndLastFolder::links()
         QCOMPARE(link.text, text);
         QCOMPARE(link.hasClass, hasClass);
         QVERIFY(link.rects.isEmpty());
+    }
+}
+
+void TestHtmlLinksAndLastFolder::linksFoundWhereRecorded_data()
+{
+    QTest::addColumn<QString>("html");
+    QString paragraphs;
+    QString list = "<ul>";
+    for (int i = 0; i < 150; ++i) {
+        paragraphs += QString("<p>%1 <a href=\"https://p.test/%1\">page %1</a>,  and "
+                              "<b>more</b></p>")
+                          .arg(i);
+        list += QString("<li> <a href=\"https://l.test/%1\"> item %1</a> </li>").arg(i);
+    }
+    QTest::newRow("150 links in paragraphs") << paragraphs;
+    QTest::newRow("150 links in list items") << list + "</ul>";
+    QTest::newRow("blanks around links")
+        << "a  <a href=\"u\">  b</a>  <a href=\"v\">b</a><br> <a href=\"w\">\n b</a>";
+    QTest::newRow("lone surrogate before links")
+        << QString("a") + QChar(0xd800) + " <a href=\"u\">b</a> \u00e9 <a href=\"v\">c</a>";
+    QTest::newRow("link in a table") << "<table><tr><td>x</td><td> <a href=\"u\">y</a></td></tr>"
+                                        "</table> <a href=\"v\">y</a>";
+}
+
+// Each link's text is where its record says it starts in the rendered
+// document, whatever blanks, blocks and other links come before it.
+void TestHtmlLinksAndLastFolder::linksFoundWhereRecorded()
+{
+    QFETCH(QString, html);
+    const HtmlLinkPositions links = splitHtmlLinks(html);
+    QTextDocument document;
+    document.setHtml(html);
+    QCOMPARE(links.size(), html.count("<a "));
+    for (auto it = links.cbegin(); it != links.cend(); ++it) {
+        const QTextCursor found = findLinkText(document, it.key(), it.value());
+        QVERIFY2(!found.isNull(), qPrintable(it.value().url));
+        QCOMPARE(found.selectionStart(), it.key());
     }
 }
 

@@ -267,6 +267,16 @@ int HtmlNode::sourceOffset() const
     return QString::fromUtf8(source.constData(), int(span.start)).size();
 }
 
+int HtmlNode::sourceByteOffset() const
+{
+    if (!m_node)
+        return -1;
+    const Span span = sourceSpan(m_node);
+    if (span.start < 0 || span.start > m_document->utf8.size())
+        return -1;
+    return int(span.start);
+}
+
 HtmlDocument HtmlDocument::parse(const QString &html)
 {
     HtmlDocument document;

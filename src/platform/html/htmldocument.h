@@ -52,6 +52,9 @@ public:
     // Where outerHtml() starts in the parsed text, in UTF-16 code units; -1
     // when nothing of the node was written.
     int sourceOffset() const;
+    // The same in bytes of the parsed text's UTF-8 form: found without
+    // decoding what comes before it.
+    int sourceByteOffset() const;
 
 private:
     friend class HtmlDocument;
