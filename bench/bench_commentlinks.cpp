@@ -5,13 +5,16 @@
 // width, on the GUI thread as the comments page does it. The peer in the
 // same run is a comment of the same length without a single address. "ms"
 // is the time of one comment: the window stands still that long; "rows ms"
-// the part of it that makes the rows, "layout ms" the layout.
+// the part of it that makes the rows; "more ms" the first click on "Show
+// more" (rows made again and laid out), "more@10 ms" the tenth. Min, median
+// and max over the rounds.
 //
 // pictureMemory: a comment picture of a few hundred kilobytes that stands
 // for 100 million pixels (made here as a PNG of 10000 x 10000 black RGB
 // pixels), decoded as the program does it and, as the peer, decoded whole
 // by QPixmap. "MiB" is the resident memory after the decode.
 
+#include "benchspread.h"
 #include "comments/commentitem.h"
 #include "comments/commentrowgeometry.h"
 #include "comments/commentsmodel.h"
@@ -53,6 +56,36 @@ QString commentText(int kind, int count)
     return text + QStringLiteral("</p>");
 }
 
+// The text rows' heights at the view's width, as the view asks for them.
+int layOut(const CommentsModel &model, const QFont &font)
+{
+    int height = 0;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto item = model.index(row).data(CommentsModel::ItemRole).value<CommentItem>();
+        if (!item.html.isEmpty())
+            height += CommentRowGeometry::rowTextHeight(item.html, 600, font);
+    }
+    return height;
+}
+
+CommentItem showMoreRow(const CommentsModel &model)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto item = model.index(row).data(CommentsModel::ItemRole).value<CommentItem>();
+        if (item.showsMore)
+            return item;
+    }
+    return CommentItem();
+}
+
+void setSpread(benchmark::State &state, const char *name, const QVector<double> &values)
+{
+    const Spread spread = spreadOf(values);
+    state.counters[std::string(name) + " min"] = spread.min;
+    state.counters[std::string(name) + " med"] = spread.median;
+    state.counters[std::string(name) + " max"] = spread.max;
+}
+
 void rowsOfOneComment(benchmark::State &state)
 {
     const int kind = int(state.range(0));
@@ -61,27 +94,38 @@ void rowsOfOneComment(benchmark::State &state)
         {"id", 1}, {"id_user", 7}, {"is_active", true}, {"text", commentText(kind, count)}};
     QFont font;
     font.setPixelSize(15);
-    qint64 totalMs = 0;
-    qint64 modelMs = 0;
+    QVector<double> total;
+    QVector<double> rows;
+    QVector<double> more;
+    QVector<double> tenth;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         EntityCollection collection(newComment);
         CommentsModel model(&collection);
         collection.setFromJsonArray(QJsonArray {json});
-        modelMs += clock.elapsed();
-        int height = 0;
-        for (int row = 0; row < model.rowCount(); ++row) {
-            const auto item = model.index(row).data(CommentsModel::ItemRole).value<CommentItem>();
-            if (!item.html.isEmpty())
-                height += CommentRowGeometry::rowTextHeight(item.html, 600, font);
+        rows << clock.nsecsElapsed() / 1e6;
+        benchmark::DoNotOptimize(layOut(model, font));
+        total << clock.nsecsElapsed() / 1e6;
+        // A click on "Show more": the comment's rows made again, longer,
+        // and laid out.
+        for (int click = 1; click <= 10; ++click) {
+            const CommentItem item = showMoreRow(model);
+            if (!item.comment)
+                break;
+            clock.restart();
+            model.showMore(item);
+            benchmark::DoNotOptimize(layOut(model, font));
+            if (click == 1)
+                more << clock.nsecsElapsed() / 1e6;
+            else if (click == 10)
+                tenth << clock.nsecsElapsed() / 1e6;
         }
-        benchmark::DoNotOptimize(height);
-        totalMs += clock.elapsed();
     }
-    state.counters["ms"] = double(totalMs) / double(state.iterations());
-    state.counters["rows ms"] = double(modelMs) / double(state.iterations());
-    state.counters["layout ms"] = double(totalMs - modelMs) / double(state.iterations());
+    setSpread(state, "ms", total);
+    setSpread(state, "rows ms", rows);
+    setSpread(state, "more ms", more);
+    setSpread(state, "more@10 ms", tenth);
     static const char *names[] = {"anchors", "bare addresses", "no address (peer)"};
     state.SetLabel(names[kind]);
 }
@@ -170,7 +214,7 @@ BENCHMARK(pictureMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterati
 BENCHMARK(rowsOfOneComment)
     ->ArgsProduct({{0, 1, 2}, {500, 5000}})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(7);
 
 int main(int argc, char **argv)
 {

@@ -76,6 +76,8 @@ signals:
     void commentStar(CommentItem item);
     void commentItemContentActivate(CommentItem item);
     void commentHyperlinkActivated(QString url);
+    // The link of a "Show more" row was clicked.
+    void showMoreRequested(CommentItem item);
 
 private:
     struct RowPaint;

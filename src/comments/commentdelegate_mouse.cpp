@@ -41,7 +41,7 @@ bool isPassive(const CommentItem &item)
     case CommentItem::Edited:
         return true;
     case CommentItem::Text:
-        return item.html.isEmpty();
+        return item.html.isEmpty() || item.showsMore;
     default:
         return false;
     }
@@ -143,10 +143,10 @@ void CommentItemCacheDelegate::onMouseMove(const QPoint &at, const QStyleOptionV
     }
     clearHover();
     const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
-    if (isPassive(item))
+    if (isPassive(item) && !item.showsMore)
         return;
     const RowZones zones = rowZones(option, index, item);
-    if (isOtherUsers(item.comment)) {
+    if (isOtherUsers(item.comment) && !isPassive(item)) {
         replyHovered = zones.reply.contains(at);
         starHovered = zones.star.contains(at);
         view->viewport()->update();
@@ -259,7 +259,9 @@ bool CommentItemCacheDelegate::hitTestLinks(const QRect &textRect, const Comment
     const CachedText *link = linkAt(textRect, item, option, at);
     if (!link)
         return false;
-    if (click)
+    if (click && item.showsMore)
+        emit showMoreRequested(item);
+    else if (click)
         emit commentHyperlinkActivated(link->url);
     return true;
 }
@@ -280,7 +282,7 @@ bool CommentItemCacheDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *v
     else if ((item.type == CommentItem::Image || item.type == CommentItem::Video) && item.hasCaption
              && !zones.media.isNull())
         link = linkAt(zones.caption, item, option, event->pos());
-    if (!link || link->url.isEmpty())
+    if (!link || link->url.isEmpty() || item.showsMore)
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     QToolTip::showText(event->globalPos(),
                        Qt::convertFromPlainText(link->url, Qt::WhiteSpaceNoWrap), view->viewport());

@@ -44,6 +44,9 @@ struct CommentItem
     // with the block's uid, or with the block's index when the uid is empty
     // or repeats within the comment.
     QString rowKey;
+    // The row under a comment shown only in its beginning: its one link
+    // shows more of it and opens nothing.
+    bool showsMore = false;
 };
 
 Q_DECLARE_METATYPE(CommentItem)

@@ -15,6 +15,8 @@ void connectCommentsList(CommentsModel *model, CommentsView *view,
     });
     QObject::connect(model, &CommentsModel::parsingFinished, view,
                      [view] { view->setUpdatesEnabled(true); });
+    QObject::connect(delegate, &CommentItemCacheDelegate::showMoreRequested, model,
+                     &CommentsModel::showMore);
     QObject::connect(model, &QAbstractItemModel::dataChanged, delegate,
                      [delegate](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
                          for (int row = topLeft.row(); row <= bottomRight.row(); ++row)

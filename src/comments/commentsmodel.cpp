@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 using html::HtmlDocument;
 using html::HtmlNode;
 using html::SafeTextDocument;
@@ -52,15 +54,16 @@ bool showsText(const QString &html)
     return !plain.isEmpty() && plain != QLatin1String("\n");
 }
 
-// The links of one row that stay links: each is looked up, recorded and
-// laid out as a link, which grows with their number, and other people's
-// comments can carry thousands.
+// The links of one row that stay links, for each CommentsModel::ShownLength
+// of its comment shown: each is looked up, recorded and laid out as a link,
+// which grows with their number, and other people's comments can carry
+// thousands.
 constexpr int kMaxLinksPerRow = 100;
 
-// Turns the anchors of the row's safe HTML past kMaxLinksPerRow into their
-// text (the safe HTML quotes every attribute value with '"' and escapes '"'
+// Turns the anchors of the row's safe HTML past maxLinks into their text
+// (the safe HTML quotes every attribute value with '"' and escapes '"'
 // inside it).
-void keepFirstLinks(CommentItem &item)
+void keepFirstLinks(CommentItem &item, int maxLinks)
 {
     static const QRegularExpression anchor(QStringLiteral("<a\\s(?:[^>\"]|\"[^\"]*\")*>|</a>"));
     QRegularExpressionMatchIterator it = anchor.globalMatch(item.html);
@@ -72,7 +75,7 @@ void keepFirstLinks(CommentItem &item)
         const bool opening = !m.captured(0).startsWith(QLatin1String("</"));
         if (opening)
             ++opened;
-        if (opened <= kMaxLinksPerRow)
+        if (opened <= maxLinks)
             continue;
         if (kept.isNull())
             kept.reserve(item.html.size());
@@ -86,10 +89,10 @@ void keepFirstLinks(CommentItem &item)
 }
 
 // Keeps html and records its links when it shows text, else empties it.
-void finishHtml(CommentItem &item)
+void finishHtml(CommentItem &item, int maxLinks)
 {
     if (showsText(item.html)) {
-        keepFirstLinks(item);
+        keepFirstLinks(item, maxLinks);
         parseHtmlLinks(item);
     } else {
         item.html.clear();
@@ -180,6 +183,9 @@ void CommentsModel::entityUpdated(int row)
 void CommentsModel::rebuild()
 {
     m_rows.clear();
+    // Only the comments still there keep their linked text.
+    m_previousLinked = std::move(m_linked);
+    m_linked.clear();
     const QVector<EntityBase *> &entities = m_comments->constList();
     if (entities.isEmpty())
         return;
@@ -196,11 +202,77 @@ void CommentsModel::rebuild()
         previous = comment;
     }
     m_rows.append(itemFor(qobject_cast<Comment *>(entities.last()), CommentItem::EditorRow));
+    m_previousLinked.clear();
+}
+
+void CommentsModel::showMore(const CommentItem &item)
+{
+    if (!item.comment)
+        return;
+    const auto isOwn = [&item](const CommentItem &row) {
+        return row.comment == item.comment && row.type != CommentItem::TopRow
+            && row.type != CommentItem::Header && row.type != CommentItem::EditorRow;
+    };
+    const auto first = std::find_if(m_rows.cbegin(), m_rows.cend(), isOwn);
+    if (first == m_rows.cend())
+        return;
+    const auto last = std::find_if_not(first, m_rows.cend(), isOwn);
+    const int id = item.comment->id();
+    m_shownPieces.insert(id, m_shownPieces.value(id, 1) + 1);
+    emit parsingStarted();
+    beginResetModel();
+    const int from = int(first - m_rows.cbegin());
+    m_rows.erase(m_rows.begin() + from, m_rows.begin() + int(last - m_rows.cbegin()));
+    const QVector<CommentItem> rows = commentToItems(item.comment);
+    for (int i = 0; i < rows.size(); ++i)
+        m_rows.insert(from + i, rows.at(i));
+    endResetModel();
+    emit parsingFinished();
 }
 
 QVector<CommentItem> CommentsModel::commentToItems(Comment *comment) const
 {
-    const QString text = comment->isActive() ? linkifyText(comment->text()) : tr("Comment deleted");
+    if (!comment->isActive())
+        return textToItems(comment, tr("Comment deleted"), kMaxLinksPerRow);
+    const int pieces = m_shownPieces.value(comment->id(), 1);
+    const LinkedText &linked = linkedText(comment, pieces);
+    const int maxLinks = kMaxLinksPerRow * qMax(1, int(linked.ends.size()) - 1);
+    if (linked.ends.last() == linked.source.size())
+        return textToItems(comment, linked.text, maxLinks);
+    QVector<CommentItem> rows = textToItems(comment, linked.text, maxLinks);
+    CommentItem more = itemFor(comment, CommentItem::Text);
+    more.showsMore = true;
+    more.html = QStringLiteral("<div><a href=\"#more\">%1</a></div>").arg(tr("Show more"));
+    more.rowKey = QString::number(comment->id()) + QLatin1String("/more");
+    more.endsTextRun = true;
+    parseHtmlLinks(more);
+    rows.append(more);
+    return rows;
+}
+
+const CommentsModel::LinkedText &CommentsModel::linkedText(const Comment *comment, int pieces) const
+{
+    const int id = comment->id();
+    if (!m_linked.contains(id) && m_previousLinked.contains(id))
+        m_linked.insert(id, m_previousLinked.take(id));
+    LinkedText &linked = m_linked[id];
+    if (linked.source != comment->text() || linked.ends.isEmpty())
+        linked = LinkedText {comment->text(), QString(), {0}};
+    while (linked.ends.size() <= pieces && linked.ends.last() < linked.source.size()) {
+        const int from = linked.ends.last();
+        const QString rest = linked.source.mid(from);
+        const int length = linkifiedLength(rest, ShownLength);
+        // No place to cut (one word longer than a piece): the rest whole.
+        const int taken = length > 0 ? length : rest.size();
+        linked.text += linkifyText(rest.left(taken));
+        linked.ends.append(from + taken);
+    }
+    return linked;
+}
+
+QVector<CommentItem> CommentsModel::textToItems(Comment *comment, const QString &text,
+                                                int maxLinks) const
+{
     const HtmlDocument document = HtmlDocument::parse(text);
     const HtmlNode body = document.body();
     QVector<HtmlNode> blocks;
@@ -229,7 +301,7 @@ QVector<CommentItem> CommentsModel::commentToItems(Comment *comment) const
         QStringList noUids;
         item.rowKey = rowKey(comment, QString(), 0, noUids);
         if (!item.html.isEmpty()) {
-            keepFirstLinks(item);
+            keepFirstLinks(item, maxLinks);
             parseHtmlLinks(item);
         }
         item.endsTextRun = true;
@@ -239,7 +311,7 @@ QVector<CommentItem> CommentsModel::commentToItems(Comment *comment) const
     QVector<CommentItem> rows;
     QStringList usedUids;
     for (int i = 0; i < blocks.size(); ++i) {
-        CommentItem item = blockItem(comment, blocks.at(i), i, usedUids);
+        CommentItem item = blockItem(comment, blocks.at(i), i, usedUids, maxLinks);
         if (!rows.isEmpty() && rows.last().type == CommentItem::Text
             && item.type != CommentItem::Text)
             rows.last().endsTextRun = true;
@@ -256,7 +328,7 @@ QVector<CommentItem> CommentsModel::commentToItems(Comment *comment) const
 }
 
 CommentItem CommentsModel::blockItem(Comment *comment, const HtmlNode &block, int index,
-                                     QStringList &usedUids) const
+                                     QStringList &usedUids, int maxLinks) const
 {
     CommentItem item = itemFor(comment, CommentItem::Text);
     item.dataUid = block.attribute(QStringLiteral("data-uid"));
@@ -279,7 +351,7 @@ CommentItem CommentsModel::blockItem(Comment *comment, const HtmlNode &block, in
     switch (item.type) {
     case CommentItem::Text:
         item.html = html::safeOuterHtml(block);
-        finishHtml(item);
+        finishHtml(item, maxLinks);
         break;
     case CommentItem::Image:
     case CommentItem::Video: {
@@ -291,7 +363,7 @@ CommentItem CommentsModel::blockItem(Comment *comment, const HtmlNode &block, in
         for (const HtmlNode &caption : captions)
             item.html += html::safeOuterHtml(caption);
         item.hasCaption = !captions.isEmpty();
-        finishHtml(item);
+        finishHtml(item, maxLinks);
         item.hasCaption = item.hasCaption && !item.html.isEmpty();
         break;
     }

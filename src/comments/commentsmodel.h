@@ -3,6 +3,7 @@
 #include "commentitem.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QVector>
 
 class Comment;
@@ -36,6 +37,18 @@ public:
     // row changed its height).
     void updateLastRow();
 
+    // A comment's text is shown in pieces of at most this many characters,
+    // each cut where linkifiedLength() cuts it: the first at once, one more
+    // at each "Show more". Its rows are made (addresses linked, parsed, laid
+    // out) on the GUI thread, and other people's comments can be of any
+    // length.
+    static constexpr int ShownLength = 2000;
+
+    // Remakes the rows of item's comment with one piece more of its text (in
+    // a model reset, as every change of the rows); only the new piece is
+    // searched for addresses.
+    void showMore(const CommentItem &item);
+
 signals:
     void parsingStarted();
     void parsingFinished();
@@ -45,12 +58,31 @@ signals:
 private:
     void rebuild();
     QVector<CommentItem> commentToItems(Comment *comment) const;
+    QVector<CommentItem> textToItems(Comment *comment, const QString &text, int maxLinks) const;
     CommentItem blockItem(Comment *comment, const html::HtmlNode &block, int index,
-                          QStringList &usedUids) const;
+                          QStringList &usedUids, int maxLinks) const;
     void entityUpdated(int row);
 
     EntityCollection *m_comments;
     QVector<CommentItem> m_rows;
+    // A comment's text linked a piece at a time: text holds the pieces up
+    // to ends.last() of source, ends where each piece ends.
+    struct LinkedText
+    {
+        QString source;
+        QString text;
+        QVector<int> ends;
+    };
+    // The comment's text linked up to the end of its pieces'th piece (or its
+    // end), kept for the next call.
+    const LinkedText &linkedText(const Comment *comment, int pieces) const;
+
+    // The number of pieces shown of the comments whose "Show more" was used,
+    // by id.
+    QHash<int, int> m_shownPieces;
+    mutable QHash<int, LinkedText> m_linked;
+    // What m_linked held before a rebuild, taken back comment by comment.
+    mutable QHash<int, LinkedText> m_previousLinked;
 };
 
 class CommentFile;

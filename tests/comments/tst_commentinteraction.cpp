@@ -7,13 +7,22 @@
 #include "comments/commentdelegate.h"
 #include "comments/commenteditor.h"
 #include "comments/commentrowgeometry.h"
+#include "comments/commentslist.h"
+#include "comments/commentsmodel.h"
 #include "comments/commentsview.h"
+#include "core/htmllinks.h"
+#include "entities/entitycollection.h"
 #include "platform/html/htmldocument.h"
 #include "platform/html/safehtml.h"
 #include "widgets/formmetrics.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QToolTip>
 
 using namespace WidgetFixtures;
@@ -193,6 +202,103 @@ struct Emitted
     QStringList names;
 };
 
+// Another user's comment of 5,000 links, as the comments page shows it: the
+// comments model, the view and the delegate joined as the page joins them.
+struct LongComment
+{
+    explicit LongComment(bool anchors)
+        : editor(&page)
+        , view(&page, [this] { return clock += 1000; })
+        , delegate(new CommentItemCacheDelegate(&view))
+        , model(&collection)
+    {
+        QString text = "<p>";
+        for (int i = 0; i < 5000; ++i) {
+            const QString link = address(i);
+            text += anchors ? QString("<a href=\"%1\">%1</a> ").arg(link) : link + ' ';
+        }
+        collection.setFromJsonArray({QJsonObject {{"id", 1},
+                                                  {"id_user", CommentRows::Other},
+                                                  {"is_read", true},
+                                                  {"is_active", true},
+                                                  {"author_name", "Ada Lane"},
+                                                  {"text", text + "</p>"}}});
+        editor.resize(columnWidth(), 150);
+        Globals::instance().setCommentEditor(&editor);
+        connectCommentsList(&model, &view, delegate);
+        view.setMouseTracking(true);
+        page.resize(columnWidth() + 200, 960);
+        view.setGeometry(20, 30, columnWidth() + 160, 900);
+        page.show();
+        [this] {
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+        }();
+        render(view.viewport());
+    }
+    ~LongComment() { Globals::instance().setCommentEditor(nullptr); }
+
+    static QString address(int i)
+    {
+        return QString("https://example.test/p/%1").arg(i, 5, 10, QChar('0'));
+    }
+    CommentItem at(int row) const
+    {
+        return model.index(row).data(CommentsModel::ItemRole).value<CommentItem>();
+    }
+    QRect content(int row) const
+    {
+        return Geometry::contentRect(view.visualRect(model.index(row)), 1, row, model.rowCount());
+    }
+    // Over the middle of the first character of link i of the text row,
+    // the view scrolled to show it; null when the row does not show it.
+    QPoint linkAt(int i)
+    {
+        const CommentItem item = at(Text);
+        const HtmlLinkPositions links = Globals::instance().htmlLinkCache().value(item.rowKey);
+        const auto document
+            = Geometry::rowTextDocument(item.html, content(Text).width(), view.font());
+        for (auto it = links.cbegin(); it != links.cend(); ++it) {
+            if (it.value().url != address(i))
+                continue;
+            const QTextCursor found = findLinkText(*document, it.key(), it.value());
+            if (found.isNull())
+                return QPoint();
+            const QTextBlock block = found.block();
+            // Laid out first: a block has its lines once it was.
+            const QRectF box = document->documentLayout()->blockBoundingRect(block);
+            const int inBlock = found.selectionStart() - block.position();
+            const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+            if (!line.isValid())
+                return QPoint();
+            const QPointF inRow = box.topLeft()
+                + QPointF(line.cursorToX(inBlock) + 3, line.y() + line.height() / 2);
+            int y = content(Text).top() + int(inRow.y());
+            if (y < 20 || y > view.viewport()->height() - 20) {
+                view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + y
+                                                   - view.viewport()->height() / 2);
+                render(view.viewport());
+            }
+            return content(Text).topLeft() + inRow.toPoint();
+        }
+        return QPoint();
+    }
+    void click(const QPoint &at)
+    {
+        QTest::mouseMove(view.viewport(), at);
+        QTest::mouseMove(view.viewport(), at + QPoint(1, 0));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at + QPoint(1, 0));
+    }
+
+    enum Row { Top, Header, Text, More };
+    qint64 clock = 0;
+    QWidget page;
+    CommentEditor editor;
+    CommentsView view;
+    CommentItemCacheDelegate *delegate;
+    EntityCollection collection {newComment};
+    CommentsModel model;
+};
+
 } // namespace
 
 class TestCommentInteraction : public QObject
@@ -211,6 +317,8 @@ private slots:
     void hoverControls();
     void typingLineUnderTheLastComment();
     void editorAndBarPlacedByPaint();
+    void longCommentLinksAndShowMore_data();
+    void longCommentLinksAndShowMore();
 };
 
 void TestCommentInteraction::clicks_data()
@@ -452,6 +560,57 @@ void TestCommentInteraction::editorAndBarPlacedByPaint()
     QCOMPARE(at(f.editor).y(),
              Geometry::columnBand(f.option(Rows::Editor).rect).top() + scaledPx(10));
     Globals::instance().setCommentsControlBar(nullptr);
+}
+
+void TestCommentInteraction::longCommentLinksAndShowMore_data()
+{
+    QTest::addColumn<bool>("anchors");
+    QTest::newRow("5,000 anchors") << true;
+    QTest::newRow("5,000 bare addresses") << false;
+}
+
+// A comment of 5,000 links shows its beginning with its links, and "Show
+// more" under it: a click there opens nothing and shows more, whose links a
+// click opens as well.
+void TestCommentInteraction::longCommentLinksAndShowMore()
+{
+    QFETCH(bool, anchors);
+    LongComment f(anchors);
+    Emitted spy(f.delegate);
+    QVERIFY(f.at(LongComment::More).showsMore);
+    QCOMPARE(f.at(LongComment::More + 1).type, int(CommentItem::EditorRow));
+    keepArtefact(f.page, QString("long-comment-%1").arg(anchors ? "anchors" : "bare"));
+    // The first link and the last one shown.
+    const HtmlLinkPositions shown
+        = Globals::instance().htmlLinkCache().value(f.at(LongComment::Text).rowKey);
+    QVERIFY(shown.size() > 20);
+    const int lastShown = shown.size() - 1;
+    QVERIFY(f.linkAt(lastShown + 1).isNull());
+    for (int i : {0, lastShown}) {
+        const QPoint link = f.linkAt(i);
+        QVERIFY2(!link.isNull(), qPrintable(QString::number(i)));
+        f.click(link);
+        QCOMPARE(spy.names.value(spy.names.size() - 1), "link " + LongComment::address(i));
+    }
+    spy.names.clear();
+
+    f.view.verticalScrollBar()->setValue(f.view.verticalScrollBar()->maximum());
+    render(f.view.viewport());
+    QSignalSpy reset(&f.model, &CommentsModel::modelReset);
+    const QRect more = f.content(LongComment::More);
+    f.click(more.topLeft()
+            + QPoint(QFontMetrics(f.view.font()).horizontalAdvance("Sh"),
+                     QFontMetrics(f.view.font()).height() / 2));
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(spy.names, QStringList());
+    QVERIFY(f.at(LongComment::More).showsMore);
+    render(f.view.viewport());
+    keepArtefact(f.page, QString("long-comment-more-%1").arg(anchors ? "anchors" : "bare"));
+    // Links beyond the first part are links now and open what they show.
+    const QPoint next = f.linkAt(lastShown + 1);
+    QVERIFY(!next.isNull());
+    f.click(next);
+    QCOMPARE(spy.names, QStringList {"link " + LongComment::address(lastShown + 1)});
 }
 
 QTEST_MAIN(TestCommentInteraction)

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -65,6 +66,23 @@ protected:
     }
 };
 
+// The first "Show more" row, null when there is none.
+CommentItem showMoreRow(const CommentsModel &model)
+{
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (itemAt(model, row).showsMore)
+            return itemAt(model, row);
+    }
+    return CommentItem();
+}
+
+// Uses every "Show more" until the comments are shown whole.
+void showWhole(CommentsModel &model)
+{
+    for (CommentItem more = showMoreRow(model); more.comment; more = showMoreRow(model))
+        model.showMore(more);
+}
+
 } // namespace
 
 class TestCommentsModel : public QObject
@@ -78,6 +96,8 @@ private slots:
     void hostileHtmlStaysOut();
     void linksAreRecordedPerRow();
     void manyLinksStayText();
+    void longCommentShowsItsBeginning_data();
+    void longCommentShowsItsBeginning();
     void signalOrderAroundResets();
     void entityChangeRepaintsItsRows();
     void rolesAndFlags();
@@ -209,34 +229,125 @@ void TestCommentsModel::linksAreRecordedPerRow()
 
 // Another user's comment of hundreds of links: the first hundred of a row
 // stay links, the rest shows as its text, in plain text and in a block.
+// A row keeps the first 100 links of each piece of its comment shown; the
+// addresses after them are their text. Anchors are longer: a piece holds
+// fewer, and keeps every one.
 void TestCommentsModel::manyLinksStayText()
 {
     HtmlLinkCache &cache = Globals::instance().htmlLinkCache();
     cache.clear();
     QString anchors;
     QString bare;
-    for (int i = 0; i < 300; ++i) {
-        anchors += QStringLiteral("<a href=\"https://a.test/%1?q=>x\">link %1</a> ").arg(i);
-        bare += QStringLiteral("https://b.test/%1 ").arg(i);
+    for (int i = 0; i < 1000; ++i) {
+        anchors += QStringLiteral("<a href=\"http:>%1\">%1</a> ").arg(i);
+        bare += QStringLiteral("http://b.io/%1 ").arg(i);
     }
     EntityCollection collection(newComment);
     CommentsModel model(&collection);
-    collection.setFromJsonArray({comment(1, 5, anchors), comment(2, 5, "<div>" + bare + "</div>")});
-    int rows = 0;
-    for (int i = 0; i < model.rowCount(); ++i) {
-        const CommentItem item = itemAt(model, i);
-        if (item.type != CommentItem::Text)
-            continue;
-        ++rows;
-        QCOMPARE(item.html.count("<a "), 100);
-        QCOMPARE(item.html.count("</a>"), 100);
-        QCOMPARE(cache.value(item.rowKey).size(), 100);
-        const QString text = html::SafeTextDocument::plainText(item.html);
-        QVERIFY2(text.contains(rows == 1 ? "link 299" : "https://b.test/299"),
-                 qPrintable(text.right(80)));
-        QVERIFY(!text.contains("\">"));
+    collection.setFromJsonArray({comment(1, 5, anchors), comment(2, 6, "<div>" + bare + "</div>")});
+    for (const int kept : {100, 200}) {
+        QVector<CommentItem> more;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            const CommentItem item = itemAt(model, i);
+            if (item.showsMore)
+                more << item;
+            if (item.type != CommentItem::Text || item.showsMore)
+                continue;
+            const bool isBare = item.comment->id() == 2;
+            const QString text = html::SafeTextDocument::plainText(item.html);
+            const int last = text.trimmed().split(' ').last().section('/', -1).toInt();
+            const int links = item.html.count("<a ");
+            QCOMPARE(item.html.count("</a>"), links);
+            QCOMPARE(cache.value(item.rowKey).size(), links);
+            if (isBare) {
+                QCOMPARE(links, kept);
+                QVERIFY2(last > kept + 5, qPrintable(text.right(40)));
+            } else {
+                QCOMPARE(links, last + 1);
+                QVERIFY2(links > kept / 3 && links < kept, qPrintable(QString::number(links)));
+            }
+            QVERIFY(!text.contains("\">"));
+        }
+        // Each comment shown one piece more.
+        QCOMPARE(more.size(), 2);
+        for (const CommentItem &item : qAsConst(more))
+            model.showMore(item);
     }
-    QCOMPARE(rows, 2);
+}
+
+void TestCommentsModel::longCommentShowsItsBeginning_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("last"); // the text of the comment's end
+    QString anchors;
+    QString bare;
+    QString blocks;
+    for (int i = 0; i < 2000; ++i) {
+        anchors += QStringLiteral("<a href=\"https://a.test/%1\">page %1</a> ").arg(i);
+        bare += QStringLiteral("https://b.test/%1 ").arg(i);
+        blocks
+            += QStringLiteral("<div data-uid=\"u%1\"><p>block <b>%1</b> of words</p></div>").arg(i);
+    }
+    QTest::newRow("anchors") << anchors << "page 1999";
+    QTest::newRow("bare addresses") << "<div>" + bare + "</div>"
+                                    << "https://b.test/1999";
+    QTest::newRow("blocks") << blocks << "block 1999 of words";
+}
+
+// A long comment's rows show its beginning (cut between words, outside
+// tags and links) and a "Show more" row; each use of it shows more until
+// the comment is whole, the rows of the comments around it kept.
+void TestCommentsModel::longCommentShowsItsBeginning()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, last);
+    EntityCollection collection(newComment);
+    CommentsModel model(&collection);
+    collection.setFromJsonArray(
+        {comment(1, 5, "before"), comment(2, 5, text), comment(3, 6, "after")});
+    const auto shownText = [&model] {
+        QString shown;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const CommentItem item = itemAt(model, row);
+            if (item.comment && item.comment->id() == 2 && !item.showsMore)
+                shown += html::SafeTextDocument::plainText(item.html);
+        }
+        return shown;
+    };
+    const CommentItem more = showMoreRow(model);
+    QVERIFY(more.comment && more.comment->id() == 2);
+    QCOMPARE(more.type, int(CommentItem::Text));
+    QVERIFY(Globals::instance().htmlLinkCache().value(more.rowKey).size() == 1);
+    // Cut in the first ShownLength characters of the text, in their second
+    // half at the latest.
+    const int firstLength = shownText().size();
+    const auto plainSize = [&text](int length) {
+        return html::SafeTextDocument::plainText(text.left(length)).size();
+    };
+    QVERIFY2(firstLength > plainSize(CommentsModel::ShownLength / 2)
+                 && firstLength <= plainSize(CommentsModel::ShownLength),
+             qPrintable(QString::number(firstLength)));
+    QVERIFY(!shownText().contains(last));
+    // Nothing cut inside a word or an address.
+    const QStringList words = html::SafeTextDocument::plainText(text).split(
+        QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    const QString lastShown
+        = shownText().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).last();
+    QVERIFY2(words.contains(lastShown), qPrintable(lastShown));
+
+    QSignalSpy reset(&model, &CommentsModel::modelReset);
+    model.showMore(more);
+    QCOMPARE(reset.count(), 1);
+    QVERIFY(shownText().size() > firstLength);
+    showWhole(model);
+    QVERIFY(!showMoreRow(model).comment);
+    QVERIFY(shownText().contains(last));
+    QCOMPARE(itemAt(model, 2).html, QString("before"));
+    QCOMPARE(itemAt(model, model.rowCount() - 2).html, QString("after"));
+    // The comment stays whole when the comments come again.
+    collection.setFromJsonArray(
+        {comment(1, 5, "before"), comment(2, 5, text), comment(3, 6, "after")});
+    QVERIFY(!showMoreRow(model).comment);
 }
 
 void TestCommentsModel::signalOrderAroundResets()
