@@ -2,11 +2,11 @@
 
 #include "attachinfo.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeySequence>
 #include <QMap>
 #include <QPixmap>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -14,9 +14,8 @@
 #include <cstdint>
 #include <functional>
 
-class AttachWidget;
+class AttachmentTray;
 class ClickableLabel;
-class CommentCreateAttachmentAPI;
 class CommentTextEdit;
 class DelayedPixmap;
 class ElidedLabel;
@@ -25,14 +24,17 @@ class QGraphicsDropShadowEffect;
 class QLabel;
 class QPushButton;
 class RecordAudioBase;
+class ReplyBanner;
 class SyncButton;
+class VoiceMessageControl;
 class VoiceRecorderDevice;
 
 // The frame in which a comment, a reply or a new task is written: the
-// input, the send, attach, separator and microphone controls, the busy
-// indicator, the attachment area, reply mode with its frame and shadow, the
-// status line, typing announced and shown, and the task written for. The
-// subclasses place the children in their layouts and give them texts.
+// input, the send, attach and separator controls, the busy indicator, the
+// status line, typing announced and shown, and the task written for; the
+// attached files (AttachmentTray), the voice message (VoiceMessageControl)
+// and reply mode (ReplyBanner) are parts of their own. The subclasses place
+// the children in their layouts and give them texts.
 class BaseEditor : public QFrame
 {
     Q_OBJECT
@@ -57,11 +59,11 @@ public:
     int currentTicketId() const { return ticketId; }
     QPushButton *sendButton() const { return m_sendButton; }
     CommentTextEdit *input() const { return textEdit; }
-    bool isReplyMode() const { return replying; }
-    void setReplyRow(int row) { m_replyRow = row; }
-    int replyRow() const { return m_replyRow; }
-    bool isAtBottom() const { return atBottom; }
-    void setAtBottom(bool bottom) { atBottom = bottom; }
+    bool isReplyMode() const;
+    void setReplyRow(int row);
+    int replyRow() const;
+    bool isAtBottom() const;
+    void setAtBottom(bool bottom);
     QString typingText() const { return m_typingText; }
 
     // What a send finds in the draft.
@@ -136,60 +138,55 @@ protected:
     // Shows the attachment area when it holds records and rounds the reply
     // frame's corners to match.
     void updateAttachmentArea();
+    // The recording indicator at a third of the microphone label's width;
+    // a subclass that restyles the label loads it again.
+    void loadIndicatorPixmap();
+
+    // The parts' widgets and state, under the names the editors use.
+    QWidget *attachmentArea() const;
+    QMap<int, AttachInfo> &attachments();
+    int uploadsRunning() const;
+    ClickableLabel *micLabel() const;
+    RecordAudioBase *recorder() const;
+    QTimer &indicatorTimer();
+    const QPixmap &indicatorPixmap() const;
+    int replyTicketId() const;
+    int replyCommentId() const;
+    QString replyDataUid() const;
+    QLabel *replyAuthorLabel() const;
+    ElidedLabel *replyTextLabel() const;
+    QLabel *replyThumbnailLabel() const;
+    FontelloButton *replyCloseButton() const;
+    FontelloButton *replyIconButton() const;
+    // The frame of the reply's quote, made and laid out by the editor that
+    // shows one; null until then.
+    QFrame *replyFrame() const;
+    void setReplyFrame(QFrame *frame);
+    QGraphicsDropShadowEffect *shadow() const;
+    AttachmentTray *attachmentTray() const { return m_tray; }
 
     int ticketId = -1;
     CommentTextEdit *textEdit;
     QWidget *controlsWidget;
     FontelloButton *attachButton;
     QPushButton *m_sendButton;
-    ClickableLabel *micLabel;
     ClickableLabel *lineButton;
     SyncButton *syncButton;
-    QWidget *attachmentArea;
     QTimer statusTimer;
     Clock typingNow;
     qint64 typingClockStart = 0;
-    bool indicatorLit = false;
-    QPixmap indicatorPixmap;
-    QTimer indicatorTimer;
-    QMap<int, AttachInfo> attachments;
-    int uploadsRunning = 0;
-    int lastAttachmentKey = 0;
-    int replyTicketId = -1;
-    int replyCommentId = -1;
-    QString replyDataUid;
-    QLabel *replyAuthorLabel;
-    ElidedLabel *replyTextLabel;
-    QLabel *replyThumbnailLabel;
-    QFrame *replyFrame = nullptr;
-    FontelloButton *replyCloseButton;
-    FontelloButton *replyIconButton;
-    RecordAudioBase *recorder;
     bool textHeightPending = false;
     int baseHeight = -1;
-    bool replying = false;
-    int m_replyRow = -1;
-    QGraphicsDropShadowEffect *shadow = nullptr;
-    bool atBottom = true;
     bool ticketSwitched = false;
     QString m_typingText;
 
-    // The recording indicator at a third of the microphone label's width;
-    // a subclass that restyles the label loads it again.
-    void loadIndicatorPixmap();
-
 private:
-    void startAttachment(const QString &path, bool deleteAfterUpload);
-    void removeAttachment(int key, const QPointer<CommentCreateAttachmentAPI> &upload);
-    void onAttachmentUploaded(int key, const QPointer<CommentCreateAttachmentAPI> &upload,
-                              const QPointer<AttachWidget> &tile, const QString &path,
-                              bool deleteAfterUpload);
-    void onAttachmentFailed(int key, const QPointer<CommentCreateAttachmentAPI> &upload,
-                            const QPointer<AttachWidget> &tile, const QString &path);
-
-    // Takes the tiles out of the attachment area, deletes them, and forgets
-    // the records.
     void dropAttachments();
+
+    // The system's monotonic clock, read when no clock was given.
+    QElapsedTimer m_monotonic;
+    AttachmentTray *m_tray;
+    VoiceMessageControl *m_voice;
+    ReplyBanner *m_reply;
     bool m_noTypingPeerLogged = false;
-    FileChooser m_fileChooser;
 };

@@ -58,10 +58,10 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
     , watchersLabel(new PropertyLabel(this))
     , m_today([] { return QDate::currentDate(); })
 {
-    replyFrame = new QFrame(this);
+    setReplyFrame(new QFrame(this));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setFocusProxy(textEdit);
-    replyFrame->setFixedHeight(scaledPx(5) + scaledPx(56));
+    replyFrame()->setFixedHeight(scaledPx(5) + scaledPx(56));
     buildLayout();
 
     // Five empty lines are the least the input shows.
@@ -79,19 +79,19 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
     enableStatusAndTypingLine();
     connect(textEdit, &CommentTextEdit::editFinished, this, &CommentEditor::onSend);
 
-    replyAuthorLabel->setStyleSheet(QStringLiteral("color: %1;").arg(kReplyAuthor.name()));
-    replyFrame->hide();
-    replyIconButton->setEnabled(false);
-    replyIconButton->setFontSize(scaledPx(24));
-    replyIconButton->setBorder(1, scaledPx(3));
-    replyCloseButton->setFontSize(scaledPx(14));
-    replyCloseButton->setBorder(2, scaledPx(3));
-    replyThumbnailLabel->hide();
-    replyThumbnailLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    replyTextLabel->hide();
-    replyTextLabel->setStyleSheet(
+    replyAuthorLabel()->setStyleSheet(QStringLiteral("color: %1;").arg(kReplyAuthor.name()));
+    replyFrame()->hide();
+    replyIconButton()->setEnabled(false);
+    replyIconButton()->setFontSize(scaledPx(24));
+    replyIconButton()->setBorder(1, scaledPx(3));
+    replyCloseButton()->setFontSize(scaledPx(14));
+    replyCloseButton()->setBorder(2, scaledPx(3));
+    replyThumbnailLabel()->hide();
+    replyThumbnailLabel()->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    replyTextLabel()->hide();
+    replyTextLabel()->setStyleSheet(
         QStringLiteral(".ElidedLabel { color: %1; }").arg(QStringLiteral("grey")));
-    connect(replyCloseButton, &QPushButton::clicked, this, &BaseEditor::clearReplyComment);
+    connect(replyCloseButton(), &QPushButton::clicked, this, &BaseEditor::clearReplyComment);
 
     const int side = iconSide();
     attachButton->setObjectName(QStringLiteral("attachLabel"));
@@ -99,11 +99,11 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
     attachButton->setColor(kControlGlyph);
     attachButton->setHoverTextColor(kControlGlyph);
 
-    micLabel->applyDefaultFont((2 * scaledPx(33)) / 3);
-    micLabel->setFixedSize(side, side);
-    micLabel->setTextColor(kControlGlyph);
-    micLabel->setHoverTextColor(kControlGlyph);
-    micLabel->setBackgroundColor(Qt::transparent);
+    micLabel()->applyDefaultFont((2 * scaledPx(33)) / 3);
+    micLabel()->setFixedSize(side, side);
+    micLabel()->setTextColor(kControlGlyph);
+    micLabel()->setHoverTextColor(kControlGlyph);
+    micLabel()->setBackgroundColor(Qt::transparent);
     setMicLabel();
     loadIndicatorPixmap();
 
@@ -157,7 +157,7 @@ void CommentEditor::buildLayout()
     auto *controls = new QHBoxLayout(controlsWidget);
     controls->setContentsMargins(0, scaledPx(5), scaledPx(12), scaledPx(5));
     controls->addSpacing(scaledPx(27));
-    controls->addWidget(micLabel);
+    controls->addWidget(micLabel());
     controls->addWidget(attachButton);
     controls->addWidget(lineButton);
     controls->addWidget(syncButton);
@@ -210,42 +210,42 @@ void CommentEditor::buildLayout()
     writing->addLayout(textAreaLayout);
     writing->addLayout(controlsColumn);
 
-    attachmentArea->setObjectName(QStringLiteral("commentEditorAttachmentsWidget"));
-    auto *tiles = static_cast<QVBoxLayout *>(attachmentArea->layout());
+    attachmentArea()->setObjectName(QStringLiteral("commentEditorAttachmentsWidget"));
+    auto *tiles = static_cast<QVBoxLayout *>(attachmentArea()->layout());
     tiles->setSpacing(0);
     tiles->setContentsMargins(scaledPx(6), 0, 0, 0);
-    attachmentArea->hide();
+    attachmentArea()->hide();
 
-    replyFrame->setObjectName(QStringLiteral("commentEditorReplyFrame"));
+    replyFrame()->setObjectName(QStringLiteral("commentEditorReplyFrame"));
     auto *replyRow = new QHBoxLayout;
     replyRow->setContentsMargins(0, 0, 0, 0);
     replyRow->setSpacing(scaledPx(5));
-    replyRow->addWidget(replyIconButton);
+    replyRow->addWidget(replyIconButton());
     auto *thumbnailColumn = new QVBoxLayout;
-    thumbnailColumn->addWidget(replyThumbnailLabel);
+    thumbnailColumn->addWidget(replyThumbnailLabel());
     replyRow->addLayout(thumbnailColumn);
     auto *quoteColumn = new QVBoxLayout;
     quoteColumn->setContentsMargins(0, scaledPx(4), 0, scaledPx(4));
-    quoteColumn->addWidget(replyAuthorLabel);
-    quoteColumn->addWidget(replyTextLabel);
+    quoteColumn->addWidget(replyAuthorLabel());
+    quoteColumn->addWidget(replyTextLabel());
     quoteColumn->addStretch();
     replyRow->addLayout(quoteColumn, 1);
-    replyRow->addWidget(replyCloseButton);
-    auto *line = new QFrame(replyFrame);
+    replyRow->addWidget(replyCloseButton());
+    auto *line = new QFrame(replyFrame());
     line->setFrameShape(QFrame::Box);
     line->setFrameShadow(QFrame::Plain);
     const int lineWidth = std::min(scaledPx(1), 1);
     line->setLineWidth(lineWidth);
     line->setFixedHeight(lineWidth);
-    auto *replyColumn = column(replyFrame);
+    auto *replyColumn = column(replyFrame());
     replyColumn->addLayout(replyRow);
     replyColumn->addWidget(line);
 
     auto *frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("commentEditorFrame"));
     auto *frameColumn = column(frame);
-    frameColumn->addWidget(replyFrame);
-    frameColumn->addWidget(attachmentArea);
+    frameColumn->addWidget(replyFrame());
+    frameColumn->addWidget(attachmentArea());
     frameColumn->addLayout(writing);
 
     auto *outer = column(this);
@@ -290,9 +290,9 @@ int CommentEditor::heightWithoutControls() const
 
 void CommentEditor::setEditorHeight(int textHeight)
 {
-    int extra = replyFrame->isVisible() ? scaledPx(20) : 0;
-    if (attachmentArea->isVisible())
-        extra += attachmentArea->sizeHint().height();
+    int extra = replyFrame()->isVisible() ? scaledPx(20) : 0;
+    if (attachmentArea()->isVisible())
+        extra += attachmentArea()->sizeHint().height();
     const int base = baseHeight;
     setFixedHeight(
         std::max(std::max(textHeight, fiveLineHeight) + extra + base - fiveLineHeight, base));
@@ -329,13 +329,13 @@ void CommentEditor::onSend()
     QString html;
     if (composeCommentHtml(&html) != Draft::Ready)
         return;
-    if (replyCommentId != -1) {
+    if (replyCommentId() != -1) {
         auto *request = new CommentReplyAPI();
         connect(request, &BaseAPI::finished, this, [this, request] {
             commentSent(request, request->idComment(), request->idIssue());
         });
         startSend(request);
-        enqueueApiRequest(request, replyTicketId, replyCommentId, replyDataUid, html);
+        enqueueApiRequest(request, replyTicketId(), replyCommentId(), replyDataUid(), html);
     } else if (ticketId != -1) {
         auto *request = new CommentCreateAPI();
         connect(request, &BaseAPI::finished, this, [this, request] {
@@ -362,8 +362,9 @@ void CommentEditor::startSend(BaseAPI *request)
     m_sending = request;
     // The draft stays as it was sent until the answer.
     textEdit->setReadOnly(true);
-    for (QWidget *control : {static_cast<QWidget *>(attachButton), static_cast<QWidget *>(micLabel),
-                             static_cast<QWidget *>(lineButton)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(attachButton), static_cast<QWidget *>(micLabel()),
+          static_cast<QWidget *>(lineButton)})
         control->setEnabled(false);
     auto failed = [this, request] {
         endSend(request, false);
@@ -379,8 +380,9 @@ void CommentEditor::endSend(BaseAPI *request, bool sent)
     qDebug() << "CommentEditor: send" << (sent ? "succeeded" : "failed");
     m_sending = nullptr;
     textEdit->setReadOnly(false);
-    for (QWidget *control : {static_cast<QWidget *>(attachButton), static_cast<QWidget *>(micLabel),
-                             static_cast<QWidget *>(lineButton)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(attachButton), static_cast<QWidget *>(micLabel()),
+          static_cast<QWidget *>(lineButton)})
         control->setEnabled(true);
     request->deleteLater();
 }

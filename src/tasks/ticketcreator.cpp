@@ -205,9 +205,9 @@ void TicketCreator::styleBaseChildren()
     attachButton->setColor(kControlColor);
     attachButton->setHoverTextColor(kControlColor);
 
-    micLabel->applyDefaultFont(glyphSize());
-    styleIconButton(micLabel, kControlColor);
-    micLabel->setAlignment(Qt::AlignCenter);
+    micLabel()->applyDefaultFont(glyphSize());
+    styleIconButton(micLabel(), kControlColor);
+    micLabel()->setAlignment(Qt::AlignCenter);
     setMicLabel();
     loadIndicatorPixmap();
 
@@ -219,8 +219,9 @@ void TicketCreator::styleBaseChildren()
     textEdit->setMaxHeight(maximumHeight());
     textEdit->clearAll();
 
-    const QList<QWidget *> replyWidgets {replyAuthorLabel, replyTextLabel, replyThumbnailLabel,
-                                         replyCloseButton, replyIconButton};
+    const QList<QWidget *> replyWidgets {replyAuthorLabel(), replyTextLabel(),
+                                         replyThumbnailLabel(), replyCloseButton(),
+                                         replyIconButton()};
     for (QWidget *reply : replyWidgets) {
         reply->hide();
         reply->setEnabled(false);
@@ -253,10 +254,10 @@ void TicketCreator::buildLayout()
     separatorRow->addWidget(separator, 1);
     column->addLayout(separatorRow);
 
-    attachmentArea->setObjectName(QStringLiteral("commentEditorAttachmentsWidget"));
-    attachmentArea->layout()->setSpacing(0);
-    attachmentArea->layout()->setContentsMargins(scaledPx(6), 0, 0, 0);
-    column->addWidget(attachmentArea);
+    attachmentArea()->setObjectName(QStringLiteral("commentEditorAttachmentsWidget"));
+    attachmentArea()->layout()->setSpacing(0);
+    attachmentArea()->layout()->setContentsMargins(scaledPx(6), 0, 0, 0);
+    column->addWidget(attachmentArea());
 
     auto *body = new QVBoxLayout;
     body->setSpacing(0);
@@ -299,7 +300,7 @@ void TicketCreator::buildLayout()
     auto *controls = new QHBoxLayout(controlsWidget);
     controls->setContentsMargins(0, scaledPx(5), scaledPx(12), scaledPx(5));
     controls->addSpacing(scaledPx(32));
-    controls->addWidget(micLabel);
+    controls->addWidget(micLabel());
     controls->addWidget(attachButton);
     controls->addWidget(lineButton);
     controls->addWidget(syncButton);
@@ -540,8 +541,8 @@ void TicketCreator::onCategoryAdded(BaseAPI *api)
 
 void TicketCreator::followTextHeight(int height)
 {
-    attachmentArea->adjustSize();
-    const int attachments = attachmentArea->isVisibleTo(this) ? attachmentArea->height() : 0;
+    attachmentArea()->adjustSize();
+    const int attachments = attachmentArea()->isVisibleTo(this) ? attachmentArea()->height() : 0;
     textHeightPending = true;
     const int lowest = m_lowestHeight;
     setFixedHeight(std::max(

@@ -3,6 +3,7 @@
 #include "api/serviceconstants.h"
 #include "api/socketio.h"
 #include "comments/attachdocumentobject.h"
+#include "comments/attachmenttray.h"
 #include "comments/baseeditor.h"
 #include "comments/commenttextedit.h"
 #include "comments/syncbutton.h"
@@ -89,27 +90,27 @@ public:
     explicit Editor(VoiceRecorderDevice *microphone = nullptr)
         : BaseEditor(nullptr, microphone, readFakeClock)
     {
-        replyFrame = new QFrame(this);
-        replyFrame->setObjectName(QStringLiteral("commentEditorReplyFrame"));
-        replyFrame->hide();
-        auto *replyRow = new QHBoxLayout(replyFrame);
-        replyRow->addWidget(replyIconButton);
-        replyRow->addWidget(replyAuthorLabel);
-        replyRow->addWidget(replyTextLabel, 1);
-        replyRow->addWidget(replyThumbnailLabel);
-        replyRow->addWidget(replyCloseButton);
+        setReplyFrame(new QFrame(this));
+        replyFrame()->setObjectName(QStringLiteral("commentEditorReplyFrame"));
+        replyFrame()->hide();
+        auto *replyRow = new QHBoxLayout(replyFrame());
+        replyRow->addWidget(replyIconButton());
+        replyRow->addWidget(replyAuthorLabel());
+        replyRow->addWidget(replyTextLabel(), 1);
+        replyRow->addWidget(replyThumbnailLabel());
+        replyRow->addWidget(replyCloseButton());
         auto *controls = new QHBoxLayout(controlsWidget);
         controls->addWidget(attachButton);
         controls->addWidget(lineButton);
-        controls->addWidget(micLabel);
+        controls->addWidget(micLabel());
         controls->addWidget(syncButton);
         controls->addStretch();
         controls->addWidget(m_sendButton);
         m_sendButton->setText(QStringLiteral("Send"));
         auto *column = new QVBoxLayout(this);
-        column->addWidget(replyFrame);
+        column->addWidget(replyFrame());
         column->addWidget(textEdit);
-        column->addWidget(attachmentArea);
+        column->addWidget(attachmentArea());
         column->addWidget(controlsWidget);
         textEdit->setMinHeight(2 * baseFontPixelSize);
         textEdit->setMaxHeight(10 * baseFontPixelSize);
@@ -122,9 +123,9 @@ public:
     // Adds a record with a tile in the attachment area, as attaching does.
     QPointer<QLabel> addAttachment(const QString &name)
     {
-        attachments.insert(++lastAttachmentKey, AttachInfo(name, nullptr));
+        attachments().insert(attachmentTray()->nextKey(), AttachInfo(name, nullptr));
         auto *tile = new QLabel(name);
-        attachmentArea->layout()->addWidget(tile);
+        attachmentArea()->layout()->addWidget(tile);
         updateAttachmentArea();
         return tile;
     }
@@ -398,25 +399,25 @@ void TestBaseEditor::replyMode()
                         &thumbnail);
     QVERIFY(editor.isReplyMode());
     QVERIFY(!editor.isAtBottom());
-    QCOMPARE(editor.replyTicketId, 301);
-    QCOMPARE(editor.replyCommentId, 77);
-    QCOMPARE(editor.replyDataUid, QStringLiteral("uid-1"));
+    QCOMPARE(editor.replyTicketId(), 301);
+    QCOMPARE(editor.replyCommentId(), 77);
+    QCOMPARE(editor.replyDataUid(), QStringLiteral("uid-1"));
     // Other users' names and text are plain text.
-    QCOMPARE(editor.replyAuthorLabel->textFormat(), Qt::PlainText);
-    QCOMPARE(editor.replyAuthorLabel->text(), QStringLiteral("<b>Eve</b>"));
-    QCOMPARE(editor.replyTextLabel->fullText(), html::SafeTextDocument::plainText(quoted));
-    QVERIFY(editor.replyTextLabel->fullText().startsWith(QStringLiteral("Hello there")));
-    QVERIFY(editor.replyTextLabel->isVisible());
-    QVERIFY(editor.replyThumbnailLabel->isVisible());
-    QCOMPARE(editor.replyThumbnailLabel->pixmap(Qt::ReturnByValue).size(), QSize(40, 30));
-    QVERIFY(editor.replyFrame->isVisible());
+    QCOMPARE(editor.replyAuthorLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(editor.replyAuthorLabel()->text(), QStringLiteral("<b>Eve</b>"));
+    QCOMPARE(editor.replyTextLabel()->fullText(), html::SafeTextDocument::plainText(quoted));
+    QVERIFY(editor.replyTextLabel()->fullText().startsWith(QStringLiteral("Hello there")));
+    QVERIFY(editor.replyTextLabel()->isVisible());
+    QVERIFY(editor.replyThumbnailLabel()->isVisible());
+    QCOMPARE(editor.replyThumbnailLabel()->pixmap(Qt::ReturnByValue).size(), QSize(40, 30));
+    QVERIFY(editor.replyFrame()->isVisible());
     QTRY_VERIFY(editor.textEdit->hasFocus());
-    QVERIFY(editor.shadow);
-    QCOMPARE(editor.graphicsEffect(), editor.shadow);
-    QVERIFY(editor.shadow->isEnabled());
-    QCOMPARE(editor.shadow->blurRadius(), qreal(scaledPx(15)));
-    QCOMPARE(editor.shadow->offset(), QPointF(0, 0));
-    QCOMPARE(editor.shadow->color(), QColor(63, 63, 63, 100));
+    QVERIFY(editor.shadow());
+    QCOMPARE(editor.graphicsEffect(), editor.shadow());
+    QVERIFY(editor.shadow()->isEnabled());
+    QCOMPARE(editor.shadow()->blurRadius(), qreal(scaledPx(15)));
+    QCOMPARE(editor.shadow()->offset(), QPointF(0, 0));
+    QCOMPARE(editor.shadow()->color(), QColor(63, 63, 63, 100));
     QCOMPARE(editor.styleSheet(),
              QStringLiteral(" CommentEditor { background-color: transparent; }"));
     QCOMPARE(modes.count(), 1);
@@ -434,19 +435,19 @@ void TestBaseEditor::replyMode()
     QVERIFY(!editor.isReplyMode());
     QVERIFY(editor.isAtBottom());
     QCOMPARE(editor.replyRow(), -1);
-    QCOMPARE(editor.replyCommentId, -1);
-    QVERIFY(editor.replyDataUid.isEmpty());
-    QCOMPARE(editor.replyTicketId, 301);
+    QCOMPARE(editor.replyCommentId(), -1);
+    QVERIFY(editor.replyDataUid().isEmpty());
+    QCOMPARE(editor.replyTicketId(), 301);
     QCOMPARE(editor.ticketId, 301);
     QVERIFY(editor.textEdit->document()->isEmpty());
-    QVERIFY(editor.attachments.isEmpty());
+    QVERIFY(editor.attachments().isEmpty());
     QVERIFY(!tile);
-    QVERIFY(editor.attachmentArea->isHidden());
-    QVERIFY(editor.replyFrame->isHidden());
-    QVERIFY(editor.replyTextLabel->isHidden());
-    QVERIFY(editor.replyThumbnailLabel->isHidden());
-    QVERIFY(editor.replyAuthorLabel->text().isEmpty());
-    QVERIFY(!editor.shadow->isEnabled());
+    QVERIFY(editor.attachmentArea()->isHidden());
+    QVERIFY(editor.replyFrame()->isHidden());
+    QVERIFY(editor.replyTextLabel()->isHidden());
+    QVERIFY(editor.replyThumbnailLabel()->isHidden());
+    QVERIFY(editor.replyAuthorLabel()->text().isEmpty());
+    QVERIFY(!editor.shadow()->isEnabled());
     QCOMPARE(editor.styleSheet(),
              QStringLiteral(" CommentEditor { background-color: transparent; }\n"
                             "CommentEditor QFrame#commentEditorFrame { background-color: #ffffff; "
@@ -474,11 +475,11 @@ void TestBaseEditor::replyModeTransitions()
     QTRY_VERIFY(editor.sendButton()->hasFocus());
     editor.replyComment();
     QVERIFY(editor.isReplyMode());
-    QVERIFY(editor.replyFrame->isHidden());
+    QVERIFY(editor.replyFrame()->isHidden());
     QVERIFY(editor.sendButton()->hasFocus());
-    QVERIFY(editor.replyTextLabel->isHidden());
-    QVERIFY(editor.replyThumbnailLabel->isHidden());
-    QVERIFY(editor.shadow->isEnabled());
+    QVERIFY(editor.replyTextLabel()->isHidden());
+    QVERIFY(editor.replyThumbnailLabel()->isHidden());
+    QVERIFY(editor.shadow()->isEnabled());
 
     // A second reply passes through writing.
     editor.setReplyRow(4);
@@ -491,8 +492,8 @@ void TestBaseEditor::replyModeTransitions()
     QCOMPARE(finished.count(), 1);
     QVERIFY(editor.textEdit->document()->isEmpty());
     QCOMPARE(editor.replyRow(), -1);
-    QVERIFY(editor.replyFrame->isVisible());
-    QVERIFY(editor.replyTextLabel->isHidden());
+    QVERIFY(editor.replyFrame()->isVisible());
+    QVERIFY(editor.replyTextLabel()->isHidden());
 
     // Clearing the editor ends reply mode too.
     editor.clear();
@@ -512,20 +513,20 @@ void TestBaseEditor::attachmentAreaRoundsTheFrame()
     };
     QPointer<QLabel> first = editor.addAttachment(QStringLiteral("a.pdf"));
     QPointer<QLabel> second = editor.addAttachment(QStringLiteral("b.zip"));
-    QVERIFY(editor.attachmentArea->isVisible());
-    QCOMPARE(editor.replyFrame->styleSheet(), frameSheet(0));
-    QCOMPARE(editor.attachments.keys(), (QList<int> {1, 2}));
+    QVERIFY(editor.attachmentArea()->isVisible());
+    QCOMPARE(editor.replyFrame()->styleSheet(), frameSheet(0));
+    QCOMPARE(editor.attachments().keys(), (QList<int> {1, 2}));
     editor.replyComment(301, 77, QString(), QStringLiteral("Eve"), QStringLiteral("hi"));
     keepArtefact(editor, QStringLiteral("reply-with-attachments"));
 
     editor.clear();
     QVERIFY(!first && !second);
-    QVERIFY(editor.attachments.isEmpty());
-    QVERIFY(editor.attachmentArea->isHidden());
-    QCOMPARE(editor.replyFrame->styleSheet(), frameSheet(scaledPx(3)));
+    QVERIFY(editor.attachments().isEmpty());
+    QVERIFY(editor.attachmentArea()->isHidden());
+    QCOMPARE(editor.replyFrame()->styleSheet(), frameSheet(scaledPx(3)));
     // Keys are never handed out twice.
     editor.addAttachment(QStringLiteral("c.txt"));
-    QCOMPARE(editor.attachments.keys(), (QList<int> {3}));
+    QCOMPARE(editor.attachments().keys(), (QList<int> {3}));
 }
 
 void TestBaseEditor::statusTimeouts()
@@ -580,43 +581,43 @@ void TestBaseEditor::microphone()
     Editor editor(microphone);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    QCOMPARE(editor.micLabel->text(), kMicrophone);
-    QVERIFY(!editor.indicatorPixmap.isNull());
-    QCOMPARE(editor.indicatorPixmap.width(),
-             qRound(editor.micLabel->sizeHint().width() / 3 * editor.devicePixelRatioF()));
+    QCOMPARE(editor.micLabel()->text(), kMicrophone);
+    QVERIFY(!editor.indicatorPixmap().isNull());
+    QCOMPARE(editor.indicatorPixmap().width(),
+             qRound(editor.micLabel()->sizeHint().width() / 3 * editor.devicePixelRatioF()));
     QSignalSpy shown(&editor, &BaseEditor::statusShowed);
     QSignalSpy cleared(&editor, &BaseEditor::statusCleared);
 
-    play(editor.micLabel, QStringLiteral("pLin"));
+    play(editor.micLabel(), QStringLiteral("pLin"));
     if (!works) {
-        QVERIFY(!editor.indicatorTimer.isActive());
-        QCOMPARE(editor.micLabel->text(), kMicrophone);
+        QVERIFY(!editor.indicatorTimer().isActive());
+        QCOMPARE(editor.micLabel()->text(), kMicrophone);
         QVERIFY(shown.isEmpty());
-        play(editor.micLabel, QStringLiteral("rLin"));
+        play(editor.micLabel(), QStringLiteral("rLin"));
         QVERIFY(shown.isEmpty());
         return;
     }
-    QVERIFY(editor.recorder->isRecording());
-    QVERIFY(editor.indicatorTimer.isActive());
-    QCOMPARE(editor.indicatorTimer.interval(), 500);
+    QVERIFY(editor.recorder()->isRecording());
+    QVERIFY(editor.indicatorTimer().isActive());
+    QCOMPARE(editor.indicatorTimer().interval(), 500);
     QCOMPARE(shown.count(), 1);
     QCOMPARE(shown.at(0).at(0).toString(),
              QStringLiteral("Release outside of the flashing indicator to cancel"));
     QVERIFY(!editor.statusTimer.isActive());
     // The indicator flashes: shown, then gone, then shown.
-    QVERIFY(editor.micLabel->text().isEmpty());
-    QCOMPARE(editor.micLabel->pixmap(Qt::ReturnByValue).cacheKey(),
-             editor.indicatorPixmap.cacheKey());
-    QTRY_VERIFY_WITH_TIMEOUT(editor.micLabel->pixmap(Qt::ReturnByValue).isNull(), 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(!editor.micLabel->pixmap(Qt::ReturnByValue).isNull(), 1000);
+    QVERIFY(editor.micLabel()->text().isEmpty());
+    QCOMPARE(editor.micLabel()->pixmap(Qt::ReturnByValue).cacheKey(),
+             editor.indicatorPixmap().cacheKey());
+    QTRY_VERIFY_WITH_TIMEOUT(editor.micLabel()->pixmap(Qt::ReturnByValue).isNull(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.micLabel()->pixmap(Qt::ReturnByValue).isNull(), 1000);
     keepArtefact(editor, QStringLiteral("recording"));
 
-    const QString recording = editor.recorder->filePath();
+    const QString recording = editor.recorder()->filePath();
     cleared.clear();
-    play(editor.micLabel, QStringLiteral("rL") + release);
-    QVERIFY(!editor.indicatorTimer.isActive());
-    QCOMPARE(editor.micLabel->text(), kMicrophone);
-    QVERIFY(editor.micLabel->pixmap(Qt::ReturnByValue).isNull());
+    play(editor.micLabel(), QStringLiteral("rL") + release);
+    QVERIFY(!editor.indicatorTimer().isActive());
+    QCOMPARE(editor.micLabel()->text(), kMicrophone);
+    QVERIFY(editor.micLabel()->pixmap(Qt::ReturnByValue).isNull());
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(microphone->stops, 1);
     QCOMPARE(microphone->m_location.toLocalFile(), recording);
@@ -630,16 +631,16 @@ void TestBaseEditor::microphoneWithTheRealRecorder()
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QSignalSpy shown(&editor, &BaseEditor::statusShowed);
-    play(editor.micLabel, QStringLiteral("pLin"));
+    play(editor.micLabel(), QStringLiteral("pLin"));
     // Whether a microphone is there or not, the label follows the recorder.
-    const bool recording = editor.recorder->isRecording();
-    QCOMPARE(editor.indicatorTimer.isActive(), recording);
+    const bool recording = editor.recorder()->isRecording();
+    QCOMPARE(editor.indicatorTimer().isActive(), recording);
     QCOMPARE(shown.count(), recording ? 1 : 0);
-    QCOMPARE(editor.micLabel->text().isEmpty(), recording);
-    play(editor.micLabel, QStringLiteral("rLout"));
-    QVERIFY(!editor.recorder->isRecording());
-    QVERIFY(!editor.indicatorTimer.isActive());
-    QCOMPARE(editor.micLabel->text(), kMicrophone);
+    QCOMPARE(editor.micLabel()->text().isEmpty(), recording);
+    play(editor.micLabel(), QStringLiteral("rLout"));
+    QVERIFY(!editor.recorder()->isRecording());
+    QVERIFY(!editor.indicatorTimer().isActive());
+    QCOMPARE(editor.micLabel()->text(), kMicrophone);
 }
 
 void TestBaseEditor::sendButtonWhileNoUploadRuns()
@@ -649,8 +650,10 @@ void TestBaseEditor::sendButtonWhileNoUploadRuns()
     QVERIFY(editor.sendButton()->isEnabled());
     QVERIFY(editor.syncButton->isHidden());
     for (int running : {1, 2, 1, 0}) {
-        editor.uploadsRunning = running;
-        editor.updateControlsState();
+        while (editor.uploadsRunning() < running)
+            editor.attachmentUploadingStarted();
+        while (editor.uploadsRunning() > running)
+            editor.attachmentUploadingFinished();
         QCOMPARE(editor.sendButton()->isEnabled(), running == 0);
     }
     // The busy indicator shows exactly while it turns.

@@ -132,7 +132,7 @@ void TestCommentEditor::structureAndLook()
           "commentEditorControlsWidget", "commentEditorAttachmentsWidget",
           "sendTicketCommentButton", "attachLabel"})
         QVERIFY2(editor.findChild<QWidget *>(QString::fromLatin1(name)), name);
-    QCOMPARE(editor.replyFrame->objectName(), QStringLiteral("commentEditorReplyFrame"));
+    QCOMPARE(editor.replyFrame()->objectName(), QStringLiteral("commentEditorReplyFrame"));
     QCOMPARE(editor.m_sendButton->text(), QStringLiteral("Send"));
     QCOMPARE(editor.m_sendButton->minimumSize(), QSize(100, 40));
     const int side = ((2 * 33) / 3) * 64 / 40;
@@ -239,14 +239,14 @@ void TestCommentEditor::heights()
         file.write("notes");
         file.close();
         editor.attachFiles({path}, false);
-        QVERIFY(editor.attachmentArea->isVisible());
+        QVERIFY(editor.attachmentArea()->isVisible());
         QVERIFY(QTest::qWaitFor([&] { return editor.m_sendButton->isEnabled(); }, 10000));
     }
     editor.textEdit->setPlainText(lines(lineCount));
     QCoreApplication::processEvents();
     const int growth = std::max(documentHeight(font, lineCount) - five, 0);
     const int extra
-        = (reply ? 20 : 0) + (attachment ? editor.attachmentArea->sizeHint().height() : 0);
+        = (reply ? 20 : 0) + (attachment ? editor.attachmentArea()->sizeHint().height() : 0);
     QCOMPARE(editor.baseHeight, 240);
     QCOMPARE(editor.height(), 240 + growth + extra);
     QCOMPARE(editor.findChild<QWidget *>("propertyControlsWidget")->isVisible(), !reply);
@@ -322,7 +322,7 @@ void TestCommentEditor::sends()
     QCOMPARE(editor.textEdit->toPlainText(), QString());
     QVERIFY(!editor.textEdit->isReadOnly());
     QVERIFY(!editor.isReplyMode());
-    QVERIFY(!editor.replyFrame->isVisible());
+    QVERIFY(!editor.replyFrame()->isVisible());
     QVERIFY(editor.findChild<QWidget *>("propertyControlsWidget")->isVisible());
 }
 

@@ -325,14 +325,14 @@ void TestCommentHtml::assembly()
     // Attachments in key order, whatever order their replies came in, just
     // before the end of the body.
     editor.textEdit->setPlainText(QStringLiteral("hi"));
-    editor.attachments.insert(3, uploaded(45, false, true));
-    editor.attachments.insert(
+    editor.attachments().insert(3, uploaded(45, false, true));
+    editor.attachments().insert(
         1, fileRecord(44, QStringLiteral("notes.pdf"), QStringLiteral("https://f/44")));
-    editor.attachments.insert(2, uploaded(46, true, false));
+    editor.attachments().insert(2, uploaded(46, true, false));
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Ready);
-    const QString fragments = editor.fileFragment(editor.attachments.value(1))
-        + editor.imageFragment(editor.attachments.value(2))
-        + editor.videoFragment(editor.attachments.value(3));
+    const QString fragments = editor.fileFragment(editor.attachments().value(1))
+        + editor.imageFragment(editor.attachments().value(2))
+        + editor.videoFragment(editor.attachments().value(3));
     QCOMPARE(bodyContent(html), QStringLiteral("<div>hi</div>") + fragments);
     QVERIFY(html.endsWith(fragments + QStringLiteral("</body></html>")));
     QCOMPARE(html.count(QStringLiteral("</body>")), 1);
@@ -342,7 +342,7 @@ void TestCommentHtml::assembly()
     editor.textEdit->clearAll();
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Ready);
     QCOMPARE(bodyContent(html), fragments);
-    editor.attachments.clear();
+    editor.attachments().clear();
     editor.textEdit->insertSeparatorLine();
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Ready);
     QCOMPARE(bodyContent(html), QStringLiteral("<div contenteditable=\"false\"><hr /></div>"));
@@ -357,9 +357,9 @@ void TestCommentHtml::assemblyWaitsForUploads()
     Editor editor;
     QSignalSpy status(&editor, &BaseEditor::statusShowed);
     editor.textEdit->setPlainText(QStringLiteral("text"));
-    editor.attachments.insert(
+    editor.attachments().insert(
         1, fileRecord(44, QStringLiteral("a.pdf"), QStringLiteral("https://f/44")));
-    editor.attachments.insert(2, AttachInfo(QStringLiteral("b.pdf"), nullptr)); // still uploading
+    editor.attachments().insert(2, AttachInfo(QStringLiteral("b.pdf"), nullptr)); // still uploading
     QString html = QStringLiteral("untouched");
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Uploading);
     QCOMPARE(html, QStringLiteral("untouched"));
@@ -368,10 +368,10 @@ void TestCommentHtml::assemblyWaitsForUploads()
     QCOMPARE(editor.textEdit->toPlainText(), QStringLiteral("text"));
 
     // A running inline upload counts too.
-    editor.attachments.remove(2);
-    editor.uploadsRunning = 1;
+    editor.attachments().remove(2);
+    editor.attachmentUploadingStarted();
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Uploading);
-    editor.uploadsRunning = 0;
+    editor.attachmentUploadingFinished();
     QCOMPARE(editor.composeCommentHtml(&html), BaseEditor::Draft::Ready);
 }
 

@@ -40,12 +40,12 @@ public:
     {
         auto *column = new QVBoxLayout(this);
         column->addWidget(textEdit);
-        column->addWidget(attachmentArea);
+        column->addWidget(attachmentArea());
         column->addWidget(m_sendButton);
         for (QWidget *unplaced :
-             {static_cast<QWidget *>(replyCloseButton), static_cast<QWidget *>(replyIconButton),
-              controlsWidget, static_cast<QWidget *>(micLabel), static_cast<QWidget *>(lineButton),
-              static_cast<QWidget *>(attachButton)})
+             {static_cast<QWidget *>(replyCloseButton()), static_cast<QWidget *>(replyIconButton()),
+              controlsWidget, static_cast<QWidget *>(micLabel()),
+              static_cast<QWidget *>(lineButton), static_cast<QWidget *>(attachButton)})
             unplaced->hide();
         m_sendButton->setText(QStringLiteral("Send"));
         textEdit->setMinHeight(40);
@@ -56,7 +56,7 @@ public:
     using BaseEditor::attachments;
     using BaseEditor::uploadsRunning;
 
-    QList<AttachWidget *> tiles() const { return attachmentArea->findChildren<AttachWidget *>(); }
+    QList<AttachWidget *> tiles() const { return attachmentArea()->findChildren<AttachWidget *>(); }
 };
 
 QString writeFile(const QString &path, const QByteArray &content)
@@ -156,8 +156,8 @@ void TestEditorAttachments::sizeLimit()
     LogCapture log;
     editor.attachFiles({path}, false);
     QVERIFY(log.contains(QStringLiteral("Skipping attachment file, it's too big:")));
-    QVERIFY(editor.attachments.isEmpty());
-    QCOMPARE(editor.uploadsRunning, 0);
+    QVERIFY(editor.attachments().isEmpty());
+    QCOMPARE(editor.uploadsRunning(), 0);
     QVERIFY(QFile::remove(path));
 }
 
@@ -181,19 +181,19 @@ void TestEditorAttachments::dialogAttachesAndRemembersTheFolder()
     });
     LogCapture log;
     editor.onAttach();
-    QCOMPARE(editor.attachments.keys(), (QList<int> {1, 2}));
-    QCOMPARE(editor.attachments.value(1).fileName, QStringLiteral("notes.txt"));
-    QCOMPARE(editor.attachments.value(2).fileName, QStringLiteral("report.pdf"));
+    QCOMPARE(editor.attachments().keys(), (QList<int> {1, 2}));
+    QCOMPARE(editor.attachments().value(1).fileName, QStringLiteral("notes.txt"));
+    QCOMPARE(editor.attachments().value(2).fileName, QStringLiteral("report.pdf"));
     QVERIFY(log.contains(QStringLiteral("Skipping attachment file, it's too big:")));
     QCOMPARE(Globals::instance().lastFolder(), QUrl::fromLocalFile(dir.filePath("picked")));
     QVERIFY(!editor.sendButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning(), 0, 10000);
     QVERIFY(editor.sendButton()->isEnabled());
     // The two uploads run at once: the service numbers them as they arrive.
-    QCOMPARE((QSet<int> {editor.attachments.value(1).id, editor.attachments.value(2).id}),
+    QCOMPARE((QSet<int> {editor.attachments().value(1).id, editor.attachments().value(2).id}),
              (QSet<int> {951, 952}));
-    QVERIFY(editor.attachments.value(1).fileUrl.endsWith(QLatin1String("/notes.txt")));
-    QVERIFY(editor.attachments.value(2).fileUrl.endsWith(QLatin1String("/report.pdf")));
+    QVERIFY(editor.attachments().value(1).fileUrl.endsWith(QLatin1String("/notes.txt")));
+    QVERIFY(editor.attachments().value(2).fileUrl.endsWith(QLatin1String("/report.pdf")));
     QCOMPARE(editor.tiles().size(), 2);
     for (AttachWidget *tile : editor.tiles())
         QCOMPARE(tile->progressBar()->value(), tile->progressBar()->maximum());
@@ -220,7 +220,7 @@ void TestEditorAttachments::dialogAttachesAndRemembersTheFolder()
     });
     editor.onAttach();
     QCOMPARE(asked, dir.filePath("picked"));
-    QCOMPARE(editor.attachments.size(), 2);
+    QCOMPARE(editor.attachments().size(), 2);
     QVERIFY(QFile::remove(big));
 }
 
@@ -256,15 +256,15 @@ void TestEditorAttachments::uploadOutcomes()
     // Each upload has its own request; both run at once.
     editor.attachFiles({bad}, false);
     editor.attachFiles({good}, false);
-    QCOMPARE(editor.uploadsRunning, 2);
+    QCOMPARE(editor.uploadsRunning(), 2);
     QVERIFY(!editor.sendButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning, 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning(), 0, 15000);
     QVERIFY(editor.sendButton()->isEnabled());
     // Only the one that went through stays (the scripted reply meets the
     // first upload to arrive).
     QTRY_COMPARE(editor.tiles().size(), 1);
-    QCOMPARE(editor.attachments.size(), 1);
-    QVERIFY(editor.attachments.first().id > 0);
+    QCOMPARE(editor.attachments().size(), 1);
+    QVERIFY(editor.attachments().first().id > 0);
     QMessageBox *shown = openBox();
     QCOMPARE(shown != nullptr, !box.isEmpty());
     if (shown) {
@@ -287,12 +287,12 @@ void TestEditorAttachments::mediaGoIntoTheText()
     // The picture and the video sit in the text; the PDF is an attachment.
     QCOMPARE(editor.input()->findChildren<AttachWidget *>().size(), 2);
     QCOMPARE(editor.input()->toPlainText().count(QChar::ObjectReplacementCharacter), 2);
-    QCOMPARE(editor.attachments.size(), 1);
-    QCOMPARE(editor.attachments.first().fileName, QStringLiteral("notes2.pdf"));
+    QCOMPARE(editor.attachments().size(), 1);
+    QCOMPARE(editor.attachments().first().fileName, QStringLiteral("notes2.pdf"));
     // Inline uploads count too: the send button waits for all three.
-    QCOMPARE(editor.uploadsRunning, 3);
+    QCOMPARE(editor.uploadsRunning(), 3);
     QVERIFY(!editor.sendButton()->isEnabled());
-    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning(), 0, 10000);
     QVERIFY(editor.sendButton()->isEnabled());
     QCOMPARE(uploads().size(), 3);
 }
@@ -307,12 +307,12 @@ void TestEditorAttachments::removingTiles()
     editor.show();
     LogCapture log;
     editor.attachFiles({slow, quick}, false);
-    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning(), 1, 10000);
     // Tiles stand in key order; the one whose record has no id still uploads.
-    const int runningKey = editor.attachments.value(1).id == -1 ? 1 : 2;
+    const int runningKey = editor.attachments().value(1).id == -1 ? 1 : 2;
     const auto tileAt = [&](int key) {
         return qobject_cast<AttachWidget *>(
-            editor.attachmentArea->layout()->itemAt(key - 1)->widget());
+            editor.attachmentArea()->layout()->itemAt(key - 1)->widget());
     };
     QPointer<AttachWidget> running = tileAt(runningKey);
     QPointer<AttachWidget> done = tileAt(3 - runningKey);
@@ -321,17 +321,17 @@ void TestEditorAttachments::removingTiles()
     // Removing a finished upload drops only its record.
     QTest::mouseClick(done->crossButton(), Qt::LeftButton);
     QTRY_VERIFY(!done);
-    QCOMPARE(editor.uploadsRunning, 1);
-    QCOMPARE(editor.attachments.keys(), (QList<int> {runningKey}));
+    QCOMPARE(editor.uploadsRunning(), 1);
+    QCOMPARE(editor.attachments().keys(), (QList<int> {runningKey}));
 
     // Removing a running one aborts it, silently.
     QTest::mouseClick(running->crossButton(), Qt::LeftButton);
     QTRY_VERIFY(!running);
-    QCOMPARE(editor.uploadsRunning, 0);
-    QVERIFY(editor.attachments.isEmpty());
+    QCOMPARE(editor.uploadsRunning(), 0);
+    QVERIFY(editor.attachments().isEmpty());
     QVERIFY(editor.sendButton()->isEnabled());
     QVERIFY(!openBox());
-    QVERIFY(editor.attachmentArea->isHidden());
+    QVERIFY(editor.attachmentArea()->isHidden());
 }
 
 void TestEditorAttachments::removingATileBeforeItsUploadIsSent()
@@ -343,20 +343,20 @@ void TestEditorAttachments::removingATileBeforeItsUploadIsSent()
     editor.show();
     std::optional<HeldPool> held(std::in_place);
     editor.attachFiles({path}, false);
-    QCOMPARE(editor.uploadsRunning, 1);
+    QCOMPARE(editor.uploadsRunning(), 1);
     QVERIFY(!editor.sendButton()->isEnabled());
-    const QPointer<CommentCreateAttachmentAPI> upload = editor.attachments.value(1).request;
+    const QPointer<CommentCreateAttachmentAPI> upload = editor.attachments().value(1).request;
     QVERIFY(upload && !upload->isBusy());
     QPointer<AttachWidget> tile = editor.tiles().value(0);
     QVERIFY(tile);
     QTest::mouseClick(tile->crossButton(), Qt::LeftButton);
     // The editor no longer waits for it: Send works again.
-    QCOMPARE(editor.uploadsRunning, 0);
+    QCOMPARE(editor.uploadsRunning(), 0);
     QVERIFY(editor.sendButton()->isEnabled());
     QTRY_VERIFY(!tile);
     held.reset();
     QTRY_VERIFY(!upload);
-    QCOMPARE(editor.uploadsRunning, 0);
+    QCOMPARE(editor.uploadsRunning(), 0);
     QVERIFY(uploads().isEmpty());
     QVERIFY(!openBox());
 }
@@ -370,13 +370,13 @@ void TestEditorAttachments::clearingAbortsRunningUploads()
     QSignalSpy modes(&editor, &BaseEditor::replyMode);
     editor.replyComment(301, 77, QString(), QStringLiteral("Eve"), QString());
     editor.attachFiles({slow}, false);
-    QCOMPARE(editor.uploadsRunning, 1);
+    QCOMPARE(editor.uploadsRunning(), 1);
     LogCapture log;
     // Leaving reply mode drops the draft: the tile goes and its upload stops.
     editor.clearReplyComment();
     QVERIFY(log.contains(QStringLiteral("~AttachWidget: uploading aborted")));
-    QTRY_COMPARE(editor.uploadsRunning, 0);
-    QVERIFY(editor.attachments.isEmpty());
+    QTRY_COMPARE(editor.uploadsRunning(), 0);
+    QVERIFY(editor.attachments().isEmpty());
     QVERIFY(editor.tiles().isEmpty());
     QVERIFY(!openBox());
     QCOMPARE(modes.count(), 2);
@@ -399,10 +399,10 @@ void TestEditorAttachments::voiceMessageFile()
     const QString voice = writeFile(dir.filePath("voice_message_1.ogg"), "OggS fake");
     Editor editor;
     editor.micAudioConvertFinished(voice);
-    QCOMPARE(editor.attachments.size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning, 0, 10000);
+    QCOMPARE(editor.attachments().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(editor.uploadsRunning(), 0, 10000);
     QCOMPARE(QFile::exists(voice), !succeeds);
-    QCOMPARE(editor.attachments.size(), succeeds ? 1 : 0);
+    QCOMPARE(editor.attachments().size(), succeeds ? 1 : 0);
 }
 
 QTEST_MAIN(TestEditorAttachments)
