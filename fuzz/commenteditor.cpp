@@ -196,12 +196,12 @@ Expected draft(Editor &editor, FuzzInput &input, QVector<QPointer<AttachWidget>>
             break;
         default: {
             const AttachInfo made = record(input, nextId++);
-            editor.attachments.insert(step, made);
+            editor.attachments().insert(step, made);
             break;
         }
         }
     }
-    for (const AttachInfo &made : qAsConst(editor.attachments))
+    for (const AttachInfo &made : qAsConst(editor.attachments()))
         expect(expected, made, false);
     return expected;
 }
@@ -263,13 +263,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString sent;
     const BaseEditor::Draft made = editor->composeCommentHtml(&sent);
     if (made == BaseEditor::Draft::Empty) {
-        if (!expected.typed.isEmpty() || !editor->attachments.isEmpty())
+        if (!expected.typed.isEmpty() || !editor->attachments().isEmpty())
             fail("a draft with text sent nothing", expected.typed);
     } else if (made == BaseEditor::Draft::Ready) {
         check(sent, expected);
     }
     editor->textEdit->clearAll();
-    editor->attachments.clear();
+    editor->attachments().clear();
     qDeleteAll(tiles);
     FuzzApp::settle();
     return 0;
