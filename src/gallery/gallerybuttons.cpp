@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -21,6 +22,21 @@ QFont fontello(int pixelSize)
 constexpr ushort kClose = 0xE850;
 constexpr ushort kUnchecked = 0xF096;
 constexpr ushort kChecked = 0xE80F;
+
+// Taking a thumbnail restyles the tile (a new style sheet, about a
+// millisecond): when many arrive at once, a few tiles take theirs in one
+// turn of the event loop and the others at their next paint.
+constexpr int PicturesPerTurn = 6;
+int picturesTaken = 0;
+
+bool mayTakePicture()
+{
+    if (picturesTaken >= PicturesPerTurn)
+        return false;
+    if (picturesTaken++ == 0)
+        QTimer::singleShot(0, [] { picturesTaken = 0; });
+    return true;
+}
 
 } // namespace
 
@@ -107,8 +123,12 @@ ImageButtonBig::ImageButtonBig(QWidget *parent, Qt::WindowFlags flags)
     connect(this, &ImageButtonBig::hover, this, &ImageButtonBig::onHover);
     // A thumbnail rendered for this cell is taken at the next paint.
     connect(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered, this,
-            [this](const QString &key) {
-                if (!hasPicture() && key == thumbKey())
+            [this](const QString &key, const QString &idOrPath, bool video) {
+                // Every tile hears of every thumbnail: the key is made only
+                // for the tile that shows that item.
+                const bool mine = video ? m_type == Video && idOrPath == m_path
+                                        : m_type == Screenshot && idOrPath == m_id;
+                if (mine && !hasPicture() && key == thumbKey())
                     update();
             });
 }
@@ -229,6 +249,10 @@ void ImageButtonBig::requestPicture()
         image = CacheThumbnails::videoThumb(m_path, size(), m_cornerRadius);
     else
         return;
+    if (!image.isNull() && !mayTakePicture()) {
+        QTimer::singleShot(0, this, [this] { update(); });
+        return;
+    }
     setPicture(QPixmap::fromImage(image));
 }
 

@@ -22,6 +22,7 @@
 #include "widgets/uimetrics.h"
 
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -302,7 +303,10 @@ int ScreenshotsVideoForm::visibleTileCount() const
 
 void ScreenshotsVideoForm::setTileHidden(ImageButtonBig *tile, bool hidden)
 {
-    if (QListWidgetItem *item = m_tileItems.value(tile))
+    // The list lays all its rows out again after every change of a row's
+    // hidden state, also one to the state it has.
+    QListWidgetItem *item = m_tileItems.value(tile);
+    if (item && item->isHidden() != hidden)
         item->setHidden(hidden);
     tile->setHidden(hidden);
     if (!hidden)
@@ -311,14 +315,38 @@ void ScreenshotsVideoForm::setTileHidden(ImageButtonBig *tile, bool hidden)
 
 void ScreenshotsVideoForm::createButton()
 {
-    const int first = m_list->count();
-    if (first >= m_slotCount)
+    createTiles(m_slotCount);
+}
+
+void ScreenshotsVideoForm::addRows(int count)
+{
+    const int rows = m_list->count();
+    if (rows >= count)
         return;
     // The rows go in as one insertion, not one per tile: the list lays its
-    // rows out again on each.
-    m_list->model()->insertRows(first, m_slotCount - first);
-    for (int row = first; row < m_slotCount; ++row)
+    // rows out again on each. A row without its size, or uniform item sizes
+    // while the rows go in, leave the list without a place for any row: it
+    // hides every tile until a later layout shows them all again, one at a
+    // time.
+    m_list->setUniformItemSizes(false);
+    m_list->model()->insertRows(rows, count - rows);
+    for (int row = rows; row < count; ++row)
+        m_list->item(row)->setSizeHint(m_gridSize);
+    m_list->setUniformItemSizes(true);
+}
+
+void ScreenshotsVideoForm::createTiles(int count)
+{
+    addRows(count);
+    // Tiles are made in row order; a fill in steps may leave the last rows
+    // without one for a while.
+    for (int row = m_tileItems.size(); row < count; ++row)
         createTile(m_list->item(row));
+}
+
+ImageButtonBig *ScreenshotsVideoForm::tileAt(int row) const
+{
+    return qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row)));
 }
 
 ImageButtonBig *ScreenshotsVideoForm::createTile(QListWidgetItem *item)
@@ -656,6 +684,7 @@ void ScreenshotsVideoForm::hideAndClear()
     // A list still on its way, or a reload after a resize, belongs to the
     // session that ended.
     ++m_loadSerial;
+    ++m_fillSerial;
     m_resizeTimer.stop();
     m_pendingCategory = -1;
     m_videoQueue.clear();
@@ -838,12 +867,39 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
     if (view != 1)
         m_videos = videos;
     m_slotCount = m_items.size();
-    createButton();
     m_videoQueue.clear();
+    fillSteps(0, view, ++m_fillSerial);
+}
+
+void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
+{
+    // Making and filling hundreds of tiles at once held the window for a
+    // few hundred milliseconds; the top of the grid comes first.
+    constexpr int StepMs = 4;
+    if (serial != m_fillSerial)
+        return;
+    QElapsedTimer clock;
+    clock.start();
     const QString token = Globals::instance().options()->accessToken();
-    const QList<ImageButtonBig *> all = tiles();
-    for (int i = 0; i < m_items.size() && i < all.size(); ++i)
-        fillTile(all[i], i, view, token);
+    const int count = m_items.size();
+    // All rows at once (one layout), the tiles one by one.
+    addRows(count);
+    int next = first;
+    while (next < count && (next == first || !clock.hasExpired(StepMs))) {
+        createTiles(next + 1);
+        if (ImageButtonBig *tile = tileAt(next))
+            fillTile(tile, next, view, token);
+        ++next;
+    }
+    if (next < count) {
+        QTimer::singleShot(0, this, [this, next, view, serial] { fillSteps(next, view, serial); });
+        return;
+    }
+    finishFill(view);
+}
+
+void ScreenshotsVideoForm::finishFill(int view)
+{
     resetFrom(m_items.size());
     if (view == 3 && m_runningThumbnailers == 0)
         startNextVideoThumb();

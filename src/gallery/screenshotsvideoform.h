@@ -129,6 +129,13 @@ private:
     int categoryOfRow(int row) const;
     void onList(GetDrawImageAPI *api, int view);
     void fill(const QList<GalleryItems::Item> &items, int view);
+    // Fills the tiles from position first on for a share of one frame, and
+    // goes on at the next turn of the event loop until all are filled.
+    void fillSteps(int first, int view, int serial);
+    void finishFill(int view);
+    void addRows(int count);
+    void createTiles(int count);
+    ImageButtonBig *tileAt(int row) const;
     void fillTile(ImageButtonBig *tile, int index, int view, const QString &token);
     ImageButtonBig *createTile(QListWidgetItem *item);
     void requestVideoThumb(const QString &path, int index);
@@ -169,6 +176,7 @@ private:
     bool m_reloadAfterResize = false;
     QPointer<CacheThumbnails> m_thumbnails;
     int m_loadSerial = 0;
+    int m_fillSerial = 0;
     QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
 
     int m_openSerial = 0;

@@ -65,6 +65,19 @@ void wheel(QWidget *widget, int delta)
     QApplication::sendEvent(widget, &event);
 }
 
+// Counts the tiles that are hidden.
+class TileHides : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && qobject_cast<ImageButtonBig *>(watched))
+            ++count;
+        return false;
+    }
+};
+
 // Takes file drops and reads the file at once, as a file manager would.
 class DropTarget : public QWidget
 {
@@ -109,6 +122,8 @@ private slots:
     void views_data();
     void views();
     void moreThanOnePage();
+    void growingGridKeepsItsTilesShown();
+    void clearEndsAnUnfinishedFill();
     void serviceDataNeverBecomesAPath();
     void selectionAndDeletion();
     void deletingRecordingsSendsNoRequest();
@@ -378,6 +393,61 @@ void TestScreenshotsVideoForm::moreThanOnePage()
     QCOMPARE(form.items().size(), 500);
     QCOMPARE(form.visibleTileCount(), 500);
     QCOMPARE(form.items().first().id, QStringLiteral("2000"));
+}
+
+// A load with more items than tiles adds rows to the list: the tiles it
+// had stay shown meanwhile (hiding and showing them again cost an X round
+// trip each while the pointer is over the window).
+void TestScreenshotsVideoForm::growingGridKeepsItsTilesShown()
+{
+    makeRecordings(3);
+    QJsonArray screens;
+    for (int i = 0; i < ScreenshotsVideoForm::MaxEntries; ++i)
+        screens.append(screen(3000 - i, m_base.addSecs(-i), "https://files.tavo.test/x.jpg"));
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    QCOMPARE(form.tiles().size(), ScreenshotsVideoForm::MaxEntries);
+    TileHides hides;
+    qApp->installEventFilter(&hides);
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    QVERIFY(load(form, 1));
+    QCOMPARE(form.items().size(), ScreenshotsVideoForm::MaxEntries + 3);
+    QCOMPARE(form.visibleTileCount(), ScreenshotsVideoForm::MaxEntries + 3);
+    QCOMPARE(loaded.count(), 1);
+    qApp->removeEventFilter(&hides);
+    QCOMPARE(hides.count, 0);
+    const QList<ImageButtonBig *> tiles = form.tiles();
+    for (int i = 0; i < tiles.size(); ++i)
+        QCOMPARE(tiles[i]->index(), i);
+}
+
+// The tiles are filled over several turns of the event loop: clearing the
+// window on the way ends the fill, which then neither makes tiles again nor
+// reports a load.
+void TestScreenshotsVideoForm::clearEndsAnUnfinishedFill()
+{
+    makeRecordings(3);
+    QJsonArray screens;
+    for (int i = 0; i < ScreenshotsVideoForm::MaxEntries; ++i)
+        screens.append(screen(3000 - i, m_base.addSecs(-i), "https://files.tavo.test/x.jpg"));
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    ScreenshotsVideoForm form;
+    QVERIFY(showForm(form));
+    // The first step of the fill adds the rows beyond the 500 tiles.
+    QSignalSpy rowsAdded(form.listWidget()->model(), &QAbstractItemModel::rowsInserted);
+    connect(
+        form.listWidget()->model(), &QAbstractItemModel::rowsInserted, &form,
+        [&form] { form.hideAndClear(); }, Qt::QueuedConnection);
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    form.updateFromServer();
+    QVERIFY(rowsAdded.wait(Wait));
+    QTRY_VERIFY_WITH_TIMEOUT(form.listWidget()->count() == 0, Wait);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(form.listWidget()->count(), 0);
+    QVERIFY(form.tiles().isEmpty());
 }
 
 void TestScreenshotsVideoForm::serviceDataNeverBecomesAPath()
