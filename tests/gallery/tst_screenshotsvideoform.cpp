@@ -151,6 +151,9 @@ private:
     // Gives the form's cache a session, so that the screenshots download.
     void startCache(ScreenshotsVideoForm &form);
     bool waitCached(const QStringList &ids);
+    // Three recordings and as many screenshots as the window has tiles: a
+    // load of them needs rows beyond the tiles.
+    bool serveMoreThanTiles();
 
     FakeService m_service;
     QTemporaryDir m_dir;
@@ -193,6 +196,15 @@ void TestScreenshotsVideoForm::cleanup()
         if (qobject_cast<ScreenshotsVideoForm *>(widget))
             delete widget;
     }
+}
+
+bool TestScreenshotsVideoForm::serveMoreThanTiles()
+{
+    makeRecordings(3);
+    QJsonArray screens;
+    for (int i = 0; i < ScreenshotsVideoForm::MaxEntries; ++i)
+        screens.append(screen(3000 - i, m_base.addSecs(-i), "https://files.tavo.test/x.jpg"));
+    return m_service.patchData(QJsonObject {{"drawScreens", screens}});
 }
 
 // Recordings newest last, written gapMs apart (their dates are their birth
@@ -400,11 +412,7 @@ void TestScreenshotsVideoForm::moreThanOnePage()
 // trip each while the pointer is over the window).
 void TestScreenshotsVideoForm::growingGridKeepsItsTilesShown()
 {
-    makeRecordings(3);
-    QJsonArray screens;
-    for (int i = 0; i < ScreenshotsVideoForm::MaxEntries; ++i)
-        screens.append(screen(3000 - i, m_base.addSecs(-i), "https://files.tavo.test/x.jpg"));
-    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    QVERIFY(serveMoreThanTiles());
     ScreenshotsVideoForm form;
     QVERIFY(showForm(form));
     QCOMPARE(form.tiles().size(), ScreenshotsVideoForm::MaxEntries);
@@ -427,11 +435,7 @@ void TestScreenshotsVideoForm::growingGridKeepsItsTilesShown()
 // reports a load.
 void TestScreenshotsVideoForm::clearEndsAnUnfinishedFill()
 {
-    makeRecordings(3);
-    QJsonArray screens;
-    for (int i = 0; i < ScreenshotsVideoForm::MaxEntries; ++i)
-        screens.append(screen(3000 - i, m_base.addSecs(-i), "https://files.tavo.test/x.jpg"));
-    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+    QVERIFY(serveMoreThanTiles());
     ScreenshotsVideoForm form;
     QVERIFY(showForm(form));
     // The first step of the fill adds the rows beyond the 500 tiles.
