@@ -21,11 +21,6 @@
 
 namespace {
 
-// One open dialog of each kind in the process.
-QPointer<CategoryDialog> editDialog;
-QPointer<CategoryDialog> newTagDialog;
-QPointer<CategoryDialogConfirm> deleteConfirmation;
-
 QWidget *dialogParent(QWidget *fallback)
 {
     if (QWidget *window = Globals::instance().mainWindow())
@@ -226,13 +221,13 @@ QList<int> ManageCategories::checkedIds() const
 
 void ManageCategories::openEditDialog(const QModelIndex &index)
 {
-    if (closeOpen(editDialog))
+    if (closeOpen(m_editDialog))
         return;
     const int id = index.data(ManageCategoriesModel::TagIdRole).toInt();
-    editDialog = new CategoryDialog(dialogParent(this));
-    editDialog->setValues(index.data(Qt::DisplayRole).toString(),
-                          index.data(ManageCategoriesModel::TagWeightRole).toString());
-    CategoryDialog *dialog = editDialog;
+    m_editDialog = new CategoryDialog(dialogParent(this));
+    m_editDialog->setValues(index.data(Qt::DisplayRole).toString(),
+                            index.data(ManageCategoriesModel::TagWeightRole).toString());
+    CategoryDialog *dialog = m_editDialog;
     connect(dialog, &CategoryDialog::changed, this,
             [this, dialog, id](const QString &name, const QString &weight) {
                 const QList<int> positions = positionsOf({id});
@@ -245,11 +240,11 @@ void ManageCategories::openEditDialog(const QModelIndex &index)
 
 void ManageCategories::openNewTagDialog()
 {
-    if (closeOpen(newTagDialog))
+    if (closeOpen(m_newTagDialog))
         return;
-    newTagDialog = new CategoryDialog(dialogParent(this));
-    newTagDialog->setWeight(QStringLiteral("0"));
-    CategoryDialog *dialog = newTagDialog;
+    m_newTagDialog = new CategoryDialog(dialogParent(this));
+    m_newTagDialog->setWeight(QStringLiteral("0"));
+    CategoryDialog *dialog = m_newTagDialog;
     connect(dialog, &CategoryDialog::changed, this,
             [this, dialog](const QString &name, const QString &weight) {
                 emit createCategory(name, weight);
@@ -260,11 +255,11 @@ void ManageCategories::openNewTagDialog()
 
 void ManageCategories::openDeleteConfirmation()
 {
-    if (closeOpen(deleteConfirmation))
+    if (closeOpen(m_deleteConfirmation))
         return;
     const QList<int> ids = checkedIds();
-    deleteConfirmation = new CategoryDialogConfirm(ids.size(), dialogParent(this));
-    CategoryDialogConfirm *dialog = deleteConfirmation;
+    m_deleteConfirmation = new CategoryDialogConfirm(ids.size(), dialogParent(this));
+    CategoryDialogConfirm *dialog = m_deleteConfirmation;
     connect(dialog, &CategoryDialogConfirm::accepted, this, [this, dialog, ids] {
         const QList<int> positions = positionsOf(ids);
         if (!positions.isEmpty())

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+class CategoryDialog;
+class CategoryDialogConfirm;
 class CheckBoxLabel;
 class ClickableLabel;
 class ManageCategoriesModel;
@@ -75,4 +78,8 @@ private:
 
     Form m_form;
     bool m_suggestedMode = false;
+    // One open dialog of each kind: a second click closes it.
+    QPointer<CategoryDialog> m_editDialog;
+    QPointer<CategoryDialog> m_newTagDialog;
+    QPointer<CategoryDialogConfirm> m_deleteConfirmation;
 };
