@@ -339,13 +339,18 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     // The tone is on the sound track (a sine at half scale has an RMS near 0.35).
     const double level = microphonefixture::soundLevel(file);
     QVERIFY2(level > 0.2, qPrintable(QString::number(level)));
-    // Every packet decodes to a frame; a key frame opens every second.
+    // Every packet decodes to a frame; the first is a key frame and no second
+    // (30 frames) goes by without one. The encoder may open a group early, at
+    // what it takes for a change of scene: a slow capture makes such jumps.
     const QList<QJsonObject> packets = mediatools::packets(file, "v:0");
     QVERIFY(packets.size() > 30);
     QCOMPARE(mediatools::frameCount(file, "v:0"), packets.size());
+    int lastKey = -1;
     for (int i = 0; i < packets.size(); ++i) {
-        const bool key = packets.at(i).value("flags").toString().contains('K');
-        QVERIFY2(key == (i % 30 == 0), qPrintable(QStringLiteral("packet %1").arg(i)));
+        if (packets.at(i).value("flags").toString().contains('K'))
+            lastKey = i;
+        QVERIFY2(lastKey >= 0 && i - lastKey < 30,
+                 qPrintable(QStringLiteral("packet %1, last key frame %2").arg(i).arg(lastKey)));
     }
     const QImage last = mediatools::videoFrames(file, 402, 302).value(60);
     QVERIFY(!last.isNull());

@@ -254,10 +254,20 @@ bool TavoProcess::signIn(const QString &email, const QString &password, const QS
     xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), password});
     QTest::qWait(300);
+    // Keys typed through XTEST go to whichever window has the focus.
+    const QByteArray focused = xdotool({QStringLiteral("getwindowfocus")}).trimmed();
+    if (focused != window.toLatin1()) {
+        m_error = QStringLiteral("the sign-in window %1 lost the focus to window %2 while it was "
+                                 "typed into")
+                      .arg(window, QString::fromLatin1(focused));
+        return false;
+    }
     if (!test.isEmpty() && qGuiApp)
         QGuiApplication::primaryScreen()
             ->grabWindow(window.toULongLong())
-            .save(artefactPath(test, QStringLiteral("login-page.png")));
+            .save(artefactPath(test,
+                               QStringLiteral("login-page-%1.png")
+                                   .arg(QLatin1String(QTest::currentTestFunction()))));
     bool entered = false;
     xdotool({QStringLiteral("key"), QStringLiteral("Return")}, &entered);
     if (!typed || !entered)

@@ -74,7 +74,7 @@ public:
 
     // Signs in on the sign-in page: the e-mail field has the focus when the
     // page shows; Tab goes on to the password, Return signs in. With an
-    // artefact folder the filled-in page is kept as "<test>/login-page.png".
+    // artefact folder the filled-in page is kept as "<test>/login-page-<function>.png".
     bool signIn(const QString &email, const QString &password, const QString &test = QString());
 
     // xdotool with its arguments: its standard output, ok when it ran and
