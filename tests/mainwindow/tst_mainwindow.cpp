@@ -88,7 +88,15 @@ private:
     // A window started the way start-up does it, with token as the stored
     // token; waits until it has decided.
     MainWindow *start(const QString &token);
-    void openTaskCreator(MainWindow *&window, MainForm *&form, QLineEdit *&subject);
+    // The signed-in window, its form and the task creator with its subject.
+    struct TaskCreator
+    {
+        MainWindow *window = nullptr;
+        MainForm *form = nullptr;
+        QWidget *creator = nullptr;
+        QLineEdit *subject = nullptr;
+    };
+    void openTaskCreator(TaskCreator &open);
     FakeService m_service;
     // The tray's clock where a test sets it; outlives every window.
     ManualClock m_clock;
@@ -562,39 +570,37 @@ void TestMainWindow::captureWindowWired()
 
 // Signs in, waits for project 201's task list with the task creator over it
 // and clicks into the creator's subject.
-void TestMainWindow::openTaskCreator(MainWindow *&window, MainForm *&form, QLineEdit *&subject)
+void TestMainWindow::openTaskCreator(TaskCreator &open)
 {
     QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
-    window = start(kSeedToken);
-    QVERIFY(window->isSignedIn());
-    form = qobject_cast<MainForm *>(window->mainFormPage());
-    QVERIFY(form);
-    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
-    QWidget *creator = Globals::instance().ticketCreator();
-    QVERIFY(creator);
-    QTRY_VERIFY_WITH_TIMEOUT(creator->isVisible(), 10000);
-    subject = creator->findChild<QLineEdit *>(QStringLiteral("ticketCreatorSubject"));
-    QVERIFY(subject);
-    QTest::mouseClick(subject, Qt::LeftButton);
+    open.window = start(kSeedToken);
+    QVERIFY(open.window->isSignedIn());
+    open.form = qobject_cast<MainForm *>(open.window->mainFormPage());
+    QVERIFY(open.form);
+    QTRY_VERIFY_WITH_TIMEOUT(open.window->socket()->isConnected(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(open.form->currentProject(), 201, 10000);
+    open.creator = Globals::instance().ticketCreator();
+    QVERIFY(open.creator);
+    QTRY_VERIFY_WITH_TIMEOUT(open.creator->isVisible(), 10000);
+    open.subject = open.creator->findChild<QLineEdit *>(QStringLiteral("ticketCreatorSubject"));
+    QVERIFY(open.subject);
+    QTest::mouseClick(open.subject, Qt::LeftButton);
 }
 
 // The task creator's tag button, over the signed-in window's task list,
 // opens the form's tag manager through the window.
 void TestMainWindow::taskCreatorOpensTheTagManager()
 {
-    MainWindow *window = nullptr;
-    MainForm *form = nullptr;
-    QLineEdit *subject = nullptr;
-    openTaskCreator(window, form, subject);
+    TaskCreator open;
+    openTaskCreator(open);
     if (QTest::currentTestFailed())
         return;
-    QWidget *creator = Globals::instance().ticketCreator();
-    auto *manage = creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorManageTags"));
+    auto *manage
+        = open.creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorManageTags"));
     QVERIFY(manage);
     QTRY_VERIFY(manage->isVisible());
     QTest::mouseClick(manage, Qt::LeftButton);
-    auto *pages = form->findChild<QStackedWidget *>(QStringLiteral("ticketsStackedWidget"));
+    auto *pages = open.form->findChild<QStackedWidget *>(QStringLiteral("ticketsStackedWidget"));
     QTRY_COMPARE(pages->currentWidget()->objectName(), QStringLiteral("manageCategoriesPage"));
 }
 
@@ -602,18 +608,15 @@ void TestMainWindow::taskCreatorOpensTheTagManager()
 // window ask for the tags again.
 void TestMainWindow::taskCreatorTagListsTheTagsAgain()
 {
-    MainWindow *window = nullptr;
-    MainForm *form = nullptr;
-    QLineEdit *subject = nullptr;
-    openTaskCreator(window, form, subject);
+    TaskCreator open;
+    openTaskCreator(open);
     if (QTest::currentTestFailed())
         return;
-    QWidget *creator = Globals::instance().ticketCreator();
-    QTest::keyClicks(subject, QStringLiteral("Release notes"));
-    auto *add = creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorAddTag"));
+    QTest::keyClicks(open.subject, QStringLiteral("Release notes"));
+    auto *add = open.creator->findChild<ClickableLabel *>(QStringLiteral("ticketCreatorAddTag"));
     QVERIFY(add);
     QTRY_VERIFY(add->isVisible());
-    QSignalSpy listAgain(window, &MainWindow::updateCategory);
+    QSignalSpy listAgain(open.window, &MainWindow::updateCategory);
     QTest::mouseClick(add, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(listAgain.count(), 1, 10000);
 }

@@ -30,6 +30,12 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class TestTranscoder : public QObject
@@ -255,10 +261,7 @@ void TestTranscoder::takenTrimNameGetsAFreeOne()
 {
     const QString source = path("taken.mp4");
     QVERIFY(QFile::copy(m_clip, source));
-    QFile taken(path("taken_trim.mp4"));
-    QVERIFY(taken.open(QIODevice::WriteOnly));
-    taken.write("somebody's file");
-    taken.close();
+    QVERIFY(writeFile(path("taken_trim.mp4"), "somebody's file"));
     QCOMPARE(Transcoder::freeTrimPath(source), path("taken_trim2.mp4"));
     QString read;
     QVERIFY(runJob(source, source, 0, 1000, &read));
@@ -289,9 +292,7 @@ void TestTranscoder::failuresPutTheSourceBack()
     QTemporaryDir programs;
     const QString source = path(fault + ".mp4");
     if (fault == "corrupt") {
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, 'x'));
+        QVERIFY(writeFile(source, QByteArray(4096, 'x')));
     } else {
         QVERIFY(QFile::copy(m_clip, source));
     }
@@ -333,10 +334,7 @@ void TestTranscoder::existingAppendedNameIsAsked()
     QFile::remove(source);
     QVERIFY(QFile::copy(m_clip, source));
     const QString existing = path("kept.mp4");
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("keep me");
-    file.close();
+    QVERIFY(writeFile(existing, "keep me"));
     m_answer = answer;
     QVERIFY(runJob(source, path("kept"), 0, 1000));
     QCOMPARE(m_questions, QStringList {existing});
@@ -356,10 +354,7 @@ void TestTranscoder::withoutHooksNoOneIsAsked()
     QFile::remove(source);
     QVERIFY(QFile::copy(m_clip, source));
     const QString existing = path("unasked-kept.mp4");
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("keep me");
-    file.close();
+    QVERIFY(writeFile(existing, "keep me"));
     {
         LogCapture log;
         QVERIFY(runJob(source, path("unasked-kept"), 0, 1000));
