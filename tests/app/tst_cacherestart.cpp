@@ -271,8 +271,14 @@ void TestCacheRestart::stateComesBack()
         &screen);
     screen.save(artefactPath(kTest, QStringLiteral("3-state-list.png")));
     QVERIFY2(open, "see artefacts/tst_cacherestart/3-state-list.png");
-    // "All", "Open", "Closed": the first of three rows.
+    // "All", "Open", "Closed": the first of three rows. The list shows what
+    // it kept of "All" at once and the answer when it comes: the wheel waits
+    // for that, or it turns a list that is then filled again.
     const QRect list = lists.first();
+    const auto answered = [this] {
+        return m_tavo.log().count("TicketsAPI Finished");
+    };
+    const int answeredBefore = answered();
     QVERIFY(TavoProcess::clickAt(QPoint(list.center().x(), list.top() + list.height() / 6)));
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -281,6 +287,8 @@ void TestCacheRestart::stateComesBack()
                 && filterValue(requests.last(), "is_open").isEmpty();
         },
         30000));
+    QVERIFY2(QTest::qWaitFor([&] { return answered() > answeredBefore; }, 30000),
+             "see artefacts/tst_cacherestart/logs.txt");
 
     // The next page, from the pager under the last card: its right half
     // (the only one the first page lets be clicked).
