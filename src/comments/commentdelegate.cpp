@@ -1,4 +1,5 @@
 #include "commentdelegate.h"
+#include "commentdelegate_p.h"
 
 #include "comments/baseeditor.h"
 #include "comments/commentrowgeometry.h"
@@ -31,6 +32,7 @@ int depthOf(const CommentItem &item)
 CommentItemCacheDelegate::CommentItemCacheDelegate(QObject *parent, Clock clock)
     : QStyledItemDelegate(parent)
     , rowPixmaps(RowPixmapBudgetBytes)
+    , measuredTexts(MeasuredTextRows)
     , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
 { }
 
@@ -53,6 +55,7 @@ void CommentItemCacheDelegate::clearCache()
     }
     rowHeights = {};
     rowPixmaps.clear();
+    measuredTexts.clear();
     picturesAwaited = {};
     laidOutSections = {};
     deletePlayers();
@@ -62,6 +65,7 @@ void CommentItemCacheDelegate::removeFromCache(int row)
 {
     rowHeights.remove(row);
     rowPixmaps.remove(row);
+    measuredTexts.remove(row);
     picturesAwaited.remove(row);
 }
 
@@ -103,10 +107,21 @@ int CommentItemCacheDelegate::contentHeight(const QStyleOptionViewItem &option, 
     case CommentItem::Edited:
     case CommentItem::Note: {
         auto cached = rowHeights.constFind(row);
-        const int text = cached != rowHeights.constEnd()
-            ? *cached
-            : *rowHeights.insert(row, Geometry::rowTextHeight(item.html, width, option.font));
-        return item.type == CommentItem::Note ? text + scaledPx(10) : text;
+        if (cached != rowHeights.constEnd())
+            return item.type == CommentItem::Note ? *cached + scaledPx(10) : *cached;
+        if (item.type != CommentItem::Text) {
+            const int text
+                = *rowHeights.insert(row, Geometry::rowTextHeight(item.html, width, option.font));
+            return item.type == CommentItem::Note ? text + scaledPx(10) : text;
+        }
+        auto measured = std::make_unique<MeasuredText>();
+        measured->html = item.html;
+        measured->width = width;
+        measured->font = option.font;
+        measured->document = Geometry::rowTextDocument(item.html, width, option.font);
+        const int text = *rowHeights.insert(row, Geometry::documentHeight(*measured->document));
+        measuredTexts.insert(row, measured.release());
+        return text;
     }
     case CommentItem::Image:
     case CommentItem::Video: {
@@ -146,4 +161,15 @@ int CommentItemCacheDelegate::contentHeight(const QStyleOptionViewItem &option, 
     default:
         return 0;
     }
+}
+
+std::unique_ptr<QTextDocument> CommentItemCacheDelegate::takeRowDocument(int row,
+                                                                         const QString &html,
+                                                                         int width,
+                                                                         const QFont &font) const
+{
+    const std::unique_ptr<MeasuredText> measured(measuredTexts.take(row));
+    if (measured && measured->width == width && measured->font == font && measured->html == html)
+        return std::move(measured->document);
+    return Geometry::rowTextDocument(html, width, font);
 }

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <memory>
 
 class BaseEditor;
 class Comment;
@@ -38,6 +39,7 @@ public:
     // What the rendered rows may take, in bytes; the row painted longest
     // ago goes first, and is rendered again when it shows.
     static constexpr int RowPixmapBudgetBytes = 64 * 1024 * 1024;
+    static constexpr int MeasuredTextRows = 64;
 
     explicit CommentItemCacheDelegate(QObject *parent = nullptr, Clock clock = Clock());
     ~CommentItemCacheDelegate() override;
@@ -81,6 +83,7 @@ signals:
 
 private:
     struct RowPaint;
+    struct MeasuredText;
     struct RowZones
     {
         QRect content;
@@ -126,6 +129,11 @@ private:
     bool hitTestLinks(const QRect &textRect, const CommentItem &item,
                       const QStyleOptionViewItem &option, const QPoint &at, bool click);
     int contentHeight(const QStyleOptionViewItem &option, int row, const CommentItem &item) const;
+    // The text row's document laid out for its height, taken out of the
+    // cache, when it was laid out from that html at that width and font;
+    // else a new one.
+    std::unique_ptr<QTextDocument> takeRowDocument(int row, const QString &html, int width,
+                                                   const QFont &font) const;
 
     QModelIndex hoveredIndex;
     bool replyHovered = false;
@@ -136,6 +144,10 @@ private:
     mutable QHash<QString, QWidget *> players;
     mutable QHash<int, int> rowHeights;
     mutable QCache<int, QPixmap> rowPixmaps;
+    // Text rows laid out to be measured and not rendered yet, so that
+    // rendering them does not lay them out again; by row, at most
+    // MeasuredTextRows.
+    mutable QCache<int, MeasuredText> measuredTexts;
     // One line of a middle row's sheet, per width and metrics.
     mutable QHash<quint64, QImage> sheetLines;
     // Picture rows whose stored pixmap was rendered before their picture

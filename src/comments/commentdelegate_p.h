@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QRect>
 #include <QStyleOptionViewItem>
+#include <QTextDocument>
+
+#include <memory>
 
 #include <QColor>
 
@@ -21,6 +24,15 @@ class QPainter;
 void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box, const QFont &font,
                         qreal dpr);
 constexpr ushort commentStarGlyph = 0xe811;
+
+// A text row's document as its height was measured.
+struct CommentItemCacheDelegate::MeasuredText
+{
+    QString html;
+    int width = 0;
+    QFont font;
+    std::unique_ptr<QTextDocument> document;
+};
 
 // The values of one paint call, derived once at its start.
 struct CommentItemCacheDelegate::RowPaint

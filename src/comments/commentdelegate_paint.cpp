@@ -226,7 +226,7 @@ void CommentItemCacheDelegate::paintBody(QPainter *painter, const RowPaint &p) c
     }
     case CommentItem::Text: {
         const int width = content.width();
-        const auto document = Geometry::rowTextDocument(p.item.html, width, p.font);
+        const auto document = takeRowDocument(p.row, p.item.html, width, p.font);
         QPixmap text(qRound(width * p.dpr), qRound(content.height() * p.dpr));
         if (text.isNull())
             break;

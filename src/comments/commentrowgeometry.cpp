@@ -128,7 +128,12 @@ std::unique_ptr<QTextDocument> rowTextDocument(const QString &html, int width, c
 
 int rowTextHeight(const QString &html, int width, const QFont &font)
 {
-    return static_cast<int>(std::ceil(rowTextDocument(html, width, font)->size().height()));
+    return documentHeight(*rowTextDocument(html, width, font));
+}
+
+int documentHeight(const QTextDocument &document)
+{
+    return static_cast<int>(std::ceil(document.size().height()));
 }
 
 } // namespace CommentRowGeometry

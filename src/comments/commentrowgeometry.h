@@ -54,5 +54,7 @@ QRect captionRect(const QRect &media, const QRect &content, bool video);
 std::unique_ptr<QTextDocument> rowTextDocument(const QString &html, int width, const QFont &font);
 // The whole pixels that document takes for html.
 int rowTextHeight(const QString &html, int width, const QFont &font);
+// The whole pixels a laid-out row document takes.
+int documentHeight(const QTextDocument &document);
 
 } // namespace CommentRowGeometry
