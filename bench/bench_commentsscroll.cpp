@@ -13,7 +13,9 @@
 // and warm (the second pass over what the first one left). A frame is one
 // step of the scroll bar and a synchronous repaint of the whole viewport,
 // with the events that follow it handled. Reported per side and pass: the
-// median and 95th percentile of the frame time, and after the scroll the
+// median, 95th percentile and worst of the frame time, both on the wall
+// clock and as the GUI thread's own CPU time (which leaves out the time the
+// thread waited for a core on a loaded machine), and after the scroll the
 // resident set (VmRSS) and its peak (VmHWM) from /proc/self/status; then the
 // ratios of the comments side to the plain one. A round runs the two sides
 // back to back; the figures are min, median and max over the rounds, the
@@ -50,6 +52,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <iterator>
 #include <map>
 
@@ -303,6 +306,19 @@ struct Pass
     int frames = 0;
 };
 
+struct Passes
+{
+    Pass wall;
+    Pass cpu;
+};
+
+double threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 Pass summarise(QVector<double> ms)
 {
     Pass pass;
@@ -318,23 +334,26 @@ Pass summarise(QVector<double> ms)
 }
 
 // One pass from the top to the bottom; the top frame counts too.
-Pass scrollPass(QAbstractItemView &view, int step)
+Passes scrollPass(QAbstractItemView &view, int step)
 {
     QScrollBar *bar = view.verticalScrollBar();
     bar->setValue(0);
     QCoreApplication::processEvents();
     QVector<double> frames;
+    QVector<double> cpuFrames;
     QElapsedTimer timer;
     for (int value = 0;; value = qMin(value + step, bar->maximum())) {
+        const double cpuStart = threadCpuMs();
         timer.start();
         bar->setValue(value);
         view.viewport()->repaint();
         QCoreApplication::processEvents();
         frames.append(double(timer.nsecsElapsed()) / 1e6);
+        cpuFrames.append(threadCpuMs() - cpuStart);
         if (value >= bar->maximum())
             break;
     }
-    return summarise(frames);
+    return {summarise(frames), summarise(cpuFrames)};
 }
 
 int fail(const QString &message)
@@ -403,8 +422,10 @@ int runSide(const QString &side, int step)
     if (delegate)
         delegate->clearCache();
     QPixmapCache::clear();
-    const Pass cold = scrollPass(*view, step);
-    const Pass warm = scrollPass(*view, step);
+    const Passes coldPasses = scrollPass(*view, step);
+    const Passes warmPasses = scrollPass(*view, step);
+    const Pass &cold = coldPasses.wall;
+    const Pass &warm = warmPasses.wall;
     const Memory after = memory();
 
     int cachedRows = 0;
@@ -414,11 +435,13 @@ int runSide(const QString &side, int step)
                 contentHeight, qPrintable(QGuiApplication::platformName()),
                 qPrintable(kindList.join(QLatin1Char(','))));
     std::printf("side %s cold %.3f %.3f %.3f %d warm %.3f %.3f %.3f %d memory %.1f %.1f %.1f "
-                "pixmaps %d %.1f\n",
+                "pixmaps %d %.1f cpu %.3f %.3f %.3f %.3f %.3f %.3f\n",
                 qPrintable(side), cold.medianMs, cold.p95Ms, cold.worstMs, cold.frames,
                 warm.medianMs, warm.p95Ms, warm.worstMs, warm.frames, loaded.rssMiB, after.rssMiB,
                 after.hwmMiB, cachedRows,
-                delegate ? double(delegate->rowPixmapBytes()) / (1024.0 * 1024.0) : 0.0);
+                delegate ? double(delegate->rowPixmapBytes()) / (1024.0 * 1024.0) : 0.0,
+                coldPasses.cpu.medianMs, coldPasses.cpu.p95Ms, coldPasses.cpu.worstMs,
+                warmPasses.cpu.medianMs, warmPasses.cpu.p95Ms, warmPasses.cpu.worstMs);
     return 0;
 }
 
@@ -447,7 +470,7 @@ bool runChild(const QString &program, const QString &side, int step, SideFigures
                 out.figures = fields;
         }
     }
-    return out.info.size() >= 10 && out.figures.size() >= 19;
+    return out.info.size() >= 10 && out.figures.size() >= 26;
 }
 
 double ratio(double a, double b)
@@ -509,6 +532,14 @@ int runBoth(const QString &program, int step, int rounds)
             printRow(qPrintable(name), column(comments, base + k), column(plain, base + k));
         }
     }
+    for (int pass = 0; pass < 2; ++pass) {
+        const int base = 20 + pass * 3;
+        for (int k = 0; k < 3; ++k) {
+            const QString name = QStringLiteral("%1 %2 CPU").arg(pass ? "warm" : "cold", names[k]);
+            printRow(qPrintable(name), column(comments, base + k), column(plain, base + k));
+        }
+    }
+    std::printf("(CPU: the GUI thread's CPU time per frame, in ms)\n");
     std::printf("frames per pass: %d\n", int(first.figures.at(6).toDouble()));
     const char *const memoryNames[] = {"VmRSS load (MiB)", "VmRSS scroll (MiB)", "VmHWM (MiB)"};
     for (int k = 0; k < 3; ++k)
