@@ -11,6 +11,7 @@
 #include "gallery/selector.h"
 #include "gallery/viewerarrows.h"
 #include "platform/media/mediaplayer.h"
+#include "platform/media/mediarenderer.h"
 #include "widgets/categorydialogconfirm.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
 #include <QProcess>
@@ -35,6 +37,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -137,6 +141,7 @@ private slots:
     void imageViewerArrows();
     void imageViewerWithOneScreenshot();
     void videoViewerArrows();
+    void videoViewerKeyRepeat();
     void dragCopies_data();
     void dragCopies();
     void dragOutWithXdotool();
@@ -932,6 +937,81 @@ void TestScreenshotsVideoForm::videoViewerArrows()
     }
     viewer->close();
     QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }, 3000));
+}
+
+// A person holds an arrow key down, back and forth across short recordings:
+// the key repeats 25 to 50 times a second (the rate is the person's
+// setting), each press moving on while the recording shown still loads. The
+// viewer ends on the recording the person let go at and shows it, and then
+// closes without harm.
+void TestScreenshotsVideoForm::videoViewerKeyRepeat()
+{
+    const QList<QColor> colours {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
+                                 QColor(255, 255, 0)};
+    const int count = colours.size();
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        // Five pictures each: a file the decoder holds whole until its end.
+        files << m_recordings + QStringLiteral("/Tavo_0312_14%1_00.mp4").arg(i, 2, 10, QChar('0'));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
+                     {"-v", "error", "-y", "-f", "lavfi", "-i",
+                      QStringLiteral("color=c=%1:s=64x64:r=5:d=1").arg(colours[i].name()), "-c:v",
+                      "libx264", "-pix_fmt", "yuv420p", files[i]});
+        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    }
+    auto player = std::make_unique<MediaPlayer>();
+    MediaPlayer *shown = player.get();
+    auto form = std::make_unique<ScreenshotsVideoForm>(nullptr, [shown] { return shown; });
+    QVERIFY(showForm(*form));
+    QVERIFY(load(*form, 3));
+    QCOMPARE(form->videos(), files);
+    QTest::mouseClick(form->tiles()[0], Qt::LeftButton, {}, form->tiles()[0]->rect().center());
+    QPointer<DisplayVideo> viewer;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *v = qobject_cast<DisplayVideo *>(w))
+                    viewer = v;
+            }
+            return !viewer.isNull();
+        },
+        3000));
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isEnabled(); }, Wait));
+
+    // Right runs to the oldest recording and stays, left back to the newest.
+    const int repeatMs[] = {20, 25, 30, 35, 40};
+    const int rounds = 20;
+    int at = count - 1;
+    for (int round = 0; round < rounds; ++round) {
+        const Qt::Key key = round % 2 == 0 ? Qt::Key_Right : Qt::Key_Left;
+        for (int press = 0; press < count + 1; ++press) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(), press > 0);
+            QApplication::sendEvent(viewer, &event);
+            at = qBound(0, at + (key == Qt::Key_Right ? -1 : 1), count - 1);
+            QCOMPARE(shown->file(), files[at]);
+            QTest::qWait(repeatMs[round % std::size(repeatMs)]);
+        }
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(viewer, &release);
+    }
+    QCOMPARE(shown->file(), files[at]);
+    QTRY_VERIFY_WITH_TIMEOUT(shown->state() == PlayerState::Playing, Wait);
+    const auto shownColour = [&] {
+        const QImage frame = viewer->renderer()->frame();
+        return frame.isNull() ? QColor() : frame.pixelColor(frame.width() / 2, frame.height() / 2);
+    };
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) < 48 && qAbs(a.green() - b.green()) < 48
+            && qAbs(a.blue() - b.blue()) < 48;
+    };
+    QTRY_VERIFY2(near(shownColour(), colours[at]), qPrintable(shownColour().name()));
+    viewer->grab().save(artefactPath("tst_screenshotsvideoform", "video-viewer-key-repeat.png"));
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitFor([&] { return viewer.isNull(); }, 3000));
+    form.reset();
+    player.reset();
 }
 
 void TestScreenshotsVideoForm::dragCopies_data()

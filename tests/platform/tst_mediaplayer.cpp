@@ -49,6 +49,7 @@ private slots:
     void unplayableFiles_data();
     void unplayableFiles();
     void rendererGoesFirst();
+    void switchingWhileLoading();
 
 private:
     bool waitStarted();
@@ -311,6 +312,46 @@ void TestMediaPlayer::rendererGoesFirst()
     QVERIFY(QTest::qWaitFor([&] { return isBlue(centreOf(other->frame())); }, Wait));
     m_player->setRenderer(nullptr);
     QTest::qWait(200);
+    m_player.reset();
+}
+
+// Files set and players destroyed while a file still loads, at every moment
+// of the load: short files (five pictures, which the decoder holds whole
+// until their end), each switched or dropped a millisecond later than the one
+// before, from at once to 50 ms into the load. The player ends on the newest
+// file and shows it, and nothing crashes.
+void TestMediaPlayer::switchingWhileLoading()
+{
+    QStringList files;
+    for (const QString colour : {"red", "blue"}) {
+        files << m_dir.filePath(colour + ".mp4");
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
+                     {"-v", "error", "-y", "-f", "lavfi", "-i",
+                      QStringLiteral("color=c=%1:s=64x64:r=5:d=1").arg(colour), "-c:v", "libx264",
+                      "-pix_fmt", "yuv420p", files.last()});
+        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    }
+    // The first load of the process takes longest.
+    m_player->setFile(files[0]);
+    m_player->play();
+    QVERIFY(QTest::qWaitFor([&] { return isRed(centreOf(m_renderer->frame())); }, Wait));
+    const int sweepMs = 50;
+    for (int i = 0; i < 2 * sweepMs; ++i) {
+        const int atMs = i % sweepMs;
+        m_player->setFile(files[i % 2]);
+        m_player->play();
+        QTest::qWait(atMs);
+        auto dropped = std::make_unique<MediaPlayer>();
+        dropped->setFile(files[i % 2]);
+        dropped->play();
+        QTest::qWait(atMs);
+    }
+    m_player->setFile(files[1]);
+    m_player->play();
+    QCOMPARE(m_player->file(), files[1]);
+    QVERIFY(QTest::qWaitFor([&] { return isBlue(centreOf(m_renderer->frame())); }, Wait));
+    QTRY_VERIFY_WITH_TIMEOUT(m_player->state() == PlayerState::Playing, Wait);
     m_player.reset();
 }
 

@@ -20,11 +20,18 @@ QUrl urlOf(const QString &file)
     return QUrl::fromLocalFile(file);
 }
 
+// The back end has its first picture or sound ready, or gave up.
+bool settled(QMediaPlayer::MediaStatus status)
+{
+    return status != QMediaPlayer::LoadingMedia && status != QMediaPlayer::UnknownMediaStatus;
+}
+
 } // namespace
 
 // The back end's one video output: it turns frames into images for the
 // renderer of the moment, so renderers change without touching the
-// pipeline. Without a renderer, frames are dropped unconverted.
+// pipeline. Without a renderer, and while the next file waits, frames are
+// dropped unconverted.
 class MediaPlayer::FrameSink : public QAbstractVideoSurface
 {
 public:
@@ -43,8 +50,13 @@ public:
                 QVideoFrame::Format_RGB565};
     }
 
+    // The player goes; its back end may still run for a while.
+    void detach() { m_player = nullptr; }
+
     bool present(const QVideoFrame &source) override
     {
+        if (!m_player || m_player->m_filePending)
+            return true;
         if (source.startTime() >= 0)
             m_player->onFrameTime(source.startTime() / 1000);
         if (!m_player->m_renderer)
@@ -73,8 +85,16 @@ MediaPlayer::MediaPlayer(QObject *parent)
     : QObject(parent)
     , m_backend(new QMediaPlayer(this, QMediaPlayer::VideoSurface))
     , m_startWatch(new QTimer(this))
+    , m_settleWatch(new QTimer(this))
     , m_sink(new FrameSink(this))
 {
+    m_settleWatch->setSingleShot(true);
+    m_settleWatch->setInterval(5000);
+    connect(m_settleWatch, &QTimer::timeout, this, [this] {
+        qWarning() << "MediaPlayer: the load did not settle within" << m_settleWatch->interval()
+                   << "ms";
+        loadSettled();
+    });
     m_startWatch->setSingleShot(true);
     m_startWatch->setInterval(15000);
     connect(m_startWatch, &QTimer::timeout, this, [this] {
@@ -88,7 +108,7 @@ MediaPlayer::MediaPlayer(QObject *parent)
             m_startRetried = true;
             m_backend->stop();
             m_backend->setMedia(QMediaContent());
-            m_backend->setMedia(QMediaContent(urlOf(m_file)));
+            loadBackend(m_file);
             m_startWatch->start();
             m_backend->play();
             return;
@@ -111,6 +131,24 @@ MediaPlayer::~MediaPlayer()
     setRenderer(nullptr);
     // The back end goes with this object; no reports after this point.
     m_backend->disconnect(this);
+    if (m_loading)
+        retireLoadingBackend();
+}
+
+void MediaPlayer::retireLoadingBackend()
+{
+    QMediaPlayer *backend = m_backend;
+    m_sink->detach();
+    m_sink->setParent(backend);
+    backend->setParent(nullptr);
+    connect(backend, &QMediaPlayer::mediaStatusChanged, backend,
+            [backend](QMediaPlayer::MediaStatus status) {
+                if (settled(status))
+                    backend->deleteLater();
+            });
+    connect(backend, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), backend,
+            &QObject::deleteLater);
+    QTimer::singleShot(m_settleWatch->interval(), backend, &QObject::deleteLater);
 }
 
 void MediaPlayer::setFile(const QString &file)
@@ -119,7 +157,41 @@ void MediaPlayer::setFile(const QString &file)
     m_framePosition = -1;
     m_errorReported = false;
     m_file = file;
+    if (m_loading) {
+        m_filePending = true;
+        return;
+    }
+    loadBackend(file);
+}
+
+void MediaPlayer::loadBackend(const QString &file)
+{
+    m_filePending = false;
     m_backend->setMedia(file.isEmpty() ? QMediaContent() : QMediaContent(urlOf(file)));
+    if (file.isEmpty())
+        return;
+    m_loading = true;
+    m_settleWatch->start();
+}
+
+void MediaPlayer::loadSettled()
+{
+    m_loading = false;
+    m_settleWatch->stop();
+    // Not from inside the back end's report.
+    if (m_filePending)
+        QTimer::singleShot(0, this, &MediaPlayer::loadPendingFile);
+}
+
+void MediaPlayer::loadPendingFile()
+{
+    if (!m_filePending || m_loading)
+        return;
+    loadBackend(m_file);
+    if (m_playPending) {
+        m_playPending = false;
+        m_backend->play();
+    }
 }
 
 void MediaPlayer::play()
@@ -138,7 +210,16 @@ void MediaPlayer::play()
     m_seekToStart = m_start > 0;
     m_startRetried = false;
     m_startWatch->start();
+    if (m_filePending) {
+        m_playPending = true;
+        return;
+    }
     m_backend->play();
+    // A stopped pipeline loads its file afresh.
+    if (!m_loading && m_backend->mediaStatus() == QMediaPlayer::LoadingMedia) {
+        m_loading = true;
+        m_settleWatch->start();
+    }
 }
 
 void MediaPlayer::setStartTimeoutMs(int ms)
@@ -162,6 +243,7 @@ void MediaPlayer::togglePause()
 
 void MediaPlayer::stop()
 {
+    m_playPending = false;
     if (m_state == PlayerState::Stopped && m_backend->state() == QMediaPlayer::StoppedState)
         return;
     m_stopping = true;
@@ -181,6 +263,8 @@ void MediaPlayer::setPosition(qint64 ms)
 
 qint64 MediaPlayer::position() const
 {
+    if (m_filePending)
+        return 0;
     return m_framePosition >= 0 ? m_framePosition : m_backend->position();
 }
 
@@ -244,7 +328,7 @@ void MediaPlayer::onFrame(const QImage &frame)
 
 qint64 MediaPlayer::duration() const
 {
-    return m_backend->duration();
+    return m_filePending ? 0 : m_backend->duration();
 }
 
 bool MediaPlayer::rangeLimited() const
@@ -345,6 +429,11 @@ void MediaPlayer::reachedEnd(qint64 position)
 
 void MediaPlayer::onBackendStatus(QMediaPlayer::MediaStatus status)
 {
+    if (m_loading && settled(status))
+        loadSettled();
+    // What the file left behind does is of no interest.
+    if (m_filePending)
+        return;
     if (status != QMediaPlayer::InvalidMedia) {
         beginIfLoaded();
         return;
@@ -362,8 +451,12 @@ void MediaPlayer::onBackendError(QMediaPlayer::Error code)
 {
     if (code == QMediaPlayer::NoError)
         return;
+    if (m_loading)
+        loadSettled();
     const QString text = m_backend->errorString();
     qWarning() << "MediaPlayer: error" << code << text;
+    if (m_filePending)
+        return;
     reportError(text.isEmpty() ? tr("The media cannot be played") : text);
 }
 

@@ -26,6 +26,14 @@ class QTimer;
 // A file that is missing or cannot be decoded, or a missing audio device,
 // ends in error() and a stopped player; so does a file that does not start
 // playing within the start timeout.
+//
+// The back end is never torn down while it loads a file: a decoder that
+// negotiates its first picture while its pipeline stops can crash the
+// process (a short file is decoded whole before its first picture). A file
+// set then, and a play() after it, wait until that load has settled (the
+// first picture or sound is ready, or the load failed; at most 5 s), and
+// only the newest one is loaded; file() is the newest at once. A player
+// destroyed then leaves its back end to finish the load and go afterwards.
 class MediaPlayer : public QObject
 {
     Q_OBJECT
@@ -99,6 +107,12 @@ private:
     void onBackendStatus(QMediaPlayer::MediaStatus status);
     void onBackendError(QMediaPlayer::Error error);
     void reportError(const QString &text);
+    // Gives the back end file; it loads until loadSettled().
+    void loadBackend(const QString &file);
+    void loadSettled();
+    void loadPendingFile();
+    // Leaves a back end that still loads to finish and delete itself.
+    void retireLoadingBackend();
     void setState(PlayerState state);
     void beginIfLoaded();
     bool rangeLimited() const;
@@ -107,9 +121,15 @@ private:
 
     QMediaPlayer *m_backend;
     QTimer *m_startWatch;
+    QTimer *m_settleWatch;
     FrameSink *m_sink;
     QPointer<MediaRenderer> m_renderer;
     QString m_file;
+    // The back end loads a file and has not settled yet.
+    bool m_loading = false;
+    // m_file waits for that load to settle; so does a play() after it.
+    bool m_filePending = false;
+    bool m_playPending = false;
     PlayerState m_state = PlayerState::Stopped;
     qint64 m_start = 0;
     qint64 m_stop = WholeFile;
