@@ -951,13 +951,14 @@ void TestScreenshotsVideoForm::videoViewerKeyRepeat()
     const int count = colours.size();
     QStringList files;
     for (int i = 0; i < count; ++i) {
-        // Five pictures each: a file the decoder holds whole until its end.
+        // Five pictures of a screen's size each: a file the decoder holds
+        // whole until its end.
         files << m_recordings + QStringLiteral("/Tavo_0312_14%1_00.mp4").arg(i, 2, 10, QChar('0'));
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
                      {"-v", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("color=c=%1:s=64x64:r=5:d=1").arg(colours[i].name()), "-c:v",
-                      "libx264", "-pix_fmt", "yuv420p", files[i]});
+                      QStringLiteral("color=c=%1:s=1280x720:r=5:d=1").arg(colours[i].name()),
+                      "-c:v", "libx264", "-pix_fmt", "yuv420p", files[i]});
         QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
     }
     auto player = std::make_unique<MediaPlayer>();

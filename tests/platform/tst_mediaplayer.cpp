@@ -317,7 +317,8 @@ void TestMediaPlayer::rendererGoesFirst()
 
 // Files set and players destroyed while a file still loads, at every moment
 // of the load: short files (five pictures, which the decoder holds whole
-// until their end), each switched or dropped a millisecond later than the one
+// until their end, of a screen's size, which its output takes a while to be
+// set up for), each switched or dropped a millisecond later than the one
 // before, from at once to 50 ms into the load. The player ends on the newest
 // file and shows it, and nothing crashes.
 void TestMediaPlayer::switchingWhileLoading()
@@ -328,8 +329,8 @@ void TestMediaPlayer::switchingWhileLoading()
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
                      {"-v", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("color=c=%1:s=64x64:r=5:d=1").arg(colour), "-c:v", "libx264",
-                      "-pix_fmt", "yuv420p", files.last()});
+                      QStringLiteral("color=c=%1:s=1280x720:r=5:d=1").arg(colour), "-c:v",
+                      "libx264", "-pix_fmt", "yuv420p", files.last()});
         QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
     }
     // The first load of the process takes longest.
