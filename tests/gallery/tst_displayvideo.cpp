@@ -76,7 +76,18 @@ double probedSeconds(const QString &path)
 struct Message
 {
     QString title, text;
+    // An upload's overlay was on the screen when the message came.
+    bool overUpload = false;
 };
+
+bool uploadShowing()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<WaitUpload *>(widget) && widget->isVisible())
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -150,7 +161,7 @@ void TestDisplayVideo::init()
               return m_answer;
           };
     viewerHooks().information = [this](QWidget *, const QString &title, const QString &text) {
-        m_messages.append({title, text});
+        m_messages.append({title, text, uploadShowing()});
     };
     viewerHooks().warning = viewerHooks().information;
     viewerHooks().showLink = [this](const QString &link) {
@@ -424,8 +435,6 @@ void TestDisplayVideo::share()
     QVERIFY(overlay->spinner()->isSpinning());
     QPointer<WaitUpload> guarded(overlay);
     QVERIFY(QTest::qWaitFor([&] { return guarded.isNull(); }, Wait));
-    QElapsedTimer sinceEnd;
-    sinceEnd.start();
     bool uploaded = false;
     for (const QJsonValue &r : m_service.requests())
         uploaded = uploaded || r.toObject().value("path").toString() == "/draw-screens/create";
@@ -437,9 +446,11 @@ void TestDisplayVideo::share()
             = m_service.data().value("stored").toObject().value("uploads").toArray();
         QVERIFY(!uploads.isEmpty());
     } else {
-        QVERIFY(m_messages.isEmpty());
+        // The message waits until the overlay has gone (a busy machine may
+        // take both in one turn of the event loop, so the order is checked
+        // where the message comes).
         QVERIFY(QTest::qWaitFor([&] { return !m_messages.isEmpty(); }, 3000));
-        QVERIFY(sinceEnd.elapsed() >= 60);
+        QVERIFY(!m_messages[0].overUpload);
         QCOMPARE(m_messages[0].title, QStringLiteral("Server error"));
         QCOMPARE(m_messages[0].text, QStringLiteral("Upload failed"));
         QVERIFY(m_links.isEmpty());

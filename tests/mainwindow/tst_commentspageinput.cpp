@@ -20,6 +20,8 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/taglabel.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -46,6 +48,18 @@ QStringList changeCalls(FakeService &service)
             const QString query = request.value("query").toString();
             return query.isEmpty() ? QString() : QLatin1Char('?') + query;
         });
+}
+
+// Every request the service has heard, but for the socket's, is answered.
+bool allAnswered(const QJsonArray &requests)
+{
+    for (const QJsonValue &value : requests) {
+        const QJsonObject request = value.toObject();
+        if (!request.value("path").toString().startsWith(QLatin1String("/socket.io"))
+            && !request.contains("answeredAt") && !request.contains("cutAt"))
+            return false;
+    }
+    return true;
 }
 
 QString describe(const QWidget *widget)
@@ -126,7 +140,10 @@ void TestCommentsPageInput::openTask(int id)
     QTRY_COMPARE_WITH_TIMEOUT(currentPage()->objectName(), QStringLiteral("ticketCommentsPage"),
                               10000);
     // The page opens at the newest comment; the header rides on the first
-    // row, so the list is scrolled up to it once it has settled.
+    // row, so the list is scrolled up to it once it has settled: a reply
+    // the page takes later lays it out again, and the editor's first
+    // resize then takes the list back to its end.
+    QVERIFY(QTest::qWaitFor([this] { return allAnswered(m_service.requests()); }, 10000));
     QTest::qWait(300);
     auto *view = find<CommentsView>("commentsView");
     view->verticalScrollBar()->setValue(0);
