@@ -37,6 +37,8 @@ private slots:
     void listPages_data();
     void listPages();
     void listEntries();
+    void createdTimes_data();
+    void createdTimes();
     void listKeepsEntriesUntilSetParams();
     void deleteImages_data();
     void deleteImages();
@@ -140,6 +142,41 @@ void TestGalleryRequests::listEntries()
     QCOMPARE(images[1].created, instant);
     QCOMPARE(images[2].id, QString("0")); // a text is no number
     QVERIFY(!images[2].created.isValid());
+}
+
+void TestGalleryRequests::createdTimes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("utc"); // invalid: none
+    const QDateTime instant(QDate(2024, 3, 5), QTime(14, 7, 9), Qt::UTC);
+    QTest::newRow("space") << "2024-03-05 14:07:09" << instant;
+    QTest::newRow("dot") << "2024-03-05.14:07:09" << instant;
+    QTest::newRow("leap day") << "2024-02-29 00:00:00"
+                              << QDateTime(QDate(2024, 2, 29), QTime(0, 0), Qt::UTC);
+    QTest::newRow("end of year") << "1999-12-31 23:59:59"
+                                 << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    QTest::newRow("no such day") << "2023-02-29 10:00:00" << QDateTime();
+    QTest::newRow("month 13") << "2024-13-05 14:07:09" << QDateTime();
+    QTest::newRow("hour 24") << "2024-03-05 24:00:00" << QDateTime();
+    QTest::newRow("minute 60") << "2024-03-05 14:60:09" << QDateTime();
+    QTest::newRow("letter") << "2024-03-0x 14:07:09" << QDateTime();
+    QTest::newRow("T between") << "2024-03-05T14:07:09" << QDateTime();
+    QTest::newRow("trailing") << "2024-03-05 14:07:09Z" << QDateTime();
+    QTest::newRow("empty") << "" << QDateTime();
+}
+
+// What the service sends is read as UTC and shown in local time; other
+// shapes go to the general parser, as before.
+void TestGalleryRequests::createdTimes()
+{
+    QFETCH(QString, text);
+    QFETCH(QDateTime, utc);
+    const QDateTime created = DrawImg::createdFromJson(text);
+    QCOMPARE(created.isValid(), utc.isValid());
+    if (!utc.isValid())
+        return;
+    QCOMPARE(created.timeSpec(), Qt::LocalTime);
+    QCOMPARE(created.toUTC(), utc.toUTC());
 }
 
 void TestGalleryRequests::listKeepsEntriesUntilSetParams()
