@@ -3,9 +3,14 @@
 #include "gallery/cachethumbnails.h"
 #include "widgets/uimetrics.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,19 +28,21 @@ constexpr ushort kClose = 0xE850;
 constexpr ushort kUnchecked = 0xF096;
 constexpr ushort kChecked = 0xE80F;
 
-// Taking a thumbnail restyles the tile (a new style sheet, about a
-// millisecond): when many arrive at once, a few tiles take theirs in one
-// turn of the event loop and the others at their next paint.
-constexpr int PicturesPerTurn = 6;
-int picturesTaken = 0;
+// Taking a thumbnail restyles the tile (a new style sheet, most of a
+// millisecond): when many arrive at once, the tiles take theirs for about
+// a millisecond per turn of the event loop (at least one) and the others
+// at their next paint, so a paint of the whole grid stays short.
+constexpr qint64 RestyleNsPerTurn = 1000000;
+qint64 restyleNs = -1; // -1: nothing taken in this turn yet
 
 bool mayTakePicture()
 {
-    if (picturesTaken >= PicturesPerTurn)
-        return false;
-    if (picturesTaken++ == 0)
-        QTimer::singleShot(0, [] { picturesTaken = 0; });
-    return true;
+    if (restyleNs < 0) {
+        restyleNs = 0;
+        QTimer::singleShot(0, [] { restyleNs = -1; });
+        return true;
+    }
+    return restyleNs < RestyleNsPerTurn;
 }
 
 } // namespace
@@ -249,25 +256,89 @@ void ImageButtonBig::requestPicture()
         image = CacheThumbnails::videoThumb(m_path, size(), m_cornerRadius);
     else
         return;
-    if (!image.isNull() && !mayTakePicture()) {
+    if (image.isNull()) {
+        setPicture(QPixmap());
+        return;
+    }
+    if (!mayTakePicture()) {
         QTimer::singleShot(0, this, [this] { update(); });
         return;
     }
+    QElapsedTimer clock;
+    clock.start();
     setPicture(QPixmap::fromImage(image));
+    restyleNs += clock.nsecsElapsed();
 }
 
 void ImageButtonBig::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
+    m_backgroundValid = false;
     m_zoomRect = rect().adjusted(-px10, -px10, px10, px10);
     m_framePath = QPainterPath();
     m_framePath.addRoundedRect(QRectF(0, 0, width(), height()), m_cornerRadius, m_cornerRadius);
+}
+
+// The style sheet's rounded background is a path fill, which made a paint
+// of the whole grid cost milliseconds: the tile paints it from a picture of
+// it made once per look and size.
+bool ImageButtonBig::event(QEvent *event)
+{
+    const bool handled = QLabel::event(event);
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+        setAttribute(Qt::WA_StyledBackground, false);
+        m_backgroundValid = false;
+        break;
+    case QEvent::ParentChange:
+        m_backgroundValid = false;
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+const QPixmap &ImageButtonBig::styledBackground()
+{
+    if (m_backgroundValid)
+        return m_background;
+    // Tiles with the same sheets on themselves and their parents look alike.
+    // Kept for the whole run (never destroyed after the application).
+    static auto &shared = *new QHash<QString, QPixmap>;
+    const qreal ratio = devicePixelRatioF();
+    QString key = QStringLiteral("%1x%2@%3").arg(width()).arg(height()).arg(ratio);
+    for (const QWidget *widget = this; widget; widget = widget->parentWidget())
+        key += QLatin1Char('\n') + widget->styleSheet();
+    key += QLatin1Char('\n') + qApp->styleSheet();
+    auto found = shared.constFind(key);
+    if (found == shared.constEnd()) {
+        QPixmap picture(size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+        painter.end();
+        if (shared.size() > 32)
+            shared.clear();
+        found = shared.insert(key, picture);
+    }
+    m_background = *found;
+    m_backgroundValid = true;
+    return m_background;
 }
 
 void ImageButtonBig::paintEvent(QPaintEvent *event)
 {
     if (!hasPicture())
         requestPicture();
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, styledBackground());
+    }
     const QPixmap shown = pixmap(Qt::ReturnByValue);
     const bool failed
         = shown.isNull() && m_type == Screenshot && CacheThumbnails::hasFailedDownload(m_id);

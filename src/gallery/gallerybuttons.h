@@ -114,6 +114,7 @@ signals:
     void hideButton(bool isHidden);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -124,6 +125,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    const QPixmap &styledBackground();
     void onHover(bool hovered);
     void toggleCheck();
     void showCheckState();
@@ -144,4 +146,8 @@ private:
     QPen m_framePen;
     QString m_id;
     QString m_path;
+    // The background the style sheet paints, shared by the tiles styled
+    // alike; made again after a restyle, a resize or a move to a new parent.
+    QPixmap m_background;
+    bool m_backgroundValid = false;
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -65,6 +66,7 @@ private slots:
     void styles();
     void noRequestForNoId();
     void renderedStates();
+    void placeholderLooksAsItsSheet();
     void imageButton();
 
 private:
@@ -309,6 +311,39 @@ void TestGalleryButtons::renderedStates()
     const QPoint mark = checked.mapTo(&window, checked.checkLabel()->geometry().topLeft());
     QVERIFY(near(shot.pixelColor(mark + QPoint(2, checked.checkLabel()->height() / 2)),
                  QColor(56, 106, 179)));
+}
+
+void TestGalleryButtons::placeholderLooksAsItsSheet()
+{
+    // A tile waiting for its thumbnail shows its style sheet's rounded
+    // placeholder; a plain label with the same sheet is what the style
+    // paints. Also after a resize and after the tile had its picture.
+    QWidget window;
+    window.setStyleSheet("background: white;");
+    window.resize(320, 200);
+    ImageButtonBig tile(&window);
+    QLabel reference(&window);
+    reference.setStyleSheet(tile.styleFor(false).replace("ImageButtonBig", "QLabel"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tile.setGeometry(10, 20, 100, 100);
+    tile.setPicture(quarters(tile.size()));
+    tile.repaint();
+    tile.setPicture(QPixmap());
+    tile.clear();
+    const QColor white(Qt::white);
+    for (const QSize &size : {QSize(120, 120), QSize(60, 90), QSize(120, 120)}) {
+        tile.setGeometry(QRect(QPoint(10, 20), size));
+        reference.setGeometry(QRect(QPoint(160, 20), size));
+        const QImage shot = window.grab().toImage();
+        const QString name = QString("placeholder-%1x%2.png").arg(size.width()).arg(size.height());
+        shot.save(artefactPath("tst_gallerybuttons", name));
+        const QImage shown = shot.copy(tile.geometry());
+        QCOMPARE(shown, shot.copy(reference.geometry()));
+        QCOMPARE(shown.pixelColor(0, 0), white);
+        QVERIFY(shown.pixelColor(size.width() / 2, size.height() / 2) != white);
+        QCOMPARE(shot.pixelColor(tile.geometry().right() + 2, 20 + size.height() / 2), white);
+    }
 }
 
 void TestGalleryButtons::imageButton()
