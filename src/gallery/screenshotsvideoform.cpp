@@ -59,6 +59,9 @@ QString buttonStyle(const QString &background, const QString &text, const QStrin
         .arg(hover, disabled);
 }
 
+// How long one step of a fill may hold the window.
+constexpr int FillStepMs = 4;
+
 bool isCtrlText(const QString &text)
 {
     return text.compare(QLatin1String("CTRL"), Qt::CaseInsensitive) == 0;
@@ -341,7 +344,24 @@ void ScreenshotsVideoForm::createTiles(int count)
     // Tiles are made in row order; a fill in steps may leave the last rows
     // without one for a while.
     for (int row = m_tileItems.size(); row < count; ++row)
-        createTile(m_list->item(row));
+        placeTile(m_list->item(row),
+                  m_spareTiles.isEmpty() ? makeTile() : m_spareTiles.takeFirst());
+}
+
+bool ScreenshotsVideoForm::makeSpareTiles(int needed, const QElapsedTimer &clock)
+{
+    if (m_spareTiles.size() >= needed)
+        return true;
+    do
+        m_spareTiles.append(makeTile());
+    while (m_spareTiles.size() < needed && !clock.hasExpired(FillStepMs));
+    return m_spareTiles.size() >= needed;
+}
+
+void ScreenshotsVideoForm::placeSpareTiles()
+{
+    while (!m_spareTiles.isEmpty() && m_tileItems.size() < m_list->count())
+        placeTile(m_list->item(m_tileItems.size()), m_spareTiles.takeFirst());
 }
 
 ImageButtonBig *ScreenshotsVideoForm::tileAt(int row) const
@@ -349,9 +369,11 @@ ImageButtonBig *ScreenshotsVideoForm::tileAt(int row) const
     return qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row)));
 }
 
-ImageButtonBig *ScreenshotsVideoForm::createTile(QListWidgetItem *item)
+ImageButtonBig *ScreenshotsVideoForm::makeTile()
 {
-    auto *tile = new ImageButtonBig(this);
+    // Made in the list's viewport, where the list puts it: moved there
+    // from another parent, the tile and its check mark are styled again.
+    auto *tile = new ImageButtonBig(m_list->viewport());
     tile->setFixedSize(m_tileSize);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setFocusPolicy(Qt::NoFocus);
@@ -372,11 +394,17 @@ ImageButtonBig *ScreenshotsVideoForm::createTile(QListWidgetItem *item)
     connect(tile, &ImageButtonBig::dragAndDrop, this, [this, tile] { dragItem(tile); });
     connect(tile, &ImageButtonBig::hideButton, this,
             [this, tile](bool hidden) { setTileHidden(tile, hidden); });
+    // Styled now, while it is hidden and in no row.
+    tile->ensurePolished();
+    return tile;
+}
+
+void ScreenshotsVideoForm::placeTile(QListWidgetItem *item, ImageButtonBig *tile)
+{
     item->setSizeHint(m_gridSize);
     m_list->setItemWidget(item, tile);
     m_tileItems.insert(tile, item);
     tile->show();
-    return tile;
 }
 
 void ScreenshotsVideoForm::resetFrom(int position)
@@ -875,7 +903,6 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
 {
     // Making and filling hundreds of tiles at once held the window for a
     // few hundred milliseconds; the top of the grid comes first.
-    constexpr int StepMs = 4;
     if (serial != m_fillSerial)
         return;
     QElapsedTimer clock;
@@ -885,8 +912,15 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
     // All rows at once (one layout), the tiles one by one.
     addRows(count);
     int next = first;
-    while (next < count && (next == first || !clock.hasExpired(StepMs))) {
-        createTiles(next + 1);
+    while (next < count && (next == first || !clock.hasExpired(FillStepMs))) {
+        if (next >= m_tileItems.size()) {
+            // The tiles for the rows past the last one are made apart and
+            // put in their rows at once: the list lays all its rows out
+            // again, and repaints them, for each tile it takes.
+            if (!makeSpareTiles(count - m_tileItems.size(), clock))
+                break;
+            placeSpareTiles();
+        }
         if (ImageButtonBig *tile = tileAt(next))
             fillTile(tile, next, view, token);
         ++next;
@@ -954,28 +988,38 @@ void ScreenshotsVideoForm::startThumbnailer(const QString &path, int index)
     m_thumbnailers.insert(path, thumbnailer);
     ++m_runningThumbnailers;
     QPointer<CacheThumbnails> cache = m_thumbnails;
+    QPointer<ScreenshotsVideoForm> form = this;
     // The frame is stored on the thumbnailer's thread; the tile is told on
-    // this one.
+    // this one, without the frame: a full-size frame freed here held the
+    // window for milliseconds.
     connect(
         thumbnailer, &VideoThumbnailer::thumbnailReady, thumbnailer,
-        [path, cache](const QImage &image, const QString &name, bool isGray) {
+        [path, index, cache, form](const QImage &image, const QString &name, bool isGray) {
             if (!isGray && cache)
                 cache->writeVideoThumbs(path, name, image);
+            if (!form)
+                return;
+            QMetaObject::invokeMethod(
+                form, [form, path, index] { form->onVideoThumb(path, index); },
+                Qt::QueuedConnection);
         },
         Qt::DirectConnection);
-    connect(thumbnailer, &VideoThumbnailer::thumbnailReady, this, [this, path, index, thumbnailer] {
-        const QList<ImageButtonBig *> all = tiles();
-        if (index < all.size() && all[index]->type() == 1 && all[index]->path() == path
-            && all[index]->index() == index)
-            all[index]->markShown();
-        thumbnailer->deleteLater();
-    });
+    // Deleted once its thread has ended: deleting it before made this
+    // thread wait for the rest of the run on its low-priority thread.
+    connect(thumbnailer, &QThread::finished, thumbnailer, &QObject::deleteLater);
     connect(thumbnailer, &QObject::destroyed, this, [this, path] {
         m_thumbnailers.remove(path);
         --m_runningThumbnailers;
         startNextVideoThumb();
     });
     thumbnailer->requestThumbnail(path);
+}
+
+void ScreenshotsVideoForm::onVideoThumb(const QString &path, int index)
+{
+    ImageButtonBig *tile = tileAt(index);
+    if (tile && tile->type() == 1 && tile->path() == path && tile->index() == index)
+        tile->markShown();
 }
 
 void ScreenshotsVideoForm::startNextVideoThumb()

@@ -19,6 +19,7 @@ class ImageButtonBig;
 class MediaPlayer;
 class QDrag;
 class QComboBox;
+class QElapsedTimer;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -137,9 +138,17 @@ private:
     void createTiles(int count);
     ImageButtonBig *tileAt(int row) const;
     void fillTile(ImageButtonBig *tile, int index, int view, const QString &token);
-    ImageButtonBig *createTile(QListWidgetItem *item);
+    // A tile is made (in the list's viewport, styled, hidden) and then put
+    // in its row.
+    ImageButtonBig *makeTile();
+    void placeTile(QListWidgetItem *item, ImageButtonBig *tile);
+    // Makes tiles kept apart, at least one and then for the rest of a fill
+    // step, until there are needed of them; whether there are.
+    bool makeSpareTiles(int needed, const QElapsedTimer &clock);
+    void placeSpareTiles();
     void requestVideoThumb(const QString &path, int index);
     void startThumbnailer(const QString &path, int index);
+    void onVideoThumb(const QString &path, int index);
     void startNextVideoThumb();
     void repaintById(const QString &id);
     const GalleryItems::Item *itemOf(const ImageButtonBig *tile) const;
@@ -178,6 +187,7 @@ private:
     int m_loadSerial = 0;
     int m_fillSerial = 0;
     QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
+    QList<ImageButtonBig *> m_spareTiles;
 
     int m_openSerial = 0;
     int m_stepSerial = 0;
