@@ -766,6 +766,22 @@ void take(QWidget *viewer, ViewerArrows *arrows, Step step)
     }
 }
 
+// The video viewer a click on a tile opened, once it is there.
+DisplayVideo *openedViewer()
+{
+    DisplayVideo *viewer = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *v = qobject_cast<DisplayVideo *>(w))
+                    viewer = v;
+            }
+            return viewer != nullptr;
+        },
+        3000);
+    return viewer;
+}
+
 } // namespace
 
 void TestScreenshotsVideoForm::imageViewerArrows()
@@ -906,16 +922,8 @@ void TestScreenshotsVideoForm::videoViewerArrows()
     QCOMPARE(form.videos(), QStringList({r0, r1, r2}));
     // The newest tile.
     QTest::mouseClick(form.tiles()[0], Qt::LeftButton, {}, form.tiles()[0]->rect().center());
-    QPointer<DisplayVideo> viewer;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *v = qobject_cast<DisplayVideo *>(w))
-                    viewer = v;
-            }
-            return !viewer.isNull();
-        },
-        3000));
+    QPointer<DisplayVideo> viewer = openedViewer();
+    QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QCOMPARE(player->file(), r2);
     // Its spinner keeps it disabled until the recording plays.
@@ -968,16 +976,8 @@ void TestScreenshotsVideoForm::videoViewerKeyRepeat()
     QVERIFY(load(*form, 3));
     QCOMPARE(form->videos(), files);
     QTest::mouseClick(form->tiles()[0], Qt::LeftButton, {}, form->tiles()[0]->rect().center());
-    QPointer<DisplayVideo> viewer;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (auto *v = qobject_cast<DisplayVideo *>(w))
-                    viewer = v;
-            }
-            return !viewer.isNull();
-        },
-        3000));
+    QPointer<DisplayVideo> viewer = openedViewer();
+    QVERIFY(viewer);
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QVERIFY(QTest::qWaitFor([&] { return viewer->isEnabled(); }, Wait));
 
