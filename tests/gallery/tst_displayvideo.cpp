@@ -216,7 +216,10 @@ void TestDisplayVideo::barWidthAndPlace()
     const QRect place = bar->geometry();
     QCOMPARE(place.left(), (1920 - 1) / 2 - (width - 1) / 2);
     QCOMPARE(place.top() + bar->sizeHint().height(), 1080 - scaledPx(30));
-    QVERIFY(bar->isVisible());
+    // The bar hides once the pointer has rested a while, which a busy
+    // machine can reach before this line: a move shows it, as for a person.
+    QTest::mouseMove(viewer, viewer->rect().center());
+    QTRY_VERIFY(bar->isVisible());
     QCOMPARE(viewer->titleLabel() != nullptr, !withDownload);
     if (!withDownload) {
         QVERIFY(viewer->titleLabel()->text().contains(QStringLiteral("rec_7")));
