@@ -132,6 +132,21 @@ QJsonArray FakeService::requests()
     return call("GET", QStringLiteral("/_control/sessions/%1/requests").arg(m_id)).toArray();
 }
 
+bool FakeService::allAnswered()
+{
+    const QJsonArray recorded = requests();
+    for (const QJsonValue &value : recorded) {
+        const QJsonObject request = value.toObject();
+        if (!request.value(QStringLiteral("path"))
+                 .toString()
+                 .startsWith(QLatin1String("/socket.io"))
+            && !request.contains(QStringLiteral("answeredAt"))
+            && !request.contains(QStringLiteral("cutAt")))
+            return false;
+    }
+    return true;
+}
+
 bool FakeService::clearRequests()
 {
     return call("DELETE", QStringLiteral("/_control/sessions/%1/requests").arg(m_id)).isObject();

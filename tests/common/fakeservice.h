@@ -45,6 +45,9 @@ public:
     // and answeredAt once the reply was written whole, cutAt when the
     // connection closed before that.
     QJsonArray requests();
+    // Every request recorded so far, but for the socket's, is answered (or
+    // its connection cut).
+    bool allAnswered();
     bool clearRequests();
     // Forgets the scripted replies still queued (an outage of times 0 ends).
     bool clearScripts();

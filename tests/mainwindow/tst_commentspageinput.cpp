@@ -20,8 +20,6 @@
 #include "widgets/clickablelabel.h"
 #include "widgets/taglabel.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -48,18 +46,6 @@ QStringList changeCalls(FakeService &service)
             const QString query = request.value("query").toString();
             return query.isEmpty() ? QString() : QLatin1Char('?') + query;
         });
-}
-
-// Every request the service has heard, but for the socket's, is answered.
-bool allAnswered(const QJsonArray &requests)
-{
-    for (const QJsonValue &value : requests) {
-        const QJsonObject request = value.toObject();
-        if (!request.value("path").toString().startsWith(QLatin1String("/socket.io"))
-            && !request.contains("answeredAt") && !request.contains("cutAt"))
-            return false;
-    }
-    return true;
 }
 
 QString describe(const QWidget *widget)
@@ -143,7 +129,7 @@ void TestCommentsPageInput::openTask(int id)
     // row, so the list is scrolled up to it once it has settled: a reply
     // the page takes later lays it out again, and the editor's first
     // resize then takes the list back to its end.
-    QVERIFY(QTest::qWaitFor([this] { return allAnswered(m_service.requests()); }, 10000));
+    QVERIFY(QTest::qWaitFor([this] { return m_service.allAnswered(); }, 10000));
     QTest::qWait(300);
     auto *view = find<CommentsView>("commentsView");
     view->verticalScrollBar()->setValue(0);
