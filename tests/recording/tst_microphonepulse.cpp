@@ -8,6 +8,7 @@
 #include "microphonefixture.h"
 #include "testneeds.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,6 +19,8 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 // Records a real PulseAudio input of the test PipeWire daemon: the monitor
 // of a null sink that pacat plays a tone into.
@@ -109,5 +112,20 @@ void TestMicrophonePulse::recordsTheMonitorOfATone()
     QVERIFY2(level > 0.1, qPrintable(QString::number(level)));
 }
 
-QTEST_MAIN(TestMicrophonePulse)
+// Qt 5.15's PulseAudio engine, a static object of its plug-in, disconnects
+// its context at exit without the lock of its main-loop thread, which then
+// runs over the same events: now and then the process aborts in libpulse
+// after every test has passed. The results are written when qExec returns,
+// so the process ends there, without the static objects' teardown.
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestMicrophonePulse test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int failures = QTest::qExec(&test, argc, argv);
+    std::fflush(nullptr);
+    std::_Exit(failures == 0 ? 0 : 1);
+}
+
 #include "tst_microphonepulse.moc"
