@@ -67,6 +67,7 @@ public:
 
     // Used by enqueueApiRequest for calls made while the object is busy.
     void appendPendingCall(std::function<void()> call);
+    bool hasPendingCalls() const { return !m_pendingCalls.isEmpty(); }
     // Drops every queued call; the request in flight goes on.
     void clearPendingCalls() { m_pendingCalls.clear(); }
 

@@ -57,6 +57,13 @@ QJsonObject PutSettingsAPI::clientSettingsDocument(const Settings &s)
     return QJsonObject {{QStringLiteral("client_settings"), list}};
 }
 
+void PutSettingsAPI::upload()
+{
+    if (isBusy() && hasPendingCalls())
+        return;
+    enqueue();
+}
+
 QNetworkRequest PutSettingsAPI::request()
 {
     return ApiRequest::json(ApiRequest::url(QStringLiteral("settings-global/update")));

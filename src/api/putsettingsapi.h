@@ -21,8 +21,10 @@ public:
     // The document the upload sends, for the values settings holds now.
     static QJsonObject clientSettingsDocument(const Settings &settings);
 
-    bool isBusy() const override { return BaseAPI::isBusy(); }
-    void upload() override { enqueue(); }
+    // A call sent while another is in flight waits for it. The document is
+    // built when a call is sent, so one waiting call carries every change
+    // made until then: no second one is queued.
+    void upload() override;
 
 protected:
     QNetworkRequest request() override;

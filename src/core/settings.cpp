@@ -552,9 +552,8 @@ void Settings::setUploadEnabled(bool enabled)
 
 void Settings::uploadToServer()
 {
-    if (!m_uploader || m_uploader->isBusy())
-        return;
-    m_uploader->upload();
+    if (m_uploader)
+        m_uploader->upload();
 }
 
 // --- Scale ---------------------------------------------------------------

@@ -191,7 +191,7 @@ public:
     void setUploaderFactory(UploaderFactory factory);
     void setUploadEnabled(bool enabled);
     bool isUploadEnabled() const { return bool(m_uploader); }
-    // Sends the values unless uploading is disabled or a call is in flight.
+    // Sends the values unless uploading is disabled (see SettingsUploader).
     void uploadToServer();
 
     // Merges the client settings that the service keeps (the start-up

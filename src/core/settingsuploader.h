@@ -8,8 +8,7 @@ class SettingsUploader
 public:
     virtual ~SettingsUploader() = default;
 
-    // A call is in flight; a change made now travels with the next upload.
-    virtual bool isBusy() const = 0;
-    // Starts one upload of the current values.
+    // Sends the current values. While a call is in flight, one more call
+    // follows it, so that a change made meanwhile reaches the service too.
     virtual void upload() = 0;
 };

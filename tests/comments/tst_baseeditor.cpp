@@ -159,7 +159,6 @@ public:
 // Counts the uploads of the settings.
 struct CountingUploader : SettingsUploader
 {
-    bool isBusy() const override { return false; }
     void upload() override { ++count; }
     static int count;
 };

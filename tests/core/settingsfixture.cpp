@@ -11,7 +11,6 @@
 
 int FakeUploader::created = 0;
 int FakeUploader::destroyed = 0;
-bool FakeUploader::holdCalls = false;
 QList<QColor> FakeUploader::sent;
 
 FakeUploader::FakeUploader(Settings *settings)
@@ -28,7 +27,6 @@ FakeUploader::~FakeUploader()
 void FakeUploader::upload()
 {
     sent << settings->rectangleColor();
-    busy = holdCalls;
 }
 
 void SettingsFixture::setIdentity()
@@ -44,7 +42,6 @@ void SettingsFixture::reset()
     Globals::instance().setUninstalling(false);
     Globals::instance().setAllowMovingVideorecFrame(true);
     FakeUploader::created = FakeUploader::destroyed = 0;
-    FakeUploader::holdCalls = false;
     FakeUploader::sent.clear();
 }
 

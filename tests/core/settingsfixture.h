@@ -16,14 +16,11 @@ struct FakeUploader : SettingsUploader
 {
     explicit FakeUploader(Settings *settings);
     ~FakeUploader() override;
-    bool isBusy() const override { return busy; }
     void upload() override;
 
     Settings *settings;
-    bool busy = false;
     static int created;
     static int destroyed;
-    static bool holdCalls; // leave each call in flight
     static QList<QColor> sent; // the rectangle colour of each upload
 };
 

@@ -35,7 +35,7 @@ private slots:
     void setterModes_data();
     void setterModes();
     void uploadNeedsUploader();
-    void uploadSkipsWhileBusy();
+    void uploadGoesToTheNewRequest();
     void scaleForDpi_data();
     void scaleForDpi();
     void startupScaleFactor();
@@ -223,19 +223,17 @@ void TestSettingsBehaviour::uploadNeedsUploader()
     QVERIFY(FakeUploader::sent.isEmpty());
 }
 
-void TestSettingsBehaviour::uploadSkipsWhileBusy()
+void TestSettingsBehaviour::uploadGoesToTheNewRequest()
 {
     Settings *s = create();
     s->setUploadEnabled(true);
-    FakeUploader::holdCalls = true; // the first call stays in flight
     s->setRectangleColor(Qt::green);
-    s->setRectangleColor(Qt::blue);
-    QCOMPARE(FakeUploader::sent, QList<QColor>({QColor(Qt::green)}));
     // Enabled again later, a new request sends the current values.
     s->setUploadEnabled(false);
-    FakeUploader::holdCalls = false;
+    s->setRectangleColor(Qt::blue);
     s->setUploadEnabled(true);
     s->uploadToServer();
+    QCOMPARE(FakeUploader::created, 2);
     QCOMPARE(FakeUploader::sent, QList<QColor>({QColor(Qt::green), QColor(Qt::blue)}));
 }
 

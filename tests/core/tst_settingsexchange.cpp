@@ -77,7 +77,7 @@ private slots:
     void init();
     void cleanup() { fixture.destroy(); }
     void uploadDocument();
-    void changeWhileInFlightTravelsLater();
+    void changeWhileInFlightFollows();
     void uploadComesBackMerged();
     void findClientSetting_data();
     void findClientSetting();
@@ -154,28 +154,29 @@ void TestSettingsExchange::uploadDocument()
     QCOMPARE(values.value("autoselectPainterToolEnabled"), QJsonValue(false));
 }
 
-void TestSettingsExchange::changeWhileInFlightTravelsLater()
+void TestSettingsExchange::changeWhileInFlightFollows()
 {
+    // The first call is held for a moment; the changes made meanwhile go in
+    // one call after it, with the values of the last change.
     QVERIFY(m_service.script(QJsonObject {
         {"path", "/settings-global/update"}, {"json", QJsonObject()}, {"delayMs", 400}}));
     Settings *s = create();
     s->setUploadEnabled(true);
     Outcome outcome(s->findChild<PutSettingsAPI *>());
     s->setTextColor(QColor(0x01, 0x02, 0x03));
-    s->setTextColor(QColor(0x04, 0x05, 0x06)); // the first call is in flight
-    QVERIFY(outcome.wait());
-    QTest::qWait(100);
-    QCOMPARE(uploads(m_service).size(), 1);
-    QCOMPARE(merged(jsonBody(lastRequest(m_service)).value("client_settings").toArray())
-                 .value("textColor"),
-             QJsonValue(0x010203));
-
-    s->uploadToServer();
+    s->setTextColor(QColor(0x04, 0x05, 0x06));
+    s->setTextColor(QColor(0x07, 0x08, 0x09));
     QVERIFY(outcome.wait(2));
+    const QJsonArray sent = uploads(m_service);
+    QCOMPARE(sent.size(), 2);
+    const auto textColor = [](const QJsonValue &request) {
+        return merged(jsonBody(request.toObject()).value("client_settings").toArray())
+            .value("textColor");
+    };
+    QCOMPARE(textColor(sent.at(0)), QJsonValue(0x010203));
+    QCOMPARE(textColor(sent.at(1)), QJsonValue(0x070809));
+    QTest::qWait(300);
     QCOMPARE(uploads(m_service).size(), 2);
-    QCOMPARE(merged(jsonBody(lastRequest(m_service)).value("client_settings").toArray())
-                 .value("textColor"),
-             QJsonValue(0x040506));
 }
 
 void TestSettingsExchange::uploadComesBackMerged()

@@ -3,6 +3,7 @@
 #include "servicecall.h"
 
 #include "api/accesstokenstore.h"
+#include "api/putsettingsapi.h"
 #include "core/autostart.h"
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
@@ -629,9 +630,13 @@ void TestSettingsForm::escape()
 
     widget<QWidget>(*page, "captureFrameKeySequenceEdit")->clearFocus();
     QVERIFY(!page->isHotkeyEditing());
-    QVERIFY(m_service.clearRequests());
     storeOnly({{"videorecMaxFPS", 15}});
     settings()->setRecordingControlsPosition(0);
+    // The reload's own uploads are over before the key is counted.
+    const auto *request = settings()->findChild<PutSettingsAPI *>();
+    QVERIFY(request);
+    QTRY_VERIFY_WITH_TIMEOUT(!request->isBusy() && !request->hasPendingCalls(), 10000);
+    QVERIFY(m_service.clearRequests());
     QTest::keyClick(page, Qt::Key_Escape);
     QCOMPARE(back.count(), 1);
     QCOMPARE(QSettings().value("AppSettings/recordingControlsPosition").toInt(), 0);
