@@ -202,10 +202,14 @@ bool TestPrivateRun::waitForNoNotice() const
         15000);
 }
 
+// The notice as the screen shows it once it has painted itself (its top
+// edge is opaque white): a window the server has only just mapped shows,
+// for a moment, what was under it. Without one in time, the last picture
+// taken, or a null image when no notice window was there at all.
 QImage TestPrivateRun::waitForNotice(const QImage &previous, QRect *where)
 {
     QImage picture;
-    const bool shown = QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             const QByteArray ids = TavoProcess::xdotool(
                 {"search", "--onlyvisible", "--name", QStringLiteral("^Notice - Tavo$")});
@@ -214,10 +218,11 @@ QImage TestPrivateRun::waitForNotice(const QImage &previous, QRect *where)
                 return false;
             *where = TavoProcess::geometry(id);
             picture = QGuiApplication::primaryScreen()->grabWindow(id.toULongLong()).toImage();
-            return !picture.isNull() && picture != previous;
+            return !picture.isNull() && picture != previous
+                && QColor(picture.pixel(picture.width() / 2, 3)) == QColor(Qt::white);
         },
         15000);
-    return shown ? picture : QImage();
+    return picture;
 }
 
 void TestPrivateRun::initTestCase()
@@ -334,7 +339,7 @@ void TestPrivateRun::savedAndCopiedScreenshotsSayWhere()
     QVERIFY2(waitForLog("CaptureFrame::screenshot to buffer"), "nothing was copied");
     const QImage copiedNotice = waitForNotice(savedNotice, &where);
     grabRoot().save(artefactPath(kTest, QStringLiteral("5-copied-notice-screen.png")));
-    QVERIFY2(!copiedNotice.isNull(), "no new notice after copying");
+    QVERIFY2(!copiedNotice.isNull(), "no notice after copying");
     copiedNotice.save(artefactPath(kTest, QStringLiteral("5-copied-notice.png")));
     QVERIFY(copiedNotice.size() != savedNotice.size() || copiedNotice != savedNotice);
 }
