@@ -28,6 +28,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QPainter>
 #include <QProcess>
@@ -312,8 +313,13 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     // REC, half a second of countdown, 3 s of recording, STOP.
     click(bar->startButton());
     QTRY_COMPARE_WITH_TIMEOUT(frame->mode(), int(CaptureFrame::Recording), kWaitMs);
+    QElapsedTimer recording;
+    recording.start();
     QTest::qWait(3000);
     click(frame->recordButton());
+    // What the file must hold: the time from the recording mode to the click
+    // (a busy machine stretches the wait).
+    const double recorded = recording.elapsed() / 1000.0;
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 30000);
     QCOMPARE(microphones->opened(), QStringList {microphone});
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kWaitMs);
@@ -335,7 +341,9 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     QCOMPARE(video.value("width").toInt(), 402);
     QCOMPARE(video.value("height").toInt(), 302);
     const double seconds = probe.value("format").toObject().value("duration").toString().toDouble();
-    QVERIFY2(seconds > 2.4 && seconds < 4.0, qPrintable(QString::number(seconds)));
+    QVERIFY2(
+        seconds > recorded - 0.6 && seconds < recorded + 1.0,
+        qPrintable(QStringLiteral("%1 s in the file, %2 s recorded").arg(seconds).arg(recorded)));
     // The tone is on the sound track (a sine at half scale has an RMS near 0.35).
     const double level = microphonefixture::soundLevel(file);
     QVERIFY2(level > 0.2, qPrintable(QString::number(level)));

@@ -130,6 +130,10 @@ void TestCommentsPageInput::openTask(int id)
     // the page takes later lays it out again, and the editor's first
     // resize then takes the list back to its end.
     QVERIFY(QTest::qWaitFor([this] { return m_service.allAnswered(); }, 10000));
+    // The page has taken the comments when it gives the editor the focus: a
+    // click before that would lose the focus it gives to the editor then.
+    auto *editor = find<CommentEditor>("commentEditor");
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 10000);
     QTest::qWait(300);
     auto *view = find<CommentsView>("commentsView");
     view->verticalScrollBar()->setValue(0);

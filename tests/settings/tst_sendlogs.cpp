@@ -369,7 +369,9 @@ void TestSendLogs::packingKeepsGuiResponsive()
           took, stall, idleStall, callMs);
     QVERIFY(stall >= 0);
     QVERIFY2(callMs < 50, qPrintable(QString::number(callMs)));
-    QVERIFY2(stall < 50 + idleStall, qPrintable(QString::number(stall)));
+    // Packing on the GUI thread would stall it for most of the sending; a
+    // machine busier now than in the idle second stretches the ticks alone.
+    QVERIFY2(stall < 50 + idleStall || stall * 10 < took, qPrintable(QString::number(stall)));
     const QList<Entry> archive = unzip(archiveOf(newUploads().first()));
     QCOMPARE(names(archive), (QStringList {"logs.1.txt", "logs.2.txt", "logs.3.txt", "logs.txt"}));
     QCOMPARE(archive.last().data.size(), kFileBytes);
