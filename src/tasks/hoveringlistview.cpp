@@ -51,14 +51,16 @@ bool HoveringListView::isScrolling() const
 void HoveringListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                                    const QVector<int> &roles)
 {
-    if (m_rowRefresh && topLeft.isValid() && topLeft == bottomRight) {
+    // A hidden list paints every row anew when it shows again: no part of a
+    // row is brought up to date meanwhile.
+    if (m_rowRefresh && topLeft.isValid() && topLeft == bottomRight && isVisible()) {
         const QRect row = visualRect(topLeft);
         if (row.isValid()) {
             // Less than the whole row changed: only that part is repainted
             // (the rows of a refreshing painter have no editors to update).
             const QRect changed = m_rowRefresh(topLeft, row);
             if (changed != row) {
-                if (!changed.isNull() && isVisible())
+                if (!changed.isNull())
                     viewport()->update(changed);
                 return;
             }

@@ -102,11 +102,18 @@ void TicketItemDelegate::watchModel(const QAbstractItemModel *model) const
                        << connect(model, &QAbstractItemModel::rowsRemoved, self, clear)
                        << connect(model, &QAbstractItemModel::rowsMoved, self, clear);
     // The list asks refreshRow itself before it repaints; asking again finds
-    // the row up to date.
+    // the row up to date. A hidden list only notes the row: a running timer's
+    // card would else get its time drawn every second for nobody.
     m_modelConnections.append(connect(model, &QAbstractItemModel::dataChanged, self,
                                       [self](const QModelIndex &first, const QModelIndex &last) {
-                                          for (int row = first.row(); row <= last.row(); ++row)
-                                              self->refreshRow(first.sibling(row, 0), QRect());
+                                          const bool shown
+                                              = !self->m_listView || self->m_listView->isVisible();
+                                          for (int row = first.row(); row <= last.row(); ++row) {
+                                              if (shown)
+                                                  self->refreshRow(first.sibling(row, 0), QRect());
+                                              else
+                                                  self->m_staleRows.insert(row);
+                                          }
                                       }));
 }
 
@@ -115,6 +122,7 @@ void TicketItemDelegate::clearCaches()
     m_imageCache.clear();
     m_hoverImageCache.clear();
     m_heightCache.clear();
+    m_staleRows.clear();
 }
 
 void TicketItemDelegate::invalidateRow(int row)
@@ -122,11 +130,13 @@ void TicketItemDelegate::invalidateRow(int row)
     m_imageCache.remove(row);
     m_hoverImageCache.remove(row);
     m_heightCache.remove(row);
+    m_staleRows.remove(row);
 }
 
 QRect TicketItemDelegate::refreshRow(const QModelIndex &index, const QRect &rowRect)
 {
     const int row = index.row();
+    m_staleRows.remove(row);
     const Ticket *ticket
         = index.isValid() && rowKind(index) == RowKind::Task ? ticketOf(index) : nullptr;
     CachedCard *plain = m_imageCache.object(row);
@@ -153,6 +163,7 @@ QRect TicketItemDelegate::refreshRow(const QModelIndex &index, const QRect &rowR
             return rowRect;
         }
         entry->seconds = seconds;
+        ++m_timeRedraws;
         changed = entry->time.rect;
     }
     if (changed.isNull())
@@ -337,6 +348,8 @@ void TicketItemDelegate::paintTask(QPainter *painter, const QStyleOptionViewItem
         return;
     }
     const int row = index.row();
+    if (m_staleRows.contains(row))
+        const_cast<TicketItemDelegate *>(this)->refreshRow(index, QRect());
     const bool hovered = row == m_hoverRow && (m_upperHovered || m_footerHovered);
     const QRect target = imageTarget(option.rect);
     QCache<int, CachedCard> &cache = hovered ? m_hoverImageCache : m_imageCache;

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 class HoveringListView;
@@ -55,6 +56,8 @@ public:
     // What the caches hold, for the budget and the tests.
     int cachedImageCount() const;
     qint64 cachedImageBytes() const;
+    // How often a cached card got a new time drawn in.
+    int timeRedrawCount() const { return m_timeRedraws; }
 
     // The card parts of a row's column rectangle, with the current footer.
     TicketCardGeometry splitCard(const QRect &column) const;
@@ -112,6 +115,10 @@ private:
     mutable QCache<int, CachedCard> m_imageCache;
     mutable QCache<int, CachedCard> m_hoverImageCache;
     mutable QHash<int, int> m_heightCache;
+    // Rows whose task changed while the list was hidden: brought up to date
+    // when they are painted next.
+    QSet<int> m_staleRows;
+    int m_timeRedraws = 0;
     mutable QPointer<const QAbstractItemModel> m_model;
     mutable QList<QMetaObject::Connection> m_modelConnections;
 

@@ -526,12 +526,14 @@ void TestTicketItemDelegate::runningTime_data()
     QTest::newRow("the first second") << 0 << 1 << 0 << "row";
     QTest::newRow("a hundred hours: wider text") << 359999 << 360000 << 0 << "row";
     QTest::newRow("seconds and unread count") << 3725 << 3726 << 2 << "row";
+    QTest::newRow("a second more, the list hidden") << 3725 << 3726 << 0 << "hidden";
 }
 
 // A running timer writes the task's seconds every second: the cached card
 // gets the new time drawn in, and only the time's rectangle is repainted,
-// unless more than the time text changed. Either way the list then looks
-// as if the card had been rendered anew.
+// unless more than the time text changed. A hidden list draws nothing
+// until it shows again. Either way the list then looks as if the card had
+// been rendered anew.
 void TestTicketItemDelegate::runningTime()
 {
     QFETCH(int, before);
@@ -549,6 +551,9 @@ void TestTicketItemDelegate::runningTime()
     grab();
     QApplication::processEvents();
     WidgetFixtures::PaintSpy spy {m_view->viewport()};
+    const int redraws = m_delegate->timeRedrawCount();
+    if (repainted == QLatin1String("hidden"))
+        m_view->hide();
     Ticket *ticket = m_model->ticket(1);
     ticket->setSpentTime(after);
     ticket->setUnreadEvents(unread);
@@ -558,6 +563,8 @@ void TestTicketItemDelegate::runningTime()
     // nothing is repainted can only be seen by waiting a little.
     if (repainted == QLatin1String("nothing"))
         QTest::qWait(50);
+    else if (repainted == QLatin1String("hidden"))
+        QApplication::processEvents();
     else if (repainted == QLatin1String("time"))
         QTRY_VERIFY(!spy.painted().isEmpty());
     else
@@ -565,6 +572,9 @@ void TestTicketItemDelegate::runningTime()
     const QRegion painted = spy.painted();
     if (repainted == QLatin1String("nothing")) {
         QVERIFY(painted.isEmpty());
+    } else if (repainted == QLatin1String("hidden")) {
+        QVERIFY(painted.isEmpty());
+        QCOMPARE(m_delegate->timeRedrawCount(), redraws);
     } else if (repainted == QLatin1String("time")) {
         const QRect area = painted.boundingRect();
         QVERIFY2(card.contains(area) && area.top() > card.center().y()
