@@ -438,9 +438,10 @@ void CurrentTaskBar::updateColors()
 {
     CurrentTaskBarForm &ui = *m_ui;
     const bool running = m_timerRunning;
-    setStyleSheet(QStringLiteral("QWidget { background: %1; color: %2; }")
-                      .arg(argb(running ? RunningBackground : QColor(Qt::white)),
-                           argb(running ? QColor(Qt::white) : QColor(Qt::black))));
+    const QColor background = running ? RunningBackground : QColor(Qt::white);
+    setStyleSheet(
+        QStringLiteral("QWidget { background: %1; color: %2; }")
+            .arg(argb(background), argb(running ? QColor(Qt::white) : QColor(Qt::black))));
     ui.editNoteButton->setStyleSheet(
         QStringLiteral("QPushButton { padding: 0px; background-color: white; color: black; "
                        "border-color: %2; border-width: %1px; border-style: solid; }"
@@ -464,14 +465,22 @@ void CurrentTaskBar::updateColors()
 
     const QString timeColour
         = running ? QStringLiteral("color: #a0d0fd") : QStringLiteral("color: #808080");
+    // The clocks change every second. Filled with the bar's colour (what
+    // shows through them anyway) they are opaque, so a new time repaints
+    // the clock alone, not the bar and every widget between the two.
+    const QString clockFill = QStringLiteral("; background: %1;").arg(argb(background));
     ui.taskTimeNameLabel->setStyleSheet(timeColour);
-    ui.taskTimeLabel->setStyleSheet(timeColour);
+    ui.taskTimeLabel->setStyleSheet(timeColour + clockFill);
     ui.slashLabel->setStyleSheet(timeColour);
-    ui.bugTimeLabel->setStyleSheet(running ? QStringLiteral("color: #a0d0fd")
-                                           : QStringLiteral("color: #d99f8f"));
-    ui.noPageBugToday->setStyleSheet(QStringLiteral("color: #d99f8f;"));
-    for (QLabel *label : {ui.noPageTimeTodayLabel, ui.noPageTimeToday, ui.noPageSlash2Label})
+    ui.bugTimeLabel->setStyleSheet(
+        (running ? QStringLiteral("color: #a0d0fd") : QStringLiteral("color: #d99f8f"))
+        + clockFill);
+    ui.noPageBugToday->setStyleSheet(QStringLiteral("color: #d99f8f") + clockFill);
+    ui.noPageTimeToday->setStyleSheet(QStringLiteral("color: #808080") + clockFill);
+    for (QLabel *label : {ui.noPageTimeTodayLabel, ui.noPageSlash2Label})
         label->setStyleSheet(QStringLiteral("color: #808080;"));
+    for (QLabel *clock : {ui.taskTimeLabel, ui.bugTimeLabel, ui.noPageTimeToday, ui.noPageBugToday})
+        clock->setAutoFillBackground(true);
     ui.noTasksLabel->setStyleSheet(QStringLiteral("color: #565656;"));
     m_startStopButton->setStyleSheet(
         running ? QStringLiteral("QPushButton {background-color: %1} "

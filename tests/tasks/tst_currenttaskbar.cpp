@@ -10,7 +10,9 @@
 #include "tasks/quicklineedit.h"
 #include "tracking/task.h"
 #include "tracking/taskmanager.h"
+#include "tracking/timespent.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/clickablewidget.h"
 #include "widgets/elidedlabel2.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
@@ -20,6 +22,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -64,6 +67,8 @@ private slots:
     void runningTaskLink();
     void ticketChanges_data();
     void ticketChanges();
+    void tickRepaintsTheClockOnly_data();
+    void tickRepaintsTheClockOnly();
     void notePreviewAndCommit();
     void rendered();
 
@@ -339,6 +344,62 @@ void TestCurrentTaskBar::ticketChanges()
     QCOMPARE(ui.taskLabel->text(), title);
     if (change != QLatin1String("rename"))
         QCOMPARE(spy.count(), 0);
+}
+
+void TestCurrentTaskBar::tickRepaintsTheClockOnly_data()
+{
+    QTest::addColumn<int>("project");
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the task's times") << 201 << "taskTimeLabel"
+                                      << "00:00:02";
+    QTest::newRow("today's times") << 202 << "noPageTimeToday"
+                                   << "00:00:02";
+}
+
+// A running timer's tick gives the clock a new text: only the clock is
+// repainted, not the bar and the widgets it sits in, and it still shows the
+// bar's colour around its digits.
+void TestCurrentTaskBar::tickRepaintsTheClockOnly()
+{
+    QFETCH(int, project);
+    QFETCH(QString, clock);
+    QFETCH(QString, text);
+    const CurrentTaskBarForm &ui = m_bar->form();
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    TimeSpent timeSpent(nullptr, [start] { return start; });
+    TimeSpent *spent = &timeSpent;
+    m_bar->setTimeSpent(spent);
+    const auto detach = qScopeGuard([this] { m_bar->setTimeSpent(nullptr); });
+    m_bar->onCurrentProjectChanged(project);
+    m_bar->setTaskForTicket(m_review);
+    m_bar->updateTitle();
+    m_bar->onTimerStarted();
+    spent->onTimerStarted(start);
+    spent->updateElapsedTime(1);
+    auto *label = m_bar->findChild<QLabel *>(clock);
+    QVERIFY(label && label->isVisible());
+    const std::initializer_list<QWidget *> around {m_bar.get(),   ui.stackedWidget,
+                                                   ui.pageTasks,  ui.pageNoTasks,
+                                                   ui.gridWidget, label->parentWidget()};
+    for (int round = 0; round < 20; ++round) {
+        WidgetFixtures::PaintSpy settled(around);
+        QTest::qWait(100);
+        if (settled.count() == 0)
+            break;
+    }
+    WidgetFixtures::PaintSpy aroundSpy(around);
+    WidgetFixtures::PaintSpy clockSpy {label};
+    spent->updateElapsedTime(2);
+    QTRY_VERIFY(clockSpy.count() > 0);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(aroundSpy.count(), 0);
+
+    const QImage image = m_bar->grab().toImage();
+    image.save(artefact(QStringLiteral("tick-%1.png").arg(clock)));
+    const QRect area(label->mapTo(m_bar.get(), QPoint(0, 0)), label->size());
+    for (const QPoint &corner : {area.topLeft(), area.bottomRight()})
+        QCOMPARE(image.pixelColor(corner), QColor(0x16, 0x60, 0xa1));
 }
 
 void TestCurrentTaskBar::notePreviewAndCommit()
