@@ -10,30 +10,45 @@ ClockLabel::ClockLabel(QWidget *parent)
     : QLabel(parent)
 { }
 
-QString ClockLabel::hintKey() const
+bool ClockLabel::HintKey::operator==(const HintKey &other) const
 {
+    return measurable == other.measurable && pattern == other.pattern && font == other.font
+        && margins == other.margins && margin == other.margin && indent == other.indent
+        && alignment == other.alignment && frameWidth == other.frameWidth;
+}
+
+bool ClockLabel::digitsShareOneWidth() const
+{
+    if (!m_digitsKnown || !(m_digitsFont == font())) {
+        m_digitsFont = font();
+        m_digitsShare = ClockText::digitsShareOneWidth(m_digitsFont);
+        m_digitsKnown = true;
+    }
+    return m_digitsShare;
+}
+
+ClockLabel::HintKey ClockLabel::hintKey() const
+{
+    HintKey key;
     if (textFormat() == Qt::RichText || wordWrap() || !pixmap(Qt::ReturnByValue).isNull()
-        || !ClockText::digitsShareOneWidth(font()))
-        return QString();
-    const QMargins m = contentsMargins();
-    return ClockText::pattern(text())
-        + QStringLiteral("|%1|%2 %3 %4 %5|%6|%7|%8|%9")
-              .arg(font().key())
-              .arg(m.left())
-              .arg(m.top())
-              .arg(m.right())
-              .arg(m.bottom())
-              .arg(margin())
-              .arg(indent())
-              .arg(int(alignment()))
-              .arg(frameWidth());
+        || !digitsShareOneWidth())
+        return key;
+    key.measurable = true;
+    key.pattern = ClockText::pattern(text());
+    key.font = font();
+    key.margins = contentsMargins();
+    key.margin = margin();
+    key.indent = indent();
+    key.alignment = int(alignment());
+    key.frameWidth = frameWidth();
+    return key;
 }
 
 QSize ClockLabel::sizeHint() const
 {
     ensurePolished(); // the style sheet may set the font
-    const QString key = hintKey();
-    if (key.isEmpty() || key != m_key) {
+    const HintKey key = hintKey();
+    if (!key.measurable || !(key == m_key)) {
         m_hint = QLabel::sizeHint();
         m_minimumHint = QLabel::minimumSizeHint();
         m_key = key;

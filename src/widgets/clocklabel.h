@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QLabel>
+#include <QMargins>
 #include <QSize>
 #include <QString>
 
@@ -20,11 +22,28 @@ public:
     QSize minimumSizeHint() const override;
 
 private:
-    // What the hints depend on besides the digits; empty when the hints
-    // must be measured.
-    QString hintKey() const;
+    // What the hints depend on besides the digits. Compared field by field:
+    // the layout asks for the hints after every new text.
+    struct HintKey
+    {
+        bool measurable = false; // false: the hints must be measured
+        QString pattern;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        int alignment = 0;
+        int frameWidth = 0;
+        bool operator==(const HintKey &other) const;
+    };
+    HintKey hintKey() const;
+    bool digitsShareOneWidth() const;
 
-    mutable QString m_key;
+    mutable HintKey m_key;
     mutable QSize m_hint;
     mutable QSize m_minimumHint;
+    // The font whose digits were last looked at, and what was found.
+    mutable QFont m_digitsFont;
+    mutable bool m_digitsKnown = false;
+    mutable bool m_digitsShare = false;
 };
