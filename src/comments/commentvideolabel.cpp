@@ -7,6 +7,7 @@
 #include "widgets/uimetrics.h"
 
 #include <QBitmap>
+#include <QCache>
 #include <QDebug>
 #include <QEvent>
 #include <QLabel>
@@ -146,6 +147,8 @@ void CommentVideoLabel::resizeEvent(QResizeEvent *event)
     CommentImageLabel::resizeEvent(event);
     layout()->invalidate();
     m_video->placePlayerControls();
+    // Made here rather than on the first paint, which then only draws.
+    updateMask();
 }
 
 QRect CommentVideoLabel::badgeRect(const QRect &label) const
@@ -154,22 +157,20 @@ QRect CommentVideoLabel::badgeRect(const QRect &label) const
     return QRect(QPoint(label.left() + 8, int(label.top() + size.height() * 0.5)), size);
 }
 
-// The mask of the rounded corners, drawn at a 1.5 pixel inset so that the
-// antialiased edge falls inside.
-void CommentVideoLabel::updateMask()
+namespace {
+
+// The mask of a label of that size and corners, drawn at a 1.5 pixel inset
+// so that the antialiased edge falls inside.
+QRegion roundedMask(const QSize &size, int corners)
 {
-    const QRect r = rect();
-    if (r == m_maskRect || m_roundedCorners == 0)
-        return;
-    m_maskRect = r;
     const qreal radius = scaledPx(1) + scaledPx(3) + 0.5;
-    const auto corner = [this, radius](int flag) {
-        return m_roundedCorners & flag ? radius : 0.0;
+    const auto corner = [corners, radius](int flag) {
+        return corners & flag ? radius : 0.0;
     };
-    const qreal left = r.left() + 1.5;
-    const qreal top = r.top() + 1.5;
-    const qreal right = left + (r.width() - 3);
-    const qreal bottom = top + (r.height() - 3);
+    const qreal left = 1.5;
+    const qreal top = 1.5;
+    const qreal right = left + (size.width() - 3);
+    const qreal bottom = top + (size.height() - 3);
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     path.moveTo(left + corner(1), top);
@@ -181,7 +182,7 @@ void CommentVideoLabel::updateMask()
     path.quadTo(left, bottom, left, bottom - corner(4));
     path.lineTo(left, top + corner(1));
     path.quadTo(left, top, left + corner(1), top);
-    QPixmap canvas(r.size());
+    QPixmap canvas(size);
     canvas.fill(Qt::white);
     {
         QPainter painter(&canvas);
@@ -189,9 +190,25 @@ void CommentVideoLabel::updateMask()
         painter.setBrush(Qt::black);
         painter.drawPath(path);
     }
-    QBitmap bitmap = QBitmap::fromImage(canvas.toImage(), Qt::MonoOnly);
-    bitmap.setDevicePixelRatio(devicePixelRatioF());
-    setMask(bitmap);
+    return QRegion(QBitmap::fromImage(canvas.toImage(), Qt::MonoOnly));
+}
+
+} // namespace
+
+// Labels of one size and corners share their mask: the video rows of a
+// thread mostly have a few sizes.
+void CommentVideoLabel::updateMask()
+{
+    const QRect r = rect();
+    if (r == m_maskRect || m_roundedCorners == 0)
+        return;
+    m_maskRect = r;
+    static QCache<QString, QRegion> masks(32);
+    const QString key
+        = QStringLiteral("%1x%2/%3").arg(r.width()).arg(r.height()).arg(m_roundedCorners);
+    if (!masks.contains(key))
+        masks.insert(key, new QRegion(roundedMask(r.size(), m_roundedCorners)));
+    setMask(*masks.object(key));
 }
 
 void CommentVideoLabel::paintEvent(QPaintEvent *)

@@ -86,6 +86,7 @@ private slots:
     void durationBadgeBeforeTheFirstPlay();
     void roundedMask_data();
     void roundedMask();
+    void masksFollowSizeAndCorners();
     void barInsets_data();
     void barInsets();
     void barTimerRunsOnlyWhileTheBarShows();
@@ -270,6 +271,48 @@ void TestCommentVideoLabel::roundedMask()
     QVERIFY(mask.contains(QPoint(r.center().x(), 3)));
     QVERIFY(!mask.contains(QPoint(r.center().x(), 0)));
     keepArtefact(shown.host, QStringLiteral("mask-%1").arg(corners));
+}
+
+// Each label's mask has its own size and corners, whatever labels came
+// before it; a shown label has it from its resize on, before it paints.
+void TestCommentVideoLabel::masksFollowSizeAndCorners()
+{
+    struct Case
+    {
+        int width;
+        int corners;
+        int resizedTo; // 0: stays at its width
+    };
+    const Case cases[] = {{400, 15, 0},   {300, 15, 0}, {400, 3, 300}, {300, 3, 0},
+                          {400, 15, 320}, {400, 15, 0}, {240, 3, 0}};
+    for (const Case &c : cases) {
+        const QString which = QStringLiteral("%1 px, corners %2, resized to %3")
+                                  .arg(c.width)
+                                  .arg(c.corners)
+                                  .arg(c.resizedTo);
+        Shown shown(c.width);
+        CommentVideoLabel *label = shown.label;
+        label->setRoundedCorners(c.corners);
+        if (c.resizedTo)
+            label->resize(c.resizedTo, c.resizedTo * 3 / 4);
+        else
+            label->grab();
+        const QRect r = label->rect();
+        QCOMPARE(r.width(), c.resizedTo ? c.resizedTo : c.width);
+        const QRegion mask = label->mask();
+        const QRect box = mask.boundingRect();
+        QVERIFY2(r.contains(box) && box.left() <= 2 && box.top() <= 2
+                     && box.right() >= r.right() - 2 && box.bottom() >= r.bottom() - 2,
+                 qPrintable(which));
+        QVERIFY2(!mask.contains(QPoint(1, 1)) && !mask.contains(QPoint(r.right() - 1, 1)),
+                 qPrintable(which));
+        // A rounded corner leaves out the pixel one in, a square one holds
+        // the pixel two in.
+        const bool bottomRounded = c.corners & 4;
+        QVERIFY2(bottomRounded ? !mask.contains(QPoint(1, r.bottom() - 1))
+                               : mask.contains(QPoint(2, r.bottom() - 2)),
+                 qPrintable(which));
+    }
 }
 
 void TestCommentVideoLabel::barInsets_data()
