@@ -34,7 +34,11 @@ CommentItemCacheDelegate::CommentItemCacheDelegate(QObject *parent, Clock clock)
     , rowPixmaps(RowPixmapBudgetBytes)
     , measuredTexts(MeasuredTextRows)
     , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
-{ }
+{
+    prepareTimer.setSingleShot(true);
+    prepareTimer.setInterval(0);
+    connect(&prepareTimer, &QTimer::timeout, this, &CommentItemCacheDelegate::preparePlayers);
+}
 
 // The players belong to the viewport.
 CommentItemCacheDelegate::~CommentItemCacheDelegate() = default;
@@ -44,6 +48,7 @@ void CommentItemCacheDelegate::deletePlayers()
     for (QWidget *player : qAsConst(players))
         delete player;
     players = {};
+    prepared = {};
 }
 
 void CommentItemCacheDelegate::clearCache()
@@ -67,6 +72,7 @@ void CommentItemCacheDelegate::removeFromCache(int row)
     rowPixmaps.remove(row);
     measuredTexts.remove(row);
     picturesAwaited.remove(row);
+    prepared = {};
 }
 
 bool CommentItemCacheDelegate::isHoveringActiveZone() const

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -84,6 +85,12 @@ signals:
 private:
     struct RowPaint;
     struct MeasuredText;
+    struct PreparedView
+    {
+        int scrollValue = 0;
+        QSize viewport;
+        int rowCount = -1;
+    };
     struct RowZones
     {
         QRect content;
@@ -104,9 +111,19 @@ private:
     bool hasUsableRowPixmap(const RowPaint &p) const;
     void paintImageRow(QPainter *painter, const RowPaint &p) const;
     void paintVideoRow(QPainter *painter, const RowPaint &p) const;
-    // The row's player, made on the row's first paint, put in its place.
+    // The row's player, made on the row's first paint unless made before,
+    // put in its place.
     void placeAudioPlayer(const RowPaint &p) const;
     void placeVideoPlayer(const RowPaint &p, const QRect &media) const;
+    // Makes the player of the voice or video row nearest to the viewport,
+    // within its height above or below it, that has none yet; one per
+    // call, and calls again while more are missing. Runs after paints, so
+    // that a row scrolled into view finds its player made and placed.
+    void preparePlayers() const;
+    // The row without a player nearest to the viewport, and how many such
+    // rows lie within its height above or below it.
+    RowPaint nearestWithoutPlayer(CommentsView *view, int *missing) const;
+    bool needsPlayer(const CommentItem &item, int contentWidth) const;
     QRect paintImageBody(QPainter *painter, const RowPaint &p, const QPixmap &framed) const;
     void paintBody(QPainter *painter, const RowPaint &p) const;
     void paintSheet(QPainter *target, const RowPaint &p) const;
@@ -142,6 +159,12 @@ private:
     bool linkHovered = false;
     // Player widgets by row key; children of the view's viewport.
     mutable QHash<QString, QWidget *> players;
+    // Started by paints; runs preparePlayers once they are done.
+    mutable QTimer prepareTimer;
+    // The scroll position, viewport size and row count at which
+    // preparePlayers last found every player made; forgotten with the
+    // players and with a changed row.
+    mutable PreparedView prepared;
     mutable QHash<int, int> rowHeights;
     mutable QCache<int, QPixmap> rowPixmaps;
     // Text rows laid out to be measured and not rendered yet, so that

@@ -112,6 +112,8 @@ void CommentItemCacheDelegate::paint(QPainter *painter, const QStyleOptionViewIt
     auto *view = qobject_cast<CommentsView *>(parent());
     if (!view)
         return;
+    if (!prepareTimer.isActive())
+        prepareTimer.start();
     painter->setRenderHint(QPainter::Antialiasing);
     const RowPaint p = rowPaint(painter, option, index, view);
     const int type = p.item.type;

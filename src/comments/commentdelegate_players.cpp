@@ -1,6 +1,7 @@
-// The player widgets over voice-message and video rows: made on the first
-// paint of their row, kept per row key, placed on every paint; and the
-// video rows' frames around them.
+// The player widgets over voice-message and video rows: made when their row
+// comes within a screen of the viewport, or at the latest on its first
+// paint, kept per row key, placed on every paint; and the video rows'
+// frames around them.
 
 #include "commentdelegate.h"
 #include "commentdelegate_p.h"
@@ -19,8 +20,30 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QScrollBar>
+
+#include <limits>
 
 namespace Geometry = CommentRowGeometry;
+
+namespace {
+
+// The first row whose rectangle in the view reaches down to y or below.
+int firstRowReaching(const QAbstractItemView &view, int rowCount, int y)
+{
+    int low = 0;
+    int high = rowCount;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (view.visualRect(view.model()->index(middle, 0)).bottom() < y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+} // namespace
 
 QString videoDurationText(int milliseconds)
 {
@@ -111,6 +134,85 @@ void CommentItemCacheDelegate::placeVideoPlayer(const RowPaint &p, const QRect &
         players.insert(p.item.rowKey, label);
     }
     label->setGeometry(media.translated(m1, m1));
+}
+
+bool CommentItemCacheDelegate::needsPlayer(const CommentItem &item, int contentWidth) const
+{
+    if (!item.file)
+        return false;
+    QWidget *player = players.value(item.rowKey);
+    if (item.type == CommentItem::Audio)
+        return !qobject_cast<CommentAudioLabel *>(player);
+    return item.type == CommentItem::Video && !qobject_cast<CommentVideoLabel *>(player)
+        && Geometry::fitAttachmentSize(contentWidth, item.file);
+}
+
+CommentItemCacheDelegate::RowPaint
+CommentItemCacheDelegate::nearestWithoutPlayer(CommentsView *view, int *missing) const
+{
+    const QAbstractItemModel *model = view->model();
+    const int height = view->viewport()->height();
+    const int rowCount = model->rowCount();
+    RowPaint nearest;
+    nearest.view = view;
+    nearest.rowCount = rowCount;
+    nearest.dpr = view->viewport()->devicePixelRatioF();
+    int nearestDistance = std::numeric_limits<int>::max();
+    *missing = 0;
+    // The rows from a screen above the viewport to a screen below it.
+    for (int row = firstRowReaching(*view, rowCount, -height); row < rowCount; ++row) {
+        const QModelIndex index = model->index(row, 0);
+        const QRect rect = view->visualRect(index);
+        if (rect.top() >= 2 * height)
+            break;
+        const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
+        if (item.type != CommentItem::Audio && item.type != CommentItem::Video)
+            continue;
+        const int depth = item.comment ? item.comment->depth() : 1;
+        const QRect content = Geometry::contentRect(rect, depth, row, rowCount);
+        if (!needsPlayer(item, content.width()))
+            continue;
+        ++*missing;
+        const int distance = qMax(0, qMax(-rect.bottom(), rect.top() - height));
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest.item = item;
+            nearest.row = row;
+            nearest.content = content;
+        }
+    }
+    return nearest;
+}
+
+void CommentItemCacheDelegate::preparePlayers() const
+{
+    auto *view = qobject_cast<CommentsView *>(parent());
+    if (!view || !view->model() || !view->isVisible() || !view->updatesEnabled())
+        return;
+    const QSize viewport = view->viewport()->size();
+    const int rowCount = view->model()->rowCount();
+    const int value = view->verticalScrollBar()->value();
+    // After a walk that found every player made, the rows that come into
+    // view within a screen of scrolling have theirs: walk again after half
+    // a screen.
+    if (prepared.viewport == viewport && prepared.rowCount == rowCount
+        && qAbs(value - prepared.scrollValue) < viewport.height() / 2)
+        return;
+    int missing = 0;
+    const RowPaint nearest = nearestWithoutPlayer(view, &missing);
+    if (missing == 0) {
+        prepared = {value, viewport, rowCount};
+        return;
+    }
+    if (nearest.item.type == CommentItem::Audio) {
+        placeAudioPlayer(nearest);
+    } else {
+        const QSize fitted
+            = *Geometry::fitAttachmentSize(nearest.content.width(), nearest.item.file);
+        placeVideoPlayer(nearest, Geometry::videoMediaRect(fitted, nearest.content));
+    }
+    if (missing > 1)
+        prepareTimer.start();
 }
 
 void CommentItemCacheDelegate::paintVideoRow(QPainter *painter, const RowPaint &p) const

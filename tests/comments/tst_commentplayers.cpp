@@ -1,6 +1,7 @@
-// The player widgets of voice-message and video rows: made once per row on
-// its first paint, placed on every paint, reset and deleted with the rows;
-// the rows around them by offscreen grab; one voice message at a time.
+// The player widgets of voice-message and video rows: made once per row
+// when it comes within a screen of the viewport or on its first paint,
+// placed on every paint, reset and deleted with the rows; the rows around
+// them by offscreen grab; one voice message at a time.
 
 #include "../widgets/widgetfixtures.h"
 #include "commentrowsfixture.h"
@@ -18,6 +19,8 @@
 #include "widgets/formmetrics.h"
 
 #include <QPointer>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 
 using namespace WidgetFixtures;
 namespace Geometry = CommentRowGeometry;
@@ -98,6 +101,92 @@ struct PlayerRows
     CommentItemCacheDelegate *delegate;
 };
 
+// A thread taller than its view: a video and a voice message just below the
+// viewport, within one screen of it, and a video more than two screens
+// down, between rows of text.
+struct LongThread
+{
+    static constexpr int ViewportHeight = 500;
+
+    LongThread()
+        : delegate(new CommentItemCacheDelegate(&view))
+    {
+        Comment *comment
+            = rows.comment(CommentRows::Me, 1, true,
+                           {{"comment_files",
+                             QJsonArray {mediaFile(1, false, 5000), mediaFile(2, true, 4000),
+                                         mediaFile(3, false, 5000)}}});
+        for (EntityBase *entity : comment->commentFiles()->constList())
+            qobject_cast<CommentFile *>(entity)->setThumbnail(
+                PaintFixtures::solid(QSize(400, 300), Qt::darkCyan));
+        rows.append(CommentRows::item(comment, CommentItem::TopRow));
+        rows.append(CommentRows::item(comment, CommentItem::Header));
+        texts(comment, 12);
+        nearVideo = rows.append(PlayerRows::media(comment, CommentItem::Video, 1, "near-v", false));
+        nearVoice = rows.append(PlayerRows::media(comment, CommentItem::Audio, 2, "near-a", false));
+        texts(comment, 24);
+        farVideo = rows.append(PlayerRows::media(comment, CommentItem::Video, 3, "far-v", false));
+        rows.append(CommentRows::item(comment, CommentItem::EditorRow));
+        view.setModel(&rows.model);
+        view.setItemDelegate(delegate);
+        view.resize(columnWidth() + 160, ViewportHeight + 2 * view.frameWidth());
+        view.show();
+        [this] {
+            QVERIFY(QTest::qWaitForWindowExposed(&view));
+        }();
+    }
+
+    void texts(Comment *comment, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            CommentItem text = CommentRows::item(
+                comment, CommentItem::Text,
+                QStringLiteral("<div>Line %1</div><div>and a second one</div>").arg(i));
+            text.rowKey = text.dataUid = QStringLiteral("t%1").arg(rows.model.rowCount());
+            rows.append(text);
+        }
+    }
+    QRect rect(int row) const { return view.visualRect(rows.model.index(row, 0)); }
+    QRect content(int row) const
+    {
+        return Geometry::contentRect(rect(row), 1, row, rows.model.rowCount());
+    }
+    // Where the video player lies: m(1) right of and below the media
+    // rectangle, its right edge on the frame's (as videoRowsByGrab shows).
+    QRect videoPlace(int row) const
+    {
+        const QRect c = content(row);
+        const QRect media
+            = Geometry::videoMediaRect(Geometry::fitAttachmentSize(c.width(), QSize(400, 300)), c);
+        const int m1 = scaledPx(1);
+        return QRect(media.topLeft() + QPoint(m1, m1),
+                     QPoint(media.right() - m1, media.bottom() + m1));
+    }
+    // A click on the scroll bar below its handle: a page down.
+    void pageDown()
+    {
+        QScrollBar *bar = view.verticalScrollBar();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        const QRect below = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                         QStyle::SC_ScrollBarAddPage, bar);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, below.center());
+    }
+    CommentRows rows;
+    CommentsView view;
+    CommentItemCacheDelegate *delegate;
+    int nearVideo = -1;
+    int nearVoice = -1;
+    int farVideo = -1;
+};
+
 } // namespace
 
 class TestCommentPlayers : public QObject
@@ -112,6 +201,7 @@ private slots:
     void playIconSides();
     void madeOnceAndPlaced();
     void clearCacheResetsThenDeletes();
+    void madeBeforeTheyScrollIntoView();
     void videoRowsByGrab();
     void voiceRowByGrab();
     void oneVoiceMessageAtATime();
@@ -224,6 +314,67 @@ void TestCommentPlayers::clearCacheResetsThenDeletes()
     QVERIFY(!f.delegate->player("v1"));
     for (int row = 0; row < f.rows.model.rowCount(); ++row)
         QVERIFY(!f.delegate->hasRowPixmap(row) && !f.delegate->hasRowHeight(row));
+}
+
+// The players of rows within a screen below the viewport are made and put
+// in their places before the rows show, those further down are not; the
+// rows scrolled into view find them there.
+void TestCommentPlayers::madeBeforeTheyScrollIntoView()
+{
+    LongThread f;
+    const int height = f.view.viewport()->height();
+    QCOMPARE(height, LongThread::ViewportHeight);
+    const auto at = [&f](int row) {
+        return QStringLiteral("row %1 at %2..%3")
+            .arg(row)
+            .arg(f.rect(row).top())
+            .arg(f.rect(row).bottom());
+    };
+    QVERIFY2(f.rect(f.nearVideo).top() >= height, qPrintable(at(f.nearVideo)));
+    QVERIFY2(f.rect(f.nearVoice).bottom() < 2 * height, qPrintable(at(f.nearVoice)));
+    QVERIFY2(f.rect(f.farVideo).top() >= 3 * height, qPrintable(at(f.farVideo)));
+
+    QTRY_VERIFY(f.delegate->player("near-v") && f.delegate->player("near-a"));
+    // The rows have not been painted.
+    QVERIFY(!f.delegate->hasRowPixmap(f.nearVideo));
+    QPointer<QWidget> video(f.delegate->player("near-v"));
+    QPointer<QWidget> voice(f.delegate->player("near-a"));
+    QCOMPARE(video->parentWidget(), f.view.viewport());
+    QCOMPARE(video->geometry(), f.videoPlace(f.nearVideo));
+    QCOMPARE(voice->geometry().topLeft(), f.content(f.nearVoice).topLeft());
+    QVERIFY(video->isVisible() && voice->isVisible());
+    // Nothing more comes while the view stays where it is.
+    for (int turn = 0; turn < 10; ++turn)
+        QCoreApplication::processEvents();
+    QVERIFY(!f.delegate->player("far-v"));
+
+    f.pageDown();
+    const QRect shown = f.view.viewport()->rect();
+    QVERIFY2(shown.contains(f.rect(f.nearVideo)) && shown.contains(f.rect(f.nearVoice)),
+             qPrintable(at(f.nearVideo) + ", " + at(f.nearVoice)));
+    QTRY_VERIFY(f.delegate->hasRowPixmap(f.nearVideo));
+    QCOMPARE(f.delegate->player("near-v"), video.data());
+    QCOMPARE(f.delegate->player("near-a"), voice.data());
+    QCOMPARE(video->geometry(), f.videoPlace(f.nearVideo));
+    QCOMPARE(voice->geometry().topLeft(), f.content(f.nearVoice).topLeft());
+    // On screen: the thumbnail in the player's place, the voice message's
+    // play button in its bar.
+    const QImage image = render(f.view.viewport());
+    keepArtefact(image, "made-before-scrolled-in");
+    const QRect row = f.rect(f.nearVideo);
+    const QRect thumb = PaintFixtures::inkBox(image.copy(row), [](const QColor &colour) {
+                            return near(colour, Qt::darkCyan, 6);
+                        }).translated(row.topLeft());
+    const QRect placed = video->geometry();
+    QVERIFY2(qAbs(thumb.left() - placed.left()) <= 1 && qAbs(thumb.right() - placed.right()) <= 1
+                 && qAbs(thumb.top() - placed.top()) <= 1
+                 && qAbs(thumb.bottom() - placed.bottom()) <= 1,
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(thumb.x())
+                            .arg(thumb.y())
+                            .arg(thumb.width())
+                            .arg(thumb.height())));
+    QVERIFY(shows(image, voice->geometry(), Qt::black, 10));
 }
 
 namespace {
