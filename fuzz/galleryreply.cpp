@@ -7,7 +7,7 @@
 // - the token goes only to the service's own https host, and adding it
 //   never changes the host an address names.
 //
-// Input: the reply body.
+// Input: the reply body, as the request reads it (on its worker thread).
 
 #include "fuzzapp.h"
 #include "fuzzlog.h"
@@ -30,12 +30,6 @@ const QString kToken = QStringLiteral("tok+/=&?#en");
 const QString kService = QStringLiteral("https://127.0.0.1:8443/api/v2");
 
 using FuzzLog::fail;
-
-class Listing : public GetDrawImageAPI
-{
-public:
-    using GetDrawImageAPI::parse;
-};
 
 bool isDecimal(const QString &id)
 {
@@ -75,10 +69,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    Listing listing;
-    listing.setParams(20);
-    listing.parse(QByteArray(reinterpret_cast<const char *>(data), int(size)));
-    for (const DrawImg &entry : GalleryItems::usableEntries(listing.drawImages())) {
+    QString error;
+    const QList<DrawImg> entries = GetDrawImageAPI::readEntries(
+        QByteArray(reinterpret_cast<const char *>(data), int(size)), &error);
+    for (const DrawImg &entry : GalleryItems::usableEntries(entries)) {
         if (!isDecimal(entry.id))
             fail("entry id is no decimal number", entry.id);
         checkAddress(entry.url);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QTimerEvent>
 #include <QVersionNumber>
+#include <QtConcurrent>
 
 namespace {
 
@@ -128,6 +130,7 @@ QString BaseAPI::bodyText(const QByteArray &body)
 
 void BaseAPI::sendRequest()
 {
+    ++m_sendSerial;
     m_busy = true;
     m_timeoutTimer.start(m_timeoutMs, Qt::PreciseTimer, this);
     m_statusCode = -1;
@@ -305,22 +308,59 @@ void BaseAPI::onReplyFinished(QNetworkReply *reply)
     m_busy = false;
     m_timeoutTimer.stop();
     m_reply = nullptr;
-    if (m_statusCode == -1) {
-        readHeaders(reply);
-        m_rejected = false;
-        parse(reply->isOpen() ? reply->readAll() : QByteArray());
-        QPointer<BaseAPI> self(this);
-        if (m_rejected) {
-            m_statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            qInfo().noquote() << className() << "reply rejected:" << m_errorMessage;
-            emit error(this);
-        } else {
-            qInfo().noquote() << className() << "Finished";
-            emit finished();
-        }
-        if (!self)
-            return;
+    if (m_statusCode != -1) {
+        endCall();
+        return;
     }
+    readHeaders(reply);
+    m_rejected = false;
+    m_parsingApart = false;
+    m_replyStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    parse(reply->isOpen() ? reply->readAll() : QByteArray());
+    if (m_parsingApart) {
+        m_busy = true; // until the parsed step has run
+        return;
+    }
+    endParsedReply();
+}
+
+void BaseAPI::parseApart(std::function<ParsedStep()> work)
+{
+    m_parsingApart = true;
+    const quint64 serial = m_sendSerial;
+    auto *watcher = new QFutureWatcher<ParsedStep>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+        watcher->deleteLater();
+        if (serial != m_sendSerial) {
+            qInfo().noquote() << className() << "reply dropped: a newer request was sent";
+            return;
+        }
+        m_busy = false;
+        const ParsedStep step = watcher->result();
+        if (step)
+            step();
+        endParsedReply();
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
+}
+
+void BaseAPI::endParsedReply()
+{
+    QPointer<BaseAPI> self(this);
+    if (m_rejected) {
+        m_statusCode = m_replyStatus;
+        qInfo().noquote() << className() << "reply rejected:" << m_errorMessage;
+        emit error(this);
+    } else {
+        qInfo().noquote() << className() << "Finished";
+        emit finished();
+    }
+    if (self)
+        endCall();
+}
+
+void BaseAPI::endCall()
+{
     // A finished handler that sent again made a new current request.
     if (!m_reply)
         m_manager.reset();

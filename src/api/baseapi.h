@@ -105,6 +105,13 @@ protected:
     // must get: the call then ends with error() instead of finished(), with
     // the reply's HTTP status and message as the error message.
     void rejectReply(const QString &message);
+    // Called from parse() for a reply too large to read on this thread: work
+    // runs on a worker thread and must not touch this object; the step it
+    // returns runs here and stores what work read, and the call then ends
+    // as after parse(). Until then the object is busy (later calls queue).
+    // The step is dropped when the object has sent a newer request since.
+    using ParsedStep = std::function<void()>;
+    void parseApart(std::function<ParsedStep()> work);
 
     void timerEvent(QTimerEvent *event) override;
 
@@ -122,6 +129,8 @@ private:
     void connectReply(QNetworkReply *reply);
     void onReplyError(QNetworkReply *reply, QNetworkReply::NetworkError code);
     void onReplyFinished(QNetworkReply *reply);
+    void endParsedReply();
+    void endCall();
     void renewManagerIfOffline();
     void runNextPendingCall();
 
@@ -133,6 +142,9 @@ private:
     QByteArray m_errorBody;
     bool m_busy = false;
     bool m_rejected = false;
+    bool m_parsingApart = false;
+    int m_replyStatus = 0;
+    quint64 m_sendSerial = 0;
     QNetworkReply *m_reply = nullptr;
     QBasicTimer m_timeoutTimer;
     int m_timeoutMs = TimeoutMs;

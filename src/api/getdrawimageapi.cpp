@@ -2,6 +2,7 @@
 
 #include "api/apirequest.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,17 +34,37 @@ QNetworkRequest GetDrawImageAPI::request()
 
 void GetDrawImageAPI::parse(const QByteArray &body)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
-        return;
-    const QJsonArray entries = document.object().value(QStringLiteral("draw_screens")).toArray();
-    for (const QJsonValue &value : entries) {
+    parseApart([this, body] {
+        QString error;
+        QList<DrawImg> entries = readEntries(body, &error);
+        return ParsedStep([this, entries = std::move(entries), error] {
+            if (!error.isEmpty())
+                qWarning().noquote()
+                    << className()
+                    << "the list reply is no JSON (" + error + "); the list stays as it was";
+            m_drawImages.append(entries);
+        });
+    });
+}
+
+QList<DrawImg> GetDrawImageAPI::readEntries(const QByteArray &body, QString *error)
+{
+    QJsonParseError result;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &result);
+    if (result.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("%1 at byte %2").arg(result.errorString()).arg(result.offset);
+        return {};
+    }
+    const QJsonArray values = document.object().value(QStringLiteral("draw_screens")).toArray();
+    QList<DrawImg> entries;
+    entries.reserve(values.size());
+    for (const QJsonValue &value : values) {
         const QJsonObject entry = value.toObject();
         DrawImg image;
         image.created = DrawImg::createdFromJson(entry.value(QStringLiteral("dta_create")));
         image.id = QString::number(entry.value(QStringLiteral("id")).toInt(0));
         image.url = DrawImg::urlFromJson(entry);
-        m_drawImages.append(image);
+        entries.append(image);
     }
+    return entries;
 }

@@ -23,8 +23,13 @@ public:
     // The entries of the replies since the last setParams.
     QList<DrawImg> &drawImages() { return m_drawImages; }
 
+    // The entries of one reply body, in its order; error tells why a body
+    // that is no JSON gave none (empty otherwise). Any thread.
+    static QList<DrawImg> readEntries(const QByteArray &body, QString *error);
+
 protected:
     QNetworkRequest request() override;
+    // Lists run to hundreds of entries: they are read on a worker thread.
     void parse(const QByteArray &body) override;
 
 private:

@@ -2,6 +2,7 @@
 #include "api/deleteimageapi.h"
 #include "api/enqueueapirequest.h"
 #include "api/getdrawimageapi.h"
+#include "api/sharednetworkmanager.h"
 #include "api/shareimageapi.h"
 #include "api/sharevideoapi.h"
 #include "entities/imagedownloader.h"
@@ -9,10 +10,15 @@
 #include "servicecall.h"
 
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace servicecall;
 
@@ -25,6 +31,47 @@ QPixmap screenshot()
     QPainter(&image).fillRect(10, 10, 20, 12, Qt::yellow);
     return QPixmap::fromImage(image);
 }
+
+QStringList idsOf(const QList<DrawImg> &images)
+{
+    QStringList ids;
+    for (const DrawImg &image : images)
+        ids.append(image.id);
+    return ids;
+}
+
+// Every thread of the global pool held until release(): work handed to the
+// pool meanwhile waits behind them.
+class WorkersHeld
+{
+public:
+    WorkersHeld()
+        : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([this] {
+                m_started.release();
+                m_gate.acquire();
+            });
+        m_started.acquire(m_count);
+    }
+    ~WorkersHeld()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void release()
+    {
+        m_gate.release(m_count - m_released);
+        m_released = m_count;
+    }
+
+private:
+    const int m_count;
+    int m_released = 0;
+    QSemaphore m_started;
+    QSemaphore m_gate;
+};
 
 } // namespace
 
@@ -40,6 +87,8 @@ private slots:
     void createdTimes_data();
     void createdTimes();
     void listKeepsEntriesUntilSetParams();
+    void listReadOffThread_data();
+    void listReadOffThread();
     void deleteImages_data();
     void deleteImages();
     void shareImage_data();
@@ -185,6 +234,9 @@ void TestGalleryRequests::listKeepsEntriesUntilSetParams()
     QCOMPARE(api->drawImages().size(), 2);
     Outcome outcome(api);
     QVERIFY(m_service.script(htmlReply("/draw-screens/index", 200)));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^GetDrawImageAPI the list reply is no JSON \\(.+ at "
+                                            "byte \\d+\\); the list stays as it was$"));
     api->sendRequest();
     QVERIFY(outcome.wait());
     QCOMPARE(outcome.finished.count(), 1);
@@ -195,6 +247,58 @@ void TestGalleryRequests::listKeepsEntriesUntilSetParams()
     enqueueApiRequest(api, 1);
     QVERIFY(outcome.wait(3));
     QCOMPARE(api->drawImages().size(), 1);
+}
+
+void TestGalleryRequests::listReadOffThread_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QList<QStringList>>("lists"); // at each finished()
+    const QStringList first {"690", "689", "688", "686", "685"};
+    const QStringList second {"684", "682"};
+    QTest::newRow("nothing") << "" << QList<QStringList> {first};
+    QTest::newRow("next call queued") << "queue" << QList<QStringList> {first, second};
+    QTest::newRow("sent again") << "send" << QList<QStringList> {second};
+    QTest::newRow("object deleted") << "delete" << QList<QStringList> {};
+}
+
+// The list reply is read on a worker: the call stays busy until its entries
+// are in, later calls wait for it, and a reading that is no longer wanted
+// touches nothing.
+void TestGalleryRequests::listReadOffThread()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QList<QStringList>, lists);
+    QPointer<GetDrawImageAPI> api = new GetDrawImageAPI(this);
+    Outcome outcome(api);
+    QList<QStringList> seen;
+    connect(api, &BaseAPI::finished, this, [&] { seen.append(idsOf(api->drawImages())); });
+    WorkersHeld workers;
+    QSignalSpy arrived(sharedNetworkManager().get(), &QNetworkAccessManager::finished);
+    enqueueApiRequest(api.data(), 5, 1);
+    QVERIFY(arrived.wait());
+    QCOMPARE(outcome.ends(), 0);
+    QVERIFY(api->isBusy());
+    QVERIFY(api->drawImages().isEmpty());
+    if (meanwhile == "queue") {
+        QVERIFY(!enqueueApiRequest(api.data(), 5, 2));
+    } else if (meanwhile == "send") {
+        QTest::ignoreMessage(QtInfoMsg, "GetDrawImageAPI reply dropped: a newer request was sent");
+        api->setParams(5, 2);
+        api->sendRequest();
+    } else if (meanwhile == "delete") {
+        delete api;
+    }
+    workers.release();
+    if (!lists.isEmpty())
+        QVERIFY(outcome.wait(lists.size()));
+    // Whatever is still on its way has come.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, lists);
+    QCOMPARE(outcome.ends(), lists.size());
+    QCOMPARE(api.isNull(), meanwhile == "delete");
+    if (api)
+        QVERIFY(!api->isBusy());
 }
 
 void TestGalleryRequests::deleteImages_data()
