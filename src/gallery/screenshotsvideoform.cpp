@@ -34,6 +34,8 @@
 #include <QWheelEvent>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace {
 
 ScreenshotsVideoForm::UrlOpener &urlOpener()
@@ -92,6 +94,15 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
     m_resizeTimer.setSingleShot(true);
     m_resizeTimer.setInterval(400);
     connect(&m_resizeTimer, &QTimer::timeout, this, &ScreenshotsVideoForm::updateAfterResize);
+    // The fill's steps take turns with the window's timers: a chain of
+    // posted calls (what a zero single shot is) runs ahead of every timer,
+    // which then waits until the whole fill is done.
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, [this] {
+        if (m_nextFillStep)
+            std::exchange(m_nextFillStep, {})();
+    });
 
     buildLayout();
     // Only to learn when a drag out of the window leaves it.
@@ -926,7 +937,10 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
         ++next;
     }
     if (next < count) {
-        QTimer::singleShot(0, this, [this, next, view, serial] { fillSteps(next, view, serial); });
+        m_nextFillStep = [this, next, view, serial] {
+            fillSteps(next, view, serial);
+        };
+        m_fillTimer.start();
         return;
     }
     finishFill(view);

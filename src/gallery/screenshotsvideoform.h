@@ -186,6 +186,8 @@ private:
     QPointer<CacheThumbnails> m_thumbnails;
     int m_loadSerial = 0;
     int m_fillSerial = 0;
+    QTimer m_fillTimer;
+    std::function<void()> m_nextFillStep;
     QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
     QList<ImageButtonBig *> m_spareTiles;
 
