@@ -10,6 +10,9 @@
 //   frames        every recording has its stored frame;
 //   stall         the longest gap of a 5 ms timer on the GUI thread, until
 //                 the first screen is complete and over the whole first open;
+//   busiest gap   the most CPU time the GUI thread spent between two ticks
+//                 of that timer in the first open: the stall without the
+//                 time the thread waited for a processor on a busy machine;
 //   second open   the hidden window opened again the hot key's way (hide,
 //                 updateFromServer, show) until the first screen is complete.
 // Against, in the same run: a plain loop of QImageReader reads, scaled to the
@@ -51,6 +54,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -97,7 +101,10 @@ bool run(const QStringList &arguments)
     return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 
-// Processes events until done says yes; false after timeoutMs.
+// Processes events until done says yes; false after timeoutMs. It waits
+// for events as the program's own loop does (the stall timer wakes it at
+// least every 5 ms): a busy loop spent a third of the GUI thread's time in
+// its own checks, and counted in the stalls measured.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 600000)
 {
     QElapsedTimer timer;
@@ -105,9 +112,16 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = 600000)
     while (!done()) {
         if (timer.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
+}
+
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // The tiles on the list's viewport, found from the tile widgets themselves:
@@ -144,18 +158,25 @@ struct Stall
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
+    qint64 lastCpuNs = 0;
+    qint64 busiestNs = 0; // GUI-thread CPU between two ticks
 
     void start()
     {
         clock.start();
         last = 0;
         longest = 0;
+        lastCpuNs = threadCpuNs();
+        busiestNs = 0;
         timer.setInterval(5);
         timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.elapsed();
             longest = qMax(longest, now - last);
             last = now;
+            const qint64 cpu = threadCpuNs();
+            busiestNs = qMax(busiestNs, cpu - lastCpuNs);
+            lastCpuNs = cpu;
         });
         timer.start();
     }
@@ -311,6 +332,7 @@ int main(int argc, char **argv)
         return framesDone >= 0;
     });
     const qint64 firstStall = stall.longest;
+    const double firstBusiestMs = stall.busiestNs / 1e6;
 
     bar->setValue(0);
     form.hide();
@@ -371,6 +393,7 @@ int main(int argc, char **argv)
     printf("  all %d recording frames        %6lld ms\n", kRecordings, framesDone);
     printf("  longest GUI stall to 1st screen %5lld ms\n", stallToFirstScreen);
     printf("  longest GUI stall (first open) %6lld ms\n", firstStall);
+    printf("  busiest gap, GUI CPU (1st open) %5.1f ms\n", firstBusiestMs);
     printf("  second open, first screen      %6lld ms (longest stall %lld ms)\n", secondOpen,
            secondStall);
     printf("reference: QImageReader, 1st screen %3lld ms (%d pictures)\n", readerFirstScreen,
