@@ -16,6 +16,7 @@ void GetDrawImageAPI::setParams(int perPage, int page)
     m_perPage = perPage;
     m_page = page;
     m_drawImages.clear();
+    m_listRead = false;
 }
 
 QNetworkRequest GetDrawImageAPI::request()
@@ -38,10 +39,11 @@ void GetDrawImageAPI::parse(const QByteArray &body)
         QString error;
         QList<DrawImg> entries = readEntries(body, &error);
         return ParsedStep([this, entries = std::move(entries), error] {
-            if (!error.isEmpty())
+            m_listRead = error.isEmpty();
+            if (!m_listRead)
                 qWarning().noquote()
                     << className()
-                    << "the list reply is no JSON (" + error + "); the list stays as it was";
+                    << "cannot read the list reply (" + error + "); the list stays as it was";
             m_drawImages.append(entries);
         });
     });
@@ -55,7 +57,12 @@ QList<DrawImg> GetDrawImageAPI::readEntries(const QByteArray &body, QString *err
         *error = QStringLiteral("%1 at byte %2").arg(result.errorString()).arg(result.offset);
         return {};
     }
-    const QJsonArray values = document.object().value(QStringLiteral("draw_screens")).toArray();
+    const QJsonValue list = document.object().value(QStringLiteral("draw_screens"));
+    if (!list.isArray()) {
+        *error = QStringLiteral("no \"draw_screens\" list");
+        return {};
+    }
+    const QJsonArray values = list.toArray();
     QList<DrawImg> entries;
     entries.reserve(values.size());
     for (const QJsonValue &value : values) {

@@ -22,9 +22,13 @@ public:
 
     // The entries of the replies since the last setParams.
     QList<DrawImg> &drawImages() { return m_drawImages; }
+    // Whether the last reply held the list: a body that is no JSON, or JSON
+    // without "draw_screens", gives no entries without saying that there
+    // are none. False from setParams until a reply is read.
+    bool listRead() const { return m_listRead; }
 
     // The entries of one reply body, in its order; error tells why a body
-    // that is no JSON gave none (empty otherwise). Any thread.
+    // without the list gave none (empty otherwise). Any thread.
     static QList<DrawImg> readEntries(const QByteArray &body, QString *error);
 
 protected:
@@ -37,4 +41,5 @@ private:
     int m_page = 1;
     int m_mediaType = Image;
     QList<DrawImg> m_drawImages;
+    bool m_listRead = false;
 };

@@ -199,6 +199,13 @@ void CacheThumbnails::cleanNonExistScreenshots()
         api->deleteLater();
         if (isBusy())
             return;
+        // A reply without the list says nothing about what the service
+        // keeps: taken as an empty list, it would empty the whole cache.
+        if (!api->listRead()) {
+            qWarning() << "CacheThumbnails: the screenshot list could not be read; the cached "
+                          "screenshots are kept";
+            return;
+        }
         qDebug() << "cleanNonExistScreenshots";
         const QString token = session().token;
         if (baseDir().isEmpty())

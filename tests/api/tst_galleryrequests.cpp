@@ -232,17 +232,20 @@ void TestGalleryRequests::listKeepsEntriesUntilSetParams()
 {
     auto *api = run<GetDrawImageAPI>(2);
     QCOMPARE(api->drawImages().size(), 2);
+    QVERIFY(api->listRead());
     Outcome outcome(api);
     QVERIFY(m_service.script(htmlReply("/draw-screens/index", 200)));
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^GetDrawImageAPI the list reply is no JSON \\(.+ at "
+                         QRegularExpression("^GetDrawImageAPI cannot read the list reply \\(.+ at "
                                             "byte \\d+\\); the list stays as it was$"));
     api->sendRequest();
     QVERIFY(outcome.wait());
     QCOMPARE(outcome.finished.count(), 1);
     QCOMPARE(api->drawImages().size(), 2); // a reply that is no JSON changes nothing
+    QVERIFY(!api->listRead());
     api->sendRequest();
     QVERIFY(outcome.wait(2));
+    QVERIFY(api->listRead());
     QCOMPARE(api->drawImages().size(), 4); // replies append
     enqueueApiRequest(api, 1);
     QVERIFY(outcome.wait(3));

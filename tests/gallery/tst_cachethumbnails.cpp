@@ -1,6 +1,7 @@
 #include "gallery/cachethumbnails.h"
 #include "gallery/recordingname.h"
 
+#include "api/getdrawimageapi.h"
 #include "api/serviceconstants.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -144,6 +146,7 @@ private slots:
     void downloads();
     void eightAtATime();
     void syncDeletesWhatTheServiceLacks();
+    void failedListChangesNothing_data();
     void failedListChangesNothing();
     void noKnownEmail();
     void teardownDuringVideoThread();
@@ -591,11 +594,29 @@ void TestCacheThumbnails::syncDeletesWhatTheServiceLacks()
     Q_UNUSED(request)
 }
 
+void TestCacheThumbnails::failedListChangesNothing_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<QString>("warning");
+    const QString path = QStringLiteral("/draw-screens/index");
+    const QString kept = QStringLiteral(
+        "CacheThumbnails: the screenshot list could not be read; the cached screenshots are kept");
+    QTest::newRow("server error") << htmlReply(path, 500) << QString();
+    QTest::newRow("no JSON") << htmlReply(path, 200) << kept;
+    QTest::newRow("no list") << QJsonObject {{"path", path}, {"json", QJsonObject()}} << kept;
+}
+
 void TestCacheThumbnails::failedListChangesNothing()
 {
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, warning);
     QDir().mkpath(cacheFolder() + "s");
     writeFile(cacheFolder() + "s/111", encoded(bands(10, 10), "PNG"));
-    QVERIFY(m_service.script(htmlReply("/draw-screens/index", 500)));
+    QVERIFY(m_service.script(reply));
+    if (!warning.isEmpty()) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^GetDrawImageAPI cannot read"));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    }
     auto cache = makeCache();
     runStartUp(cache.get());
     QVERIFY(QTest::qWaitFor(
@@ -606,8 +627,11 @@ void TestCacheThumbnails::failedListChangesNothing()
             return false;
         },
         10000));
+    // The list call is over once its request object is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(cache->findChildren<GetDrawImageAPI *>().isEmpty(), 10000);
     QTest::qWait(300);
     QVERIFY(QFile::exists(cacheFolder() + "s/111"));
+    QVERIFY(CacheThumbnails::contains("111"));
     QCOMPARE(cache->queuedDownloads(), 0);
 }
 
