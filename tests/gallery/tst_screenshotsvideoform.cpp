@@ -14,6 +14,7 @@
 #include "platform/media/mediarenderer.h"
 #include "widgets/categorydialogconfirm.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/eventfilters.h"
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
@@ -842,9 +843,29 @@ void TestScreenshotsVideoForm::imageViewerArrows()
     const Case cases[]
         = {{Step::RightArrow, 2}, {Step::RightArrow, 2}, {Step::LeftArrow, 1}, {Step::LeftKey, 0},
            {Step::LeftKey, 0},    {Step::WheelDown, 1},  {Step::RightKey, 2},  {Step::WheelUp, 1}};
+    // A press on the viewer's own background closes it: kept for the message
+    // should the viewer go away during the steps.
+    QString backgroundPress;
+    viewer->installEventFilter(new EventFilter(viewer, QEvent::MouseButtonPress, [&](QEvent *e) {
+        const auto *press = static_cast<QMouseEvent *>(e);
+        backgroundPress = QStringLiteral("%1,%2%3")
+                              .arg(press->pos().x())
+                              .arg(press->pos().y())
+                              .arg(press->spontaneous() ? " (spontaneous)" : "");
+        return false;
+    }));
+    int step = 0;
     for (const Case &c : cases) {
         take(viewer, arrows, c.step);
-        QTRY_COMPARE(viewer->imageId(), ids[c.shown]);
+        QTRY_VERIFY2(!viewer || viewer->imageId() == ids[c.shown],
+                     qPrintable((viewer ? viewer->imageId() : QString()) + " shown, " + ids[c.shown]
+                                + " wanted"));
+        QVERIFY2(viewer,
+                 qPrintable(QStringLiteral("the viewer closed at step %1; a press on "
+                                           "its background: %2")
+                                .arg(step)
+                                .arg(backgroundPress.isEmpty() ? "none" : backgroundPress)));
+        ++step;
     }
     // Two quick steps go two pictures on, however long each decodes.
     take(viewer, arrows, Step::LeftArrow);
