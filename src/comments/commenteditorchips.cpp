@@ -189,6 +189,12 @@ void CommentEditor::createDropAssign()
             qDebug() << "createDropAssign " << id << ticketId;
             refreshAssignee(id);
         });
+        // An assignee whose profile was still loading is shown nameless: its
+        // name and picture follow when the profile is there.
+        connect(usersCache(), &UsersCache::cacheChanged, assignLabel, [this](int id) {
+            if (hasAssignee && id == currentAssignee)
+                showAssignee(id);
+        });
         return;
     }
     if (closePopup(assignDrop) || ticketSwitched)

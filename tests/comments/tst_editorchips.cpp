@@ -296,6 +296,10 @@ void TestEditorChips::statusReplyWithoutStatus()
 
 void TestEditorChips::assignee()
 {
+    // The users' profiles come after the assignment's reply: the chip names
+    // the assignee once the profile is there.
+    QVERIFY(service.script(
+        QJsonObject {{"path", "/users/foreign"}, {"pass", true}, {"delayMs", 1500}, {"times", 4}}));
     Editor editor;
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
@@ -316,7 +320,7 @@ void TestEditorChips::assignee()
     QTRY_COMPARE(editor.text(Assignee), QStringLiteral("ASSIGNED TO"));
     QLabel *icon = editor.chipIcon(Assignee);
     QVERIFY(icon->isVisible());
-    QVERIFY(icon->toolTip().contains(QStringLiteral("Bob Sample")));
+    QTRY_VERIFY_WITH_TIMEOUT(icon->toolTip().contains(QStringLiteral("Bob Sample")), 10000);
     // No avatar: white initials on a #b22222 disc.
     const QImage disc
         = icon->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
