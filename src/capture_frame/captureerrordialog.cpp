@@ -6,7 +6,9 @@
 
 bool CaptureErrorDialog::show(const QString &text)
 {
-    if (m_dialog)
+    // A closed dialog goes at the next turn of the event loop: until then
+    // it is no longer open.
+    if (m_dialog && m_dialog->isVisible())
         return false;
     qInfo() << "CaptureFrame:: show error dialog";
     m_dialog = new InfoDialog;

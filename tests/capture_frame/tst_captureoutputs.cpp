@@ -7,6 +7,7 @@
 #include "logcapture.h"
 #include "servicecall.h"
 
+#include "capture_frame/captureerrordialog.h"
 #include "capture_frame/drawer/coloredrectangle.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "core/globalhotkey.h"
@@ -103,6 +104,7 @@ private slots:
 
     void savesCountedPngsWithMetadata();
     void saveErrorsOutliveTheWindow();
+    void closedErrorDialogMakesRoom();
     void nothingWhileRecording();
     void copyPutsTheCachedPictureOnTheClipboard();
     void selectedObjectWithoutMarks();
@@ -187,6 +189,21 @@ void TestCaptureOutputs::saveErrorsOutliveTheWindow()
         dialogs().first()->close();
         QTRY_COMPARE(dialogs().size(), 0);
     }
+}
+
+void TestCaptureOutputs::closedErrorDialogMakesRoom()
+{
+    CaptureErrorDialog errors;
+    QVERIFY(errors.show(QStringLiteral("first")));
+    QVERIFY(!errors.show(QStringLiteral("second"))); // the first is open
+    QCOMPARE(dialogs().size(), 1);
+    // A closed dialog is deleted at the next turn of the event loop; an
+    // error before that turn shows a dialog of its own.
+    dialogs().first()->close();
+    QVERIFY(errors.show(QStringLiteral("third")));
+    QCOMPARE(dialogs().size(), 1);
+    QCOMPARE(dialogs().first()->text(), QStringLiteral("third"));
+    dialogs().first()->close();
 }
 
 void TestCaptureOutputs::nothingWhileRecording()
