@@ -1,6 +1,7 @@
 #include "timer.h"
 
 #include "api/apirequest.h"
+#include "api/servicetime.h"
 #include "entities/jsonvalues.h"
 #include "tracking/task.h"
 
@@ -31,15 +32,7 @@ Timer::Timer(QObject *parent)
 
 QDateTime Timer::parseServiceDate(const QString &text)
 {
-    // Date and time apart: read as local time, a wall-clock time that the
-    // local zone skips (a daylight-saving gap) would move.
-    if (text.size() != 19 || text.at(10) != QLatin1Char(' '))
-        return {};
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid())
-        return {};
-    return QDateTime(date, time, Qt::UTC);
+    return readServiceUtcTime(text);
 }
 
 void Timer::fromReply(const QByteArray &body, const QString &key)
