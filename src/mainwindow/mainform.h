@@ -87,20 +87,10 @@ public:
     // Today's, this week's and this month's totals (the window's title reads
     // them); null until the engine exists.
     TimeSpent *spentTime() const { return timeSpent; }
-    TimeManager *engine() const { return timeManager; }
-    CurrentTaskBar *taskBar() const { return currentTaskBar; }
-    int currentCompany() const { return currentCompanyId; }
-    int currentProject() const { return currentProjectId; }
 
     // The floating mini timer follows the form and starts and stops
     // through it; called once, right after the form is made.
     void bindMiniTimerWindow(MinimalBarWindow *window);
-    // The user's consent to timer screenshots, read before every start.
-    bool screenshotConsentGiven() const;
-
-    // The inset of the task list's control bar: the gap between a project
-    // cell's half and a project icon's half, halved again.
-    static int projectInset();
 
     // The clocks of the engine the next form makes (null: the system's).
     // Tests drive the engine's idle, eight-hour and suspend notices with it.
@@ -127,16 +117,39 @@ signals:
     void doingSyncAll();
 
 public slots:
-    // Shows the filters or the keyword search, as the list's mode says.
-    void updateFiltersPage();
-
     // The window's hooks of a sign-in and a start-up reply.
     void onLogin();
     void onAppInit();
-    void onLogout();
 
     // Start when idle (if consent and task allow), stop when running.
     void startStopTimer();
+
+    void setCurrentProject(int projectId);
+    void setCurrentCompanyInGui(int companyId);
+    void setCurrentProjectInGui(int projectId);
+    void updateProjects();
+    void updateTickets();
+    void onEnterTicketCommentsById(int ticketId);
+    void onLeaveTicketComments();
+    // Remembers the filter choice and shows its list.
+    void onFiltersChanged();
+    // The unread count the socket reports; a new count reads the list again.
+    void updateCounts(int count);
+
+    // The update notice.
+    void onUpdateFound();
+    void onUpdateNotFound();
+
+    // Tags of the project and of the open task.
+    void onUpdateCategory(int suggested = 0);
+    void onManageCategories();
+    void onReturnFromManageCategories(int id);
+
+private slots:
+    // Shows the filters or the keyword search, as the list's mode says.
+    void updateFiltersPage();
+    void onLogout();
+
     // Stops a running timer at the time (invalid: now).
     void stopTimerAt(const QDateTime &time = QDateTime());
     void startTimerIfReady();
@@ -145,21 +158,12 @@ public slots:
     void syncCurrentTaskAndTimers();
 
     void setCurrentCompany(int companyId);
-    void setCurrentProject(int projectId);
-    void setCurrentCompanyInGui(int companyId);
-    void setCurrentProjectInGui(int projectId);
-    void updateProjects();
-    void updateTickets();
     void setCurrentTicketInGui(int ticketId);
     void selectTicketByCurrentTask();
     void setTicketToTaskBar(const Ticket *ticket);
     void onEnterTicketComments(const Ticket *ticket);
-    void onEnterTicketCommentsById(int ticketId);
-    void onLeaveTicketComments();
     void showTicketListMessage(const QString &message);
     void showNoTicketsFoundMessage();
-    // Remembers the filter choice and shows its list.
-    void onFiltersChanged();
     void updateAvatar();
     void updateCompanyChangeIcon();
 
@@ -167,7 +171,6 @@ public slots:
     void keywordSearchToggled();
     void updateSearch();
     void findPageTickets(Filters &filters, Sortings &sortings);
-    void updateCounts(int count);
     void showNoTicketFoundMessage(int ticketNumber);
     bool enterTicketByNumber(int ticketNumber);
     // A number typed in the current-task bar: the task is fetched and its
@@ -183,10 +186,10 @@ public slots:
     void onSuspendDetected(const QDateTime &suspendTime);
     void syncAll();
 
-    // The company chooser and the update notice.
+    // The company chooser.
     void showCompanyChangeWidget();
-    void onUpdateFound();
-    void onUpdateNotFound();
+
+    void updateCommentEditorStatusGeometry();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -195,6 +198,12 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // The user's consent to timer screenshots, read before every start.
+    bool screenshotConsentGiven() const;
+    // The inset of the task list's control bar: the gap between a project
+    // cell's half and a project icon's half, halved again.
+    static int projectInset();
+
     void createLists();
     // The company's settings (its uid sent as "Client-Company", time zone,
     // screenshot interval and quality) into the session's options.
@@ -309,19 +318,9 @@ private:
     TicketCreator *ticketCreator = nullptr;
 
     // --- Tags of the project and of the open task (mainform_tags.cpp) ---
-public slots:
-    void onUpdateCategory(int suggested = 0);
-    void onManageCategories();
-    void onReturnFromManageCategories(int id);
-
-private:
     void createTags();
 
     // --- The task comments page (mainform_comments.cpp) ---
-public slots:
-    void updateCommentEditorStatusGeometry();
-
-private:
     void createCommentsPage();
 
     CommentsPage *commentsPage = nullptr;

@@ -476,26 +476,6 @@ void MainWindow::showGallery()
 
 // --- Tray and title ---------------------------------------------------------
 
-QSystemTrayIcon *MainWindow::trayIcon() const
-{
-    return m_tray->icon();
-}
-
-QMenu *MainWindow::trayMenu() const
-{
-    return m_tray->menu();
-}
-
-int MainWindow::notificationCount() const
-{
-    return m_tray->notificationCount();
-}
-
-bool MainWindow::isBadgeShown() const
-{
-    return m_tray->isBadgeShown();
-}
-
 void MainWindow::onTrayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason == QSystemTrayIcon::Trigger)
@@ -721,36 +701,6 @@ void MainWindow::showChangelog()
 }
 
 // --- Process hooks ----------------------------------------------------------
-
-void MainWindow::setHookFailureQuestion(std::function<bool(int)> askRetry)
-{
-    m_hooks->setHookFailureQuestion(std::move(askRetry));
-}
-
-void MainWindow::setRestartSteps(RestartSteps steps)
-{
-    m_hooks->setRestartSteps(std::move(steps));
-}
-
-void MainWindow::setActivationClock(std::function<qint64()> clock)
-{
-    m_hooks->setActivationClock(std::move(clock));
-}
-
-void MainWindow::setRecordingRectSource(std::function<QRect()> rect)
-{
-    m_hooks->setRecordingRectSource(std::move(rect));
-}
-
-bool MainWindow::isActivityReportRunning() const
-{
-    return m_hooks->isActivityReportRunning();
-}
-
-bool MainWindow::isUnreadRetryPending() const
-{
-    return m_hooks->isUnreadRetryPending();
-}
 
 void MainWindow::restartApp()
 {

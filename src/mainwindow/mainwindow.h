@@ -63,49 +63,21 @@ public:
     // The settings page of the current sign-in; null while signed out.
     QWidget *settingsPage() const;
     SocketIO *socket() const { return m_socket.get(); }
-    // The media player that the gallery's viewers share, made on first use
-    // (the media back end is loaded only then).
-    MediaPlayer *player();
     // The gallery window, made on first use (its tiles and thumbnail thread
     // cost memory) and kept until the window goes; null before.
     ScreenshotsVideoForm *galleryWindow() const { return m_gallery; }
-    // The screenshots-manager hot key: hides a shown gallery, reloads it and
-    // shows it.
-    void showGallery();
     // The floating mini timer window (the settings page reaches it here).
     MinimalBarWindow *minimalBarWindow() const { return m_minimalBar.get(); }
-    QSystemTrayIcon *trayIcon() const;
-    QMenu *trayMenu() const;
-    int notificationCount() const;
-    bool isBadgeShown() const;
     QRect rememberedGeometry() const;
-    // The tray, for its tests' clock.
+    // The tray (its icon, menu, badge and clock) and the process hooks
+    // with their seams, for the tests.
     TrayControl *tray() const { return m_tray; }
+    HookWiring *hooks() const { return m_hooks; }
 
     // The screen at the rectangle's centre, else at one of its corners, else
     // the primary screen.
     QScreen *screenForRect(const QRect &rect) const;
-    // The rectangle moved into, and clipped to, the available area of
-    // screenForRect().
-    QRect fitRectToScreen(const QRect &rect) const;
-    // formMinimumSize, centred on the primary screen's available area when
-    // rect is null, else at rect's top-left corner.
-    QRect defaultGeometry(const QRect &rect) const;
-
-    // Whether a found update may install without asking: the window is
-    // hidden, no timer runs and no earlier update failed. Logs the reasons.
-    bool canAutoUpdate() const;
-    // Installs the update now; when the update program does not start, the
-    // offer stays in the status line.
-    void beginUpdate();
-    // Seams of the process hooks (tests replace them): see HookWiring.
     using RestartSteps = HookWiring::RestartSteps;
-    void setHookFailureQuestion(std::function<bool(int status)> askRetry);
-    void setRestartSteps(RestartSteps steps);
-    void setActivationClock(std::function<qint64()> clock);
-    void setRecordingRectSource(std::function<QRect()> rect);
-    bool isActivityReportRunning() const;
-    bool isUnreadRetryPending() const;
 
 public slots:
     // The sign-in decision: no token, the sign-in page; else the start-up
@@ -124,30 +96,13 @@ public slots:
     // "quit", "uninstall" or "raise" from a second instance.
     void onInstanceMessage(quint32 instanceId, const QByteArray &message);
 
-    void updateTrayIcon();
     void setNotificationCount(int notificationCount);
-    void onTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void updateTitle();
 
-    void saveGeometry();
-    void restoreGeometry();
-    void onMinimized();
-    void onMaximized();
-    void hideToTray();
     void showScreenshotAgreement();
 
-    // Update hooks (UpdateFlow).
-    void checkUpdate();
-    void onUpdateFound(const QVersionNumber &version);
-    void onUpdateNotFound();
-    // Starts the update program unattended; false when it did not start.
-    bool startUpdate();
     // The change log over the darkened screen.
     void showChangelog();
-
-    // The settings page: shows it in place of the
-    // main form's lists, or asks it to go back when it is shown.
-    void goToSettings();
 
     // Process hooks.
     void restartApp();
@@ -155,6 +110,31 @@ public slots:
     void showFloatingWindowOnTimerStart();
     void disableTrackinAction();
     void refreshAfterActivation();
+
+private slots:
+    // The screenshots-manager hot key: hides a shown gallery, reloads it and
+    // shows it.
+    void showGallery();
+
+    void updateTrayIcon();
+    void onTrayIconActivated(QSystemTrayIcon::ActivationReason reason);
+
+    void saveGeometry();
+    void restoreGeometry();
+    void onMinimized();
+    void onMaximized();
+    void hideToTray();
+
+    // Update hooks (UpdateFlow).
+    void checkUpdate();
+    void onUpdateFound(const QVersionNumber &version);
+    void onUpdateNotFound();
+    // Starts the update program unattended; false when it did not start.
+    bool startUpdate();
+
+    // The settings page: shows it in place of the
+    // main form's lists, or asks it to go back when it is shown.
+    void goToSettings();
 
 signals:
     void requestTrayIconBlink();
@@ -177,6 +157,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The media player that the gallery's viewers share, made on first use
+    // (the media back end is loaded only then).
+    MediaPlayer *player();
+    // Whether a found update may install without asking: the window is
+    // hidden, no timer runs and no earlier update failed. Logs the reasons.
+    bool canAutoUpdate() const;
+    // Installs the update now; when the update program does not start, the
+    // offer stays in the status line.
+    void beginUpdate();
+    // The rectangle moved into, and clipped to, the available area of
+    // screenForRect().
+    QRect fitRectToScreen(const QRect &rect) const;
+    // formMinimumSize, centred on the primary screen's available area when
+    // rect is null, else at rect's top-left corner.
+    QRect defaultGeometry(const QRect &rect) const;
+
     void buildUi();
     void retranslateUi();
     void buildParts();

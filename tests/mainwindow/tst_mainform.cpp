@@ -248,7 +248,8 @@ void TestMainForm::sizes()
 
     const auto form = signIn(annaEmail);
     QCOMPARE(form->minimumSize(), formMinimum);
-    QCOMPARE(MainForm::projectInset(), inset);
+    // The task list's control bar sits in by the inset on its left.
+    QCOMPARE(widget(*form, "controlBarWidget")->contentsMargins().left(), inset);
 
     auto *projects = child<QListView>(*form, "projectsListView");
     QCOMPARE(projects->minimumWidth(), paneWidth);

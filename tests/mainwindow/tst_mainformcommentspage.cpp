@@ -810,7 +810,7 @@ void TestMainFormCommentsPage::leavingThePage()
                          true);
     openTask(301);
     QAction *action = globals.actions()->startStopAction();
-    CurrentTaskBar *bar = m_form->taskBar();
+    CurrentTaskBar *bar = m_form->findChild<CurrentTaskBar *>();
     auto *pages = bar->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"));
     QVERIFY(pages);
     QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("pageTasks"));

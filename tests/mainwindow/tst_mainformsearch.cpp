@@ -114,7 +114,7 @@ void TestMainFormSearch::init()
     const QString email = freshAccount(kCompanies, kProjects);
     m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), email);
     m_form->setCurrentCompanyInGui(11);
-    QCOMPARE(m_form->currentCompany(), 11);
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
 }
 
 void TestMainFormSearch::cleanup()
@@ -282,7 +282,7 @@ void TestMainFormSearch::numberLookups()
     QVERIFY(waitIdle());
     QCOMPARE(find<QLabel>("messageLabel")->text(), message);
     QCOMPARE(find<QLabel>("number")->text(), shownNumber);
-    QCOMPARE(m_form->currentProject(), project);
+    QCOMPARE(Globals::instance().projects()->currentId(), project);
 }
 
 void TestMainFormSearch::pageFinding_data()
@@ -342,7 +342,7 @@ void TestMainFormSearch::pageFinding()
 
     QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), stateAfter);
     QCOMPARE(find<ComboBox>("assigneeFilter")->currentIndex(), assigneeAfter);
-    QCOMPARE(m_form->currentProject(), projectAfter);
+    QCOMPARE(Globals::instance().projects()->currentId(), projectAfter);
     QCOMPARE(find<QStackedWidget>("filtersStackedWidget")->currentWidget()->objectName(),
              QString("filtersPage"));
     int finderRequests = 0;

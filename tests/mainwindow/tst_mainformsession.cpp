@@ -194,9 +194,9 @@ void TestMainFormSession::startTimer()
 {
     Ticket *ticket = Globals::instance().ticketById(301);
     QVERIFY(ticket);
-    m_form->taskBar()->setTaskForTicket(ticket);
-    QVERIFY(m_form->taskBar()->currentTask());
-    QSignalSpy saved(m_form->engine(), &TimeManager::startTimeUpdated);
+    m_form->findChild<CurrentTaskBar *>()->setTaskForTicket(ticket);
+    QVERIFY(m_form->findChild<CurrentTaskBar *>()->currentTask());
+    QSignalSpy saved(m_form->findChild<TimeManager *>(), &TimeManager::startTimeUpdated);
     m_form->startStopTimer();
     QVERIFY(m_form->isTimerRunning());
     // The start goes out once the service's time difference is known.
@@ -212,7 +212,7 @@ void TestMainFormSession::oneTotalPerTick()
     for (int tick = 1; tick <= 3; ++tick) {
         m_clocks.mono += 1000;
         m_clocks.utc = m_clocks.utc.addSecs(1);
-        m_form->engine()->onEverySecond();
+        m_form->findChild<TimeManager *>()->onEverySecond();
         QCOMPARE(totals.size(), tick);
     }
     QCOMPARE(totals.at(2).first().toInt() - totals.at(1).first().toInt(), 1);
@@ -239,17 +239,17 @@ void TestMainFormSession::idleQuestion()
     QFETCH(int, stoppedAfterStartSecs);
     QFETCH(QString, logged);
     startTimer();
-    const QDateTime start = m_form->engine()->startTime();
+    const QDateTime start = m_form->findChild<TimeManager *>()->startTime();
     LogCapture log;
     // Five minutes and a second without input; the wall clock moves a
     // second only, so it is no suspend.
     m_clocks.mono += TimeManager::kIdleMs + 1000;
     m_clocks.utc = m_clocks.utc.addSecs(1);
-    m_form->engine()->onEverySecond();
+    m_form->findChild<TimeManager *>()->onEverySecond();
     QList<IdleDialog *> dialogs = shown<IdleDialog>();
     QCOMPARE(dialogs.size(), 1);
     // A second notice while the question stands shows no second one.
-    emit m_form->engine()->idleTimeout(start.addSecs(100));
+    emit m_form->findChild<TimeManager *>()->idleTimeout(start.addSecs(100));
     QCOMPARE(shown<IdleDialog>().size(), 1);
     QVERIFY(m_form->isTimerRunning());
 
@@ -265,21 +265,23 @@ void TestMainFormSession::idleQuestion()
     QCOMPARE(log.count("IdleDialog"), 1);
     QCOMPARE(m_form->isTimerRunning(), running);
     if (stoppedAfterStartSecs >= 0)
-        QCOMPARE(m_form->engine()->lastStopTime(), start.addSecs(stoppedAfterStartSecs));
+        QCOMPARE(m_form->findChild<TimeManager *>()->lastStopTime(),
+                 start.addSecs(stoppedAfterStartSecs));
 }
 
 void TestMainFormSession::overworkNotice()
 {
     startTimer();
-    const QDateTime start = m_form->engine()->startTime();
+    const QDateTime start = m_form->findChild<TimeManager *>()->startTime();
     QSignalSpy stopped(m_form.get(), &MainForm::timerStopped);
     m_clocks.mono += TimeManager::kOverworkMs + 1000;
     m_clocks.utc = m_clocks.utc.addSecs(1);
-    m_form->engine()->onEverySecond();
+    m_form->findChild<TimeManager *>()->onEverySecond();
     QVERIFY(!m_form->isTimerRunning());
     QCOMPARE(stopped.count(), 1);
     // Stopped now: after eight hours of tracked time.
-    QCOMPARE(m_form->engine()->lastStopTime(), start.addMSecs(TimeManager::kOverworkMs + 1000));
+    QCOMPARE(m_form->findChild<TimeManager *>()->lastStopTime(),
+             start.addMSecs(TimeManager::kOverworkMs + 1000));
     // The idle question of the same tick was answered by the stop.
     QTRY_COMPARE(shown<IdleDialog>().size(), 0);
     QList<InfoDialog *> notices = shown<InfoDialog>();
@@ -289,7 +291,7 @@ void TestMainFormSession::overworkNotice()
                      "stopped.\nPlease take some rest."));
     keepPicture(*notices.first(), "tst_mainformsession", "overwork-notice");
     // Again: nothing more to stop, still one notice.
-    emit m_form->engine()->overworkTimeout();
+    emit m_form->findChild<TimeManager *>()->overworkTimeout();
     QCOMPARE(stopped.count(), 1);
     QCOMPARE(shown<InfoDialog>().size(), 1);
 }
@@ -299,11 +301,11 @@ void TestMainFormSession::wrongClockNotice()
     startTimer();
     m_clocks.mono += 10000;
     m_clocks.utc = m_clocks.utc.addSecs(10);
-    m_form->engine()->onEverySecond();
+    m_form->findChild<TimeManager *>()->onEverySecond();
     m_form->startStopTimer();
     QVERIFY(!m_form->isTimerRunning());
     // The computer's clock goes back a minute: the engine refuses the start.
-    m_clocks.utc = m_form->engine()->lastStopTime().addSecs(-60);
+    m_clocks.utc = m_form->findChild<TimeManager *>()->lastStopTime().addSecs(-60);
     m_form->startStopTimer();
     QVERIFY(!m_form->isTimerRunning());
     QList<InfoDialog *> notices = shown<InfoDialog>();
@@ -317,17 +319,17 @@ void TestMainFormSession::wrongClockNotice()
 void TestMainFormSession::suspendStopsAtTheGap()
 {
     startTimer();
-    const QDateTime start = m_form->engine()->startTime();
+    const QDateTime start = m_form->findChild<TimeManager *>()->startTime();
     m_clocks.mono += 10000;
     m_clocks.utc = m_clocks.utc.addSecs(10);
-    m_form->engine()->onEverySecond();
+    m_form->findChild<TimeManager *>()->onEverySecond();
     QVERIFY(m_form->isTimerRunning());
     // Asleep: the monotonic clock moves 5 s, the wall clock an hour.
     m_clocks.mono += 5000;
     m_clocks.utc = m_clocks.utc.addSecs(3600);
-    m_form->engine()->onEverySecond();
+    m_form->findChild<TimeManager *>()->onEverySecond();
     QVERIFY(!m_form->isTimerRunning());
-    QCOMPARE(m_form->engine()->lastStopTime(), start.addSecs(10));
+    QCOMPARE(m_form->findChild<TimeManager *>()->lastStopTime(), start.addSecs(10));
 }
 
 void TestMainFormSession::instantScreenshot_data()
@@ -462,7 +464,7 @@ void TestMainFormSession::companySettingsFollowTheService()
     QVERIFY(waitIdle());
     QTRY_COMPARE(options->screensInterval(), 20);
     QCOMPARE(options->timezoneOffset(), 180);
-    QCOMPARE(m_form->currentCompany(), 11);
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
     QVERIFY(m_form->isTimerRunning());
     QVERIFY(m_service.patchData({{"companies", before}, {"companyUpdated", 0}}));
 }
@@ -486,7 +488,8 @@ void TestMainFormSession::lostCompanyStopsTheTimer()
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->isTimerRunning(), 10000);
     QCOMPARE(stopped.count(), 1);
     // Stopped at the engine's time when the loss was seen (its clocks stand).
-    QCOMPARE(m_form->engine()->lastStopTime(), m_form->engine()->startTime());
+    QCOMPARE(m_form->findChild<TimeManager *>()->lastStopTime(),
+             m_form->findChild<TimeManager *>()->startTime());
     QTRY_VERIFY_WITH_TIMEOUT(paths().contains("PUT /timers/change-dta-end"), 10000);
     QList<InfoDialog *> notices = shown<InfoDialog>();
     QCOMPARE(notices.size(), 1);
@@ -513,7 +516,7 @@ void TestMainFormSession::signOutStopsOnlyARunningTimer()
         QTRY_VERIFY_WITH_TIMEOUT(paths().contains("POST /timers"), 10000);
         m_clocks.mono += 30000;
         m_clocks.utc = m_clocks.utc.addSecs(1);
-        m_form->engine()->onEverySecond();
+        m_form->findChild<TimeManager *>()->onEverySecond();
         QVERIFY(m_form->isTimerRunning());
     }
     QSignalSpy stopped(m_form.get(), &MainForm::timerStopped);
@@ -567,7 +570,7 @@ void TestMainFormSession::companyChooser()
     QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
     emit rows.at(1)->clicked();
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(m_form->currentCompany(), 12);
+    QCOMPARE(Globals::instance().companies()->currentId(), 12);
     QCOMPARE(Globals::instance().options()->companyId(), QString("orbit-uid"));
     QTRY_VERIFY(!menu->isVisible() || menu.isNull());
 
@@ -610,17 +613,17 @@ void TestMainFormSession::companySwitchRestoresTheCompanysState()
     LogCapture log;
     QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
     m_form->setCurrentCompanyInGui(12);
-    QCOMPARE(m_form->currentCompany(), 12);
+    QCOMPARE(Globals::instance().companies()->currentId(), 12);
     QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), 1);
     QCOMPARE(find<ComboBox>("assigneeFilter")->currentIndex(), 0);
-    QCOMPARE(m_form->currentProject(), -1);
+    QCOMPARE(Globals::instance().projects()->currentId(), -1);
     QCOMPARE(tickets->constList().size(), 0);
 
     m_form->setCurrentCompanyInGui(11);
     QCOMPARE(changed.count(), 2);
     QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), 0);
     QCOMPARE(find<ComboBox>("assigneeFilter")->currentIndex(), 1);
-    QCOMPARE(m_form->currentProject(), 201);
+    QCOMPARE(Globals::instance().projects()->currentId(), 201);
     QCOMPARE(tickets->constList().size(), shownInA);
     QCOMPARE(tickets->idAt(0), firstInA);
     QVERIFY(log.contains("MainForm: company cache restored in"));
@@ -692,8 +695,8 @@ void TestMainFormSession::cacheAcrossSignIns()
     QVERIFY(Service::setApiBaseUrl(unreachableUrl()));
     LogCapture log;
     m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), m_email);
-    QCOMPARE(m_form->currentCompany(), 11);
-    QCOMPARE(m_form->currentProject(), 203);
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
+    QCOMPARE(Globals::instance().projects()->currentId(), 203);
     QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), 2);
     QCOMPARE(find<ComboBox>("assigneeFilter")->currentIndex(), 1);
     QCOMPARE(tickets->constList().size(), shown);

@@ -4,7 +4,9 @@
 #include "artefacts.h"
 #include "capture_frame/captureframe.h"
 #include "core/globalactions.h"
+#include "core/globals.h"
 #include "core/settings.h"
+#include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
 #include "entities/ticket.h"
 #include "formfixture.h"
@@ -212,7 +214,7 @@ void TestMainWindow::signInDecision()
     QCOMPARE(window->isSignedIn(), signedIn);
     if (signedIn) {
         QVERIFY(window->pageStack()->currentWidget() != window->loginForm());
-        QVERIFY(window->trayIcon()->isVisible());
+        QVERIFY(window->tray()->icon()->isVisible());
         QCOMPARE(window->minimumSize(), mainWindowSize);
     } else {
         QCOMPARE(window->pageStack()->currentWidget(), window->loginForm());
@@ -269,7 +271,7 @@ void TestMainWindow::hiddenStartStaysHidden()
     m_window = std::make_unique<MainWindow>();
     m_window->initAppFromApi(); // never shown: a hidden start
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isSignedIn(), 15000);
-    QVERIFY(m_window->trayIcon()->isVisible());
+    QVERIFY(m_window->tray()->icon()->isVisible());
     QTest::qWait(100);
     QVERIFY(!m_window->isVisible());
     m_window->onRaiseMainWindow();
@@ -328,16 +330,16 @@ void TestMainWindow::equalCountDoesNothing()
 
     // Signed out: a change still blinks, the icon keeps its picture.
     window->onLogout();
-    const qint64 before = window->trayIcon()->icon().cacheKey();
+    const qint64 before = window->tray()->icon()->icon().cacheKey();
     window->setNotificationCount(4);
     QCOMPARE(blink.count(), 1);
     QVERIFY(window->tray()->isBlinking());
     for (int step = 0; step < 12; ++step) {
         clock.advance(500);
-        QCOMPARE(window->trayIcon()->icon().cacheKey(), before);
+        QCOMPARE(window->tray()->icon()->icon().cacheKey(), before);
     }
     QVERIFY(!window->tray()->isBlinking());
-    QVERIFY(window->isBadgeShown());
+    QVERIFY(window->tray()->isBadgeShown());
 }
 
 void TestMainWindow::watchdogReshowsTrayIcon()
@@ -345,11 +347,11 @@ void TestMainWindow::watchdogReshowsTrayIcon()
     MainWindow *window = start(kSeedToken);
     ManualClock &clock = m_clock;
     window->tray()->setClock(&clock);
-    QVERIFY(window->trayIcon()->isVisible());
+    QVERIFY(window->tray()->icon()->isVisible());
     LogCapture log;
-    window->trayIcon()->hide();
+    window->tray()->icon()->hide();
     clock.advance(1000);
-    QVERIFY(window->trayIcon()->isVisible());
+    QVERIFY(window->tray()->icon()->isVisible());
     QVERIFY(log.contains(QStringLiteral("detected tray icon missing")));
     // One watchdog, also after signing in again.
     window->onLogout();
@@ -357,9 +359,9 @@ void TestMainWindow::watchdogReshowsTrayIcon()
     window->initAppFromApi();
     QTRY_VERIFY(window->isSignedIn());
     log.clear();
-    window->trayIcon()->hide();
+    window->tray()->icon()->hide();
     clock.advance(1000);
-    QVERIFY(window->trayIcon()->isVisible());
+    QVERIFY(window->tray()->icon()->isVisible());
     clock.advance(3000);
     QCOMPARE(log.count(QStringLiteral("detected tray icon missing")), 1);
 }
@@ -367,8 +369,8 @@ void TestMainWindow::watchdogReshowsTrayIcon()
 void TestMainWindow::trayMenu()
 {
     MainWindow *window = start(kSeedToken);
-    QMenu *menu = window->trayMenu();
-    QCOMPARE(window->trayIcon()->contextMenu(), menu);
+    QMenu *menu = window->tray()->menu();
+    QCOMPARE(window->tray()->icon()->contextMenu(), menu);
     GlobalActions *actions = Globals::instance().actions();
     const QList<QAction *> expected {
         actions->showMainWindowAction(),      actions->startStopAction(),
@@ -398,7 +400,7 @@ void TestMainWindow::signOutAndInAgain()
     QVERIFY(!first); // deleted
     QCOMPARE(window->pageStack()->indexOf(first), -1);
     QVERIFY(!window->isSignedIn());
-    QVERIFY(window->trayIcon()->isVisible()); // kept at sign-out
+    QVERIFY(window->tray()->icon()->isVisible()); // kept at sign-out
 
     setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
     window->initAppFromApi();
@@ -426,37 +428,37 @@ void TestMainWindow::badgeCountsAndBlink()
     ManualClock &clock = m_clock;
     window->tray()->setClock(&clock);
     QSignalSpy blink(window, &MainWindow::requestTrayIconBlink);
-    const qint64 plain = window->trayIcon()->icon().cacheKey();
+    const qint64 plain = window->tray()->icon()->icon().cacheKey();
 
     window->setNotificationCount(5);
     QCOMPARE(blink.count(), 1);
-    QCOMPARE(window->notificationCount(), 5);
+    QCOMPARE(window->tray()->notificationCount(), 5);
     // The badge flips every 500 ms, in the tray's picture too, and stays
     // shown after 5 s.
-    QVERIFY(!window->isBadgeShown());
+    QVERIFY(!window->tray()->isBadgeShown());
     for (int flip = 1; flip < 10; ++flip) {
         clock.advance(500);
         const bool shown = flip % 2 == 1;
-        QCOMPARE(window->isBadgeShown(), shown);
-        const int pixels = badgePixels(window->trayIcon()->icon());
+        QCOMPARE(window->tray()->isBadgeShown(), shown);
+        const int pixels = badgePixels(window->tray()->icon()->icon());
         QVERIFY2(shown ? pixels > 100 : pixels == 0,
                  qPrintable(QStringLiteral("flip %1: %2").arg(flip).arg(pixels)));
     }
     clock.advance(500);
-    QVERIFY(window->isBadgeShown());
+    QVERIFY(window->tray()->isBadgeShown());
     QVERIFY(!window->tray()->isBlinking());
     clock.advance(2000);
-    QVERIFY(window->isBadgeShown());
-    QVERIFY(window->trayIcon()->icon().cacheKey() != plain);
-    QVERIFY2(badgePixels(window->trayIcon()->icon()) > 100,
-             qPrintable(QString::number(badgePixels(window->trayIcon()->icon()))));
+    QVERIFY(window->tray()->isBadgeShown());
+    QVERIFY(window->tray()->icon()->icon().cacheKey() != plain);
+    QVERIFY2(badgePixels(window->tray()->icon()->icon()) > 100,
+             qPrintable(QString::number(badgePixels(window->tray()->icon()->icon()))));
 
     // Back to 0: the plain icon and the program icon.
     window->setNotificationCount(0);
     QCOMPARE(blink.count(), 2);
     clock.advance(5000);
-    QVERIFY(window->isBadgeShown());
-    QCOMPARE(badgePixels(window->trayIcon()->icon()), 0);
+    QVERIFY(window->tray()->isBadgeShown());
+    QCOMPARE(badgePixels(window->tray()->icon()->icon()), 0);
 }
 
 void TestMainWindow::titleAndTooltip()
@@ -470,14 +472,14 @@ void TestMainWindow::titleAndTooltip()
     QTRY_VERIFY(window->isSignedIn());
     window->updateTitle();
     QCOMPARE(window->windowTitle(), product + QStringLiteral(". User: Ada Example"));
-    const QString tooltip = window->trayIcon()->toolTip();
+    const QString tooltip = window->tray()->icon()->toolTip();
     QVERIFY2(tooltip.startsWith(product + QStringLiteral(". User: Ada Example. Worked today: ")),
              qPrintable(tooltip));
     QVERIFY(tooltip.contains(QStringLiteral(". Month: ")));
 
     window->onLogout();
     QCOMPARE(window->windowTitle(), product);
-    QCOMPARE(window->trayIcon()->toolTip(), tooltip); // keeps its last text
+    QCOMPARE(window->tray()->icon()->toolTip(), tooltip); // keeps its last text
 }
 
 QStringList TestMainWindow::receivedPaths()
@@ -507,7 +509,7 @@ void TestMainWindow::mainRoad()
 
     // The first project after "All projects" is chosen and its tasks come.
     QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(form->currentProject(), 201, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Globals::instance().projects()->currentId(), 201, 10000);
     // The one start-up reply reached the form once.
     QCOMPARE(log.count(QStringLiteral("MainForm: appInitAPI finished")), 1);
     auto *tasks = form->findChild<QListView *>(QStringLiteral("ticketsListView"));
@@ -523,7 +525,7 @@ void TestMainWindow::mainRoad()
     const QRect card = tasks->visualRect(firstCard);
     QVERIFY2(card.height() > 20, qPrintable(QString::number(card.height())));
     QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, card.center());
-    CurrentTaskBar *bar = form->taskBar();
+    CurrentTaskBar *bar = form->findChild<CurrentTaskBar *>();
     QTRY_VERIFY(bar->currentTask());
     QCOMPARE(bar->currentTask()->ticketId(),
              firstCard.data(TicketsModel::TicketRole).value<Ticket *>()->id());
@@ -578,7 +580,7 @@ void TestMainWindow::openTaskCreator(TaskCreator &open)
     open.form = qobject_cast<MainForm *>(open.window->mainFormPage());
     QVERIFY(open.form);
     QTRY_VERIFY_WITH_TIMEOUT(open.window->socket()->isConnected(), 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(open.form->currentProject(), 201, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Globals::instance().projects()->currentId(), 201, 10000);
     open.creator = Globals::instance().ticketCreator();
     QVERIFY(open.creator);
     QTRY_VERIFY_WITH_TIMEOUT(open.creator->isVisible(), 10000);

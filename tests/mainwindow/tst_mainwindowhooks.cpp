@@ -101,16 +101,16 @@ void TestMainWindowHooks::hookFailures()
 {
     MainWindow window;
     QList<int> asked;
-    window.setHookFailureQuestion([&asked](int status) {
+    window.hooks()->setHookFailureQuestion([&asked](int status) {
         asked << status;
         return true;
     });
     int starts = 0;
-    window.setRestartSteps({[] { return true; }, [] {},
-                            [&starts](const QString &, const QStringList &) {
-                                ++starts;
-                                return false; // keep this test's process
-                            }});
+    window.hooks()->setRestartSteps({[] { return true; }, [] {},
+                                     [&starts](const QString &, const QStringList &) {
+                                         ++starts;
+                                         return false; // keep this test's process
+                                     }});
     LogCapture log;
     for (int i = 0; i < 5; ++i)
         window.onKeyMouseTrackerFailed(7);
@@ -142,12 +142,12 @@ void TestMainWindowHooks::restartSteps()
     int released = 0;
     QStringList arguments;
     QString started;
-    window.setRestartSteps({[acquired] { return acquired; }, [&released] { ++released; },
-                            [&](const QString &program, const QStringList &args) {
-                                started = program;
-                                arguments = args;
-                                return false;
-                            }});
+    window.hooks()->setRestartSteps({[acquired] { return acquired; }, [&released] { ++released; },
+                                     [&](const QString &program, const QStringList &args) {
+                                         started = program;
+                                         arguments = args;
+                                         return false;
+                                     }});
     LogCapture log;
     window.restartApp();
     QCOMPARE(released, releases);
@@ -170,7 +170,7 @@ void TestMainWindowHooks::socketFollowsConnection()
     MainWindow *window = signedIn(false);
     QVERIFY(window->isSignedIn());
     QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
-    QTRY_VERIFY(window->isActivityReportRunning());
+    QTRY_VERIFY(window->hooks()->isActivityReportRunning());
     QTRY_VERIFY(countRequests(QStringLiteral("/projects")) >= 1);
     QTRY_VERIFY(countRequests(QStringLiteral("/events/counts-by-project-unread")) >= 2);
 
@@ -180,7 +180,7 @@ void TestMainWindowHooks::socketFollowsConnection()
     QTRY_VERIFY(countRequests(QStringLiteral("/events/counts-by-project-unread")) > counts);
 
     QVERIFY(m_service.stopSocketServer());
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isActivityReportRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->hooks()->isActivityReportRunning(), 10000);
     QVERIFY(m_service.startSocketServer());
 }
 
@@ -191,9 +191,9 @@ void TestMainWindowHooks::unreadRetryWhileSignedIn()
             R"({"path":"/events/counts-by-project-unread","status":500,"times":20,"json":{}})")
             .object()));
     MainWindow *window = signedIn(false);
-    QTRY_VERIFY_WITH_TIMEOUT(window->isUnreadRetryPending(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->hooks()->isUnreadRetryPending(), 10000);
     window->onLogout();
-    QVERIFY(!window->isUnreadRetryPending());
+    QVERIFY(!window->hooks()->isUnreadRetryPending());
 }
 
 void TestMainWindowHooks::onlinePushes()
@@ -231,7 +231,7 @@ void TestMainWindowHooks::activationGaps()
     QFETCH(bool, list);
     MainWindow *window = signedIn(false);
     qint64 now = 1000000;
-    window->setActivationClock([&now] { return now; });
+    window->hooks()->setActivationClock([&now] { return now; });
     window->refreshAfterActivation();
     QTest::qWait(300);
     QVERIFY(m_service.clearRequests());
@@ -263,7 +263,7 @@ void TestMainWindowHooks::recordingCoversMiniWindow()
     Globals &hub = Globals::instance();
     const QRect over = mini->geometry().adjusted(-10, -10, 10, 10);
     const qreal ratio = window->devicePixelRatioF();
-    window->setRecordingRectSource(
+    window->hooks()->setRecordingRectSource(
         [over, ratio] { return QRect(over.topLeft() * ratio, over.size() * ratio); });
     emit hub.recordingStarted();
     QVERIFY(!mini->isVisible());
@@ -275,7 +275,7 @@ void TestMainWindowHooks::recordingCoversMiniWindow()
     QVERIFY(!hub.recordingActive);
 
     // Elsewhere on the screen: the mini window stays.
-    window->setRecordingRectSource([] { return QRect(0, 0, 1, 1); });
+    window->hooks()->setRecordingRectSource([] { return QRect(0, 0, 1, 1); });
     mini->move(400, 400);
     emit hub.recordingStarted();
     QVERIFY(mini->isVisible());

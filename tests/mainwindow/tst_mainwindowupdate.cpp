@@ -163,7 +163,8 @@ MainWindow *TestMainWindowUpdate::signedInWithTimer()
     QTest::qWait(200);
     const QRect card = tasks->visualRect(tasks->model()->index(3, 0));
     QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, card.center());
-    auto *button = form->taskBar()->findChild<QPushButton *>(QStringLiteral("startStopButton"));
+    auto *button = form->findChild<CurrentTaskBar *>()->findChild<QPushButton *>(
+        QStringLiteral("startStopButton"));
     if (!QTest::qWaitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
         qWarning("no start button");
         return nullptr;

@@ -873,11 +873,11 @@ void TestSettingsForm::mainWindowWiring()
     setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
     MainWindow window;
     QStringList restarts;
-    window.setRestartSteps({[] { return true; }, [] {},
-                            [&restarts](const QString &program, const QStringList &) {
-                                restarts << program;
-                                return false; // this process goes on
-                            }});
+    window.hooks()->setRestartSteps({[] { return true; }, [] {},
+                                     [&restarts](const QString &program, const QStringList &) {
+                                         restarts << program;
+                                         return false; // this process goes on
+                                     }});
     window.show();
     window.initAppFromApi();
     QTRY_VERIFY_WITH_TIMEOUT(window.isSignedIn(), 15000);
