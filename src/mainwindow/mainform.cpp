@@ -23,6 +23,7 @@
 #include "mainwindow/commentspage.h"
 #include "mainwindow/sessioncache.h"
 #include "mainwindow/tagscontroller.h"
+#include "mainwindow/tasklists.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "tasks/hintwidget.h"
 #include "tasks/projectsmodel.h"
@@ -88,9 +89,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     , projectsApi(new ProjectsAPI(projects, this))
     , projectsModel(new ProjectsModel(projects, this))
     , projectsProxy(new ProjectsModelProxy(projectsModel, this))
-    , ticketsApi(new TicketsAPI(tickets, this))
-    , ticketInfoApi(new TicketInfoAPI(this))
-    , ticketsModel(new TicketsModel(tickets, ticketsApi, this))
+    , lists(createTaskLists())
     , appInitApi(appInitApi)
     , taskManager(companies, projects, tickets)
     , userEmail(std::move(userEmail))
@@ -100,18 +99,17 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     , commentsApi(new CommentsAPI(comments, this))
 {
     projectsProxy->setDynamicSortFilter(true);
-    ticketsApi->setSmallPage(true);
 
     ui->setupUi(this);
     sessionCache = std::make_unique<SessionCache>(
         companies, projects, tickets, &taskManager, ui->ticketFilter, ui->assigneeFilter, [this] {
-            return SessionCache::Shown {currentCompanyId, currentProjectId, ticketsListMode == 1};
+            return SessionCache::Shown {currentCompanyId, currentProjectId, lists->isSearching()};
         });
     applyAppearance();
     createTags();
     createLists();
     connectLists();
-    connectSearch();
+    lists->connectSearch();
     ui->projectsListView->viewport()->installEventFilter(this);
     // The project's name beside the narrow pane, in a label of the form.
     ui->projectsListView->viewport()->installEventFilter(new ToolTip(this, this));
@@ -381,14 +379,14 @@ void MainForm::setUpCommentEditor()
 // focused; the switch beside them shows what a click turns to.
 void MainForm::updateFiltersPage()
 {
-    const bool searching = ticketsListMode == 1;
+    const bool searching = lists->isSearching();
     if (searching) {
         ui->filtersStackedWidget->setCurrentWidget(ui->keywordSearchPage);
         ui->keywordLineEdit->setFocus(Qt::OtherFocusReason);
     } else {
         ui->filtersStackedWidget->setCurrentWidget(ui->filtersPage);
         ui->keywordLineEdit->clear();
-        ticketsModel->setSearchText(QString());
+        lists->model()->setSearchText(QString());
     }
     const qreal ratio = devicePixelRatioF();
     const int side = roundHalfAway(roundHalfAway(projectIconSize() / 2.0) * ratio);

@@ -45,13 +45,9 @@ class SessionCache;
 class QLabel;
 class QModelIndex;
 class Ticket;
-class TicketInfoAPI;
 class TicketCreator;
 class TagsController;
-class TicketItemDelegate;
-class TicketsAPI;
-class TicketsPageFinderAPI;
-class TicketsModel;
+class TaskLists;
 class TimeManager;
 class TimeSpent;
 class InfoDialog;
@@ -213,19 +209,14 @@ private:
     void connectEngine();
     void onProjectPressed(const QModelIndex &index);
     void onProjectLoaded();
-    void onTicketsReply();
     void leaveKeywordMode();
-    Filters listFilters() const;
+    TaskLists *createTaskLists();
     void alignTaskBar();
     void onTicketsPageChanged();
 
-    void connectSearch();
     void connectNotices();
     void connectAccount();
     void findPagesByTicket(std::unique_ptr<Ticket> ticket);
-    void findPendingTicketPage();
-    void onPageFinderReply(TicketsPageFinderAPI *finder);
-    void onTicketLookedUp(TicketInfoAPI *lookup, bool followProject);
     void onInstantScreenRequest();
     void onNewIssueComment(qint64 idComment, qint64 idIssue);
     void onCompanyPicked(int row, bool isCurrent);
@@ -264,9 +255,9 @@ private:
     ProjectsAPI *projectsApi = nullptr;
     ProjectsModel *projectsModel = nullptr;
     ProjectsModelProxy *projectsProxy = nullptr;
-    TicketsAPI *ticketsApi = nullptr;
-    TicketInfoAPI *ticketInfoApi = nullptr;
-    TicketsModel *ticketsModel = nullptr;
+    // The task list: its requests, model and row painter, filters and
+    // keyword search, the task to open after the next load.
+    TaskLists *lists = nullptr;
     TimeManager *timeManager = nullptr;
     TimeSpent *timeSpent = nullptr;
     QPointer<IdleDialog> idleDialog;
@@ -278,9 +269,7 @@ private:
     // The company the running timer was started in.
     int timerCompanyId = -1;
     int currentProjectId = -2;
-    int pendingTicketId = -1;
     QString userEmail;
-    int ticketsListMode = 0;
     int commentsTicketId = -1;
     UnreadTicketCommentsAPI *unreadTicketCommentsApi = nullptr;
     NewEventAPI *newEventApi = nullptr;
@@ -293,15 +282,10 @@ private:
     bool selectFirstProjectPending = false;
     int commentsProjectId = -1;
     bool companyProjectsStored = false;
-    int ticketFilterToRestore = -1;
-    // The page finder named a page for the pending task: when that page does
-    // not hold it either, the search ends instead of going round again.
-    bool pendingPageFound = false;
     QPointer<QWidget> companiesDropDown;
 
     // The pieces the form's behaviour is built from.
     IconItemDelegate *projectsDelegate = nullptr;
-    TicketItemDelegate *ticketsDelegate = nullptr;
     ProjectsPane *projectsPane = nullptr;
     ProjectChoice *projectChoice = nullptr;
     WorkTimerControl *timerControl = nullptr;

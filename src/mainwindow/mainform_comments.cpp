@@ -6,6 +6,7 @@
 #include "entities/ticket.h"
 #include "mainwindow/commentspage.h"
 #include "mainwindow/tagscontroller.h"
+#include "mainwindow/tasklists.h"
 
 void MainForm::createCommentsPage()
 {
@@ -19,8 +20,8 @@ void MainForm::createCommentsPage()
     // Without a filter switched for the task, the list shown is reloaded and
     // opens it again; else the filters that hold the task are found again.
     form.priorityChanged = [this](std::unique_ptr<Ticket> ticket) {
-        if (ticketFilterToRestore == -1) {
-            pendingTicketId = commentsTicketId;
+        if (lists->filterToRestore() == -1) {
+            lists->openAfterNextLoad(commentsTicketId, false);
             updateTickets();
         } else {
             findPagesByTicket(std::move(ticket));

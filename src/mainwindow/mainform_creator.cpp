@@ -9,6 +9,7 @@
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "mainwindow/tasklists.h"
 #include "tasks/ticketcreator.h"
 #include "tasks/ticketitemdelegate.h"
 #include "widgets/formmetrics.h"
@@ -34,7 +35,7 @@ void MainForm::setUpTicketCreator()
     connect(ticketCreator, &TicketCreator::visibleChanged, list,
             [this] { followTicketCreatorSize(); });
     connect(ticketCreator, &TicketCreator::goToTicket, this, [this](int id) {
-        pendingTicketId = id;
+        lists->openAfterNextLoad(id, false);
         updateTickets();
     });
     const auto followForOwners = [this] {
@@ -48,8 +49,8 @@ void MainForm::setUpTicketCreator()
 void MainForm::followTicketCreatorSize()
 {
     QAbstractItemModel *model = ui->ticketsListView->model();
-    if (ticketsDelegate && model)
-        emit ticketsDelegate->sizeHintChanged(model->index(0, 0));
+    if (lists->delegate() && model)
+        emit lists->delegate()->sizeHintChanged(model->index(0, 0));
 }
 
 void MainForm::updateTicketCreatorProject()

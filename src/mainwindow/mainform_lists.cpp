@@ -27,6 +27,7 @@
 #include "mainwindow/projectspane.h"
 #include "mainwindow/sessioncache.h"
 #include "mainwindow/tagscontroller.h"
+#include "mainwindow/tasklists.h"
 #include "settings/settingsform.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/hoveringlistview.h"
@@ -52,10 +53,6 @@
 
 namespace {
 
-// The first three rows of the task list host widgets; a task's row is its
-// collection row plus these.
-constexpr int hostRows = 3;
-
 bool socketConnected()
 {
     const SocketIO *socket = Globals::instance().socketIO();
@@ -79,16 +76,7 @@ void MainForm::createLists()
     projectsView->setFocusPolicy(Qt::NoFocus);
     projectsPane = new ProjectsPane(projectsView, projectsModel, projectsProxy, this);
 
-    HoveringListView *ticketsView = ui->ticketsListView;
-    ticketsView->setContextMenuPolicy(Qt::PreventContextMenu);
-    ticketsView->setLineWidth(0);
-    ticketsView->setModel(ticketsModel);
-    ticketsDelegate = new TicketItemDelegate(ticketsView);
-    ticketsView->setItemDelegate(ticketsDelegate);
-    ticketsView->setCursorRole(TicketsModel::CursorShapeRole);
-    ticketsView->setSelectionMode(QAbstractItemView::SingleSelection);
-    ticketsView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    ticketsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lists->setUpView();
 
     projectChoice = new ProjectChoice(companies, projects, &Globals::instance().formMemory(), this);
     projectChoice->setUserEmail(userEmail);
@@ -112,12 +100,14 @@ void MainForm::connectLists()
         companyProjectsStored = false;
         ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
     });
+    TicketsModel *ticketsModel = lists->model();
     connect(ticketsModel, &TicketsModel::moveToEnd, ui->ticketsListView,
             &QAbstractItemView::scrollToBottom);
     connect(ticketsModel, &QAbstractItemModel::modelReset, this,
             &MainForm::showNoTicketsFoundMessage);
     connect(ticketsModel, &QAbstractItemModel::rowsInserted, this,
             &MainForm::showNoTicketsFoundMessage);
+    TicketItemDelegate *ticketsDelegate = lists->delegate();
     connect(ticketsDelegate, &TicketItemDelegate::enterTicket, this,
             &MainForm::onEnterTicketCommentsById);
     connect(ticketsDelegate, &TicketItemDelegate::hoverChanged, ui->ticketsListView,
@@ -145,11 +135,7 @@ void MainForm::connectLists()
     connect(projectChoice, &ProjectChoice::companySwitchRequested, this,
             &MainForm::setCurrentCompanyInGui);
     // A failed projects request leaves the cached projects.
-    connect(ticketsApi, &BaseAPI::finished, this, &MainForm::onTicketsReply);
-    connect(ticketsApi, &BaseAPI::error, this, [this](BaseAPI *api) {
-        if (api->isNetworkError())
-            leaveKeywordMode();
-    });
+    lists->connectList();
 
     connect(ui->avatarLabel, &ClickableLabel::clicked, this, &MainForm::goToSettings);
     connect(&Globals::instance().options()->currentUser(), &User::updated, this,
@@ -160,7 +146,7 @@ void MainForm::connectLists()
     connect(ui->ticketsListView, &HoveringListView::verticalScrollBarShown, this,
             &MainForm::setControlBarRightMargin);
     ui->syncLabel->connectApi(projectsApi);
-    ui->syncLabel->connectApi(ticketsApi);
+    ui->syncLabel->connectApi(lists->api());
 
     if (SocketIO *socket = Globals::instance().socketIO()) {
         connect(socket, &SocketIO::socketConnected, ui->syncLabel, &SyncButton::exitAnimation,
@@ -341,7 +327,7 @@ void MainForm::showTicketListMessage(const QString &message)
 
 void MainForm::showNoTicketsFoundMessage()
 {
-    ticketsDelegate->clearCaches();
+    lists->clearRowCaches();
     if (currentTaskBar)
         currentTaskBar->forgetOpenedTicket();
     showTicketListMessage(tickets->constList().isEmpty() ? tr("No tickets found") : QString());
@@ -349,15 +335,7 @@ void MainForm::showNoTicketsFoundMessage()
 
 void MainForm::setCurrentTicketInGui(int ticketId)
 {
-    const int before = tickets->indexById(tickets->currentId());
-    const int after = tickets->indexById(ticketId);
-    tickets->setCurrentId(after != -1 ? ticketId : -1);
-    for (const int row : {before, after}) {
-        if (row < 0)
-            continue;
-        ticketsDelegate->invalidateRow(row + hostRows);
-        ui->ticketsListView->update(ticketsModel->index(row + hostRows, 0));
-    }
+    lists->markCurrentTicket(ticketId);
 }
 
 void MainForm::selectTicketByCurrentTask()
@@ -491,13 +469,14 @@ void MainForm::onLeaveTicketComments()
     // Coming back from another page the list is read again; on the list
     // itself it is current already.
     const bool wasOnList = ui->ticketsStackedWidget->currentWidget() == ui->ticketsListPage;
-    const bool restoreFilter = ticketFilterToRestore != -1
-        && ticketFilterToRestore != ui->ticketFilter->currentIndex() && pendingTicketId == -1
+    const int filterToRestore = lists->filterToRestore();
+    const bool restoreFilter = filterToRestore != -1
+        && filterToRestore != ui->ticketFilter->currentIndex() && !lists->hasPendingTicket()
         && ui->ticketsStackedWidget->currentWidget() != ui->ticketsListPage;
     if (restoreFilter) {
         qDebug() << "onLeaveTicketComments::changeStatusOnLeave:";
-        ui->ticketFilter->setCurrentIndex(ticketFilterToRestore);
-        ticketFilterToRestore = -1;
+        ui->ticketFilter->setCurrentIndex(filterToRestore);
+        lists->forgetFilterToRestore();
     }
     ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
     if (!Globals::instance().isTracking() && currentTaskBar) {

@@ -14,6 +14,7 @@
 #include "entities/requests/unreadticketcommentsapi.h"
 #include "entities/userscache.h"
 #include "mainwindow/noticedialogs.h"
+#include "mainwindow/tasklists.h"
 #include "tracking/idledialog.h"
 #include "tracking/timemanager.h"
 
@@ -123,8 +124,7 @@ void MainForm::onNewIssueComment(qint64 idComment, qint64 idIssue)
     } else if (commentsTicketId != -1 && idIssue == commentsTicketId && idIssue > 0
                && ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage) {
         qDebug() << "SocketIO::newIssueCommentRequested updatePage" << idIssue;
-        pendingTicketId = commentsTicketId;
-        pendingPageFound = false;
+        lists->openAfterNextLoad(commentsTicketId, true);
         updateTickets();
     }
     if (commentsTicketId == -1 || idIssue != commentsTicketId)

@@ -4,6 +4,7 @@
 #include "ui_mainform.h"
 
 #include "mainwindow/tagscontroller.h"
+#include "mainwindow/tasklists.h"
 
 void MainForm::createTags()
 {
@@ -23,7 +24,7 @@ void MainForm::createTags()
     form.leaveTask = [this] {
         onLeaveTicketComments();
     };
-    tags = new TagsController(ui, ticketsApi, ticketCreator, std::move(form), this);
+    tags = new TagsController(ui, lists->api(), ticketCreator, std::move(form), this);
 }
 
 void MainForm::onUpdateCategory(int suggested)
