@@ -89,6 +89,8 @@ void MainForm::connectEngine()
         if (ticket)
             onEnterTicketComments(ticket);
     });
+    // A task the bar names that is not in memory is looked up by number.
+    connect(currentTaskBar, &CurrentTaskBar::searchTicket, this, &MainForm::searchTicketByNumber);
 
     connect(timerControl, &WorkTimerControl::timerStarted, this,
             [this] { timerCompanyId = currentCompanyId; });

@@ -115,6 +115,7 @@ private slots:
     void companySettingsFollowTheService_data();
     void companySettingsFollowTheService();
     void lostCompanyStopsTheTimer();
+    void barNumberOpensATaskNotListed();
     void signOutStopsOnlyARunningTimer_data();
     void signOutStopsOnlyARunningTimer();
     void companyChooser();
@@ -499,6 +500,40 @@ void TestMainFormSession::lostCompanyStopsTheTimer()
     keepPicture(*notices.first(), "tst_mainformsession", "lost-company-notice");
     QVERIFY(waitIdle());
     QVERIFY(m_service.patchData({{"companies", before}}));
+}
+
+// While the timer runs and another task is open, the bar's task number is a
+// link back to the timed task; when the list shown does not hold that task,
+// it is looked up by number and opens in its own project.
+void TestMainFormSession::barNumberOpensATaskNotListed()
+{
+    startTimer();
+    m_form->setCurrentProject(203);
+    QVERIFY(waitIdle());
+    EntityCollection *tickets = Globals::instance().tickets();
+    QVERIFY(!tickets->constList().isEmpty());
+    QVERIFY(!Globals::instance().ticketById(301));
+    m_form->onEnterTicketCommentsById(tickets->idAt(0));
+    QVERIFY(waitIdle());
+    const QString otherNumber = find<QLabel>("number")->text();
+    QVERIFY(otherNumber != QLatin1String("7"));
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+
+    auto *bar = m_form->findChild<CurrentTaskBar *>();
+    auto *link = bar->findChild<ClickableLabel *>(QStringLiteral("taskNumLabel"));
+    QVERIFY(link);
+    QTRY_VERIFY(link->isVisible() && link->isEnabled());
+    QCOMPARE(link->text(), QStringLiteral("7"));
+    QVERIFY(m_service.clearRequests());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(paths().contains("GET /issues/view"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(find<QLabel>("number")->text(), QStringLiteral("7"), 10000);
+    QCOMPARE(Globals::instance().projects()->currentId(), 201);
+    QCOMPARE(find<QStackedWidget>("ticketsStackedWidget")->currentWidget()->objectName(),
+             QStringLiteral("ticketCommentsPage"));
+    QVERIFY(m_form->isTimerRunning());
+    QVERIFY(waitIdle());
 }
 
 void TestMainFormSession::signOutStopsOnlyARunningTimer_data()
