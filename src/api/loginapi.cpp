@@ -4,7 +4,6 @@
 #include "api/apirequest.h"
 #include "core/globals.h"
 #include "core/options.h"
-#include "entities/user.h"
 
 #include <QJsonDocument>
 
@@ -44,5 +43,5 @@ void LoginAPI::parse(const QByteArray &body)
     m_tokenReceived = !token.isEmpty();
     setAccessToken(options->accessToken(), token);
     m_appInit = reply.value(QStringLiteral("app_init")).toObject();
-    options->currentUser().fromJson(reply.value(QStringLiteral("user")).toObject());
+    options->takeUserReply(reply.value(QStringLiteral("user")).toObject());
 }

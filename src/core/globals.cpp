@@ -132,6 +132,7 @@ Options *Globals::options()
         auto *user = new User;
         m_options = new Options(user);
         user->setParent(m_options);
+        connect(m_options, &Options::userReplyReceived, user, &User::fromJson);
     }
     return m_options;
 }

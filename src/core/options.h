@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 
@@ -23,6 +24,9 @@ public:
     // reference.
     QString &accessToken() { return m_accessToken; }
     User &currentUser() { return *m_currentUser; }
+    // Hands a reply's "user" object to the record's owner, which fills the
+    // signed-in user from it (userReplyReceived) before this returns.
+    void takeUserReply(const QJsonObject &user) { emit userReplyReceived(user); }
 
     QString companyId() const { return m_companyId; }
     void setCompanyId(const QString &id) { m_companyId = id; }
@@ -45,6 +49,8 @@ public:
 
 signals:
     void companyHasToBeUpdated();
+    // A request read the signed-in user's "user" object.
+    void userReplyReceived(const QJsonObject &user);
 
 private:
     QString m_accessToken;
