@@ -47,9 +47,10 @@ int main(int argc, char **argv)
         out << "could not make the clip\n";
         return 1;
     }
-    Transcoder::setFailureReport([&out](const QString &title, const QString &text) {
+    Transcoder::Dialogs dialogs;
+    dialogs.failure = [&out](const QString &title, const QString &text) {
         out << "failed: " << title << " " << text << "\n";
-    });
+    };
 
     // The job, with a 5 ms timer watching the GUI thread.
     QElapsedTimer clock;
@@ -62,8 +63,8 @@ int main(int argc, char **argv)
     tick.start();
     watch.start();
     clock.start();
-    QPointer<Transcoder> job
-        = new Transcoder(clip, dir.filePath("job.mp4"), 15000, 45000, QPoint(400, 300));
+    QPointer<Transcoder> job = new Transcoder(clip, dir.filePath("job.mp4"), 15000, 45000,
+                                              QPoint(400, 300), nullptr, dialogs);
     QEventLoop loop;
     QObject::connect(job, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec();

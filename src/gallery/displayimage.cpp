@@ -223,17 +223,19 @@ bool DisplayImage::isKeyBusy() const
 
 void DisplayImage::saveDownloaded()
 {
+    // The viewer is gone by the time the bytes have come.
+    const ViewerHooks viewerHooks = hooks();
     close();
     const QString name = ViewerFiles::cleanServiceFileName(m_fileName);
     const QString path
-        = viewerHooks().saveFileName(this, tr("Save Image"), ViewerFiles::startPath(name),
-                                     tr("Image Files (*.png *.jpg *.bmp);;All Files (*)"));
+        = viewerHooks.saveFileName(this, tr("Save Image"), ViewerFiles::startPath(name),
+                                   tr("Image Files (*.png *.jpg *.bmp);;All Files (*)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = cachedBytes(m_imageId);
     if (!bytes.isEmpty()) {
-        if (!viewerHooks().writeFile(path, bytes).isEmpty()) {
-            viewerHooks().information(this, unableToSave(), errorSaving());
+        if (!viewerHooks.writeFile(path, bytes).isEmpty()) {
+            viewerHooks.information(this, unableToSave(), errorSaving());
             return;
         }
         ViewerFiles::rememberFolderOf(path);
@@ -245,11 +247,11 @@ void DisplayImage::saveDownloaded()
              << ViewerFiles::urlForLog(m_imageId) << ", downloading them again";
     auto *downloader = new Downloader;
     auto target = std::make_shared<QByteArray>();
-    connect(downloader, &Downloader::finished, downloader, [downloader, target, path] {
+    connect(downloader, &Downloader::finished, downloader, [downloader, target, path, viewerHooks] {
         downloader->deleteLater();
         if (downloader->errorCode() != QNetworkReply::NoError || target->isEmpty()
-            || !viewerHooks().writeFile(path, *target).isEmpty()) {
-            viewerHooks().information(nullptr, unableToSave(), errorSaving());
+            || !viewerHooks.writeFile(path, *target).isEmpty()) {
+            viewerHooks.information(nullptr, unableToSave(), errorSaving());
             return;
         }
         ViewerFiles::rememberFolderOf(path);
@@ -313,7 +315,7 @@ void DisplayImage::copyKey()
     if (m_fullPixmap.isNull())
         return;
     m_keyBusy = true;
-    viewerHooks().copyToClipboard(pictureToKeep());
+    hooks().copyToClipboard(pictureToKeep());
     close();
     m_keyBusy = false;
 }
@@ -331,10 +333,10 @@ void DisplayImage::saveKey()
     const SaveInfo info = saveInfo(m_imageId, crop, QDateTime::currentDateTime(), record);
 
     setBlockClose(true);
-    const QString path = viewerHooks().saveFileName(
-        parentWidget(), tr("Save Image"),
-        ViewerFiles::startPath(ViewerFiles::cleanFileName(info.fileName)),
-        tr("Image Files (*.jpg);;All Files (*)"));
+    const QString path
+        = hooks().saveFileName(parentWidget(), tr("Save Image"),
+                               ViewerFiles::startPath(ViewerFiles::cleanFileName(info.fileName)),
+                               tr("Image Files (*.jpg);;All Files (*)"));
     setBlockClose(false);
     m_keyBusy = false;
     if (path.isEmpty()) {
@@ -345,8 +347,8 @@ void DisplayImage::saveKey()
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     if (!buffer.open(QIODevice::WriteOnly) || !pictureToKeep().save(&buffer, "JPG", 80)) {
-        viewerHooks().information(this, tr("Unable to save image to memory"),
-                                  tr("Error saving to buffer"));
+        hooks().information(this, tr("Unable to save image to memory"),
+                            tr("Error saving to buffer"));
         close();
         return;
     }
@@ -354,8 +356,8 @@ void DisplayImage::saveKey()
     if (buffer.open(QIODevice::ReadWrite) && buffer.seek(0))
         rewriteJpegExifTags(&buffer, info.dateTime, info.software, info.description);
     buffer.close();
-    if (!viewerHooks().writeFile(path, jpeg).isEmpty()) {
-        viewerHooks().information(this, unableToSave(), errorSaving());
+    if (!hooks().writeFile(path, jpeg).isEmpty()) {
+        hooks().information(this, unableToSave(), errorSaving());
         close();
         return;
     }

@@ -32,18 +32,20 @@ namespace {
 
 // The trim job asks and reports through these message boxes over the main
 // window (the viewer that started it has closed).
-void setTrimDialogs()
+Transcoder::Dialogs trimDialogs()
 {
-    Transcoder::setOverwriteQuestion([](const QString &path) {
+    Transcoder::Dialogs dialogs;
+    dialogs.overwrite = [](const QString &path) {
         return QMessageBox::question(Globals::instance().mainWindow(),
                                      QObject::tr("Save trimmed video"),
                                      QObject::tr("%1 already exists.\nDo you want to replace it?")
                                          .arg(QDir::toNativeSeparators(path)))
             == QMessageBox::Yes;
-    });
-    Transcoder::setFailureReport([](const QString &title, const QString &text) {
+    };
+    dialogs.failure = [](const QString &title, const QString &text) {
         QMessageBox::warning(Globals::instance().mainWindow(), title, text, QMessageBox::Ok);
-    });
+    };
+    return dialogs;
 }
 
 // The local path of a player's file, empty for a remote one.
@@ -311,19 +313,21 @@ void DisplayVideo::openFile(const QString &path)
 
 void DisplayVideo::saveVideo()
 {
+    // The viewer is gone by the time the file is written.
+    const ViewerHooks viewerHooks = hooks();
     close();
     const QString name = ViewerFiles::cleanServiceFileName(m_videoUrl, true);
     const QString path
-        = viewerHooks().saveFileName(this, tr("Save Video"), ViewerFiles::startPath(name),
-                                     tr("Video Files (*.mp4 *.avi);;All Files (*)"));
+        = viewerHooks.saveFileName(this, tr("Save Video"), ViewerFiles::startPath(name),
+                                   tr("Video Files (*.mp4 *.avi);;All Files (*)"));
     if (path.isEmpty() || !m_player)
         return;
-    const auto report = [path](const QString &error) {
+    const auto report = [path, viewerHooks](const QString &error) {
         if (error.isEmpty()) {
             ViewerFiles::rememberFolderOf(path);
             return;
         }
-        viewerHooks().information(nullptr, tr("Unable to open file"), error);
+        viewerHooks.information(nullptr, tr("Unable to open file"), error);
     };
     const QString file = m_player->file();
     const QString local = localPathOf(file);
@@ -339,7 +343,7 @@ void DisplayVideo::saveVideo()
     connect(downloader, &Downloader::error, downloader,
             [failure](QNetworkReply::NetworkError, const QString &text) { *failure = text; });
     connect(downloader, &Downloader::finished, downloader,
-            [downloader, bytes, failure, path, report] {
+            [downloader, bytes, failure, path, report, viewerHooks] {
                 downloader->deleteLater();
                 if (downloader->errorCode() != QNetworkReply::NoError) {
                     qWarning() << "DisplayVideo: the video download failed, nothing written";
@@ -349,7 +353,8 @@ void DisplayVideo::saveVideo()
                 const QByteArray data = std::move(*bytes);
                 bytes->clear();
                 ViewerFiles::inBackground(
-                    [path, data] { return viewerHooks().writeFile(path, data); }, report);
+                    [path, data, viewerHooks] { return viewerHooks.writeFile(path, data); },
+                    report);
             });
     downloader->download(QUrl(file), bytes.get());
 }
@@ -384,16 +389,16 @@ void DisplayVideo::saveTrimmedVideo()
     m_player->pause(true);
     m_player->setTimeRange(0, MediaPlayer::WholeFile);
     m_player->stop();
-    QString chosen = viewerHooks().saveFileName(this, tr("Save trimmed video"), candidate,
-                                                tr("Videos (*.mp4)"));
+    QString chosen
+        = hooks().saveFileName(this, tr("Save trimmed video"), candidate, tr("Videos (*.mp4)"));
     if (!chosen.isEmpty()) {
         if (QFileInfo(chosen).completeBaseName().isEmpty())
             chosen = candidate;
         const QPoint centre = overlayPlace(geometry(), QSize(1, 1));
         QTimer::singleShot(1, qApp, [source, chosen, start, end, centre] {
             if (end - start >= 1 && end != MediaPlayer::WholeFile) {
-                setTrimDialogs();
-                WaitSaved::follow(new Transcoder(source, chosen, start, end, centre));
+                WaitSaved::follow(
+                    new Transcoder(source, chosen, start, end, centre, nullptr, trimDialogs()));
             }
         });
     }
@@ -408,16 +413,18 @@ void DisplayVideo::startShareUpload()
         return;
     auto *overlay = new WaitUpload;
     auto *api = new ShareVideoAPI;
-    connect(api, &BaseAPI::finished, api, [api] {
+    // The upload may end after the viewer has gone.
+    const ViewerHooks viewerHooks = hooks();
+    connect(api, &BaseAPI::finished, api, [api, viewerHooks] {
         if (api->isShared())
-            viewerHooks().showLink(api->link());
+            viewerHooks.showLink(api->link());
         api->deleteLater();
     });
-    connect(api, &BaseAPI::error, api, [api] {
+    connect(api, &BaseAPI::error, api, [api, viewerHooks] {
         api->deleteLater();
         QObject *context = Globals::instance().mainWindow();
-        QTimer::singleShot(100, context ? context : qApp, [] {
-            viewerHooks().warning(nullptr, tr("Server error"), tr("Upload failed"));
+        QTimer::singleShot(100, context ? context : qApp, [viewerHooks] {
+            viewerHooks.warning(nullptr, tr("Server error"), tr("Upload failed"));
         });
     });
     QPointer<WaitUpload> guarded(overlay);

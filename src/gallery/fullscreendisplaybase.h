@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gallery/viewerfiles.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
@@ -32,6 +34,11 @@ public:
     QLabel *captionLabel() const { return m_captionLabel; }
     ClickableLabel *closeButton() const { return m_closeButton; }
     ClickableLabel *downloadButton() const { return m_downloadButton; }
+
+    // What the viewer asks of the desktop and the disk: the desktop's own
+    // dialogs, clipboard and files unless set (tests).
+    const ViewerHooks &hooks() const { return m_hooks; }
+    void setHooks(ViewerHooks hooks) { m_hooks = std::move(hooks); }
 
     // The date in company time: moved by the local offset less the
     // company's (minutes east of UTC; none without a company), shown at the
@@ -67,4 +74,5 @@ private:
     QLabel *m_captionLabel = nullptr;
     ClickableLabel *m_closeButton = nullptr;
     ClickableLabel *m_downloadButton = nullptr;
+    ViewerHooks m_hooks = defaultViewerHooks();
 };

@@ -47,15 +47,9 @@ ViewerHooks defaultHooks()
 
 } // namespace
 
-ViewerHooks &viewerHooks()
+ViewerHooks defaultViewerHooks()
 {
-    static ViewerHooks hooks = defaultHooks();
-    return hooks;
-}
-
-void resetViewerHooks()
-{
-    viewerHooks() = defaultHooks();
+    return defaultHooks();
 }
 
 namespace ViewerFiles {

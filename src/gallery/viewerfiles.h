@@ -8,8 +8,8 @@
 
 class QWidget;
 
-// What the full-screen viewers ask of the desktop and the disk; tests
-// replace them.
+// What the full-screen viewers ask of the desktop and the disk; each
+// viewer holds its own (tests give theirs).
 struct ViewerHooks
 {
     // The save dialog: the chosen path, empty when cancelled.
@@ -26,8 +26,8 @@ struct ViewerHooks
     std::function<void(const QString &link)> showLink;
 };
 
-ViewerHooks &viewerHooks();
-void resetViewerHooks();
+// The desktop's dialogs, clipboard and files, and the link window.
+ViewerHooks defaultViewerHooks();
 
 // File names and addresses of the viewers.
 namespace ViewerFiles {

@@ -14,34 +14,6 @@
 
 namespace {
 
-// Set by the caller that shows the windows (the gallery); until then no
-// one is asked and a failure is only logged.
-Transcoder::OverwriteQuestion &overwriteQuestion()
-{
-    static Transcoder::OverwriteQuestion question;
-    return question;
-}
-
-Transcoder::FailureReport &failureReport()
-{
-    static Transcoder::FailureReport report;
-    return report;
-}
-
-bool mayWriteOver(const QString &path)
-{
-    if (overwriteQuestion())
-        return overwriteQuestion()(path);
-    qInfo() << "Transcoder:: nobody to ask whether to write over" << path;
-    return false;
-}
-
-void reportFailure(const QString &title, const QString &text)
-{
-    if (failureReport())
-        failureReport()(title, text);
-}
-
 // The path with the base name (up to the first dot) followed by `suffix`;
 // the folder part stays as it was written.
 QString withBaseSuffix(const QString &path, const QString &suffix)
@@ -54,14 +26,18 @@ QString withBaseSuffix(const QString &path, const QString &suffix)
 
 } // namespace
 
-void Transcoder::setOverwriteQuestion(OverwriteQuestion question)
+bool Transcoder::mayWriteOver(const QString &path) const
 {
-    overwriteQuestion() = std::move(question);
+    if (m_dialogs.overwrite)
+        return m_dialogs.overwrite(path);
+    qInfo() << "Transcoder:: nobody to ask whether to write over" << path;
+    return false;
 }
 
-void Transcoder::setFailureReport(FailureReport report)
+void Transcoder::reportFailure(const QString &title, const QString &text) const
 {
-    failureReport() = std::move(report);
+    if (m_dialogs.failure)
+        m_dialogs.failure(title, text);
 }
 
 QString Transcoder::timeText(qint64 ms)
@@ -133,13 +109,14 @@ int Transcoder::progressPercent(const QString &text, qint64 step)
 }
 
 Transcoder::Transcoder(const QString &source, const QString &destination, qint64 start, qint64 end,
-                       const QPoint &centre, QObject *parent)
+                       const QPoint &centre, QObject *parent, Dialogs dialogs)
     : QObject(parent)
     , m_source(source)
     , m_input(source)
     , m_output(destination.endsWith(QLatin1String(".mp4")) ? destination
                                                            : destination + QStringLiteral(".mp4"))
     , m_centre(centre)
+    , m_dialogs(std::move(dialogs))
 {
     if (m_output != destination && m_output != source && QFileInfo::exists(m_output)
         && !mayWriteOver(m_output)) {

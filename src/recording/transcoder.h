@@ -26,9 +26,17 @@ public:
     using OverwriteQuestion = std::function<bool(const QString &path)>;
     // Tells the user that the job failed.
     using FailureReport = std::function<void(const QString &title, const QString &text)>;
+    // What the job asks and tells the user through, given by the caller
+    // that shows windows. Without a question a name that exists is not
+    // written over; without a report a failure is only logged.
+    struct Dialogs
+    {
+        OverwriteQuestion overwrite;
+        FailureReport failure;
+    };
 
     Transcoder(const QString &source, const QString &destination, qint64 start, qint64 end,
-               const QPoint &centre, QObject *parent = nullptr);
+               const QPoint &centre, QObject *parent = nullptr, Dialogs dialogs = {});
     ~Transcoder() override;
 
     // The ffmpeg arguments of a job.
@@ -42,12 +50,6 @@ public:
     // The source's name with "_trim" after the base name, or with a number
     // after that when the name is taken.
     static QString freeTrimPath(const QString &source);
-
-    // The caller that shows windows sets these. Without a question a name
-    // that exists is not written over; without a report a failure is only
-    // logged.
-    static void setOverwriteQuestion(OverwriteQuestion question);
-    static void setFailureReport(FailureReport report);
 
     QString inputPath() const { return m_input; }
     QString outputPath() const { return m_output; }
@@ -67,6 +69,8 @@ private:
     void onFinished(int exitCode, QProcess::ExitStatus status);
     // Takes the output away and puts an in-place source back.
     void undo();
+    bool mayWriteOver(const QString &path) const;
+    void reportFailure(const QString &title, const QString &text) const;
 
     QString m_source;
     QString m_input;
@@ -74,6 +78,7 @@ private:
     QString m_removal;
     QString m_program;
     QPoint m_centre;
+    Dialogs m_dialogs;
     qint64 m_step = 0;
     bool m_succeeded = false;
     bool m_done = false;

@@ -149,9 +149,8 @@ void TestLinkPreview::sharedVideoLinkPopsUp()
 {
     // The video viewer hands the link of a shared recording to its hook;
     // by default that shows this pop-up, which frees itself on close.
-    resetViewerHooks();
     const QString link = QStringLiteral("https://tavo.test/v/abc123");
-    viewerHooks().showLink(link);
+    defaultViewerHooks().showLink(link);
     QPointer<LinkPreview> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *preview = qobject_cast<LinkPreview *>(w); preview && preview->isVisible())

@@ -107,6 +107,8 @@ private:
     QString m_answer;
     QList<Message> m_messages;
     std::function<void()> m_duringDialog;
+    // What the viewers of a test ask through.
+    ViewerHooks m_hooks;
 };
 
 void TestDisplayImage::initTestCase()
@@ -118,21 +120,21 @@ void TestDisplayImage::initTestCase()
 
 void TestDisplayImage::init()
 {
-    resetViewerHooks();
+    m_hooks = defaultViewerHooks();
     DisplayImage::clearByteCache();
     m_dialog = Dialog();
     m_answer.clear();
     m_messages.clear();
     m_duringDialog = nullptr;
-    viewerHooks().saveFileName = [this](QWidget *parent, const QString &title, const QString &path,
-                                        const QString &filter) {
+    m_hooks.saveFileName = [this](QWidget *parent, const QString &title, const QString &path,
+                                  const QString &filter) {
         ++m_dialog.asked;
         m_dialog = {m_dialog.asked, parent, title, path, filter};
         if (m_duringDialog)
             m_duringDialog();
         return m_answer;
     };
-    viewerHooks().information = [this](QWidget *, const QString &title, const QString &text) {
+    m_hooks.information = [this](QWidget *, const QString &title, const QString &text) {
         m_messages.append({title, text});
     };
     Globals::instance().setLastFolder(QUrl::fromLocalFile(m_dir.path()));
@@ -144,7 +146,6 @@ void TestDisplayImage::cleanup()
         if (qobject_cast<DisplayImage *>(widget))
             delete widget;
     }
-    resetViewerHooks();
 }
 
 QString TestDisplayImage::serve(const QString &name, const QByteArray &bytes, int delayMs,
@@ -165,6 +166,7 @@ int TestDisplayImage::requestsFor(const QString &name)
 DisplayImage *TestDisplayImage::openOnPixmap(const QPixmap &pixmap, const QString &id)
 {
     auto *viewer = new DisplayImage(pixmap, id, nullptr);
+    viewer->setHooks(m_hooks);
     viewer->show();
     if (!QTest::qWaitForWindowExposed(viewer))
         return nullptr;
@@ -213,6 +215,7 @@ void TestDisplayImage::loadingOnUrl()
     LogCapture log;
     QPointer<DisplayImage> viewer
         = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    viewer->setHooks(m_hooks);
     viewer->show();
     QVERIFY(QTest::qWaitFor([&] { return !viewer->fullPixmap().isNull(); }, 5000));
     QCOMPARE(viewer->fullPixmap().size(), QSize(40, 30));
@@ -238,6 +241,7 @@ void TestDisplayImage::downloadError()
         + QStringLiteral("?access_token=secret-xyz");
     QPointer<DisplayImage> viewer
         = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    viewer->setHooks(m_hooks);
     viewer->show();
     QVERIFY(viewer->spinner()->isSpinning());
     QVERIFY(!viewer->isEnabled());
@@ -271,6 +275,7 @@ void TestDisplayImage::callbackAfterClose()
     LogCapture log;
     QPointer<DisplayImage> viewer
         = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    viewer->setHooks(m_hooks);
     viewer->show();
     viewer->close();
     QVERIFY(waitGone(viewer));
@@ -285,6 +290,7 @@ void TestDisplayImage::leftPressCloses()
     const QString url = serve(QStringLiteral("press.png"), imageBytes(Qt::red));
     QPointer<DisplayImage> viewer
         = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    viewer->setHooks(m_hooks);
     viewer->show();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
     QVERIFY(QTest::qWaitFor([&] { return viewer->isEnabled(); }, 5000));
@@ -329,6 +335,7 @@ void TestDisplayImage::downloadButton()
 
     QPointer<DisplayImage> viewer
         = new DisplayImage(url, -1, QDateTime::currentDateTime(), nullptr);
+    viewer->setHooks(m_hooks);
     viewer->setFileName(QStringLiteral("a:b/c\\d.png"));
     viewer->show();
     QVERIFY(QTest::qWaitForWindowExposed(viewer));
@@ -550,7 +557,7 @@ void TestDisplayImage::failedWriteKeepsTarget()
     old.close();
     m_answer = target;
     int writes = 0;
-    viewerHooks().writeFile = [&writes](const QString &, const QByteArray &) {
+    m_hooks.writeFile = [&writes](const QString &, const QByteArray &) {
         ++writes;
         return QStringLiteral("disk full");
     };
@@ -568,14 +575,14 @@ void TestDisplayImage::failedWriteKeepsTarget()
 
 void TestDisplayImage::escapeAndKeysDuringDialog()
 {
+    int copies = 0;
+    m_hooks.copyToClipboard = [&copies](const QPixmap &) {
+        ++copies;
+    };
     QPointer<DisplayImage> viewer = openOnPixmap(halves(QSize(300, 200)), QStringLiteral("s10"));
     QVERIFY(viewer);
     viewer->activateWindow();
     bool busy = false, openAfterEscape = false;
-    int copies = 0;
-    viewerHooks().copyToClipboard = [&copies](const QPixmap &) {
-        ++copies;
-    };
     m_duringDialog = [&] {
         busy = viewer && viewer->isKeyBusy();
         QTest::keyClick(viewer, Qt::Key_Escape);
@@ -597,7 +604,7 @@ void TestDisplayImage::escapeAndKeysDuringDialog()
 void TestDisplayImage::nullPictureIgnoresKeys()
 {
     int copies = 0;
-    viewerHooks().copyToClipboard = [&copies](const QPixmap &) {
+    m_hooks.copyToClipboard = [&copies](const QPixmap &) {
         ++copies;
     };
     QPointer<DisplayImage> viewer = openOnPixmap(QPixmap(), QStringLiteral("s11"));

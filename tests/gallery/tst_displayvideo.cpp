@@ -128,6 +128,8 @@ private:
     QStringList m_dialogs;
     QList<Message> m_messages;
     QStringList m_links;
+    // What the viewers of a test ask through.
+    ViewerHooks m_hooks;
 };
 
 void TestDisplayVideo::initTestCase()
@@ -150,21 +152,21 @@ void TestDisplayVideo::initTestCase()
 
 void TestDisplayVideo::init()
 {
-    resetViewerHooks();
+    m_hooks = defaultViewerHooks();
     m_answer.clear();
     m_dialogs.clear();
     m_messages.clear();
     m_links.clear();
-    viewerHooks().saveFileName
+    m_hooks.saveFileName
         = [this](QWidget *, const QString &title, const QString &path, const QString &filter) {
               m_dialogs << title << path << filter;
               return m_answer;
           };
-    viewerHooks().information = [this](QWidget *, const QString &title, const QString &text) {
+    m_hooks.information = [this](QWidget *, const QString &title, const QString &text) {
         m_messages.append({title, text, uploadShowing()});
     };
-    viewerHooks().warning = viewerHooks().information;
-    viewerHooks().showLink = [this](const QString &link) {
+    m_hooks.warning = m_hooks.information;
+    m_hooks.showLink = [this](const QString &link) {
         m_links << link;
     };
     Globals::instance().setLastFolder(QUrl::fromLocalFile(m_dir.path()));
@@ -181,12 +183,12 @@ void TestDisplayVideo::cleanup()
             delete widget;
     }
     m_player.reset();
-    resetViewerHooks();
 }
 
 DisplayVideo *TestDisplayVideo::open(bool withDownload)
 {
     auto *viewer = new DisplayVideo(m_player.get(), -1, QDateTime(), nullptr, withDownload, true);
+    viewer->setHooks(m_hooks);
     viewer->show();
     return QTest::qWaitForWindowExposed(viewer) ? viewer : nullptr;
 }

@@ -72,6 +72,8 @@ private:
     QString m_clip;
     QList<Report> m_reports;
     QStringList m_questions;
+    // What each job is given to ask and report through.
+    Transcoder::Dialogs m_dialogs;
     bool m_answer = true;
 };
 
@@ -88,13 +90,13 @@ void TestTranscoder::initTestCase()
 
 void TestTranscoder::init()
 {
-    Transcoder::setFailureReport([this](const QString &title, const QString &text) {
+    m_dialogs.failure = [this](const QString &title, const QString &text) {
         m_reports.append({title, text});
-    });
-    Transcoder::setOverwriteQuestion([this](const QString &file) {
+    };
+    m_dialogs.overwrite = [this](const QString &file) {
         m_questions << file;
         return m_answer;
-    });
+    };
     m_reports.clear();
     m_questions.clear();
     m_answer = true;
@@ -110,7 +112,8 @@ void TestTranscoder::cleanup()
 bool TestTranscoder::runJob(const QString &source, const QString &destination, qint64 start,
                             qint64 end, QString *input)
 {
-    QPointer<Transcoder> job = new Transcoder(source, destination, start, end, QPoint(200, 200));
+    QPointer<Transcoder> job
+        = new Transcoder(source, destination, start, end, QPoint(200, 200), nullptr, m_dialogs);
     if (input)
         *input = job->inputPath();
     return QTest::qWaitFor([&job] { return job.isNull(); }, 60000);
@@ -344,12 +347,11 @@ void TestTranscoder::existingAppendedNameIsAsked()
     QCOMPARE(m_questions.size(), 1);
 }
 
-// Until a caller sets them, the job asks no one: a name that exists is kept
+// Without dialogs given, the job asks no one: a name that exists is kept
 // and a failure is only logged.
 void TestTranscoder::withoutHooksNoOneIsAsked()
 {
-    Transcoder::setOverwriteQuestion({});
-    Transcoder::setFailureReport({});
+    m_dialogs = {};
     const QString source = path("unasked.mp4");
     QFile::remove(source);
     QVERIFY(QFile::copy(m_clip, source));
@@ -399,7 +401,8 @@ void TestTranscoder::overlayFollowsTheJob()
     QFile::remove(source);
     QVERIFY(QFile::copy(m_clip, source));
     const QPoint centre(300, 240);
-    QPointer<Transcoder> job = new Transcoder(source, path("followed-cut"), 1000, 6000, centre);
+    QPointer<Transcoder> job
+        = new Transcoder(source, path("followed-cut"), 1000, 6000, centre, nullptr, m_dialogs);
     QSignalSpy progress(job.data(), &Transcoder::progressChanged);
     QPointer<WaitSaved> overlay = WaitSaved::follow(job);
     QVERIFY(overlay);
@@ -422,7 +425,8 @@ void TestTranscoder::overlayFollowsTheJob()
     m_answer = false;
     QFile existing(path("followed-cut.mp4"));
     QVERIFY(existing.exists());
-    QPointer<Transcoder> refused = new Transcoder(source, path("followed-cut"), 1000, 6000, centre);
+    QPointer<Transcoder> refused
+        = new Transcoder(source, path("followed-cut"), 1000, 6000, centre, nullptr, m_dialogs);
     QVERIFY(!refused->isRunning());
     QVERIFY(!WaitSaved::follow(refused));
     QTRY_VERIFY(refused.isNull());
