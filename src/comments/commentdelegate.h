@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comments/commentitem.h"
+#include "comments/roundedmasktable.h"
 
 #include <QCache>
 #include <QDateTime>
@@ -159,6 +160,8 @@ private:
     bool linkHovered = false;
     // Player widgets by row key; children of the view's viewport.
     mutable QHash<QString, QWidget *> players;
+    // The rounded masks of the video players, shared by them.
+    std::shared_ptr<RoundedMaskTable> videoMasks = std::make_shared<RoundedMaskTable>();
     // Started by paints; runs preparePlayers once they are done.
     mutable QTimer prepareTimer;
     // The scroll position, viewport size and row count at which

@@ -101,6 +101,7 @@ void CommentItemCacheDelegate::placeVideoPlayer(const RowPaint &p, const QRect &
         label = new CommentVideoLabel(file->fileUrl(), comment ? qint64(comment->idUser()) : -1,
                                       comment ? comment->dtaCreate() : QDateTime(),
                                       p.view->viewport());
+        label->setMaskTable(videoMasks);
         label->setRoundedCorners(corners);
         const QSize size = media.size();
         const qreal dpr = p.dpr;

@@ -1,19 +1,17 @@
 #include "commentvideolabel.h"
 
+#include "comments/roundedmasktable.h"
 #include "gallery/displayvideo.h"
 #include "gallery/videoplayercontrols.h"
 #include "inlinevideo.h"
 #include "platform/media/mediaplayer.h"
 #include "widgets/uimetrics.h"
 
-#include <QBitmap>
-#include <QCache>
 #include <QDebug>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 CommentVideoLabel::CommentVideoLabel(const QString &fileUrl, qint64 authorId,
                                      const QDateTime &created, QWidget *parent)
@@ -157,58 +155,14 @@ QRect CommentVideoLabel::badgeRect(const QRect &label) const
     return QRect(QPoint(label.left() + 8, int(label.top() + size.height() * 0.5)), size);
 }
 
-namespace {
-
-// The mask of a label of that size and corners, drawn at a 1.5 pixel inset
-// so that the antialiased edge falls inside.
-QRegion roundedMask(const QSize &size, int corners)
-{
-    const qreal radius = scaledPx(1) + scaledPx(3) + 0.5;
-    const auto corner = [corners, radius](int flag) {
-        return corners & flag ? radius : 0.0;
-    };
-    const qreal left = 1.5;
-    const qreal top = 1.5;
-    const qreal right = left + (size.width() - 3);
-    const qreal bottom = top + (size.height() - 3);
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    path.moveTo(left + corner(1), top);
-    path.lineTo(right - corner(2), top);
-    path.quadTo(right, top, right, top + corner(2));
-    path.lineTo(right, bottom - corner(8));
-    path.quadTo(right, bottom, right - corner(8), bottom);
-    path.lineTo(left + corner(4), bottom);
-    path.quadTo(left, bottom, left, bottom - corner(4));
-    path.lineTo(left, top + corner(1));
-    path.quadTo(left, top, left + corner(1), top);
-    QPixmap canvas(size);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(Qt::black);
-        painter.drawPath(path);
-    }
-    return QRegion(QBitmap::fromImage(canvas.toImage(), Qt::MonoOnly));
-}
-
-} // namespace
-
-// Labels of one size and corners share their mask: the video rows of a
-// thread mostly have a few sizes.
 void CommentVideoLabel::updateMask()
 {
     const QRect r = rect();
     if (r == m_maskRect || m_roundedCorners == 0)
         return;
     m_maskRect = r;
-    static QCache<QString, QRegion> masks(32);
-    const QString key
-        = QStringLiteral("%1x%2/%3").arg(r.width()).arg(r.height()).arg(m_roundedCorners);
-    if (!masks.contains(key))
-        masks.insert(key, new QRegion(roundedMask(r.size(), m_roundedCorners)));
-    setMask(*masks.object(key));
+    setMask(m_masks ? m_masks->mask(r.size(), m_roundedCorners)
+                    : RoundedMaskTable::build(r.size(), m_roundedCorners));
 }
 
 void CommentVideoLabel::paintEvent(QPaintEvent *)

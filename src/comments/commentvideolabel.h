@@ -6,9 +6,12 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class DisplayVideo;
 class InlineVideo;
 class QLabel;
+class RoundedMaskTable;
 
 // A video of the comment list: its thumbnail with rounded corners, a play
 // icon and, while the mouse is over it before the first play, a badge with
@@ -31,6 +34,9 @@ public:
     // Corners of the mask: 1 top-left, 2 top-right, 4 bottom-left, 8
     // bottom-right; 0 keeps no mask. The next paint builds it anew.
     void setRoundedCorners(int corners);
+    // Where the masks come from: shared by the labels of one list; without
+    // one each label draws its own.
+    void setMaskTable(std::shared_ptr<RoundedMaskTable> masks) { m_masks = std::move(masks); }
     void setPlayIconSize(int size);
 
     InlineVideo *video() const { return m_video; }
@@ -72,4 +78,5 @@ private:
     QString m_fileName;
     QRect m_maskRect;
     int m_roundedCorners = 0;
+    std::shared_ptr<RoundedMaskTable> m_masks;
 };

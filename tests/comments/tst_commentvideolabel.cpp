@@ -4,6 +4,7 @@
 #include "comments/commentplayer.h"
 #include "comments/commentvideolabel.h"
 #include "comments/inlinevideo.h"
+#include "comments/roundedmasktable.h"
 #include "gallery/displayvideo.h"
 #include "gallery/videoplayercontrols.h"
 #include "platform/media/mediarenderer.h"
@@ -285,6 +286,8 @@ void TestCommentVideoLabel::masksFollowSizeAndCorners()
     };
     const Case cases[] = {{400, 15, 0},   {300, 15, 0}, {400, 3, 300}, {300, 3, 0},
                           {400, 15, 320}, {400, 15, 0}, {240, 3, 0}};
+    // The labels share their masks, as the rows of one list do.
+    const auto masks = std::make_shared<RoundedMaskTable>();
     for (const Case &c : cases) {
         const QString which = QStringLiteral("%1 px, corners %2, resized to %3")
                                   .arg(c.width)
@@ -292,6 +295,7 @@ void TestCommentVideoLabel::masksFollowSizeAndCorners()
                                   .arg(c.resizedTo);
         Shown shown(c.width);
         CommentVideoLabel *label = shown.label;
+        label->setMaskTable(masks);
         label->setRoundedCorners(c.corners);
         if (c.resizedTo)
             label->resize(c.resizedTo, c.resizedTo * 3 / 4);
