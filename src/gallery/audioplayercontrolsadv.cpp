@@ -13,28 +13,11 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-namespace {
-
-AudioPlayerControlsAdv::UrlOpener &urlOpener()
-{
-    static AudioPlayerControlsAdv::UrlOpener opener = [](const QUrl &url) {
-        return openInDesktop(url);
-    };
-    return opener;
-}
-
-} // namespace
-
 void AudioWaveLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
         emit audioFormClicked(qRound(event->localPos().x()));
     QLabel::mouseReleaseEvent(event);
-}
-
-void AudioPlayerControlsAdv::setUrlOpener(UrlOpener opener)
-{
-    urlOpener() = std::move(opener);
 }
 
 AudioPlayerControlsAdv::AudioPlayerControlsAdv(const QColor &foreground, const QColor &background,
@@ -48,6 +31,7 @@ AudioPlayerControlsAdv::AudioPlayerControlsAdv(const QColor &foreground, const Q
     , m_backgroundColor(background)
     , m_waveLabel(new AudioWaveLabel)
     , m_download(new QAction(tr("Download"), this))
+    , m_urlOpener(openInDesktop)
 {
     m_rightWidget->setObjectName(QStringLiteral("audioRightWidget"));
     m_rightWidget->setCursor(Qt::PointingHandCursor);
@@ -209,5 +193,5 @@ void AudioPlayerControlsAdv::download()
                    << scheme;
         return;
     }
-    urlOpener()(url);
+    m_urlOpener(url);
 }

@@ -36,7 +36,7 @@ class AudioPlayerControlsAdv : public PlayerControlsBase
 public:
     // Opens an address with the desktop; tests replace it.
     using UrlOpener = std::function<bool(const QUrl &url)>;
-    static void setUrlOpener(UrlOpener opener);
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
 
     AudioPlayerControlsAdv(const QColor &foreground, const QColor &background,
                            QWidget *parent = nullptr);
@@ -80,4 +80,5 @@ private:
     AudioWaveLabel *m_waveLabel;
     QAction *m_download;
     int m_played = 0;
+    UrlOpener m_urlOpener;
 };

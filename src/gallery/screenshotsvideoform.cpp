@@ -12,16 +12,16 @@
 #include "core/settings.h"
 #include "entities/company.h"
 #include "gallerybuttons.h"
-#include "recording/videothumbnailer.h"
+#include "gallerytilegrid.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/categorydialogconfirm.h"
 #include "widgets/clickablelabel.h"
-#include "widgets/comboboxwithnamemodel.h"
-#include "widgets/customqcombobox.h"
 #include "widgets/eventfilters.h"
 #include "widgets/uimetrics.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -38,29 +38,6 @@
 
 namespace {
 
-ScreenshotsVideoForm::UrlOpener &urlOpener()
-{
-    static ScreenshotsVideoForm::UrlOpener opener = [](const QUrl &url) {
-        return openInDesktop(url);
-    };
-    return opener;
-}
-
-QString buttonStyle(const QString &background, const QString &text, const QString &border,
-                    const QString &hover, const QString &disabled)
-{
-    return QStringLiteral("QPushButton { background-color: %1; color: %2; border-radius: %3px; "
-                          "border: %4; padding-top: %5px; padding-bottom: %5px; "
-                          "padding-left: 1px; padding-right: 1px; }\n"
-                          "QPushButton:hover { background-color: %6; }\n"
-                          "QPushButton:disabled { %7 }")
-        .arg(background, text)
-        .arg(scaledPx(3))
-        .arg(border)
-        .arg(scaledPx(8))
-        .arg(hover, disabled);
-}
-
 // How long one step of a fill may hold the window.
 constexpr int FillStepMs = 4;
 
@@ -71,18 +48,16 @@ bool isCtrlText(const QString &text)
 
 } // namespace
 
-void ScreenshotsVideoForm::setUrlOpener(UrlOpener opener)
-{
-    urlOpener() = std::move(opener);
-}
-
 ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
     : QWidget(parent)
     , m_playerSource(std::move(player))
-    , m_thumbSize(Globals::instance().settings()->screenshotThumbsSize())
-    , m_step(roundUpToEven(scaledPx(2)))
+    , m_urlOpener(openInDesktop)
+    , m_dragRunner([](QDrag *drag) { return drag->exec(Qt::CopyAction); })
+    , m_size(Globals::instance().settings()->screenshotThumbsSize(), roundUpToEven(scaledPx(2)))
 {
     m_thumbnails = new CacheThumbnails;
+    m_videoThumbs.setCache(m_thumbnails);
+    connect(&m_videoThumbs, &GalleryVideoThumbs::stored, this, &ScreenshotsVideoForm::onVideoThumb);
     connect(this, &ScreenshotsVideoForm::updateThumbsCache, m_thumbnails,
             &CacheThumbnails::updateThumbsCache);
     connect(m_thumbnails, &CacheThumbnails::updatedById, this, &ScreenshotsVideoForm::repaintById);
@@ -115,14 +90,14 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
         QStringLiteral(".ScreenshotsVideoForm{background: white; background-color: white;} "));
 
     const int autoShow = settings->galleryVisibleAfterScreenshot();
-    m_autoShowBox->setCurrentIndex(autoShow >= 1 && autoShow <= 4 ? autoShow : 1);
-    m_filterBox->setCurrentIndex(1);
-    connect(m_filterBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    autoShowBox()->setCurrentIndex(autoShow >= 1 && autoShow <= 4 ? autoShow : 1);
+    filterBox()->setCurrentIndex(1);
+    connect(filterBox(), QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ScreenshotsVideoForm::onFilterRow);
-    connect(m_autoShowBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+    connect(autoShowBox(), QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int row) {
                 if (row < 1 || row > 4) {
-                    m_autoShowBox->setCurrentIndex(1);
+                    autoShowBox()->setCurrentIndex(1);
                     return;
                 }
                 Settings *s = Globals::instance().settings();
@@ -141,16 +116,14 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
                 ctrlUp();
         });
     }
-    m_tileSize = QSize(m_thumbSize, m_thumbSize);
-    m_tileSizeAtCtrl = m_tileSize;
-    m_gridSize = m_tileSize + QSize(m_step, m_step);
-    m_list->setGridSize(m_gridSize);
+    m_grid->setCellSize(m_size.gridSize());
+    m_list->setGridSize(m_size.gridSize());
     m_list->setSpacing(0);
     connect(&Globals::instance(), &Globals::screenGalleryUpdate, this,
             &ScreenshotsVideoForm::updateGallery);
 
     const int h = scaledPx(42);
-    setMinimumHeight(m_gridSize.height() + m_sideMargins + h + 6);
+    setMinimumHeight(m_size.gridSize().height() + m_sideMargins + h + 6);
     m_buttonRowWidth = 5 * scaledPx(135) + 5 * 25 + m_sideMargins;
     setMinimumWidth(m_sideMargins + m_buttonRowWidth);
     m_buttonRow->setMaximumWidth(m_buttonRowWidth);
@@ -162,14 +135,8 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
 
 ScreenshotsVideoForm::~ScreenshotsVideoForm()
 {
-    // A thumbnailer's destructor stops its thread and waits for it.
-    const auto running = m_thumbnailers;
-    for (const QPointer<VideoThumbnailer> &thumbnailer : running) {
-        if (thumbnailer) {
-            thumbnailer->disconnect(this);
-            delete thumbnailer;
-        }
-    }
+    // The thumbnailers write into the cache until they are stopped.
+    m_videoThumbs.stop();
     delete m_thumbnails;
 }
 
@@ -207,13 +174,13 @@ void ScreenshotsVideoForm::buildLayout()
     listLayout->addWidget(m_list);
     column->addWidget(m_listArea, 0, Qt::AlignLeft);
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { m_visibleRows.clear(); });
+            [this] { m_grid->forgetShownRows(); });
     // With Ctrl held the wheel over the list resizes the tiles instead of
     // scrolling.
     for (QObject *watched : {static_cast<QObject *>(m_list->verticalScrollBar()),
                              static_cast<QObject *>(m_list->viewport())}) {
         watched->installEventFilter(new EventFilter(this, QEvent::Wheel, [this](QEvent *event) {
-            if (!m_ctrlHeld)
+            if (!m_size.isCtrlHeld())
                 return false;
             const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
             if (delta != 0)
@@ -223,75 +190,16 @@ void ScreenshotsVideoForm::buildLayout()
         }));
     }
 
-    m_buttonRow = new QWidget(this);
-    auto *rowColumn = new QVBoxLayout(m_buttonRow);
-    rowColumn->setContentsMargins(0, 0, 0, 0);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(25);
-    row->setContentsMargins(0, 0, 0, 0);
-    rowColumn->addLayout(row);
+    m_buttonRow = new GalleryButtonRow(this);
     column->addWidget(m_buttonRow, 0, Qt::AlignTop);
-
-    const int w = scaledPx(135);
-    const int h = scaledPx(42);
-    auto makeBox = [this, h](const QString &name, const QString &title, const QStringList &rows) {
-        auto *box = new CustomQComboBoxUp(m_buttonRow);
-        box->setObjectName(name);
-        auto *model = new ComboBoxWithNameModel(box);
-        model->setStringListWithName(rows, title);
-        box->setModel(model);
-        box->setFixedHeight(h);
-        return box;
-    };
-    m_autoShowBox = makeBox(QStringLiteral("openAfterCombobox"),
-                            tr("When to show this\nscreen automatically"),
-                            {tr("Never"), tr("Always"), tr("After screenshot"), tr("After video")});
-    m_filterBox = makeBox(QStringLiteral("viewCategory"), tr("Filter contents\nof this screen"),
-                          {tr("All"), tr("Only images"), tr("Only videos")});
-    auto makeButton = [this](const QString &name, const QString &text, const QString &style,
-                             const QSize &size) {
-        auto *button = new QPushButton(text, m_buttonRow);
-        button->setObjectName(name);
-        button->setStyleSheet(style);
-        button->setFixedSize(size);
-        return button;
-    };
-    const QString white = buttonStyle(
-        QStringLiteral("#ffffff"), QStringLiteral("black"), QStringLiteral("1px solid #d3d3d3"),
-        QStringLiteral("#d4d4d4"), QStringLiteral("background-color: #d4d4d4;"));
-    const QString red = buttonStyle(
-        QStringLiteral("#c44512"), QStringLiteral("white"), QStringLiteral("none"),
-        QStringLiteral("#d57b57"),
-        QStringLiteral("background-color: transparent; border: none; color: transparent;"));
-    const QString accent = QColor(0x74, 0x94, 0xc3).name(QColor::HexArgb);
-    const QString blue = buttonStyle(QStringLiteral("#2467C0"), QStringLiteral("white"),
-                                     QStringLiteral("solid transparent"), accent,
-                                     QStringLiteral("background-color: %1;").arg(accent));
-    m_selectButton = makeButton(QStringLiteral("buttonSelect"), tr("Select all"), white, {w, h});
-    m_deselectButton
-        = makeButton(QStringLiteral("buttonDeselect"), tr("Deselect All"), white, {w, h});
-    m_deleteButton = makeButton(QStringLiteral("buttonDelete"), tr("Delete selected"), red, {w, h});
-    m_browserButton = makeButton(QStringLiteral("buttonOpenBrowser"), tr("Open in browser"), blue,
-                                 {w + scaledPx(15), h});
-    for (QWidget *widget :
-         {static_cast<QWidget *>(m_autoShowBox), static_cast<QWidget *>(m_filterBox),
-          static_cast<QWidget *>(m_selectButton), static_cast<QWidget *>(m_deselectButton),
-          static_cast<QWidget *>(m_deleteButton)})
-        row->addWidget(widget);
-    row->addSpacerItem(new QSpacerItem(25, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    row->addWidget(m_browserButton);
-    // The window's own way out, also where no window manager draws a frame.
-    m_closeButton
-        = makeButton(QStringLiteral("buttonClose"), tr("Close"), white, {scaledPx(80), h});
-    row->addWidget(m_closeButton);
-    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::hide);
-    m_deleteButton->setEnabled(false);
-    connect(m_browserButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::openInBrowser);
-    connect(m_deleteButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::confirmDelete);
-    connect(m_selectButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::selectAll);
-    connect(m_deselectButton, &QPushButton::clicked, this, &ScreenshotsVideoForm::deselectAll);
+    m_grid = std::make_unique<GalleryTileGrid>(m_list, [this] { return makeTile(); });
+    connect(closeButton(), &QPushButton::clicked, this, &QWidget::hide);
+    connect(browserButton(), &QPushButton::clicked, this, &ScreenshotsVideoForm::openInBrowser);
+    connect(deleteButton(), &QPushButton::clicked, this, &ScreenshotsVideoForm::confirmDelete);
+    connect(selectButton(), &QPushButton::clicked, this, &ScreenshotsVideoForm::selectAll);
+    connect(deselectButton(), &QPushButton::clicked, this, &ScreenshotsVideoForm::deselectAll);
     Company *company = Globals::instance().currentCompany();
-    m_browserButton->setEnabled(
+    browserButton()->setEnabled(
         browserUrl(Service::webBaseUrl(), company ? company->uid() : QString()).isValid());
 }
 
@@ -299,12 +207,7 @@ void ScreenshotsVideoForm::buildLayout()
 
 QList<ImageButtonBig *> ScreenshotsVideoForm::tiles() const
 {
-    QList<ImageButtonBig *> all;
-    for (int row = 0; row < m_list->count(); ++row) {
-        if (auto *tile = qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row))))
-            all.append(tile);
-    }
-    return all;
+    return m_grid->tiles();
 }
 
 int ScreenshotsVideoForm::visibleTileCount() const
@@ -315,69 +218,14 @@ int ScreenshotsVideoForm::visibleTileCount() const
     return count;
 }
 
-void ScreenshotsVideoForm::setTileHidden(ImageButtonBig *tile, bool hidden)
-{
-    // The list lays all its rows out again after every change of a row's
-    // hidden state, also one to the state it has.
-    QListWidgetItem *item = m_tileItems.value(tile);
-    if (item && item->isHidden() != hidden)
-        item->setHidden(hidden);
-    tile->setHidden(hidden);
-    if (!hidden)
-        tile->update();
-}
-
 void ScreenshotsVideoForm::createButton()
 {
-    createTiles(m_slotCount);
-}
-
-void ScreenshotsVideoForm::addRows(int count)
-{
-    const int rows = m_list->count();
-    if (rows >= count)
-        return;
-    // The rows go in as one insertion, not one per tile: the list lays its
-    // rows out again on each. A row without its size, or uniform item sizes
-    // while the rows go in, leave the list without a place for any row: it
-    // hides every tile until a later layout shows them all again, one at a
-    // time.
-    m_list->setUniformItemSizes(false);
-    m_list->model()->insertRows(rows, count - rows);
-    for (int row = rows; row < count; ++row)
-        m_list->item(row)->setSizeHint(m_gridSize);
-    m_list->setUniformItemSizes(true);
-}
-
-void ScreenshotsVideoForm::createTiles(int count)
-{
-    addRows(count);
-    // Tiles are made in row order; a fill in steps may leave the last rows
-    // without one for a while.
-    for (int row = m_tileItems.size(); row < count; ++row)
-        placeTile(m_list->item(row),
-                  m_spareTiles.isEmpty() ? makeTile() : m_spareTiles.takeFirst());
-}
-
-bool ScreenshotsVideoForm::makeSpareTiles(int needed, const QElapsedTimer &clock)
-{
-    if (m_spareTiles.size() >= needed)
-        return true;
-    do
-        m_spareTiles.append(makeTile());
-    while (m_spareTiles.size() < needed && !clock.hasExpired(FillStepMs));
-    return m_spareTiles.size() >= needed;
-}
-
-void ScreenshotsVideoForm::placeSpareTiles()
-{
-    while (!m_spareTiles.isEmpty() && m_tileItems.size() < m_list->count())
-        placeTile(m_list->item(m_tileItems.size()), m_spareTiles.takeFirst());
+    m_grid->createTiles(m_slotCount);
 }
 
 ImageButtonBig *ScreenshotsVideoForm::tileAt(int row) const
 {
-    return qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row)));
+    return m_grid->tileAt(row);
 }
 
 ImageButtonBig *ScreenshotsVideoForm::makeTile()
@@ -385,16 +233,17 @@ ImageButtonBig *ScreenshotsVideoForm::makeTile()
     // Made in the list's viewport, where the list puts it: moved there
     // from another parent, the tile and its check mark are styled again.
     auto *tile = new ImageButtonBig(m_list->viewport());
-    tile->setFixedSize(m_tileSize);
+    const QSize size = m_size.tileSize();
+    tile->setFixedSize(size);
     tile->setCursor(Qt::PointingHandCursor);
     tile->setFocusPolicy(Qt::NoFocus);
     tile->setScaledContents(true);
     tile->setType(3);
     ClickableLabel *check = tile->checkLabel();
-    check->move(m_tileSize.width() - scaledPx(7) - check->width(), scaledPx(7));
+    check->move(size.width() - scaledPx(7) - check->width(), scaledPx(7));
     tile->installEventFilter(
         new MouseEventFilter(tile, QEvent::MouseButtonPress, [this, tile](QMouseEvent *event) {
-            if (!event || !m_deleteButton->isEnabled())
+            if (!event || !deleteButton()->isEnabled())
                 return false;
             tile->setSelected(!tile->isSelected());
             onTileSelected(tile->isSelected());
@@ -404,39 +253,17 @@ ImageButtonBig *ScreenshotsVideoForm::makeTile()
     connect(tile, &ImageButtonBig::clicked, this, [this, tile] { openItem(tile); });
     connect(tile, &ImageButtonBig::dragAndDrop, this, [this, tile] { dragItem(tile); });
     connect(tile, &ImageButtonBig::hideButton, this,
-            [this, tile](bool hidden) { setTileHidden(tile, hidden); });
+            [this, tile](bool hidden) { m_grid->setTileHidden(tile, hidden); });
     // Styled now, while it is hidden and in no row.
     tile->ensurePolished();
     return tile;
-}
-
-void ScreenshotsVideoForm::placeTile(QListWidgetItem *item, ImageButtonBig *tile)
-{
-    item->setSizeHint(m_gridSize);
-    m_list->setItemWidget(item, tile);
-    m_tileItems.insert(tile, item);
-    tile->show();
-}
-
-void ScreenshotsVideoForm::resetFrom(int position)
-{
-    const QList<ImageButtonBig *> all = tiles();
-    for (int i = all.size() - 1; i >= position; --i) {
-        if (!all[i]->isHidden())
-            all[i]->reset();
-        setTileHidden(all[i], true);
-    }
 }
 
 // Selection.
 
 void ScreenshotsVideoForm::setSelectionMode(bool on)
 {
-    m_autoShowBox->setVisible(!on);
-    m_filterBox->setVisible(!on);
-    m_selectButton->setVisible(on);
-    m_deselectButton->setVisible(on);
-    m_deleteButton->setEnabled(on);
+    m_buttonRow->setSelectionMode(on);
 }
 
 void ScreenshotsVideoForm::onTileSelected(bool selected)
@@ -543,7 +370,7 @@ void ScreenshotsVideoForm::openInBrowser()
 {
     Company *company = Globals::instance().currentCompany();
     const QUrl url = browserUrl(Service::webBaseUrl(), company ? company->uid() : QString());
-    const bool opened = url.isValid() && urlOpener()(url);
+    const bool opened = url.isValid() && m_urlOpener(url);
     qDebug().nospace() << "openBrowser " << url.toString() << " isUrlCorrect?"
                        << (url.isValid() ? "true" : "false") << " isOpen? "
                        << (opened ? "true" : "false");
@@ -553,23 +380,16 @@ void ScreenshotsVideoForm::openInBrowser()
 
 void ScreenshotsVideoForm::ctrlDown(bool fromWindow)
 {
-    if (m_ctrlHeld)
-        return;
-    m_ctrlHeld = true;
-    if (fromWindow)
-        m_tileSizeAtCtrl = m_tileSize;
+    m_size.ctrlDown(fromWindow);
 }
 
 void ScreenshotsVideoForm::ctrlUp()
 {
-    if (!m_ctrlHeld)
+    bool dropRendered = false;
+    if (!m_size.ctrlUp(&dropRendered))
         return;
-    m_ctrlHeld = false;
-    if (!m_sizeChanged)
-        return;
-    m_sizeChanged = false;
     m_slotCount = 0;
-    if (m_tileSize != m_tileSizeAtCtrl && m_tileSize.width() <= 180)
+    if (dropRendered)
         CacheThumbnails::clearPixmaps();
     updateFromServer();
 }
@@ -595,45 +415,26 @@ void ScreenshotsVideoForm::keyReleaseEvent(QKeyEvent *event)
 
 void ScreenshotsVideoForm::wheelEvent(QWheelEvent *event)
 {
-    if (m_ctrlHeld && event->angleDelta().y() != 0)
+    if (m_size.isCtrlHeld() && event->angleDelta().y() != 0)
         emit changeSize(event->angleDelta().y() > 0);
     QWidget::wheelEvent(event);
 }
 
 void ScreenshotsVideoForm::stepTileSize(bool upSize)
 {
-    if ((!upSize && m_thumbSize <= scaledPx(80)) || visibleTileCount() == 0)
+    if (visibleTileCount() == 0 || !m_size.step(upSize))
         return;
-    int step = m_step;
-    if (m_thumbSize > scaledPx(300))
-        step = 4 * m_step;
-    else if (m_thumbSize > scaledPx(100))
-        step = 2 * m_step;
-    m_thumbSize += upSize ? step : -step;
     m_list->setUpdatesEnabled(false);
     Settings *settings = Globals::instance().settings();
-    settings->setScreenshotThumbsSize(m_thumbSize);
+    settings->setScreenshotThumbsSize(m_size.side());
     settings->save();
-    m_tileSize = QSize(m_thumbSize, m_thumbSize);
     deselectAll();
-    m_gridSize = m_tileSize + QSize(m_step, m_step);
-    m_list->setGridSize(m_gridSize);
+    const QSize cell = m_size.gridSize();
+    m_list->setGridSize(cell);
     m_list->setSpacing(0);
-    m_list->setUniformItemSizes(false);
-    for (int row = 0; row < m_list->count(); ++row) {
-        QListWidgetItem *item = m_list->item(row);
-        if (auto *tile = qobject_cast<ImageButtonBig *>(m_list->itemWidget(item))) {
-            tile->setFixedSize(m_tileSize);
-            ClickableLabel *check = tile->checkLabel();
-            check->move(m_tileSize.width() - scaledPx(7) - check->width(), scaledPx(7));
-            tile->update();
-        }
-        item->setSizeHint(m_gridSize);
-    }
-    m_list->setUniformItemSizes(true);
-    setMinimumHeight(m_sideMargins + m_gridSize.height() + scaledPx(42) + 6);
+    m_grid->resizeTiles(m_size.tileSize(), cell);
+    setMinimumHeight(m_sideMargins + cell.height() + scaledPx(42) + 6);
     m_list->updateGeometry();
-    m_sizeChanged = true;
     m_list->setUpdatesEnabled(true);
 }
 
@@ -643,9 +444,9 @@ void ScreenshotsVideoForm::resizeEvent(QResizeEvent *event)
 {
     m_resizeTimer.start();
     QWidget::resizeEvent(event);
-    m_visibleRows.clear();
+    m_grid->forgetShownRows();
     const int available = width() - m_sideMargins;
-    if (qMax(m_buttonRowWidth, available) / m_gridSize.width() > 0)
+    if (qMax(m_buttonRowWidth, available) / m_size.gridSize().width() > 0)
         m_listArea->setFixedWidth(available);
     m_buttonRow->setFixedWidth(qMax(m_listArea->width(), m_buttonRowWidth));
     m_list->doItemsLayout();
@@ -662,8 +463,8 @@ void ScreenshotsVideoForm::updateAfterResize()
 void ScreenshotsVideoForm::recalculateSlots()
 {
     const int available = width() - m_sideMargins;
-    const int columns = qMax(m_buttonRowWidth, available) / m_gridSize.width();
-    const int rows = m_listArea->height() / m_gridSize.height();
+    const int columns = qMax(m_buttonRowWidth, available) / m_size.gridSize().width();
+    const int rows = m_listArea->height() / m_size.gridSize().height();
     const int visible = visibleTileCount();
     if (columns > 0)
         m_listArea->setFixedWidth(available);
@@ -682,7 +483,7 @@ void ScreenshotsVideoForm::recalculateSlots()
 
 void ScreenshotsVideoForm::showEvent(QShowEvent *event)
 {
-    m_ctrlHeld = false;
+    m_size.forgetCtrl();
     QRect target = m_storedGeometry;
     if (!target.isValid()) {
         if (QWidget *main = Globals::instance().mainWindow())
@@ -712,7 +513,7 @@ void ScreenshotsVideoForm::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_busy = false;
     deselectAll();
-    m_ctrlHeld = false;
+    m_size.forgetCtrl();
 }
 
 void ScreenshotsVideoForm::hideAndClear()
@@ -726,10 +527,9 @@ void ScreenshotsVideoForm::hideAndClear()
     ++m_fillSerial;
     m_resizeTimer.stop();
     m_pendingCategory = -1;
-    m_videoQueue.clear();
+    m_videoThumbs.clearQueue();
     m_items.clear();
-    m_tileItems.clear();
-    m_list->clear();
+    m_grid->clear();
 }
 
 // Busy state and refresh requests.
@@ -793,7 +593,7 @@ int ScreenshotsVideoForm::categoryOfRow(int row) const
 void ScreenshotsVideoForm::onFilterRow(int row)
 {
     if (row < 1 || row > 4) {
-        m_filterBox->setCurrentIndex(1);
+        filterBox()->setCurrentIndex(1);
         return;
     }
     if (m_busy) {
@@ -906,7 +706,7 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
     if (view != 1)
         m_videos = videos;
     m_slotCount = m_items.size();
-    m_videoQueue.clear();
+    m_videoThumbs.clearQueue();
     fillSteps(0, view, ++m_fillSerial);
 }
 
@@ -921,16 +721,16 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
     const QString token = Globals::instance().options()->accessToken();
     const int count = m_items.size();
     // All rows at once (one layout), the tiles one by one.
-    addRows(count);
+    m_grid->addRows(count);
     int next = first;
     while (next < count && (next == first || !clock.hasExpired(FillStepMs))) {
-        if (next >= m_tileItems.size()) {
+        if (next >= m_grid->placedCount()) {
             // The tiles for the rows past the last one are made apart and
             // put in their rows at once: the list lays all its rows out
             // again, and repaints them, for each tile it takes.
-            if (!makeSpareTiles(count - m_tileItems.size(), clock))
+            if (!m_grid->makeSpareTiles(count - m_grid->placedCount(), clock, FillStepMs))
                 break;
-            placeSpareTiles();
+            m_grid->placeSpareTiles();
         }
         if (ImageButtonBig *tile = tileAt(next))
             fillTile(tile, next, view, token);
@@ -948,8 +748,8 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
 
 void ScreenshotsVideoForm::finishFill(int view)
 {
-    resetFrom(m_items.size());
-    if (view == 3 && m_runningThumbnailers == 0)
+    m_grid->resetFrom(m_items.size());
+    if (view == 3 && m_videoThumbs.running() == 0)
         startNextVideoThumb();
     if (m_thumbnails)
         QMetaObject::invokeMethod(m_thumbnails, &CacheThumbnails::start, Qt::QueuedConnection);
@@ -968,7 +768,7 @@ void ScreenshotsVideoForm::fillTile(ImageButtonBig *tile, int index, int view, c
         // after the other.
         if (!CacheThumbnails::contains(item.path)) {
             if (view == 3)
-                m_videoQueue.insert(item.path, index);
+                m_videoThumbs.enqueue(item.path, index);
             else
                 requestVideoThumb(item.path, index);
         }
@@ -982,51 +782,14 @@ void ScreenshotsVideoForm::fillTile(ImageButtonBig *tile, int index, int view, c
         if (m_thumbnails && !m_thumbnails->isCachedOrQueued(item.id, address))
             m_thumbnails->requestDownload(item.id, address, item.created);
     }
-    setTileHidden(tile, false);
+    m_grid->setTileHidden(tile, false);
 }
 
 // Thumbnails of recordings.
 
 void ScreenshotsVideoForm::requestVideoThumb(const QString &path, int index)
 {
-    if (m_runningThumbnailers >= MaxThumbnailers) {
-        m_videoQueue.insert(path, index);
-        return;
-    }
-    startThumbnailer(path, index);
-}
-
-void ScreenshotsVideoForm::startThumbnailer(const QString &path, int index)
-{
-    auto *thumbnailer = new VideoThumbnailer;
-    m_thumbnailers.insert(path, thumbnailer);
-    ++m_runningThumbnailers;
-    QPointer<CacheThumbnails> cache = m_thumbnails;
-    QPointer<ScreenshotsVideoForm> form = this;
-    // The frame is stored on the thumbnailer's thread; the tile is told on
-    // this one, without the frame: a full-size frame freed here held the
-    // window for milliseconds.
-    connect(
-        thumbnailer, &VideoThumbnailer::thumbnailReady, thumbnailer,
-        [path, index, cache, form](const QImage &image, const QString &name, bool isGray) {
-            if (!isGray && cache)
-                cache->writeVideoThumbs(path, name, image);
-            if (!form)
-                return;
-            QMetaObject::invokeMethod(
-                form, [form, path, index] { form->onVideoThumb(path, index); },
-                Qt::QueuedConnection);
-        },
-        Qt::DirectConnection);
-    // Deleted once its thread has ended: deleting it before made this
-    // thread wait for the rest of the run on its low-priority thread.
-    connect(thumbnailer, &QThread::finished, thumbnailer, &QObject::deleteLater);
-    connect(thumbnailer, &QObject::destroyed, this, [this, path] {
-        m_thumbnailers.remove(path);
-        --m_runningThumbnailers;
-        startNextVideoThumb();
-    });
-    thumbnailer->requestThumbnail(path);
+    m_videoThumbs.request(path, index);
 }
 
 void ScreenshotsVideoForm::onVideoThumb(const QString &path, int index)
@@ -1038,26 +801,10 @@ void ScreenshotsVideoForm::onVideoThumb(const QString &path, int index)
 
 void ScreenshotsVideoForm::startNextVideoThumb()
 {
-    if (m_videoQueue.isEmpty() || m_runningThumbnailers >= MaxThumbnailers)
-        return;
-    const QString path = m_videoQueue.firstKey();
-    const int index = m_videoQueue.take(path);
-    startThumbnailer(path, index);
+    m_videoThumbs.startNext();
 }
 
 void ScreenshotsVideoForm::repaintById(const QString &id)
 {
-    if (m_visibleRows.isEmpty()) {
-        const QRect area = m_list->viewport()->contentsRect();
-        for (int row = 0; row < m_list->count(); ++row) {
-            QListWidgetItem *item = m_list->item(row);
-            if (!item->isHidden() && m_list->visualItemRect(item).intersects(area))
-                m_visibleRows.append(row);
-        }
-    }
-    for (int row : qAsConst(m_visibleRows)) {
-        auto *tile = qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row)));
-        if (tile && tile->isVisible() && tile->id() == id)
-            tile->update();
-    }
+    m_grid->repaintById(id);
 }

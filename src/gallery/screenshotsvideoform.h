@@ -2,28 +2,29 @@
 
 #include "api/drawimg.h"
 #include "cachethumbnails.h"
+#include "gallerybuttonrow.h"
 #include "galleryitems.h"
+#include "gallerytilesize.h"
+#include "galleryvideothumbs.h"
 #include "widgets/categorydialogconfirm.h"
 
-#include <QHash>
-#include <QMap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class DisplayImage;
+class GalleryTileGrid;
 class GetDrawImageAPI;
 class ImageButtonBig;
 class MediaPlayer;
 class QDrag;
 class QComboBox;
-class QElapsedTimer;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
-class VideoThumbnailer;
 
 // The gallery window: the user's screenshots on the service and the local
 // recordings as a grid of square tiles, newest first, with a filter, the
@@ -37,12 +38,12 @@ class ScreenshotsVideoForm : public QWidget
 public:
     // What the window asks of the desktop; tests replace them.
     using UrlOpener = std::function<bool(const QUrl &url)>;
-    static void setUrlOpener(UrlOpener opener);
+    void setUrlOpener(UrlOpener opener) { m_urlOpener = std::move(opener); }
     using DragRunner = std::function<Qt::DropAction(QDrag *drag)>;
-    static void setDragRunner(DragRunner runner);
+    void setDragRunner(DragRunner runner) { m_dragRunner = std::move(runner); }
 
     static constexpr int MaxEntries = 500;
-    static constexpr int MaxThumbnailers = 5;
+    static constexpr int MaxThumbnailers = GalleryVideoThumbs::MaxRunning;
     // How long a dragged screenshot's copy outlives the drag.
     static constexpr int DragCopyLifeMs = 2000;
 
@@ -59,7 +60,7 @@ public:
     int category() const { return m_category; }
     bool isBusy() const { return m_busy; }
     int selectedCount() const { return m_selectedCount; }
-    int thumbSize() const { return m_thumbSize; }
+    int thumbSize() const { return m_size.side(); }
     int slotCount() const { return m_slotCount; }
     int visibleTileCount() const;
     QList<ImageButtonBig *> tiles() const;
@@ -70,16 +71,16 @@ public:
     QStringList ids() const { return m_ids; }
     QStringList videos() const { return m_videos; }
     QListWidget *listWidget() const { return m_list; }
-    QComboBox *filterBox() const { return m_filterBox; }
-    QComboBox *autoShowBox() const { return m_autoShowBox; }
-    QPushButton *selectButton() const { return m_selectButton; }
-    QPushButton *deselectButton() const { return m_deselectButton; }
-    QPushButton *deleteButton() const { return m_deleteButton; }
-    QPushButton *browserButton() const { return m_browserButton; }
-    QPushButton *closeButton() const { return m_closeButton; }
+    QComboBox *filterBox() const { return m_buttonRow->filterBox(); }
+    QComboBox *autoShowBox() const { return m_buttonRow->autoShowBox(); }
+    QPushButton *selectButton() const { return m_buttonRow->selectButton(); }
+    QPushButton *deselectButton() const { return m_buttonRow->deselectButton(); }
+    QPushButton *deleteButton() const { return m_buttonRow->deleteButton(); }
+    QPushButton *browserButton() const { return m_buttonRow->browserButton(); }
+    QPushButton *closeButton() const { return m_buttonRow->closeButton(); }
     CategoryDialogConfirm *confirmation() const { return m_confirmation; }
-    int runningThumbnailers() const { return m_runningThumbnailers; }
-    QStringList queuedThumbnails() const { return m_videoQueue.keys(); }
+    int runningThumbnailers() const { return m_videoThumbs.running(); }
+    QStringList queuedThumbnails() const { return m_videoThumbs.queued(); }
     CacheThumbnails *thumbnails() const { return m_thumbnails; }
     // The company screenshots page; invalid without host or company.
     static QUrl browserUrl(const QString &webBase, const QString &companyUid);
@@ -134,20 +135,12 @@ private:
     // goes on at the next turn of the event loop until all are filled.
     void fillSteps(int first, int view, int serial);
     void finishFill(int view);
-    void addRows(int count);
-    void createTiles(int count);
     ImageButtonBig *tileAt(int row) const;
     void fillTile(ImageButtonBig *tile, int index, int view, const QString &token);
-    // A tile is made (in the list's viewport, styled, hidden) and then put
-    // in its row.
+    // A tile is made in the list's viewport, styled and hidden, for the grid
+    // to put in its row.
     ImageButtonBig *makeTile();
-    void placeTile(QListWidgetItem *item, ImageButtonBig *tile);
-    // Makes tiles kept apart, at least one and then for the rest of a fill
-    // step, until there are needed of them; whether there are.
-    bool makeSpareTiles(int needed, const QElapsedTimer &clock);
-    void placeSpareTiles();
     void requestVideoThumb(const QString &path, int index);
-    void startThumbnailer(const QString &path, int index);
     void onVideoThumb(const QString &path, int index);
     void startNextVideoThumb();
     void repaintById(const QString &id);
@@ -161,8 +154,6 @@ private:
     void openRecording(const QString &path);
     void dragItem(ImageButtonBig *tile);
     void runDrag(const QUrl &url, ImageButtonBig *tile, std::function<void()> afterDrag = {});
-    void setTileHidden(ImageButtonBig *tile, bool hidden);
-    void resetFrom(int position);
 
     int m_category = 3;
     int m_pendingCategory = -1;
@@ -171,15 +162,11 @@ private:
     QTimer m_resizeTimer;
     int m_selectedCount = 0;
     PlayerSource m_playerSource;
-    int m_thumbSize;
-    QSize m_tileSize;
-    QSize m_gridSize;
-    int m_step;
+    UrlOpener m_urlOpener;
+    DragRunner m_dragRunner;
+    GalleryTileSize m_size;
     int m_slotCount = 0;
     QRect m_storedGeometry;
-    bool m_ctrlHeld = false;
-    bool m_sizeChanged = false;
-    QSize m_tileSizeAtCtrl;
     int m_sideMargins = 18;
     int m_buttonRowWidth = 0;
     bool m_reloadAfterResize = false;
@@ -188,8 +175,6 @@ private:
     int m_fillSerial = 0;
     QTimer m_fillTimer;
     std::function<void()> m_nextFillStep;
-    QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
-    QList<ImageButtonBig *> m_spareTiles;
 
     int m_openSerial = 0;
     int m_stepSerial = 0;
@@ -198,20 +183,11 @@ private:
     QList<GalleryItems::Item> m_items;
     QStringList m_ids;
     QStringList m_videos;
-    QMap<QString, int> m_videoQueue;
-    int m_runningThumbnailers = 0;
-    QHash<QString, QPointer<VideoThumbnailer>> m_thumbnailers;
-    QList<int> m_visibleRows;
+    GalleryVideoThumbs m_videoThumbs;
 
     QListWidget *m_list = nullptr;
     QWidget *m_listArea = nullptr;
-    QWidget *m_buttonRow = nullptr;
-    QComboBox *m_autoShowBox = nullptr;
-    QComboBox *m_filterBox = nullptr;
-    QPushButton *m_selectButton = nullptr;
-    QPushButton *m_deselectButton = nullptr;
-    QPushButton *m_deleteButton = nullptr;
-    QPushButton *m_browserButton = nullptr;
-    QPushButton *m_closeButton = nullptr;
+    GalleryButtonRow *m_buttonRow = nullptr;
+    std::unique_ptr<GalleryTileGrid> m_grid;
     QPointer<CategoryDialogConfirm> m_confirmation;
 };

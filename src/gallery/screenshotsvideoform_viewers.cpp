@@ -30,14 +30,6 @@
 
 namespace {
 
-ScreenshotsVideoForm::DragRunner &dragRunner()
-{
-    static ScreenshotsVideoForm::DragRunner runner = [](QDrag *drag) {
-        return drag->exec(Qt::CopyAction);
-    };
-    return runner;
-}
-
 // Copies source into the already created target; a failure leaves no
 // partial file behind.
 bool copyBytes(const QString &source, const QString &target)
@@ -63,11 +55,6 @@ bool copyBytes(const QString &source, const QString &target)
 }
 
 } // namespace
-
-void ScreenshotsVideoForm::setDragRunner(DragRunner runner)
-{
-    dragRunner() = std::move(runner);
-}
 
 const GalleryItems::Item *ScreenshotsVideoForm::itemOf(const ImageButtonBig *tile) const
 {
@@ -257,7 +244,7 @@ void ScreenshotsVideoForm::runDrag(const QUrl &url, ImageButtonBig *tile,
     if (afterDrag)
         connect(drag, &QObject::destroyed, this, [afterDrag] { afterDrag(); });
     QPointer<QDrag> guard(drag);
-    dragRunner()(drag);
+    m_dragRunner(drag);
     if (guard)
         guard->deleteLater();
 }

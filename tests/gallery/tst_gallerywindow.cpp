@@ -6,7 +6,10 @@
 #include "gallery/screenshotsvideoform.h"
 
 #include "core/globals.h"
+#include "core/options.h"
 #include "core/settings.h"
+#include "entities/entitycollection.h"
+#include "entities/user.h"
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
@@ -17,6 +20,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -67,6 +71,7 @@ private slots:
     void cleanup();
     void closesThroughTheWindow_data();
     void closesThroughTheWindow();
+    void opensTheCompanyPageInTheBrowser();
     void failedThumbnailIsMarked();
 
 private:
@@ -138,6 +143,34 @@ void TestGalleryWindow::closesThroughTheWindow()
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
     }
     QTRY_VERIFY(form.isHidden());
+}
+
+// "Open in browser" clicked on the shown window hands the company's
+// screenshots page to this window's opener.
+void TestGalleryWindow::opensTheCompanyPageInTheBrowser()
+{
+    Globals &globals = Globals::instance();
+    globals.companies()->setFromJsonArray(
+        QJsonDocument::fromJson(R"([{"id": 31, "uid": "harbour-uid"}])").array());
+    globals.options()->currentUser().fromJson({{"id_company", 31}});
+
+    ScreenshotsVideoForm form;
+    QList<QUrl> opened;
+    form.setUrlOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
+    QVERIFY(showForm(form));
+    QPushButton *browser = form.browserButton();
+    QVERIFY(browser->isVisible() && browser->isEnabled());
+    const QPoint at = browser->mapTo(&form, browser->rect().center());
+    QCOMPARE(form.childAt(at), static_cast<QWidget *>(browser));
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QTRY_COMPARE(opened.size(), 1);
+    QCOMPARE(opened[0], QUrl(QStringLiteral("https://tavo.app/c/harbour-uid/screenshots")));
+
+    globals.options()->currentUser().clear();
+    globals.companies()->setFromJsonArray({});
 }
 
 void TestGalleryWindow::failedThumbnailIsMarked()

@@ -335,11 +335,11 @@ void TestPlayerControls::downloadOpensWebAddressesOnly()
     QFETCH(QString, url);
     QFETCH(bool, opened);
     QList<QUrl> asked;
-    AudioPlayerControlsAdv::setUrlOpener([&asked](const QUrl &u) {
+    AudioPlayerControlsAdv bar(Qt::black, Qt::white);
+    bar.setUrlOpener([&asked](const QUrl &u) {
         asked.append(u);
         return true;
     });
-    AudioPlayerControlsAdv bar(Qt::black, Qt::white);
     bar.setData(url, 1000, levels(4));
     LogCapture log;
     bar.downloadAction()->trigger();

@@ -193,7 +193,6 @@ void TestScreenshotsVideoForm::init()
     settings->setRecordingDir(m_recordings);
     settings->setScreenGalleryGeometry(QRect());
     settings->setScreenshotThumbsSize(scaledPx(80));
-    ScreenshotsVideoForm::setUrlOpener([](const QUrl &) { return true; });
 }
 
 void TestScreenshotsVideoForm::cleanup()
@@ -1070,7 +1069,7 @@ void TestScreenshotsVideoForm::dragCopies()
     QPointer<QDrag> drag;
     QByteArray atDrop;
     QElapsedTimer sinceDrag;
-    ScreenshotsVideoForm::setDragRunner([&](QDrag *d) {
+    form.setDragRunner([&](QDrag *d) {
         drag = d;
         connect(d, &QObject::destroyed, [&] { sinceDrag.start(); });
         urls = d->mimeData()->urls();
@@ -1088,7 +1087,6 @@ void TestScreenshotsVideoForm::dragCopies()
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tile, &move);
     QTest::mouseRelease(tile, Qt::LeftButton, {}, moved);
-    ScreenshotsVideoForm::setDragRunner([](QDrag *d) { return d->exec(Qt::CopyAction); });
 
     if (kind == "missing") {
         QVERIFY(urls.isEmpty());

@@ -1,0 +1,142 @@
+#include "gallery/gallerytilegrid.h"
+
+#include "gallery/gallerybuttons.h"
+#include "widgets/clickablelabel.h"
+#include "widgets/uimetrics.h"
+
+#include <QElapsedTimer>
+#include <QListWidget>
+
+GalleryTileGrid::GalleryTileGrid(QListWidget *list, TileFactory makeTile)
+    : m_list(list)
+    , m_makeTile(std::move(makeTile))
+{ }
+
+QList<ImageButtonBig *> GalleryTileGrid::tiles() const
+{
+    QList<ImageButtonBig *> all;
+    for (int row = 0; row < m_list->count(); ++row) {
+        if (ImageButtonBig *tile = tileAt(row))
+            all.append(tile);
+    }
+    return all;
+}
+
+ImageButtonBig *GalleryTileGrid::tileAt(int row) const
+{
+    return qobject_cast<ImageButtonBig *>(m_list->itemWidget(m_list->item(row)));
+}
+
+void GalleryTileGrid::addRows(int count)
+{
+    const int rows = m_list->count();
+    if (rows >= count)
+        return;
+    // The rows go in as one insertion, not one per tile: the list lays its
+    // rows out again on each. A row without its size, or uniform item sizes
+    // while the rows go in, leave the list without a place for any row: it
+    // hides every tile until a later layout shows them all again, one at a
+    // time.
+    m_list->setUniformItemSizes(false);
+    m_list->model()->insertRows(rows, count - rows);
+    for (int row = rows; row < count; ++row)
+        m_list->item(row)->setSizeHint(m_cellSize);
+    m_list->setUniformItemSizes(true);
+}
+
+void GalleryTileGrid::createTiles(int count)
+{
+    addRows(count);
+    // Tiles are made in row order; a fill in steps may leave the last rows
+    // without one for a while.
+    for (int row = m_tileItems.size(); row < count; ++row)
+        placeTile(m_list->item(row),
+                  m_spareTiles.isEmpty() ? m_makeTile() : m_spareTiles.takeFirst());
+}
+
+bool GalleryTileGrid::makeSpareTiles(int needed, const QElapsedTimer &clock, int budgetMs)
+{
+    if (m_spareTiles.size() >= needed)
+        return true;
+    do
+        m_spareTiles.append(m_makeTile());
+    while (m_spareTiles.size() < needed && !clock.hasExpired(budgetMs));
+    return m_spareTiles.size() >= needed;
+}
+
+void GalleryTileGrid::placeSpareTiles()
+{
+    while (!m_spareTiles.isEmpty() && m_tileItems.size() < m_list->count())
+        placeTile(m_list->item(m_tileItems.size()), m_spareTiles.takeFirst());
+}
+
+void GalleryTileGrid::placeTile(QListWidgetItem *item, ImageButtonBig *tile)
+{
+    item->setSizeHint(m_cellSize);
+    m_list->setItemWidget(item, tile);
+    m_tileItems.insert(tile, item);
+    tile->show();
+}
+
+void GalleryTileGrid::setTileHidden(ImageButtonBig *tile, bool hidden)
+{
+    // The list lays all its rows out again after every change of a row's
+    // hidden state, also one to the state it has.
+    QListWidgetItem *item = m_tileItems.value(tile);
+    if (item && item->isHidden() != hidden)
+        item->setHidden(hidden);
+    tile->setHidden(hidden);
+    if (!hidden)
+        tile->update();
+}
+
+void GalleryTileGrid::resetFrom(int position)
+{
+    const QList<ImageButtonBig *> all = tiles();
+    for (int i = all.size() - 1; i >= position; --i) {
+        if (!all[i]->isHidden())
+            all[i]->reset();
+        setTileHidden(all[i], true);
+    }
+}
+
+void GalleryTileGrid::resizeTiles(const QSize &tile, const QSize &cell)
+{
+    m_cellSize = cell;
+    m_list->setUniformItemSizes(false);
+    for (int row = 0; row < m_list->count(); ++row) {
+        QListWidgetItem *item = m_list->item(row);
+        if (auto *button = qobject_cast<ImageButtonBig *>(m_list->itemWidget(item))) {
+            button->setFixedSize(tile);
+            ClickableLabel *check = button->checkLabel();
+            check->move(tile.width() - scaledPx(7) - check->width(), scaledPx(7));
+            button->update();
+        }
+        item->setSizeHint(cell);
+    }
+    m_list->setUniformItemSizes(true);
+}
+
+void GalleryTileGrid::clear()
+{
+    m_shownRows.clear();
+    m_tileItems.clear();
+    m_list->clear();
+}
+
+void GalleryTileGrid::repaintById(const QString &id)
+{
+    if (m_shownRows.isEmpty()) {
+        const QRect area = m_list->viewport()->contentsRect();
+        for (int row = 0; row < m_list->count(); ++row) {
+            QListWidgetItem *item = m_list->item(row);
+            if (!item->isHidden() && m_list->visualItemRect(item).intersects(area))
+                m_shownRows.append(row);
+        }
+    }
+    for (int row : qAsConst(m_shownRows)) {
+        ImageButtonBig *tile = tileAt(row);
+        if (tile && tile->isVisible() && tile->id() == id)
+            tile->update();
+    }
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class ImageButtonBig;
+class QElapsedTimer;
+class QListWidget;
+class QListWidgetItem;
+
+// The rows of the gallery's list and the tiles in them. A tile is made by
+// the owner's factory (in the list's viewport, hidden) and put in its row;
+// tiles made ahead of their rows wait as spares. Hiding a tile hides its
+// row, so the list closes the gap.
+class GalleryTileGrid
+{
+public:
+    using TileFactory = std::function<ImageButtonBig *()>;
+
+    GalleryTileGrid(QListWidget *list, TileFactory makeTile);
+
+    // The size of a row (a tile and its gap); rows added later take it.
+    void setCellSize(const QSize &size) { m_cellSize = size; }
+
+    QList<ImageButtonBig *> tiles() const;
+    ImageButtonBig *tileAt(int row) const;
+    // How many rows have their tile.
+    int placedCount() const { return m_tileItems.size(); }
+
+    // Rows up to count, in one insertion.
+    void addRows(int count);
+    // Rows and tiles up to count.
+    void createTiles(int count);
+    // Makes spare tiles, at least one and then while the clock is within
+    // budgetMs, until there are needed of them; whether there are.
+    bool makeSpareTiles(int needed, const QElapsedTimer &clock, int budgetMs);
+    // Puts the spares in the rows that have none, in row order.
+    void placeSpareTiles();
+    void setTileHidden(ImageButtonBig *tile, bool hidden);
+    // Empties and hides the tiles from position on.
+    void resetFrom(int position);
+    // Gives every tile and row the new sizes.
+    void resizeTiles(const QSize &tile, const QSize &cell);
+    // Drops the rows with their tiles (the spares stay).
+    void clear();
+
+    // Repaints the tiles on screen that show screenshot id. The rows on
+    // screen are found once and kept until forgetShownRows (the list
+    // scrolled or was resized).
+    void repaintById(const QString &id);
+    void forgetShownRows() { m_shownRows.clear(); }
+
+private:
+    void placeTile(QListWidgetItem *item, ImageButtonBig *tile);
+
+    QListWidget *m_list;
+    TileFactory m_makeTile;
+    QSize m_cellSize;
+    QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
+    QList<ImageButtonBig *> m_spareTiles;
+    QList<int> m_shownRows;
+};
