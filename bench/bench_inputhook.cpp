@@ -36,14 +36,17 @@
 // hook's share in the program is the program's moving time less its idle
 // time, against the bare client's moving time.
 //
-// Last, dispatchPath (Google Benchmark): one X motion event through the
-// translator and the worker's handling of a single move, in this process.
+// Last (Google Benchmark): dispatchPath, one X motion event through the
+// translator and the worker's handling of a single move, in this process;
+// hookThreadPath, one X motion event through the translator and the batch
+// as on the hook-run thread.
 
 #include "benchspread.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "platform/inputhook/xeventtranslator.h"
 #include "platform/inputhook/xkeylookup.h"
+#include "tracking/hookrecordbatch.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
 
@@ -542,9 +545,36 @@ void dispatchPath(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
+// One X motion event on the hook-run thread: the translator, the batch's
+// append and round end (the batch posts nothing: moves fold while the GUI
+// thread's take is scheduled).
+void hookThreadPath(benchmark::State &state)
+{
+    NoKeys keys;
+    HookRecordBatch batch([] {});
+    XEventTranslator translator(keys,
+                                [&batch](InputEventRecord::Body &body) { batch.append(body); });
+    XDeviceEvent event;
+    event.type = MotionNotify;
+    std::uint64_t time = 1700000000000;
+    int i = 0;
+    std::vector<HookRecordBatch::Entry> entries;
+    translator.translate(event, ++time);
+    batch.roundEnd();
+    batch.takePosted(entries);
+    for (auto _ : state) {
+        event.rootX = 100 + (i & 7);
+        event.rootY = 200 + (++i & 3);
+        translator.translate(event, ++time);
+        batch.roundEnd();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(dispatchPath);
+BENCHMARK(hookThreadPath);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
 // The hook's records cross to the GUI thread in batches: urgent ones at the
-// end of their round, motion after a short delay, in order, one delivery on
-// its way at a time.
+// end of their round, motion on the GUI thread's own schedule, in order, one
+// delivery on its way at a time.
 #include "tracking/hookrecordbatch.h"
 
 #include <QTest>
@@ -46,6 +46,7 @@ class TestHookRecordBatch : public QObject
 private slots:
     void whenPosted_data();
     void whenPosted();
+    void motionSchedule();
     void oneDeliveryAtATime();
     void takeMovesEarly_data();
     void takeMovesEarly();
@@ -67,9 +68,8 @@ void TestHookRecordBatch::whenPosted_data()
     QTest::newRow("hook enabled") << QVector<int> {HookEnabled} << true;
 }
 
-// Urgent records leave at the end of their round; motion waits kDelayMs from
-// its first record, and the round end says when the hook must call again:
-// one time for the whole batch, so the hook sets its timer once per batch.
+// Urgent records are posted at the end of their round and taken at once;
+// motion is posted once and taken kDelayMs after its first record.
 void TestHookRecordBatch::whenPosted()
 {
     QFETCH(QVector<int>, types);
@@ -78,27 +78,72 @@ void TestHookRecordBatch::whenPosted()
     int posts = 0;
     HookRecordBatch batch([&posts] { ++posts; });
     batch.keepEveryMove(true);
-    QVERIFY(batch.roundEnd() == none);
-    const Clock::time_point start = Clock::now();
+    batch.roundEnd();
+    QCOMPARE(posts, 0);
+    const auto delay = std::chrono::milliseconds(HookRecordBatch::kDelayMs);
+    const Clock::time_point before = Clock::now();
     for (int i = 0; i < types.size(); ++i)
         batch.append(record(types[i], std::uint64_t(i)));
-    const Clock::time_point due = batch.roundEnd(start + std::chrono::milliseconds(2));
-    QCOMPARE(posts, atOnce ? 1 : 0);
+    batch.roundEnd();
+    const Clock::time_point after = Clock::now();
+    QCOMPARE(posts, 1);
+    std::vector<HookRecordBatch::Entry> taken;
+    const Clock::time_point due = batch.takePosted(taken);
     if (atOnce) {
         QVERIFY(due == none);
-    } else {
-        QVERIFY(due >= start + std::chrono::milliseconds(HookRecordBatch::kDelayMs));
-        QVERIFY(due <= Clock::now() + std::chrono::milliseconds(HookRecordBatch::kDelayMs));
-        batch.append(record(types.first(), 99));
-        QVERIFY(batch.roundEnd(start + std::chrono::milliseconds(3)) == due);
-        QCOMPARE(posts, 0);
-        QVERIFY(batch.roundEnd(due) == none);
-        QCOMPARE(posts, 1);
+        QCOMPARE(int(taken.size()), types.size());
+        return;
     }
+    QVERIFY(taken.empty());
+    QVERIFY(due >= before + delay && due <= after + delay);
+    // Company joins without a post; the scheduled take gets it all.
+    batch.append(record(types.first(), 99));
+    batch.roundEnd();
+    QCOMPARE(posts, 1);
+    QVERIFY(batch.takeScheduled(taken, due) == due + delay);
+    QCOMPARE(int(taken.size()), types.size() + 1);
+    QCOMPARE(taken.back().record, record(types.first(), 99));
+}
+
+// While the mouse moves the GUI thread comes back every kDelayMs by itself
+// and the hook posts nothing; an urgent record is posted all the same and
+// takes what came before it; the first take that finds nothing ends the
+// schedule, and the next move is posted again.
+void TestHookRecordBatch::motionSchedule()
+{
+    const Clock::time_point none = Clock::time_point::max();
+    const auto delay = std::chrono::milliseconds(HookRecordBatch::kDelayMs);
+    int posts = 0;
+    HookRecordBatch batch([&posts] { ++posts; });
+    batch.keepEveryMove(true);
     std::vector<HookRecordBatch::Entry> taken;
-    batch.take(taken);
-    QCOMPARE(int(taken.size()), types.size() + (atOnce ? 0 : 1));
-    QVERIFY(batch.roundEnd() == none);
+    const Clock::time_point before = Clock::now();
+    batch.append(record(MouseMoved, 1));
+    batch.roundEnd();
+    const Clock::time_point start = batch.takePosted(taken) - delay;
+    QVERIFY(start >= before && start <= Clock::now());
+    // A second post of moves (none is sent while scheduled) asks for no
+    // second schedule.
+    QVERIFY(batch.takePosted(taken) == none);
+    batch.append(record(MouseMoved, 2));
+    batch.roundEnd();
+    QCOMPARE(posts, 1);
+    QVERIFY(batch.takeScheduled(taken, start + delay) == start + 2 * delay);
+    QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {1, 2}));
+
+    batch.append(record(MouseMoved, 3));
+    batch.roundEnd();
+    batch.append(record(KeyPressed, 4));
+    batch.roundEnd();
+    QCOMPARE(posts, 2);
+    QVERIFY(batch.takePosted(taken) == none);
+    QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {3, 4}));
+
+    QVERIFY(batch.takeScheduled(taken, start + 2 * delay) == none);
+    QVERIFY(taken.empty());
+    batch.append(record(MouseMoved, 5));
+    batch.roundEnd();
+    QCOMPARE(posts, 3);
 }
 
 // While a batch is on its way, later records join it; after the GUI thread
@@ -112,16 +157,16 @@ void TestHookRecordBatch::oneDeliveryAtATime()
     batch.roundEnd();
     batch.append(record(MouseMoved, 2));
     batch.append(record(KeyReleased, 3));
-    QVERIFY(batch.roundEnd() == Clock::time_point::max());
+    batch.roundEnd();
     QCOMPARE(posts, 1);
     std::vector<HookRecordBatch::Entry> taken;
-    batch.take(taken);
+    batch.takePosted(taken);
     QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {1, 2, 3}));
 
     batch.append(record(KeyTyped, 4));
     batch.roundEnd();
     QCOMPARE(posts, 2);
-    batch.take(taken);
+    batch.takePosted(taken);
     QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {4}));
 }
 
@@ -151,12 +196,12 @@ void TestHookRecordBatch::takeMovesEarly()
     std::vector<HookRecordBatch::Entry> early;
     QCOMPARE(batch.takeMoves(early), taken);
     QCOMPARE(int(early.size()), taken ? types.size() : 0);
-    QCOMPARE(posts, taken ? 0 : 1);
+    QCOMPARE(posts, types.isEmpty() ? 0 : 1);
 
     batch.append(record(MouseMoved, 100));
     batch.flush();
     std::vector<HookRecordBatch::Entry> later;
-    batch.take(later);
+    batch.takePosted(later);
     std::vector<std::uint64_t> expected;
     if (!taken) {
         for (int i = 0; i < types.size(); ++i)
@@ -179,7 +224,7 @@ void TestHookRecordBatch::flushAndOverflow()
     batch.flush();
     QCOMPARE(posts, 1);
     std::vector<HookRecordBatch::Entry> taken;
-    batch.take(taken);
+    batch.takePosted(taken);
     QCOMPARE(numbers(taken), (std::vector<std::uint64_t> {1}));
 
     const std::size_t extra = 5;
@@ -187,7 +232,7 @@ void TestHookRecordBatch::flushAndOverflow()
         batch.append(record(MouseMoved, i));
     batch.roundEnd();
     QCOMPARE(batch.dropped(), extra);
-    batch.take(taken);
+    batch.takeScheduled(taken);
     QCOMPARE(taken.size(), HookRecordBatch::kMaxRecords);
     QCOMPARE(readLE<std::uint64_t>(taken.back().record, Offset::Time),
              std::uint64_t(HookRecordBatch::kMaxRecords - 1));
@@ -244,7 +289,7 @@ void TestHookRecordBatch::foldedMoves()
     }
     batch.flush();
     std::vector<HookRecordBatch::Entry> taken;
-    batch.take(taken);
+    batch.takePosted(taken);
     QStringList got;
     for (const HookRecordBatch::Entry &entry : taken) {
         const std::int32_t type = readLE<std::int32_t>(entry.record, Offset::Type);

@@ -21,6 +21,7 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -76,6 +77,7 @@ private slots:
     void hotKeyAfterManyMoves();
     void keyboardGroupRestartsOnce();
     void stopAndStartAgain();
+    void stopWhileEventsFlow();
     void cleanupTestCase();
 
 private:
@@ -320,6 +322,75 @@ void TestInputHook::stopAndStartAgain()
     QVERIFY(started.wait(kWaitMs));
     QVERIFY(xdotool(QStringLiteral("key F8")));
     QTRY_COMPARE_WITH_TIMEOUT(m_tracker->keyCount(), 2, kWaitMs);
+}
+
+// Moves through XTEST from a thread of their own until stopped, grabbed by
+// their connection so that no window under the pointer answers each one.
+class MoveFlow
+{
+public:
+    MoveFlow()
+        : m_thread([this] { run(); })
+    { }
+    ~MoveFlow()
+    {
+        m_flowing.store(false);
+        m_thread.join();
+    }
+    MoveFlow(const MoveFlow &) = delete;
+    MoveFlow &operator=(const MoveFlow &) = delete;
+
+private:
+    void run()
+    {
+        Display *display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync, GrabModeAsync,
+                     None, None, CurrentTime);
+        for (int i = 0; m_flowing.load(); ++i) {
+            XTestFakeMotionEvent(display, -1, 100 + i % 61, 100 + i % 37, CurrentTime);
+            if (i % 10 == 9)
+                XSync(display, False);
+        }
+        XUngrabPointer(display, CurrentTime);
+        XCloseDisplay(display);
+    }
+
+    std::atomic<bool> m_flowing {true};
+    std::thread m_thread;
+};
+
+// The hook's thread waits in the read of the recorded data: a stop while
+// events flow ends it before the wait for it gives up, also right after a
+// start, before the recording has begun; a new start records again.
+void TestInputHook::stopWhileEventsFlow()
+{
+    MoveFlow flow;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const int seen = m_tracker->mouseCount();
+        QTRY_VERIFY_WITH_TIMEOUT(m_tracker->mouseCount() > seen + 100, kWaitMs);
+
+        QSignalSpy finished(m_worker, &UiohookWorker::finished);
+        QElapsedTimer stopping;
+        stopping.start();
+        m_tracker->stopUiohookWorker();
+        QVERIFY(!m_tracker->isHookThreadRunning());
+        QVERIFY2(stopping.elapsed() < UiohookWorker::kThreadWaitMs,
+                 qPrintable(QStringLiteral("stopped after %1 ms").arg(stopping.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWaitMs);
+
+        stopping.restart();
+        m_tracker->start();
+        m_tracker->stopUiohookWorker();
+        QVERIFY(!m_tracker->isHookThreadRunning());
+        QVERIFY2(stopping.elapsed() < UiohookWorker::kThreadWaitMs,
+                 qPrintable(QStringLiteral("stopped after %1 ms").arg(stopping.elapsed())));
+
+        QSignalSpy started(m_worker, &UiohookWorker::started);
+        m_tracker->start();
+        QVERIFY(started.wait(kWaitMs));
+    }
 }
 
 void TestInputHook::cleanupTestCase()
