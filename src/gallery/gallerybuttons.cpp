@@ -1,6 +1,7 @@
 #include "gallerybuttons.h"
 
 #include "gallery/cachethumbnails.h"
+#include "gallery/restylebudget.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -27,23 +28,6 @@ QFont fontello(int pixelSize)
 constexpr ushort kClose = 0xE850;
 constexpr ushort kUnchecked = 0xF096;
 constexpr ushort kChecked = 0xE80F;
-
-// Taking a thumbnail restyles the tile (a new style sheet, most of a
-// millisecond): when many arrive at once, the tiles take theirs for about
-// a millisecond per turn of the event loop (at least one) and the others
-// at their next paint, so a paint of the whole grid stays short.
-constexpr qint64 RestyleNsPerTurn = 1000000;
-qint64 restyleNs = -1; // -1: nothing taken in this turn yet
-
-bool mayTakePicture()
-{
-    if (restyleNs < 0) {
-        restyleNs = 0;
-        QTimer::singleShot(0, [] { restyleNs = -1; });
-        return true;
-    }
-    return restyleNs < RestyleNsPerTurn;
-}
 
 } // namespace
 
@@ -260,14 +244,15 @@ void ImageButtonBig::requestPicture()
         setPicture(QPixmap());
         return;
     }
-    if (!mayTakePicture()) {
+    if (m_restyleBudget && !m_restyleBudget->mayTake()) {
         QTimer::singleShot(0, this, [this] { update(); });
         return;
     }
     QElapsedTimer clock;
     clock.start();
     setPicture(QPixmap::fromImage(image));
-    restyleNs += clock.nsecsElapsed();
+    if (m_restyleBudget)
+        m_restyleBudget->spend(clock.nsecsElapsed());
 }
 
 void ImageButtonBig::resizeEvent(QResizeEvent *event)

@@ -10,7 +10,10 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
+class RestyleBudget;
 
 // Colours of the gallery's marks.
 namespace GalleryColors {
@@ -100,6 +103,12 @@ public:
     void setIndex(int index) { m_index = index; }
     int cornerRadius() const { return m_cornerRadius; }
     ClickableLabel *checkLabel() const { return m_checkLabel; }
+    // Shared by the tiles of one grid; a tile without one takes every
+    // picture at once.
+    void setRestyleBudget(std::shared_ptr<RestyleBudget> budget)
+    {
+        m_restyleBudget = std::move(budget);
+    }
     // The style sheet for a null picture ("dark gray") or a shown one.
     QString styleFor(bool hasPicture) const;
 
@@ -134,6 +143,7 @@ private:
     QString thumbKey() const;
 
     ClickableLabel *m_checkLabel;
+    std::shared_ptr<RestyleBudget> m_restyleBudget;
     int m_index = -1;
     int m_type = Empty;
     bool m_dragArmed = false;

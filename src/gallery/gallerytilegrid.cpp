@@ -1,6 +1,7 @@
 #include "gallery/gallerytilegrid.h"
 
 #include "gallery/gallerybuttons.h"
+#include "gallery/restylebudget.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
@@ -10,7 +11,15 @@
 GalleryTileGrid::GalleryTileGrid(QListWidget *list, TileFactory makeTile)
     : m_list(list)
     , m_makeTile(std::move(makeTile))
+    , m_restyleBudget(std::make_shared<RestyleBudget>())
 { }
+
+ImageButtonBig *GalleryTileGrid::newTile()
+{
+    ImageButtonBig *tile = m_makeTile();
+    tile->setRestyleBudget(m_restyleBudget);
+    return tile;
+}
 
 QList<ImageButtonBig *> GalleryTileGrid::tiles() const
 {
@@ -50,8 +59,7 @@ void GalleryTileGrid::createTiles(int count)
     // Tiles are made in row order; a fill in steps may leave the last rows
     // without one for a while.
     for (int row = m_tileItems.size(); row < count; ++row)
-        placeTile(m_list->item(row),
-                  m_spareTiles.isEmpty() ? m_makeTile() : m_spareTiles.takeFirst());
+        placeTile(m_list->item(row), m_spareTiles.isEmpty() ? newTile() : m_spareTiles.takeFirst());
 }
 
 bool GalleryTileGrid::makeSpareTiles(int needed, const QElapsedTimer &clock, int budgetMs)
@@ -59,7 +67,7 @@ bool GalleryTileGrid::makeSpareTiles(int needed, const QElapsedTimer &clock, int
     if (m_spareTiles.size() >= needed)
         return true;
     do
-        m_spareTiles.append(m_makeTile());
+        m_spareTiles.append(newTile());
     while (m_spareTiles.size() < needed && !clock.hasExpired(budgetMs));
     return m_spareTiles.size() >= needed;
 }

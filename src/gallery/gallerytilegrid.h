@@ -6,16 +6,18 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class ImageButtonBig;
 class QElapsedTimer;
 class QListWidget;
 class QListWidgetItem;
+class RestyleBudget;
 
 // The rows of the gallery's list and the tiles in them. A tile is made by
 // the owner's factory (in the list's viewport, hidden) and put in its row;
 // tiles made ahead of their rows wait as spares. Hiding a tile hides its
-// row, so the list closes the gap.
+// row, so the list closes the gap. The tiles share one restyle budget.
 class GalleryTileGrid
 {
 public:
@@ -55,10 +57,12 @@ public:
     void forgetShownRows() { m_shownRows.clear(); }
 
 private:
+    ImageButtonBig *newTile();
     void placeTile(QListWidgetItem *item, ImageButtonBig *tile);
 
     QListWidget *m_list;
     TileFactory m_makeTile;
+    std::shared_ptr<RestyleBudget> m_restyleBudget;
     QSize m_cellSize;
     QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
     QList<ImageButtonBig *> m_spareTiles;
