@@ -46,6 +46,7 @@ CaptureControls::CaptureControls(QWidget *window, std::function<bool()> recordin
 
     m_cancelButton
         = new QPushButton(QCoreApplication::translate("CaptureFrame", "Cancel"), m_widget);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_cancelButton->setCursor(Qt::PointingHandCursor);
     m_cancelButton->setFocusPolicy(Qt::NoFocus);
     m_cancelButton->setFixedWidth(px100);

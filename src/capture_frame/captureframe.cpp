@@ -1,6 +1,7 @@
 #include "capture_frame/captureframe.h"
 
 #include "capture_frame/capturecontrols.h"
+#include "capture_frame/capturegallerystrip.h"
 #include "capture_frame/captureoutputs.h"
 #include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/capturerunstate.h"
@@ -273,9 +274,9 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
     updateCursor();
     update();
     resetControls();
-    openGallery()->hide();
+    m_galleryStrip->opener()->hide();
     m_controls->widget()->show();
-    screenshotsGallery()->hide();
+    m_galleryStrip->strip()->hide();
     setShortcutsEnabled(true);
 
     setFocus(Qt::OtherFocusReason);
@@ -416,7 +417,7 @@ void CaptureFrame::closeFrame()
     m_controls->recIndicator()->stop();
     m_controls->widget()->hide();
     m_recording->typedKeys()->hide();
-    screenshotsGallery()->hide();
+    m_galleryStrip->strip()->hide();
     m_controls->cancelWidget()->hide();
     m_contextMenu->hide();
     // A button's hint goes with the window: a pointer still on the button

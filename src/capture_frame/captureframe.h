@@ -76,43 +76,30 @@ public:
     explicit CaptureFrame(CaptureRunState *run, QWidget *parent = nullptr);
     ~CaptureFrame() override;
 
+    // The window's operations for the hub, the main window and the recorder.
     void start();
     void setMode(int mode);
     int mode() const { return m_mode; }
     void closeFrame();
     void closeAndReset();
     void setSelection(const QRect &selection) { m_region.setRect(selection); }
-    QRect selection() const { return m_region.rect(); }
     void setLastVideoArea(const QRect &area) { m_region.setLastVideoArea(area); }
-    QRect lastVideoArea() const { return m_region.lastVideoArea(); }
     bool isVideo() const { return m_captureKind == VideoKind; }
+
+    // What a test reads of the window's state, having no other view of it.
+    QRect selection() const { return m_region.rect(); }
     int captureKind() const { return m_captureKind; }
     int openedAs() const { return m_openedAs; }
     bool isGeometryChanged() const { return m_geometryChanged; }
-    bool shortcutsEnabled() const;
     QPixmap frozenScreen() const { return m_frozenScreen; }
     QScreen *startScreen() const { return m_screen; }
+
+    // Collaborators a test replaces: the desktop grab, the clock of the STOP
+    // dimming, the typed-keys label and the countdown, and the session kind
+    // (on Wayland a click during a recording re-shows the window).
     DesktopFreezer *desktopFreezer() const { return m_freezer; }
-    InputFrameSizeLocker *sizeInput() const { return m_sizeInput; }
-    ScreenshotsButtonMenu *screenshotsBar() const { return m_screenshotsBar; }
-    ButtonsHints *buttonsHints() const { return m_buttonsHints; }
-    QMenu *contextMenu() const { return m_contextMenu; }
-    QWidget *controlsWidget() const;
-    QWidget *recordButton() const;
-    QPushButton *cancelButton() const;
-    VideoRecIndicatorLabel *recIndicator() const;
-    AnimatedLabel *hintLabel() const { return m_hintLabel; }
-    AnimatedLabel *toolHintLabel() const { return m_toolHintLabel; }
-    QWidget *recordsBarWidget() const;
-    NativeScreenRecorder *recorder() const;
-    QLabel *keyboardLabel() const;
-    // The clock of the STOP dimming, the typed-keys label and the countdown.
     void setAnimationClock(AnimationClock *clock);
-    // On Wayland a click during a recording re-shows the window.
     void setWaylandSession(bool wayland);
-    ScreenshotsView *screenshotsView() const;
-    QWidget *screenshotsGallery() const;
-    QWidget *openGallery() const;
 
     QRect handleRect(const QPoint &centre, double scale) override;
     QImage imageDisplay() override;
@@ -120,48 +107,26 @@ public:
     void updateCursor() override;
     void createPaintedObject() override;
 
-    // The region grown by 2 pixels on every side.
-    QRect outline() const;
     // Whether the region r leaves the screens of this desktop.
     static bool isOutsideScreens(const QRect &r);
     // The cross of the pointer in modes 0 and 1: white where the cross lies
     // in a black square of r's size, its pixels the inverted picture under r.
     static QImage invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift);
-    // The four shade rectangles around the outline o in a window of size.
-    static QVector<QRect> shadeRects(const QSize &size, const QRect &o);
 
 public slots:
     void lockForRecording();
-    void resetControls();
     void instantScreen();
     void instantRecord();
     void showFrame();
-    void onKeyPressed(const QString &keySequence);
-    void onMousePressed(const QPoint &pos, int clicks, uint16_t button);
-    void onMouseReleased(const QPoint &pos, uint16_t button);
-    void onMouseMoved(const QPoint &pos);
-    void createControls();
+    void toggleButtonsVisibility(bool visible);
+    void changeModeAfterRegionSelection();
     void onScreenshotToBuffer();
     void onScreenshotSave();
-    void onColor();
-    void onColorSelected(const QColor &color);
-    void updateButtonStates();
-    void toggleButtonsColorState(bool colorState);
-    void toggleButtonsVisibility(bool visible);
+    void captureSelectionToCache();
     virtual void onRecord();
     void onCancel();
     void onEsc();
-    void onRectangle(bool checked = false);
-    void onArrow(bool checked = false);
-    void onText(bool checked = false);
-    void onLine(bool checked = false);
-    void onPixelator(bool checked = false);
-    void onPolyline(bool checked = false);
-    void changeModeAfterRegionSelection();
-    void captureSelectionToCache();
-    void updateSelectionRectangle();
-    void loadFromWebGallery();
-    void restoreImage(const QPixmap &pm);
+    void onColor();
 
 signals:
     void instantScreenRequested();
@@ -183,6 +148,35 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+
+    // The window's own handlers of the hook, the tool bar, the context menu
+    // and the gallery strip.
+protected slots:
+    void resetControls();
+    void onKeyPressed(const QString &keySequence);
+    void onMousePressed(const QPoint &pos, int clicks, uint16_t button);
+    void onMouseReleased(const QPoint &pos, uint16_t button);
+    void onMouseMoved(const QPoint &pos);
+    void createControls();
+    void onColorSelected(const QColor &color);
+    void updateButtonStates();
+    void toggleButtonsColorState(bool colorState);
+    void onRectangle(bool checked = false);
+    void onArrow(bool checked = false);
+    void onText(bool checked = false);
+    void onLine(bool checked = false);
+    void onPixelator(bool checked = false);
+    void onPolyline(bool checked = false);
+    void updateSelectionRectangle();
+    void loadFromWebGallery();
+    void restoreImage(const QPixmap &pm);
+
+protected:
+    bool shortcutsEnabled() const;
+    // The region grown by 2 pixels on every side.
+    QRect outline() const;
+    // The four shade rectangles around the outline o in a window of size.
+    static QVector<QRect> shadeRects(const QSize &size, const QRect &o);
 
     // Pieces that the tool bars, the size input, the hints and the recorder
     // bring; the window calls them at the points where they act.

@@ -6,6 +6,7 @@
 #include "capture_frame/captureframe.h"
 
 #include "capture_frame/capturecontrols.h"
+#include "capture_frame/capturegallerystrip.h"
 #include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -82,8 +83,10 @@ void CaptureFrame::createControls()
     connect(m_controls, &CaptureControls::left, this, &CaptureFrame::updateControlsGeometry);
 
     m_hintLabel = new AnimatedLabel(this);
+    m_hintLabel->setObjectName(QStringLiteral("hintLabel"));
     m_hintLabel->hide();
     m_toolHintLabel = new AnimatedLabel(this);
+    m_toolHintLabel->setObjectName(QStringLiteral("toolHintLabel"));
     m_toolHintLabel->hide();
 
     createGalleryStrip();
@@ -105,6 +108,7 @@ void CaptureFrame::createControls()
 void CaptureFrame::buildContextMenu()
 {
     m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
     QFont font = m_contextMenu->font();
     font.setPixelSize(px12);
     m_contextMenu->setFont(font);
@@ -184,28 +188,8 @@ void CaptureFrame::updateControlsVisibility()
                             : isVideo()            ? Shown::Video
                             : m_mode == SelectArea ? Shown::ScreenshotSelecting
                                                    : Shown::Screenshot);
-    openGallery()->setVisible(Globals::instance().cacheManager()->size() >= 1 && !isVideo()
-                              && m_mode == SelectArea);
-}
-
-QWidget *CaptureFrame::controlsWidget() const
-{
-    return m_controls->widget();
-}
-
-QWidget *CaptureFrame::recordButton() const
-{
-    return m_controls->stopButton();
-}
-
-QPushButton *CaptureFrame::cancelButton() const
-{
-    return m_controls->cancelButton();
-}
-
-VideoRecIndicatorLabel *CaptureFrame::recIndicator() const
-{
-    return m_controls->recIndicator();
+    m_galleryStrip->opener()->setVisible(Globals::instance().cacheManager()->size() >= 1
+                                         && !isVideo() && m_mode == SelectArea);
 }
 
 void CaptureFrame::refreshWorkArea()

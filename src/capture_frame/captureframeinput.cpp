@@ -123,7 +123,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton) {
         m_leftPressed = true;
         const int s = px9;
-        const QWidget *bar = recordsBarWidget();
+        const QWidget *bar = m_recording->bar();
         const bool onBar = bar->isVisible() && bar->geometry().adjusted(-s, -s, s, s).contains(p);
         if (isVideo() && m_mode == AreaChosen && (!m_pressedInside || m_region.handle() != 0)
             && !m_region.rect().adjusted(-s, -s, s, s).contains(p) && !onBar) {

@@ -80,16 +80,6 @@ void CaptureFrame::setWaylandSession(bool wayland)
     m_wayland = wayland;
 }
 
-QWidget *CaptureFrame::recordsBarWidget() const
-{
-    return m_recording->bar();
-}
-
-NativeScreenRecorder *CaptureFrame::recorder() const
-{
-    return m_recording->recorder();
-}
-
 void CaptureFrame::dropRecordAreaCache()
 {
     m_run->dropRecordArea();
@@ -304,11 +294,6 @@ void CaptureFrame::showTypedKey(const QString &key)
     const QPoint bottomCentre
         = mapToGlobal(QPoint(m_region.rect().center().x(), m_region.rect().bottom()));
     m_recording->typedKeys()->show(key, bottomCentre, devicePixelRatioF());
-}
-
-QLabel *CaptureFrame::keyboardLabel() const
-{
-    return m_recording->typedKeys()->label();
 }
 
 void CaptureFrame::onWaylandMousePressed()

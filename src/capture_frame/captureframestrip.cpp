@@ -45,25 +45,9 @@ void CaptureFrame::placeGalleryStrip(const QRect &w)
     m_galleryStrip->place(w);
 }
 
-ScreenshotsView *CaptureFrame::screenshotsView() const
-{
-    return m_galleryStrip ? m_galleryStrip->view() : nullptr;
-}
-
-QWidget *CaptureFrame::screenshotsGallery() const
-{
-    return m_galleryStrip ? m_galleryStrip->strip() : nullptr;
-}
-
-QWidget *CaptureFrame::openGallery() const
-{
-    return m_galleryStrip ? m_galleryStrip->opener() : nullptr;
-}
-
 void CaptureFrame::loadFromWebGallery()
 {
-    if (ScreenshotsView *view = screenshotsView())
-        view->load();
+    m_galleryStrip->view()->load();
 }
 
 void CaptureFrame::onRecentClicked(int index)
@@ -72,7 +56,7 @@ void CaptureFrame::onRecentClicked(int index)
     if (index < 0 || index >= cache->size())
         return;
     restoreImage(cache->pixmap(index));
-    screenshotsGallery()->hide();
+    m_galleryStrip->strip()->hide();
     m_screenshotsBar->move(m_region.rect().left(), m_region.rect().bottom() + px10);
     m_screenshotsBar->show();
     m_screenshotsBar->raise();
@@ -118,7 +102,7 @@ void CaptureFrame::restoreImage(const QPixmap &pm)
         updateCursor();
         hideHint();
     }
-    ScreenshotsView *view = screenshotsView();
+    ScreenshotsView *view = m_galleryStrip->view();
     for (int i = 0; i < std::min(CacheManager::Capacity, view->count()); ++i)
         view->setRowHidden(i, true);
     updateControls();

@@ -15,6 +15,16 @@
 
 namespace FrameFixture {
 
+// The part of the window of that type (and name, when given), found the way
+// a tool that walks the window's widget tree finds it.
+template<class Part = QWidget> Part *part(const QObject *frame, const QString &name = QString())
+{
+    Part *found = frame->findChild<Part *>(name);
+    if (!found)
+        qFatal("the capture window has no part %s", qPrintable(name));
+    return found;
+}
+
 // The window grabs a desktop of `colour` instead of the screens.
 inline void freezeAs(CaptureFrame *frame, const QColor &colour)
 {

@@ -279,7 +279,7 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     QVERIFY(QTest::qWaitForWindowExposed(&stripes));
 
     CaptureFrame *frame = Globals::instance().captureFrame();
-    frame->recorder()->encoder()->setMicrophoneBackend(microphones);
+    FrameFixture::part<NativeScreenRecorder>(frame)->encoder()->setMicrophoneBackend(microphones);
     QPointer<CaptureFrame> guard(frame);
     QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
     QVERIFY(xdotool(QStringLiteral("key alt+2")));
@@ -296,7 +296,7 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     QCOMPARE(frame->selection(), region);
 
     // The microphone from the bar's list.
-    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar);
     QTRY_VERIFY_WITH_TIMEOUT(bar->microphoneButton()->isVisible(), kWaitMs);
     click(bar->microphoneButton());
@@ -316,7 +316,7 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     QElapsedTimer recording;
     recording.start();
     QTest::qWait(3000);
-    click(frame->recordButton());
+    click(FrameFixture::part(frame, QStringLiteral("recordButton")));
     // What the file must hold: the time from the recording mode to the click
     // (a busy machine stretches the wait).
     const double recorded = recording.elapsed() / 1000.0;

@@ -106,20 +106,23 @@ void TestCaptureFrameControls::visibility()
         frame->lockForRecording();
     QCOMPARE(frame->mode(), mode);
     frame->grab(); // paints, which places the size input and the bars
-    QCOMPARE(frame->recordButton()->isVisibleTo(frame), stop);
-    QCOMPARE(frame->recIndicator()->isVisibleTo(frame), stop);
-    QCOMPARE(frame->recIndicator()->isBlinking(), stop);
-    QCOMPARE(frame->cancelButton()->isVisibleTo(frame), cancel);
-    QCOMPARE(frame->screenshotsBar()->isVisibleTo(frame), toolBar);
-    QVERIFY(frame->controlsWidget()->isVisibleTo(frame));
+    QCOMPARE(FrameFixture::part(frame, QStringLiteral("recordButton"))->isVisibleTo(frame), stop);
+    QCOMPARE(FrameFixture::part<VideoRecIndicatorLabel>(frame)->isVisibleTo(frame), stop);
+    QCOMPARE(FrameFixture::part<VideoRecIndicatorLabel>(frame)->isBlinking(), stop);
+    QCOMPARE(
+        FrameFixture::part<QPushButton>(frame, QStringLiteral("cancelButton"))->isVisibleTo(frame),
+        cancel);
+    QCOMPARE(FrameFixture::part<ScreenshotsButtonMenu>(frame)->isVisibleTo(frame), toolBar);
+    QVERIFY(FrameFixture::part(frame, QStringLiteral("controlsWidget"))->isVisibleTo(frame));
     QString name = QString::fromLatin1(QTest::currentDataTag());
     name.replace(", ", "-").replace(' ', '-');
     frame->grab().save(artefactPath("tst_captureframecontrols", name + ".png"));
     // Position 3 puts the controls in the bottom-right corner of the screen.
-    QCOMPARE(frame->controlsWidget()->geometry().bottomRight(), frame->rect().bottomRight());
+    QCOMPARE(FrameFixture::part(frame, QStringLiteral("controlsWidget"))->geometry().bottomRight(),
+             frame->rect().bottomRight());
     frame->closeAndReset();
-    QVERIFY(!frame->recIndicator()->isBlinking());
-    QVERIFY(!frame->controlsWidget()->isVisibleTo(frame));
+    QVERIFY(!FrameFixture::part<VideoRecIndicatorLabel>(frame)->isBlinking());
+    QVERIFY(!FrameFixture::part(frame, QStringLiteral("controlsWidget"))->isVisibleTo(frame));
     delete frame;
 }
 
@@ -127,7 +130,8 @@ void TestCaptureFrameControls::contextMenu()
 {
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
     frame->changeModeAfterRegionSelection();
-    const QList<QAction *> actions = frame->contextMenu()->actions();
+    const QList<QAction *> actions
+        = FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->actions();
     QStringList texts;
     for (QAction *action : actions) {
         texts << action->text();
@@ -136,17 +140,23 @@ void TestCaptureFrameControls::contextMenu()
     QCOMPARE(texts,
              (QStringList {"Save", "Copy to clipboard", "Share", "Rectangle", "Arrow", "Line",
                            "Text", "Draw", "Pixelator", "Cancel"}));
-    QVERIFY(frame->contextMenu()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    QCOMPARE(frame->contextMenu()->font().pixelSize(), px12);
+    QVERIFY(FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))
+                ->windowFlags()
+                .testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->font().pixelSize(),
+             px12);
 
     rightClick(frame, QPoint(200, 200));
-    QVERIFY(frame->contextMenu()->isVisible());
-    QCOMPARE(frame->contextMenu()->pos(), frame->mapToGlobal(QPoint(200, 200)) - QPoint(px2, px2));
-    frame->contextMenu()->grab().save(artefactPath("tst_captureframecontrols", "menu.png"));
+    QVERIFY(FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->isVisible());
+    QCOMPARE(FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->pos(),
+             frame->mapToGlobal(QPoint(200, 200)) - QPoint(px2, px2));
+    FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))
+        ->grab()
+        .save(artefactPath("tst_captureframecontrols", "menu.png"));
     // A tool from the menu: mode 4 with that tool, the menu gone.
     actions.at(4)->trigger();
     QCOMPARE(frame->drawingMode(), Drawer::ArrowTool);
-    QVERIFY(!frame->contextMenu()->isVisible());
+    QVERIFY(!FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->isVisible());
     // Cancel closes the window.
     QPointer<CaptureFrame> guard(frame);
     frame->setDrawingMode(Drawer::NoTool);
@@ -186,7 +196,7 @@ void TestCaptureFrameControls::contextMenuOnlyWhenFree()
     } else {
         rightClick(frame, QPoint(200, 200));
     }
-    QVERIFY(!frame->contextMenu()->isVisible());
+    QVERIFY(!FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->isVisible());
     frame->closeAndReset();
     delete frame;
 }
@@ -197,7 +207,7 @@ void TestCaptureFrameControls::colourCycle()
     settings->setRectangleColor(QColor(0xda, 0, 0));
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
     frame->changeModeAfterRegionSelection();
-    ScreenshotsButtonMenu *bar = frame->screenshotsBar();
+    ScreenshotsButtonMenu *bar = FrameFixture::part<ScreenshotsButtonMenu>(frame);
     ScreenButton *rectangle = bar->buttons().at(ScreenshotsButtonMenu::RectangleIndex);
     QTest::mouseClick(rectangle, Qt::LeftButton);
     QCOMPARE(frame->drawingMode(), Drawer::RectangleTool);
@@ -234,7 +244,7 @@ void TestCaptureFrameControls::toolBarDispatch()
 {
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
     frame->changeModeAfterRegionSelection();
-    ScreenshotsButtonMenu *bar = frame->screenshotsBar();
+    ScreenshotsButtonMenu *bar = FrameFixture::part<ScreenshotsButtonMenu>(frame);
     const QList<QPair<int, Drawer::DrawingMode>> tools {
         {0, Drawer::RectangleTool}, {1, Drawer::ArrowTool},    {2, Drawer::LineTool},
         {3, Drawer::TextTool},      {4, Drawer::PolylineTool}, {5, Drawer::PixelatorTool}};
@@ -260,7 +270,7 @@ void TestCaptureFrameControls::doubleEscHint()
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
     frame->changeModeAfterRegionSelection();
     frame->onEsc();
-    AnimatedLabel *hint = frame->hintLabel();
+    AnimatedLabel *hint = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("hintLabel"));
     QVERIFY(hint->isVisibleTo(frame));
     QCOMPARE(hint->textLabel()->text(), QStringLiteral("Double-ESC to exit"));
     QCOMPARE(hint->displayInterval(), CaptureFrame::kDoubleEscMs);
@@ -288,8 +298,8 @@ void TestCaptureFrameControls::toolBarBesideTheRegion()
     CaptureFrame *frame = screenshotFrame(area);
     frame->changeModeAfterRegionSelection();
     frame->grab();
-    const QRect bar = frame->screenshotsBar()->geometry();
-    QVERIFY(frame->screenshotsBar()->isVisibleTo(frame));
+    const QRect bar = FrameFixture::part<ScreenshotsButtonMenu>(frame)->geometry();
+    QVERIFY(FrameFixture::part<ScreenshotsButtonMenu>(frame)->isVisibleTo(frame));
     if (where == "below") {
         QCOMPARE(bar.topLeft(), QPoint(area.left(), area.bottom() + px10));
     } else if (where == "inside") {
@@ -300,13 +310,13 @@ void TestCaptureFrameControls::toolBarBesideTheRegion()
         QCOMPARE(bar.top(), area.bottom() + px10);
     }
     // The hint of a button under the pointer goes next to the bar.
-    emit frame->screenshotsBar()->showHint(QStringLiteral("Save (Z)"));
-    QVERIFY(frame->buttonsHints()->isVisibleTo(frame));
-    QCOMPARE(frame->buttonsHints()->x(), bar.x());
+    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->showHint(QStringLiteral("Save (Z)"));
+    QVERIFY(FrameFixture::part<ButtonsHints>(frame)->isVisibleTo(frame));
+    QCOMPARE(FrameFixture::part<ButtonsHints>(frame)->x(), bar.x());
     frame->grab().save(
         artefactPath("tst_captureframecontrols", QStringLiteral("bar-%1.png").arg(where)));
-    emit frame->screenshotsBar()->hideHint();
-    QVERIFY(!frame->buttonsHints()->isVisibleTo(frame));
+    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->hideHint();
+    QVERIFY(!FrameFixture::part<ButtonsHints>(frame)->isVisibleTo(frame));
     frame->closeAndReset();
     delete frame;
 }
@@ -354,14 +364,14 @@ void TestCaptureFrameControls::recentStrip()
     cache->push(shot, shot.rect());
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
     frame->grab();
-    QVERIFY(frame->openGallery()->isVisibleTo(frame));
+    QVERIFY(FrameFixture::part(frame, QStringLiteral("openGallery"))->isVisibleTo(frame));
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(frame->openGallery(), &enter);
-    QVERIFY(frame->screenshotsGallery()->isVisibleTo(frame));
+    QApplication::sendEvent(FrameFixture::part(frame, QStringLiteral("openGallery")), &enter);
+    QVERIFY(FrameFixture::part(frame, QStringLiteral("screenshotsGallery"))->isVisibleTo(frame));
     const QImage look = frame->grab().toImage();
     look.save(artefactPath("tst_captureframecontrols", "recent-strip.png"));
 
-    ScreenshotsView *view = frame->screenshotsView();
+    ScreenshotsView *view = FrameFixture::part<ScreenshotsView>(frame);
     QCOMPARE(view->count(), 2);
     const QRect strip(view->mapTo(frame, QPoint(0, 0)), view->size());
     QVERIFY2(qAbs(strip.center().x() - frame->rect().center().x()) <= 1,
@@ -395,11 +405,11 @@ void TestCaptureFrameControls::recordingBarHint()
     const QRect area(100, 100, 300, 200);
     CaptureFrame *frame = videoFrame(area);
     frame->grab();
-    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar);
     QVERIFY(bar->isVisibleTo(frame));
     emit bar->showHint(QStringLiteral("Select Microphone"));
-    QWidget *hint = frame->buttonsHints();
+    QWidget *hint = FrameFixture::part<ButtonsHints>(frame);
     QVERIFY(hint->isVisibleTo(frame));
     QCOMPARE(hint->pos(), QPoint(area.left(), area.bottom() + bar->height() + px15));
     QVERIFY(hint->geometry().top() > bar->geometry().bottom());

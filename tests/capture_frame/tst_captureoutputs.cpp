@@ -128,7 +128,8 @@ void TestCaptureOutputs::savesCountedPngsWithMetadata()
     for (int i = 0; i < 3; ++i) {
         CaptureFrame *frame = editingFrame();
         QPointer<CaptureFrame> guard(frame);
-        emit frame->screenshotsBar()->modeSelected(ScreenshotsButtonMenu::SaveIndex);
+        emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
+            ScreenshotsButtonMenu::SaveIndex);
         QTRY_VERIFY(guard.isNull()); // the window is gone at once
         QTRY_COMPARE(pngs(folder).size(), i + 1);
         // Uploaded privately, and answered before the next window opens.
@@ -214,7 +215,8 @@ void TestCaptureOutputs::nothingWhileRecording()
     QApplication::clipboard()->setText("untouched");
     frame->onScreenshotSave();
     frame->onScreenshotToBuffer();
-    emit frame->screenshotsBar()->modeSelected(ScreenshotsButtonMenu::SaveIndex);
+    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
+        ScreenshotsButtonMenu::SaveIndex);
     QTest::qWait(100);
     QVERIFY(frame->isVisible());
     QCOMPARE(pngs(folder).size(), 0);
@@ -280,7 +282,8 @@ void TestCaptureOutputs::galleryAfterScreenshot()
     QTRY_COMPARE(pngs(Globals::instance().settings()->recordingDir()).size(), 1);
     QTRY_COMPARE(gallery.count(), opens ? 2 : 0);
     CaptureFrame *sharing = editingFrame();
-    emit sharing->screenshotsBar()->modeSelected(ScreenshotsButtonMenu::ShareIndex);
+    emit FrameFixture::part<ScreenshotsButtonMenu>(sharing)->modeSelected(
+        ScreenshotsButtonMenu::ShareIndex);
     QCOMPARE(gallery.count(), opens ? 3 : 0);
     QTRY_COMPARE(previews().size(), 1);
 }
@@ -289,7 +292,8 @@ void TestCaptureOutputs::shareShowsTheLink()
 {
     CaptureFrame *frame = editingFrame();
     QPointer<CaptureFrame> guard(frame);
-    emit frame->screenshotsBar()->modeSelected(ScreenshotsButtonMenu::ShareIndex);
+    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
+        ScreenshotsButtonMenu::ShareIndex);
     QVERIFY(frame->isVisible()); // until the link is there
     QTRY_COMPARE(previews().size(), 1);
     QVERIFY(guard.isNull());
@@ -335,9 +339,10 @@ void TestCaptureOutputs::shareErrorsInTheHint()
         reply(path, status, QJsonObject {{"name", "Failed"}, {"message", "Service says no."}})));
     CaptureFrame *frame = editingFrame();
     QSignalSpy errors(Globals::instance().cacheManager(), &CacheManager::shareApiError);
-    emit frame->screenshotsBar()->modeSelected(ScreenshotsButtonMenu::ShareIndex);
+    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
+        ScreenshotsButtonMenu::ShareIndex);
     QVERIFY(errors.wait(10000));
-    AnimatedLabel *hint = frame->hintLabel();
+    AnimatedLabel *hint = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("hintLabel"));
     QCOMPARE(hint->textLabel()->text(), errors.first().first().toString());
     QCOMPARE(hint->displayInterval(), 750);
     QVERIFY(hint->isVisibleTo(frame));

@@ -4,6 +4,7 @@
 
 #include "../widgets/paintfixtures.h"
 #include "artefacts.h"
+#include "framefixture.h"
 #include "testneeds.h"
 
 #include "capture_frame/captureframe.h"
@@ -139,8 +140,8 @@ void TestCapturePlacementX11::stopStaysInTheWorkArea()
     // last seconds or for ever; a loaded machine alone takes well under ten.
     QVERIFY2(clock.elapsed() < 10000, "no wait on another program");
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    const QRect stop = frame->controlsWidget()->geometry();
-    QVERIFY(frame->recordButton()->isVisibleTo(frame));
+    const QRect stop = FrameFixture::part(frame, QStringLiteral("controlsWidget"))->geometry();
+    QVERIFY(FrameFixture::part(frame, QStringLiteral("recordButton"))->isVisibleTo(frame));
     frame->grab(QRect(0, 0, 1920, 1080))
         .save(
             artefactPath("tst_captureplacementx11",

@@ -6,6 +6,7 @@
 #include "../widgets/manualclock.h"
 #include "../widgets/paintfixtures.h"
 #include "artefacts.h"
+#include "capture_frame/typedkeyslabel.h"
 #include "framefixture.h"
 #include "logcapture.h"
 #include "testneeds.h"
@@ -148,7 +149,7 @@ void TestCaptureRecordingX11::overlay()
     CaptureFrame *frame = FrameFixture::openVideo(kRegion);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     QCOMPARE(frame->mode(), int(CaptureFrame::AreaChosen));
-    QVERIFY(frame->recordsBarWidget()->isVisibleTo(frame));
+    QVERIFY(FrameFixture::part<RecordsButtonMenu>(frame)->isVisibleTo(frame));
     frame->lockForRecording();
     QCOMPARE(frame->mode(), int(CaptureFrame::Recording));
     for (QShortcut *shortcut : frame->findChildren<QShortcut *>())
@@ -162,8 +163,9 @@ void TestCaptureRecordingX11::overlay()
     const QRegion mask = frame->mask();
     QVERIFY(!mask.contains(kRegion.center()));
     QVERIFY(mask.contains(kRegion.topLeft() - QPoint(2, 2)));
-    QVERIFY(mask.contains(frame->controlsWidget()->geometry().center()));
-    QVERIFY(frame->recIndicator()->isBlinking());
+    QVERIFY(mask.contains(
+        FrameFixture::part(frame, QStringLiteral("controlsWidget"))->geometry().center()));
+    QVERIFY(FrameFixture::part<VideoRecIndicatorLabel>(frame)->isBlinking());
     frame->grab().save(artefactPath("tst_capturerecordingx11", "overlay.png"));
     frame->closeAndReset();
     delete frame;
@@ -189,7 +191,7 @@ void TestCaptureRecordingX11::clicksReachTheWindowBelow()
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     frame->lockForRecording();
     // The tool bar shows its recording face, as after a real start.
-    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar);
     emit bar->changeButtons(false);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
@@ -202,7 +204,8 @@ void TestCaptureRecordingX11::clicksReachTheWindowBelow()
     QCOMPARE(frame->mode(), int(CaptureFrame::Recording));
 
     // The controls over the overlay still take the click and stop.
-    QWidget *target = barClose ? static_cast<QWidget *>(bar->closeButton()) : frame->recordButton();
+    QWidget *target = barClose ? static_cast<QWidget *>(bar->closeButton())
+                               : FrameFixture::part(frame, QStringLiteral("recordButton"));
     QVERIFY(target->isVisible());
     const QPoint centre = target->mapToGlobal(target->rect().center());
     frame->grab().save(
@@ -219,7 +222,7 @@ void TestCaptureRecordingX11::stopControl()
     CaptureFrame *frame = FrameFixture::openVideo(kRegion);
     frame->setAnimationClock(&clock);
     frame->lockForRecording();
-    QWidget *stop = frame->recordButton();
+    QWidget *stop = FrameFixture::part(frame, QStringLiteral("recordButton"));
     QVERIFY(stop->styleSheet().contains(QLatin1String("rgba(0,0,0,0.7)")));
     clock.advance(4999);
     QVERIFY(stop->styleSheet().contains(QLatin1String("rgba(0,0,0,0.7)")));
@@ -256,7 +259,7 @@ void TestCaptureRecordingX11::typedKeys()
     if (recording)
         frame->lockForRecording();
     emit KeyMouseEventsTracker::instance()->keyPressed(QStringLiteral("CTRL+K"));
-    QLabel *label = frame->keyboardLabel();
+    QLabel *label = FrameFixture::part<TypedKeysLabel>(frame)->label();
     QCOMPARE(label->isVisible(), shown);
     if (shown) {
         const QRect g = label->geometry();
@@ -319,7 +322,9 @@ void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
         QPointer<CaptureFrame> guard(frame);
         QSignalSpy started(frame, &CaptureFrame::recordingStarted);
         QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
-        emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+        emit FrameFixture::part<RecordsButtonMenu>(frame)
+            ->findChild<StartRecordButton *>()
+            ->startRecord(4);
         QCOMPARE(started.count(), 1);
         QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
         QCOMPARE(frame->selection().size(), QSize(102, 76));
@@ -367,7 +372,9 @@ void TestCaptureRecordingX11::oddRegionAtTheDisplayEdge()
     frame->setSelection(region);
     QSignalSpy started(frame, &CaptureFrame::recordingStarted);
     QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
-    emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+    emit FrameFixture::part<RecordsButtonMenu>(frame)
+        ->findChild<StartRecordButton *>()
+        ->startRecord(4);
     Globals::instance().settings()->setScreenCaptureMethod(0);
     Globals::instance().setAllowMovingVideorecFrame(true);
     QVERIFY(dialogs().isEmpty());
@@ -414,7 +421,7 @@ void TestCaptureRecordingX11::startErrors()
         LogCapture log;
         CaptureFrame *frame = FrameFixture::openVideo(region);
         QPointer<CaptureFrame> guard(frame);
-        ScreenshotEncoder *encoder = frame->recorder()->encoder();
+        ScreenshotEncoder *encoder = FrameFixture::part<NativeScreenRecorder>(frame)->encoder();
         QSignalSpy encoderFinished(encoder, &ScreenshotEncoder::finished);
         if (cause == "busy") {
             int code = 0;
@@ -424,7 +431,9 @@ void TestCaptureRecordingX11::startErrors()
         if (cause == "screen")
             frame->setSelection(region); // reaches past the display's right edge
         QSignalSpy started(frame, &CaptureFrame::recordingStarted);
-        emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+        emit FrameFixture::part<RecordsButtonMenu>(frame)
+            ->findChild<StartRecordButton *>()
+            ->startRecord(4);
         QCOMPARE(started.count(), 0);
         QCOMPARE(frame->mode(), int(CaptureFrame::Closed));
         QCOMPARE(dialogs().size(), 1); // the second error is only logged
@@ -472,7 +481,9 @@ void TestCaptureRecordingX11::galleryAfterRecording()
     Globals::instance().settings()->setShowLastSelectedArea(true);
     frame->instantRecord();
     QPointer<CaptureFrame> guard(frame);
-    emit frame->recordsBarWidget()->findChild<StartRecordButton *>()->startRecord(4);
+    emit FrameFixture::part<RecordsButtonMenu>(frame)
+        ->findChild<StartRecordButton *>()
+        ->startRecord(4);
     QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
     QTest::qWait(500);
     frame->onRecord();
@@ -490,7 +501,7 @@ void TestCaptureRecordingX11::interruptionOutsideRecordingOnlyLogs()
 {
     LogCapture log;
     CaptureFrame *frame = FrameFixture::openVideo(kRegion);
-    emit frame->recorder()->recordingInterrupted();
+    emit FrameFixture::part<NativeScreenRecorder>(frame)->recordingInterrupted();
     QVERIFY(log.contains("ScreenshotEncoder::recordingInterrupted"));
     QCOMPARE(frame->mode(), int(CaptureFrame::AreaChosen));
     QVERIFY(frame->isVisible());
@@ -505,7 +516,8 @@ void TestCaptureRecordingX11::encoderErrorShowsADialog()
     CaptureFrame *frame = FrameFixture::openVideo(kRegion);
     frame->lockForRecording();
     QVERIFY(dialogs().isEmpty());
-    emit frame->recorder()->encoder()->error(QStringLiteral("The microphone stopped."));
+    emit FrameFixture::part<NativeScreenRecorder>(frame)->encoder()->error(
+        QStringLiteral("The microphone stopped."));
     QTRY_COMPARE(dialogs().size(), 1);
     QCOMPARE(dialogs().first()->text(), QStringLiteral("The microphone stopped."));
     frame->closeAndReset();
@@ -519,7 +531,7 @@ void TestCaptureRecordingX11::barInsideTheRegionHidesWhileRecording()
     const QRect low(QPoint(300, 700), QPoint(900, 1060));
     CaptureFrame *frame = FrameFixture::openVideo(low);
     frame->grab(); // painting places the bars
-    QWidget *bar = frame->recordsBarWidget();
+    QWidget *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar->isVisibleTo(frame));
     QVERIFY(low.contains(bar->geometry()));
     QCOMPARE(bar->geometry().bottom(), low.bottom() - px1); // the area is lifted by M(1)
@@ -531,8 +543,8 @@ void TestCaptureRecordingX11::barInsideTheRegionHidesWhileRecording()
     frame = FrameFixture::openVideo(kRegion);
     frame->grab();
     frame->lockForRecording();
-    QVERIFY(frame->recordsBarWidget()->isVisibleTo(frame));
-    QCOMPARE(frame->recordsBarWidget()->y(), kRegion.bottom() + px10);
+    QVERIFY(FrameFixture::part<RecordsButtonMenu>(frame)->isVisibleTo(frame));
+    QCOMPARE(FrameFixture::part<RecordsButtonMenu>(frame)->y(), kRegion.bottom() + px10);
     frame->closeAndReset();
     delete frame;
 }

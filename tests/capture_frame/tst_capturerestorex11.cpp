@@ -70,7 +70,7 @@ void TestCaptureRestoreX11::restores()
         frame->appendObject(object);
         frame->undoStack()->push(new QUndoCommand(QStringLiteral("drawn")));
     }
-    emit frame->screenshotsView()->clickedIdx(0);
+    emit FrameFixture::part<ScreenshotsView>(frame)->clickedIdx(0);
 
     QCOMPARE(frame->selection(), selection);
     QCOMPARE(frame->mode(), int(CaptureFrame::Editing));
@@ -89,10 +89,11 @@ void TestCaptureRestoreX11::restores()
     if (selection.left() > 0)
         QCOMPARE(shown.pixelColor(selection.left() - 1, selection.top()), QColor(Qt::black));
     // The thumbnails are hidden, the bar sits below the picture.
-    for (int i = 0; i < frame->screenshotsView()->count() - 1; ++i)
-        QVERIFY(frame->screenshotsView()->isRowHidden(i));
-    QVERIFY(frame->screenshotsBar()->isVisibleTo(frame));
-    QCOMPARE(frame->screenshotsBar()->pos(), QPoint(selection.left(), selection.bottom() + px10));
+    for (int i = 0; i < FrameFixture::part<ScreenshotsView>(frame)->count() - 1; ++i)
+        QVERIFY(FrameFixture::part<ScreenshotsView>(frame)->isRowHidden(i));
+    QVERIFY(FrameFixture::part<ScreenshotsButtonMenu>(frame)->isVisibleTo(frame));
+    QCOMPARE(FrameFixture::part<ScreenshotsButtonMenu>(frame)->pos(),
+             QPoint(selection.left(), selection.bottom() + px10));
     frame->grab().save(
         artefactPath("tst_capturerestorex11",
                      QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".png"));
@@ -109,8 +110,8 @@ void TestCaptureRestoreX11::indexBeyondTheCache()
     cache->push(QPixmap(40, 30), QRect());
     CaptureFrame *frame
         = FrameFixture::openScreenshot(QRect(100, 100, 300, 200), Qt::darkGray, true);
-    emit frame->screenshotsView()->clickedIdx(1);
-    emit frame->screenshotsView()->clickedIdx(-1);
+    emit FrameFixture::part<ScreenshotsView>(frame)->clickedIdx(1);
+    emit FrameFixture::part<ScreenshotsView>(frame)->clickedIdx(-1);
     QCOMPARE(frame->selection(), QRect(100, 100, 300, 200));
     QCOMPARE(cache->size(), 1);
     QPointer<CaptureFrame> guard(frame);

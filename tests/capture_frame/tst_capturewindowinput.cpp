@@ -125,7 +125,7 @@ void TestCaptureWindowInput::microphoneListOverTheBar()
 {
     CaptureFrame *frame = FrameFixture::openVideo(kArea);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar && bar->isVisible());
     QWidget *mic = bar->microphoneButton();
     QWindow *window = frame->windowHandle();
@@ -160,7 +160,7 @@ void TestCaptureWindowInput::escapeClosesTheMicrophoneList()
 {
     CaptureFrame *frame = FrameFixture::openVideo(kArea);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar && bar->isVisible());
     clickAt(frame->windowHandle(), inWindow(bar->microphoneButton()));
     DropMic *list = bar->microphonePopup();
@@ -180,7 +180,7 @@ void TestCaptureWindowInput::noStaleButtonHintAfterReopening()
 {
     CaptureFrame *frame = FrameFixture::openVideo(kArea);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
-    auto *bar = qobject_cast<RecordsButtonMenu *>(frame->recordsBarWidget());
+    auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar);
     QWidget *mic = bar->microphoneButton();
     QWidget *under = frame->childAt(inWindow(mic));
@@ -188,7 +188,7 @@ void TestCaptureWindowInput::noStaleButtonHintAfterReopening()
              qPrintable(describe(under) + QStringLiteral(" lies over the microphone button")));
     movePointer(frame->windowHandle(), inWindow(mic) + QPoint(0, -mic->height()));
     movePointer(frame->windowHandle(), inWindow(mic));
-    QWidget *hint = frame->buttonsHints();
+    QWidget *hint = FrameFixture::part<ButtonsHints>(frame);
     QTRY_VERIFY(hint->isVisible());
     pressEscape();
     QTRY_VERIFY(!frame->isVisible());
@@ -228,7 +228,8 @@ void TestCaptureWindowInput::noCaptionWhileDragging()
     CaptureFrame *frame = FrameFixture::openScreenshot(kArea, QColor(0x40, 0x70, 0xa0), false);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     QWindow *window = frame->windowHandle();
-    AnimatedLabel *selectHint = frame->hintLabel();
+    AnimatedLabel *selectHint
+        = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("hintLabel"));
     const QPoint from(20, 20);
     movePointer(window, from);
     QTRY_VERIFY(captionShown(selectHint));
@@ -236,7 +237,8 @@ void TestCaptureWindowInput::noCaptionWhileDragging()
     for (int step = 1; step <= 10; ++step)
         movePointer(window, from + QPoint(24 * step, 15 * step));
     QTRY_VERIFY(!captionShown(selectHint));
-    QVERIFY(!captionShown(frame->toolHintLabel()));
+    QVERIFY(
+        !captionShown(FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("toolHintLabel"))));
     keepScreen(frame, QStringLiteral("item7-no-caption-while-dragging.png"));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + QPoint(240, 150));
     frame->closeAndReset();
@@ -248,10 +250,11 @@ void TestCaptureWindowInput::noCaptionWhileDragging()
 void TestCaptureWindowInput::noObjectHintWithoutAnObject()
 {
     CaptureFrame *frame = dragRegion();
-    QTRY_VERIFY(frame->screenshotsBar()->isVisible());
+    QTRY_VERIFY(FrameFixture::part<ScreenshotsButtonMenu>(frame)->isVisible());
     QTest::qWait(100);
     keepScreen(frame, QStringLiteral("item7-hints-after-region.png"));
-    AnimatedLabel *toolHint = frame->toolHintLabel();
+    AnimatedLabel *toolHint
+        = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("toolHintLabel"));
     QVERIFY2(!captionShown(toolHint)
                  || !toolHint->textLabel()->text().contains(QLatin1String("selected object")),
              qPrintable(toolHint->textLabel()->text()));
@@ -264,13 +267,15 @@ void TestCaptureWindowInput::noObjectHintWithoutAnObject()
 void TestCaptureWindowInput::oneCaptionAtATime()
 {
     CaptureFrame *frame = dragRegion();
-    QTRY_VERIFY(frame->screenshotsBar()->isVisible());
-    AnimatedLabel *selectHint = frame->hintLabel();
-    AnimatedLabel *toolHint = frame->toolHintLabel();
+    QTRY_VERIFY(FrameFixture::part<ScreenshotsButtonMenu>(frame)->isVisible());
+    AnimatedLabel *selectHint
+        = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("hintLabel"));
+    AnimatedLabel *toolHint
+        = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("toolHintLabel"));
     pressEscape();
     QTRY_VERIFY(captionShown(selectHint));
-    ScreenButton *rectangle
-        = frame->screenshotsBar()->buttons().at(ScreenshotsButtonMenu::RectangleIndex);
+    ScreenButton *rectangle = FrameFixture::part<ScreenshotsButtonMenu>(frame)->buttons().at(
+        ScreenshotsButtonMenu::RectangleIndex);
     clickAt(frame->windowHandle(), inWindow(rectangle));
     QTRY_VERIFY(captionShown(toolHint));
     keepScreen(frame, QStringLiteral("item7-tool-hint.png"));
@@ -295,7 +300,7 @@ void TestCaptureWindowInput::recentStripFromTheBottomEdge()
     CaptureFrame *frame = FrameFixture::openScreenshot(kArea, QColor(0x40, 0x70, 0xa0), false);
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     QWindow *window = frame->windowHandle();
-    QWidget *strip = frame->screenshotsGallery();
+    QWidget *strip = FrameFixture::part(frame, QStringLiteral("screenshotsGallery"));
     QVERIFY(!strip->isVisible());
     // Along the bottom edge, anywhere across the screen.
     const QPoint edge(frame->width() / 3, frame->height() - 2);
@@ -303,7 +308,7 @@ void TestCaptureWindowInput::recentStripFromTheBottomEdge()
     movePointer(window, edge);
     QTRY_VERIFY(strip->isVisible());
     keepScreen(frame, QStringLiteral("item8-recent-strip.png"));
-    ScreenshotsView *view = frame->screenshotsView();
+    ScreenshotsView *view = FrameFixture::part<ScreenshotsView>(frame);
     QCOMPARE(view->count(), 2);
     QWidget *thumbnail = view->itemWidget(view->item(0));
     QVERIFY(thumbnail && thumbnail->isVisible());
@@ -313,7 +318,7 @@ void TestCaptureWindowInput::recentStripFromTheBottomEdge()
              qPrintable(describe(hit) + QStringLiteral(" lies over the thumbnail")));
     clickAt(window, at);
     // The screenshot is open again for editing, in the middle of the screen.
-    QTRY_VERIFY(frame->screenshotsBar()->isVisible());
+    QTRY_VERIFY(FrameFixture::part<ScreenshotsButtonMenu>(frame)->isVisible());
     QVERIFY(!strip->isVisible());
     QCOMPARE(frame->selection().size(), shot.size());
     const QImage look = frame->grab().toImage();
