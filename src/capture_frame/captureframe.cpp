@@ -1,10 +1,13 @@
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturecaptions.h"
+#include "capture_frame/capturecontextmenu.h"
 #include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturegallerystrip.h"
 #include "capture_frame/captureoutputs.h"
 #include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/capturerunstate.h"
+#include "capture_frame/capturetoolbars.h"
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -21,7 +24,6 @@
 #include "gallery/cachemanager.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
-#include "widgets/animatedlabel.h"
 #include "widgets/styledwidget.h"
 #include "widgets/styledwidget2.h"
 #include "widgets/uimetrics.h"
@@ -30,14 +32,10 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSettings>
 
 namespace {
-
-const QString kModeGroup = QStringLiteral("ScreenshotMode");
 
 // libuiohook event types of the synthetic gesture clicks.
 constexpr int kHookMousePressed = 7;
@@ -51,14 +49,10 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     , m_outputs(new CaptureOutputs(&run->saveErrors(), Globals::instance().cacheManager(),
                                    Globals::instance().settings(), this))
     , m_freezer(new DesktopFreezer(this))
-    , m_sizeInput(new InputFrameSizeLocker(this))
-    , m_screenshotsBar(new ScreenshotsButtonMenu(this))
-    , m_buttonsHints(new ButtonsHints(this))
+    , m_toolBars(new CaptureToolBars(this))
 {
-    m_sizeInput->hide();
-    m_screenshotsBar->hide();
-    m_buttonsHints->hide();
-    connect(m_sizeInput, &InputFrameSizeLocker::sizeEdited, this, &CaptureFrame::onSizeEdited);
+    connect(m_toolBars->sizeInput(), &InputFrameSizeLocker::sizeEdited, this,
+            &CaptureFrame::onSizeEdited);
     m_escTimer.setSingleShot(true);
     m_escTimer.setInterval(kDoubleEscMs);
     setMouseTracking(true);
@@ -105,14 +99,6 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     connect(&m_undoStack, &QUndoStack::indexChanged, this,
             [](int index) { pixelatorRegistry::removeTag(index); });
 
-    QSettings store;
-    store.beginGroup(kModeGroup);
-    m_clickDragNotificationCount
-        = store.value(QStringLiteral("clickDragNotificationCount"), 0).toInt();
-    m_hoverPrevAreaNotificationCount
-        = store.value(QStringLiteral("hoverPrevAreaNotificationCount"), 0).toInt();
-    store.endGroup();
-    m_lastGrabGeometry = virtualDesktopGeometry();
     buildContextMenu();
 
     createShortcuts();
@@ -126,6 +112,16 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
 }
 
 CaptureFrame::~CaptureFrame() = default;
+
+bool CaptureFrame::isGeometryChanged() const
+{
+    return m_freezer->isDesktopChanged();
+}
+
+QPixmap CaptureFrame::frozenScreen() const
+{
+    return m_freezer->picture();
+}
 
 bool CaptureFrame::eventFilter(QObject *watched, QEvent *event)
 {
@@ -199,25 +195,25 @@ void CaptureFrame::applyPresetRegion()
     const Globals &hub = Globals::instance();
     const bool remembered = Globals::instance().settings()->showLastSelectedArea();
     if (hub.isFrameSizeLocked()) {
-        m_sizeInput->setLocked(true);
+        m_toolBars->sizeInput()->setLocked(true);
         const QRect start = remembered ? hub.lastSelectedArea(isVideo()) : m_region.rect();
         m_region.setRect(QRect(start.topLeft(), hub.lockedFrameSize()));
     } else {
         m_region.setRect(remembered ? hub.lastSelectedArea(isVideo()) : QRect());
     }
     if (m_region.rect().isValid())
-        m_sizeInput->hide();
-    m_sizeInput->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
+        m_toolBars->sizeInput()->hide();
+    m_toolBars->sizeInput()->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
 }
 
 bool CaptureFrame::sizeLocked() const
 {
-    return m_sizeInput->isLocked();
+    return m_toolBars->sizeInput()->isLocked();
 }
 
 QSize CaptureFrame::lockedSize() const
 {
-    return m_sizeInput->enteredSize();
+    return m_toolBars->sizeInput()->enteredSize();
 }
 
 void CaptureFrame::onSizeEdited(const QSize &size)
@@ -237,37 +233,20 @@ void CaptureFrame::onSizeEdited(const QSize &size)
 
 void CaptureFrame::placeSizeInput()
 {
-    const QPoint at(m_region.rect().left(), m_region.rect().top() - m_sizeInput->height() - px10);
-    if (m_mode == SelectArea) {
-        if (isVideo() && m_region.rect().isValid())
-            m_sizeInput->move(at);
-        else
-            m_sizeInput->hide();
-    } else {
-        m_sizeInput->move(at);
-        if (m_sizeInput->isHidden())
-            m_sizeInput->show();
-    }
+    m_toolBars->placeSizeInput(m_region.rect(), m_mode == SelectArea,
+                               isVideo() && m_region.rect().isValid());
     placeToolBars();
 }
 
 void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
 {
-    m_frozenScreen = picture;
-    qInfo() << "screen virtual geometry" << desktop << ", pixmap copy" << m_frozenScreen;
+    m_freezer->setPicture(picture);
+    qInfo() << "screen virtual geometry" << desktop << ", pixmap copy" << picture;
     setGeometry(desktop);
-    if (desktop != m_lastGrabGeometry) {
-        m_geometryChanged = true;
-        qInfo() << "screen geometry since last grab has changed from" << m_lastGrabGeometry << "to"
-                << desktop;
-        if (!Globals::instance().isFrameSizeLocked()) {
-            m_region.setRect(QRect());
-            m_sizeInput->setEnteredSize(QSize(0, 0));
-        }
-    } else {
-        m_geometryChanged = false;
+    if (m_freezer->noteDesktop(desktop) && !Globals::instance().isFrameSizeLocked()) {
+        m_region.setRect(QRect());
+        m_toolBars->sizeInput()->setEnteredSize(QSize(0, 0));
     }
-    m_lastGrabGeometry = desktop;
 
     m_cursorPos = cursorPosition() - desktop.topLeft();
     m_currentPoint = m_cursorPos;
@@ -288,39 +267,26 @@ void CaptureFrame::openOnPicture(const QPixmap &picture, const QRect &desktop)
     updateSelectHints(true);
 }
 
-void CaptureFrame::saveHintCounter(const QString &key, int value)
-{
-    QSettings store;
-    store.setValue(kModeGroup + QLatin1Char('/') + key, value);
-}
-
 void CaptureFrame::updateSelectHints(bool atStart)
 {
-    const bool inside = m_mode == SelectArea && m_region.rect().isValid() && !m_geometryChanged
-        && m_region.rect().contains(m_cursorPos);
-    const bool entered = inside && (atStart || !m_pointerInOfferedArea);
-    const bool changed = atStart || inside != m_pointerInOfferedArea;
-    m_pointerInOfferedArea = inside;
-    if (!changed)
-        return;
-    if (inside) {
-        if (entered && m_clickDragNotificationCount <= 2 && m_hoverPrevAreaNotificationCount <= 2) {
-            showHint(tr("Click now to select last used area or hit ESC to cancel"), 300, -1, 300,
-                     false);
-            ++m_hoverPrevAreaNotificationCount;
-            saveHintCounter(QStringLiteral("hoverPrevAreaNotificationCount"),
-                            m_hoverPrevAreaNotificationCount);
-        }
-        return;
-    }
-    if (m_clickDragNotificationCount > 2) {
+    const bool inside = m_mode == SelectArea && m_region.rect().isValid()
+        && !m_freezer->isDesktopChanged() && m_region.rect().contains(m_cursorPos);
+    switch (m_captions->selectHint(inside, atStart)) {
+    case CaptureCaptions::SelectHint::OfferLastArea:
+        showHint(tr("Click now to select last used area or hit ESC to cancel"), 300, -1, 300,
+                 false);
+        break;
+    case CaptureCaptions::SelectHint::ClickAndDrag:
+        showHint(tr("Click and drag mouse to select %1 area or hit ESC to cancel")
+                     .arg(isVideo() || m_mode != SelectArea ? tr("recording") : tr("screenshot")),
+                 300, -1, 300, false);
+        break;
+    case CaptureCaptions::SelectHint::Hide:
         hideHint();
-        return;
+        break;
+    case CaptureCaptions::SelectHint::Keep:
+        break;
     }
-    const bool recording = isVideo() || m_mode != SelectArea;
-    showHint(tr("Click and drag mouse to select %1 area or hit ESC to cancel")
-                 .arg(recording ? tr("recording") : tr("screenshot")),
-             300, -1, 300, false);
 }
 
 void CaptureFrame::instantScreen()
@@ -354,7 +320,7 @@ void CaptureFrame::instantRecord()
         m_captureKind = VideoKind;
         if (Globals::instance().settings()->showLastSelectedArea())
             m_region.setRect(m_region.lastVideoArea());
-        m_toolBarPlacedForMode = Closed;
+        m_recording->setBarPlacedForMode(Closed);
         start();
         m_recording->setArmed(false);
         emit m_recording->bar()->changeButtons(true);
@@ -370,7 +336,7 @@ void CaptureFrame::onGestureComplete()
     if (m_mode == Recording)
         return;
     m_region.setRect(QRect());
-    m_sizeInput->setEnteredSize(QSize(0, 0));
+    m_toolBars->sizeInput()->setEnteredSize(QSize(0, 0));
     m_captureKind = ScreenshotKind;
     start();
     setMode(SelectArea);
@@ -388,9 +354,9 @@ void CaptureFrame::setMode(int mode)
     if (m_mode == DragArea && mode != SelectArea)
         Globals::instance().setLastSelectedArea(m_region.rect(), isVideo());
     m_mode = mode;
-    if (mode == Editing && m_screenshotsBar->isHidden())
+    if (mode == Editing && m_toolBars->screenshotsBar()->isHidden())
         placeToolBars();
-    m_sizeInput->setEnabled(mode != PickObjects);
+    m_toolBars->sizeInput()->setEnabled(mode != PickObjects);
     updateCursor();
     update();
     emit modeChanged();
@@ -407,11 +373,10 @@ void CaptureFrame::closeFrame()
 {
     m_captureKind = ScreenshotKind;
     setMode(Closed);
-    m_hintLabel->stop();
-    m_toolHintLabel->stop();
+    m_captions->stop();
     m_closeAllowed = true;
     reset();
-    m_frozenScreen.fill(Qt::transparent);
+    m_freezer->clearPicture();
     updateControls();
     setShortcutsEnabled(false);
     m_controls->recIndicator()->stop();
@@ -447,8 +412,9 @@ void CaptureFrame::onCancel()
 {
     if (m_captureKind == VideoKind && !m_region.rect().isNull()) {
         Globals &hub = Globals::instance();
-        if (m_sizeInput->isLocked() && m_sizeInput->enteredSize() != hub.lockedFrameSize())
-            hub.setLockedFrameSize(m_sizeInput->enteredSize());
+        if (m_toolBars->sizeInput()->isLocked()
+            && m_toolBars->sizeInput()->enteredSize() != hub.lockedFrameSize())
+            hub.setLockedFrameSize(m_toolBars->sizeInput()->enteredSize());
         hub.setLastSelectedArea(m_region.rect(), true);
     }
     closeAndReset();
@@ -510,7 +476,7 @@ void CaptureFrame::onGlobalKeyPressed(const QString &keySequence)
 void CaptureFrame::onGlobalEnter(const QString &keySequence)
 {
     if (!isVisible() || m_mode != SelectArea || keySequence != QLatin1String("ENTER")
-        || m_geometryChanged || !m_region.rect().isValid())
+        || m_freezer->isDesktopChanged() || !m_region.rect().isValid())
         return;
     if (isVideo())
         onRecord();
@@ -533,7 +499,7 @@ void CaptureFrame::changeModeAfterRegionSelection()
         m_region.setHandle(0);
     }
     updateControls();
-    countClickDrag();
+    m_captions->countClickDrag();
     hideHint();
 }
 
@@ -549,15 +515,7 @@ void CaptureFrame::updateSelectionRectangle()
     if (sizeLocked())
         m_region.setRect(QRect(m_region.rect().topLeft(), lockedSize()));
     else
-        m_sizeInput->setEnteredSize(m_region.rect().size());
-}
-
-void CaptureFrame::countClickDrag()
-{
-    if (m_clickDragNotificationCount > 2)
-        return;
-    ++m_clickDragNotificationCount;
-    saveHintCounter(QStringLiteral("clickDragNotificationCount"), m_clickDragNotificationCount);
+        m_toolBars->sizeInput()->setEnteredSize(m_region.rect().size());
 }
 
 void CaptureFrame::onMousePressed(const QPoint &, int, uint16_t)

@@ -13,25 +13,23 @@
 #include <cstdint>
 #include <functional>
 
-class AnimatedLabel;
 class AnimationClock;
-class ButtonsHints;
+class CaptureContextMenu;
 class CaptureGalleryStrip;
 class CaptureControls;
+class CaptureCaptions;
 class CaptureOutputs;
 class CaptureRecordingPanel;
 class CaptureRunState;
 class CaptureShortcuts;
+class CaptureToolBars;
 class NativeScreenRecorder;
 class QLabel;
 class RecordsButtonMenu;
 class DesktopFreezer;
-class InputFrameSizeLocker;
 class QHBoxLayout;
-class QMenu;
 class QPushButton;
 class QScreen;
-class ScreenshotsButtonMenu;
 class ScreenshotsView;
 class StyledWidget;
 class StyledWidget2;
@@ -90,8 +88,8 @@ public:
     QRect selection() const { return m_region.rect(); }
     int captureKind() const { return m_captureKind; }
     int openedAs() const { return m_openedAs; }
-    bool isGeometryChanged() const { return m_geometryChanged; }
-    QPixmap frozenScreen() const { return m_frozenScreen; }
+    bool isGeometryChanged() const;
+    QPixmap frozenScreen() const;
     QScreen *startScreen() const { return m_screen; }
 
     // Collaborators a test replaces: the desktop grab, the clock of the STOP
@@ -198,16 +196,6 @@ protected:
     void updateControlsVisibility();
     void updateControlsGeometry();
     void placeToolBars();
-    // Where a tool bar of that size goes beside the region: its left edge,
-    // and whether below the region (else inside along its bottom).
-    struct BarSpot
-    {
-        int x;
-        bool below;
-    };
-    BarSpot barSpot(const QSize &bar) const;
-    // The hint of a tool-bar button, beside the bar of that size.
-    void placeButtonsHints(const QSize &bar);
     void buildContextMenu();
     void showContextMenu(const QPoint &globalPos);
     void refreshWorkArea();
@@ -217,8 +205,6 @@ protected:
     void hideButtonHint();
     void onToolBarMode(int i);
     void selectTool(int tool, bool checked);
-    void startCaption(AnimatedLabel *label, const QString &text, int rollInMs, int displayMs,
-                      int rollOutMs, bool countdown);
 
     // The strip of recent screenshots (captureframestrip.cpp).
     void createGalleryStrip();
@@ -278,8 +264,6 @@ protected:
     void onShiftKeyChanged();
     // The guidance hints of mode 0, at start and on pointer moves.
     void updateSelectHints(bool atStart);
-    void saveHintCounter(const QString &key, int value);
-    void countClickDrag();
 
     // Keys (captureframekeys.cpp).
     void createShortcuts();
@@ -298,34 +282,24 @@ protected:
     bool m_pressedInSelectArea = false;
     PainterObjectSharedPtr m_pressObject;
     QPoint m_lastPaintedCursor;
-    bool m_pointerInOfferedArea = false;
-    QPixmap m_frozenScreen;
     // The video window shows the live desktop through itself; false where
     // translucent windows show black (X11 without a compositing manager):
     // it then paints the frozen desktop, as the screenshot window does.
     bool m_seeThrough = false;
     QScreen *m_screen = nullptr;
-    QRect m_lastGrabGeometry;
-    bool m_geometryChanged = false;
     bool m_closeAllowed = true;
     bool m_buttonsShown = false;
     bool m_countdownRunning = false;
     bool m_renderingToCache = false;
-    int m_clickDragNotificationCount = 0;
-    int m_hoverPrevAreaNotificationCount = 0;
     QTimer m_escTimer;
     CaptureShortcuts *m_shortcuts = nullptr;
     QRegion m_paintRegion;
     DesktopFreezer *m_freezer;
-    InputFrameSizeLocker *m_sizeInput;
-    ScreenshotsButtonMenu *m_screenshotsBar;
-    ButtonsHints *m_buttonsHints;
+    CaptureToolBars *m_toolBars;
     CaptureControls *m_controls = nullptr;
-    AnimatedLabel *m_hintLabel = nullptr;
-    AnimatedLabel *m_toolHintLabel = nullptr;
-    QMenu *m_contextMenu = nullptr;
+    CaptureContextMenu *m_contextMenu = nullptr;
+    CaptureCaptions *m_captions = nullptr;
     CaptureGalleryStrip *m_galleryStrip = nullptr;
-    int m_toolBarPlacedForMode = Closed;
     std::optional<ControlsPlacement::WorkArea> m_workArea;
     CaptureRecordingPanel *m_recording = nullptr;
     bool m_hideReshow = false;

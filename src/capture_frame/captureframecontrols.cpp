@@ -5,9 +5,12 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturecaptions.h"
+#include "capture_frame/capturecontextmenu.h"
 #include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturegallerystrip.h"
 #include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturetoolbars.h"
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
@@ -17,21 +20,15 @@
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "gallery/cachemanager.h"
-#include "widgets/animatedlabel.h"
-#include "widgets/eventfilters.h"
-#include "widgets/fontello.h"
-#include "widgets/pixmaputils.h"
 #include "widgets/styledwidget.h"
 #include "widgets/styledwidget2.h"
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
-#include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -61,18 +58,6 @@ int toolOfKey(ushort key)
     }
 }
 
-QPixmap menuIcon(const QString &text, const QString &family)
-{
-    const int side = scaledPx(24);
-    return PixmapUtils::initialsLogo(text, Qt::black, Qt::transparent, QSize(side, side), false,
-                                     false, 0, family);
-}
-
-QPixmap menuIcon(Fontello::Charset glyph)
-{
-    return menuIcon(QString(Fontello::glyph(glyph)), QStringLiteral("Fontello"));
-}
-
 } // namespace
 
 void CaptureFrame::createControls()
@@ -82,24 +67,19 @@ void CaptureFrame::createControls()
     connect(m_controls, &CaptureControls::stopPressed, this, &CaptureFrame::onRecord);
     connect(m_controls, &CaptureControls::left, this, &CaptureFrame::updateControlsGeometry);
 
-    m_hintLabel = new AnimatedLabel(this);
-    m_hintLabel->setObjectName(QStringLiteral("hintLabel"));
-    m_hintLabel->hide();
-    m_toolHintLabel = new AnimatedLabel(this);
-    m_toolHintLabel->setObjectName(QStringLiteral("toolHintLabel"));
-    m_toolHintLabel->hide();
+    m_captions = new CaptureCaptions(this, [] { return screenAt(cursorPosition()); });
 
     createGalleryStrip();
 
-    connect(m_screenshotsBar, &ScreenshotsButtonMenu::colorSelected, this,
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::colorSelected, this,
             &CaptureFrame::onColorSelected);
-    connect(m_screenshotsBar, &ScreenshotsButtonMenu::changeToColorMode, this,
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::changeToColorMode, this,
             &CaptureFrame::onColor);
-    connect(m_screenshotsBar, &ScreenshotsButtonMenu::modeSelected, this,
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::modeSelected, this,
             &CaptureFrame::onToolBarMode);
-    connect(m_screenshotsBar, &ScreenshotsButtonMenu::showHint, this,
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::showHint, this,
             &CaptureFrame::showButtonHint);
-    connect(m_screenshotsBar, &ScreenshotsButtonMenu::hideHint, this,
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::hideHint, this,
             &CaptureFrame::hideButtonHint);
     connect(this, &Drawer::drawingModeChanged, this, &CaptureFrame::updateButtonStates);
     toggleButtonsVisibility(true);
@@ -107,62 +87,17 @@ void CaptureFrame::createControls()
 
 void CaptureFrame::buildContextMenu()
 {
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName(QStringLiteral("contextMenu"));
-    QFont font = m_contextMenu->font();
-    font.setPixelSize(px12);
-    m_contextMenu->setFont(font);
-    m_contextMenu->setCursor(Qt::PointingHandCursor);
-    auto *shadow = new QGraphicsDropShadowEffect(m_contextMenu);
-    shadow->setOffset(0, 0);
-    shadow->setBlurRadius(px15);
-    m_contextMenu->setGraphicsEffect(shadow);
-    m_contextMenu->setStyleSheet(
-        QStringLiteral("QMenu {background-color: white; padding: %1px %1px %1px %1px; "
-                       "border-radius: %2px}  ")
-            .arg(px4)
-            .arg(px3));
-    m_contextMenu->setWindowFlag(Qt::WindowStaysOnTopHint);
-    m_contextMenu->setAttribute(Qt::WA_AlwaysStackOnTop);
-    m_contextMenu->installEventFilter(
-        new EventFilter(m_contextMenu, QEvent::Leave, [this](QEvent *) {
-            m_contextMenu->hide();
-            return false;
-        }));
-
-    const auto output
-        = [this](const QString &text, Fontello::Charset glyph, void (CaptureFrame::*slot)()) {
-              QAction *action = m_contextMenu->addAction(QIcon(menuIcon(glyph)), text);
-              connect(action, &QAction::triggered, this, [this, slot] {
-                  m_contextMenu->hide();
-                  (this->*slot)();
-              });
-          };
-    const auto tool
-        = [this](const QString &text, const QIcon &icon, void (CaptureFrame::*slot)(bool)) {
-              QAction *action = m_contextMenu->addAction(icon, text);
-              connect(action, &QAction::triggered, this, [this, slot] {
-                  toggleButtonsColorState(false);
-                  (this->*slot)(true);
-                  m_contextMenu->hide();
-              });
-          };
-    output(tr("Save"), Fontello::SaveImage, &CaptureFrame::onScreenshotSave);
-    output(tr("Copy to clipboard"), Fontello::Copy, &CaptureFrame::onScreenshotToBuffer);
-    output(tr("Share"), Fontello::Share, &CaptureFrame::shareScreenshot);
-    tool(tr("Rectangle"), QIcon(menuIcon(Fontello::RectangleMenu)), &CaptureFrame::onRectangle);
-    tool(tr("Arrow"), QIcon(menuIcon(Fontello::ArrowMenu)), &CaptureFrame::onArrow);
-    tool(tr("Line"), QIcon(menuIcon(QStringLiteral("/"), QStringLiteral("Arial"))),
-         &CaptureFrame::onLine);
-    tool(tr("Text"), QIcon(menuIcon(Fontello::Text)), &CaptureFrame::onText);
-    tool(tr("Draw"), QIcon(menuIcon(Fontello::FreeDrawMenu)), &CaptureFrame::onPolyline);
-    tool(tr("Pixelator"), QIcon(menuIcon(Fontello::Asterisk)), &CaptureFrame::onPixelator);
-    QAction *cancel = m_contextMenu->addAction(QIcon(menuIcon(Fontello::Close)), tr("Cancel"));
-    connect(cancel, &QAction::triggered, this, [this] {
-        m_contextMenu->hide();
-        m_controls->cancelButton()->click();
+    m_contextMenu = new CaptureContextMenu(this);
+    connect(m_contextMenu, &CaptureContextMenu::saveChosen, this, &CaptureFrame::onScreenshotSave);
+    connect(m_contextMenu, &CaptureContextMenu::copyChosen, this,
+            &CaptureFrame::onScreenshotToBuffer);
+    connect(m_contextMenu, &CaptureContextMenu::shareChosen, this, &CaptureFrame::shareScreenshot);
+    connect(m_contextMenu, &CaptureContextMenu::toolChosen, this, [this](int tool) {
+        toggleButtonsColorState(false);
+        selectTool(tool, true);
     });
-    m_contextMenu->hide();
+    connect(m_contextMenu, &CaptureContextMenu::cancelChosen, this,
+            [this] { m_controls->cancelButton()->click(); });
 }
 
 void CaptureFrame::showContextMenu(const QPoint &globalPos)
@@ -171,7 +106,7 @@ void CaptureFrame::showContextMenu(const QPoint &globalPos)
         m_contextMenu->hide();
         return;
     }
-    m_contextMenu->popup(globalPos - QPoint(px2, px2));
+    m_contextMenu->popup(globalPos);
 }
 
 void CaptureFrame::updateControls()
@@ -232,66 +167,30 @@ void CaptureFrame::updateControlsGeometry()
                       isVideo());
 }
 
-CaptureFrame::BarSpot CaptureFrame::barSpot(const QSize &bar) const
-{
-    int x = m_region.rect().left();
-    const int over = (m_region.rect().left() + bar.width()) - (width() - 1);
-    if (over > 0)
-        x -= over;
-    return {x, m_region.rect().bottom() + px40 < height() - 1};
-}
-
-void CaptureFrame::placeButtonsHints(const QSize &bar)
-{
-    if (!m_buttonsHints->isVisible())
-        return;
-    const BarSpot spot = barSpot(bar);
-    m_buttonsHints->move(spot.x,
-                         spot.below ? m_region.rect().bottom() + bar.height() + px15
-                                    : m_region.rect().bottom() - bar.height()
-                                 - m_buttonsHints->height() - px15);
-}
-
 void CaptureFrame::placeToolBars()
 {
+    const QRect r = m_region.rect();
     if (isVideo()) {
-        m_screenshotsBar->hide();
+        m_toolBars->screenshotsBar()->hide();
         placeRecordingBar();
-        placeButtonsHints(m_recording->bar()->size());
+        m_toolBars->placeButtonHint(r, m_recording->bar()->size());
         return;
     }
-    QWidget *bar = m_screenshotsBar;
-    const QSize b = bar->size();
-    const auto [x, below] = barSpot(b);
-    const int y
-        = below ? m_region.rect().bottom() + px10 : m_region.rect().bottom() - b.height() - px10;
-    if (bar->isHidden()) {
-        if (m_mode != SelectArea && m_mode != DragArea && m_region.rect().isValid()
-            && !m_region.rect().isNull()) {
-            bar->move(x, y);
-            bar->show();
-            bar->raise();
-        }
-    } else if (m_mode == SelectArea) {
-        bar->hide();
-    } else {
-        bar->move(x, y);
-    }
-    placeButtonsHints(b);
+    m_toolBars->placeScreenshotsBar(r, m_mode == SelectArea,
+                                    m_mode != SelectArea && m_mode != DragArea && r.isValid()
+                                        && !r.isNull());
+    m_toolBars->placeButtonHint(r, m_toolBars->screenshotsBar()->size());
 }
 
 void CaptureFrame::showButtonHint(const QString &hint)
 {
-    m_buttonsHints->setHint(hint);
-    m_buttonsHints->show();
-    m_buttonsHints->raise();
+    m_toolBars->showButtonHint(hint);
     placeToolBars();
 }
 
 void CaptureFrame::hideButtonHint()
 {
-    m_buttonsHints->setHint(QString());
-    m_buttonsHints->hide();
+    m_toolBars->hideButtonHint();
 }
 
 void CaptureFrame::onToolBarMode(int i)
@@ -382,7 +281,7 @@ void CaptureFrame::onColor()
 
 void CaptureFrame::toggleButtonsColorState(bool colorState)
 {
-    for (ScreenButton *button : m_screenshotsBar->buttons())
+    for (ScreenButton *button : m_toolBars->screenshotsBar()->buttons())
         button->setState(colorState ? ScreenButton::ColorState : ScreenButton::IconState);
     if (!colorState)
         updateTools();
@@ -403,38 +302,25 @@ void CaptureFrame::updateButtonStates()
 {
     if (Globals::hintsEnabled(-1))
         showNextToolHint(m_drawingMode);
-    for (ScreenButton *button : m_screenshotsBar->buttons())
+    for (ScreenButton *button : m_toolBars->screenshotsBar()->buttons())
         button->setChecked(!button->isColorState() && toolOfKey(button->key()) == m_drawingMode);
 }
 
 void CaptureFrame::showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
                             bool countdown)
 {
-    m_toolHintLabel->stop();
-    startCaption(m_hintLabel, text, rollInMs, displayMs, rollOutMs, countdown);
+    m_captions->show(text, rollInMs, displayMs, rollOutMs, countdown);
 }
 
 void CaptureFrame::showToolHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
                                 bool countdown)
 {
-    // Both captions take the same place on the screen: one at a time.
-    m_hintLabel->stop();
-    m_toolHintLabel->stop();
-    startCaption(m_toolHintLabel, text, rollInMs, displayMs, rollOutMs, countdown);
-}
-
-void CaptureFrame::startCaption(AnimatedLabel *label, const QString &text, int rollInMs,
-                                int displayMs, int rollOutMs, bool countdown)
-{
-    label->setText(text);
-    label->setTimings(rollInMs, displayMs, rollOutMs, countdown && rollOutMs != -1);
-    label->prepareAnimation(screenAt(cursorPosition()));
-    label->start();
+    m_captions->showTool(text, rollInMs, displayMs, rollOutMs, countdown);
 }
 
 void CaptureFrame::showNextToolHint(int tool)
 {
-    if (m_toolHintLabel->isVisible())
+    if (m_captions->toolHintShown())
         return;
     // Without a tool the hint is about moving the selected object: it waits
     // until there is one.
@@ -447,6 +333,5 @@ void CaptureFrame::showNextToolHint(int tool)
 
 void CaptureFrame::hideHint()
 {
-    m_hintLabel->setTimings(0, 0, 0, false);
-    m_hintLabel->rollDown();
+    m_captions->rollDown();
 }

@@ -3,7 +3,10 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturecontextmenu.h"
 #include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturetoolbars.h"
+#include "capture_frame/desktopfreezer.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/selectiongeometry.h"
@@ -11,7 +14,6 @@
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
-#include <QMenu>
 #include <QMouseEvent>
 
 namespace {
@@ -54,7 +56,7 @@ QRect CaptureFrame::resizedSelection(const QPoint &p)
     const QRect r = m_region.resizedFor(p);
     if (sizeLocked())
         return QRect(r.topLeft(), lockedSize());
-    m_sizeInput->setEnteredSize(r.size());
+    m_toolBars->sizeInput()->setEnteredSize(r.size());
     return r;
 }
 
@@ -117,7 +119,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
     m_region.resetTravel();
     m_pressedInside = outline().contains(p);
     m_pressObject = m_objectPressed ? m_selectedObject : nullptr;
-    m_sizeInput->finishEditingOutside(p);
+    m_toolBars->sizeInput()->finishEditingOutside(p);
     if (sizeLocked() && m_mode == SelectArea)
         m_region.setRect(QRect(m_pressedInside ? m_region.rect().topLeft() : p, lockedSize()));
     if (event->button() == Qt::LeftButton) {
@@ -128,7 +130,7 @@ void CaptureFrame::mousePressEvent(QMouseEvent *event)
         if (isVideo() && m_mode == AreaChosen && (!m_pressedInside || m_region.handle() != 0)
             && !m_region.rect().adjusted(-s, -s, s, s).contains(p) && !onBar) {
             m_recording->bar()->hide();
-            m_sizeInput->hide();
+            m_toolBars->sizeInput()->hide();
             m_region.startOver(p);
             setMode(SelectArea);
         }
@@ -306,7 +308,7 @@ void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
     if (m_region.revertIfSmallerThan(minimum)) {
         qDebug() << "selection" << before
                  << QStringLiteral("has dimension smaller than %1").arg(minimum);
-        m_sizeInput->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
+        m_toolBars->sizeInput()->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
         m_pressedInSelectArea = false;
         resetControls();
         if (!isVideo() && m_region.rect().isValid() && m_pressedInside)
@@ -338,7 +340,8 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             const QRect r = m_region.rect();
             if (std::min(r.width(), r.height()) < px11) {
                 m_region.restorePrevious();
-                m_sizeInput->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
+                m_toolBars->sizeInput()->setEnteredSize(
+                    m_region.rect().size().expandedTo(QSize(0, 0)));
             }
         }
         switch (m_mode) {
@@ -365,7 +368,8 @@ void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
             Drawer::mouseReleaseEvent(event);
             break;
         case SelectArea:
-            if (!isVideo() && m_pressedInside && !m_geometryChanged && m_region.rect().isValid())
+            if (!isVideo() && m_pressedInside && !m_freezer->isDesktopChanged()
+                && m_region.rect().isValid())
                 changeModeAfterRegionSelection();
             break;
         default:

@@ -5,6 +5,8 @@
 #include "capture_frame/captureframe.h"
 #include "capture_frame/selectionlook.h"
 
+#include "capture_frame/capturetoolbars.h"
+#include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/commands/addcommand.h"
 #include "capture_frame/drawer/pixelatorrectangle.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -113,9 +115,9 @@ void CaptureFrame::paintFrame(QPainter *painter)
         painter->fillRect(rect(), Qt::transparent);
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
-        if (size() != m_frozenScreen.size() / m_frozenScreen.devicePixelRatio())
+        if (size() != m_freezer->picture().size() / m_freezer->picture().devicePixelRatio())
             painter->fillRect(rect(), Qt::black);
-        painter->drawPixmap(0, 0, m_frozenScreen);
+        painter->drawPixmap(0, 0, m_freezer->picture());
     }
 
     if (m_mode == SelectArea) {
@@ -145,8 +147,9 @@ void CaptureFrame::paintFrame(QPainter *painter)
         }
     }
     if (m_mode != SelectArea && !handlesDrawn) {
-        if (m_sizeInput->isVisible() && !(m_mode == DragArea && m_drawingMode == NoTool))
-            m_sizeInput->hide();
+        if (m_toolBars->sizeInput()->isVisible()
+            && !(m_mode == DragArea && m_drawingMode == NoTool))
+            m_toolBars->sizeInput()->hide();
         else if (sizeLocked())
             m_region.setRect(QRect(m_region.rect().topLeft(), lockedSize()));
     }
@@ -209,7 +212,7 @@ void CaptureFrame::updateCrosshairCursor()
     const QPoint shift = m_mode == DragArea && m_region.rect().isValid()
         ? SelectionLook::crosshairShift(m_region.rect(), m_cursorPos)
         : QPoint();
-    const QImage image = invertedCrosshair(m_frozenScreen, r, shift);
+    const QImage image = invertedCrosshair(m_freezer->picture(), r, shift);
     setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
 }
 
@@ -240,12 +243,12 @@ void CaptureFrame::createPaintedObject()
         Drawer::createPaintedObject();
         return;
     }
-    QPixmap source = m_frozenScreen;
-    if (size() != m_frozenScreen.size()) {
+    QPixmap source = m_freezer->picture();
+    if (size() != m_freezer->picture().size()) {
         const double dpr = devicePixelRatioF();
-        source = m_frozenScreen.scaled(int(m_frozenScreen.width() / dpr),
-                                       int(m_frozenScreen.height() / dpr), Qt::IgnoreAspectRatio,
-                                       Qt::FastTransformation);
+        source = m_freezer->picture().scaled(int(m_freezer->picture().width() / dpr),
+                                             int(m_freezer->picture().height() / dpr),
+                                             Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
     const auto pixelator = std::make_shared<PixelatorRectangle>(
         &m_region.rect(), QRect(m_currentPoint, m_currentPoint), source.toImage(),

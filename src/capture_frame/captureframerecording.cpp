@@ -5,9 +5,12 @@
 
 #include "capture_frame/captureframe.h"
 
+#include "capture_frame/capturecaptions.h"
 #include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/capturerunstate.h"
+#include "capture_frame/capturetoolbars.h"
+#include "capture_frame/desktopfreezer.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/mediametadata.h"
 #include "capture_frame/recordsbuttonmenu.h"
@@ -22,7 +25,6 @@
 #include "core/settings.h"
 #include "recording/libavsupport.h"
 #include "recording/nativescreenrecorder.h"
-#include "widgets/animatedlabel.h"
 #include "widgets/infodialog.h"
 #include "widgets/styledwidget.h"
 #include "widgets/uimetrics.h"
@@ -40,6 +42,7 @@ namespace { } // namespace
 void CaptureFrame::createRecordingControls()
 {
     m_recording = new CaptureRecordingPanel(this, m_run);
+    m_recording->setBarPlacedForMode(Closed);
     RecordsButtonMenu *bar = m_recording->bar();
     connect(bar, &RecordsButtonMenu::timerStarted, this, &CaptureFrame::onCountdownStarted);
     connect(bar, &RecordsButtonMenu::timerStopped, this, &CaptureFrame::onCountdownStopped);
@@ -103,10 +106,10 @@ void CaptureFrame::placeRecordingBar()
     }
     bool cached = false;
     const ControlsPlacement::RecordArea placed = recordControlsArea(&cached);
-    if (cached && m_toolBarPlacedForMode == m_mode && !m_recording->barPos().isNull()) {
+    if (cached && m_recording->barPlacedForMode() == m_mode && !m_recording->barPos().isNull()) {
         bar->move(m_recording->barPos());
     } else {
-        m_toolBarPlacedForMode = m_mode;
+        m_recording->setBarPlacedForMode(m_mode);
         bar->fitWidth(placed.area.width());
         QPoint at;
         bool place = true;
@@ -139,8 +142,8 @@ void CaptureFrame::placeRecordingBar()
     if (bar->isHidden() && m_mode != DragArea && !insideWhileRecording) {
         bar->show();
         bar->raise();
-        if (m_sizeInput->isHidden() && m_mode != Recording)
-            m_sizeInput->show();
+        if (m_toolBars->sizeInput()->isHidden() && m_mode != Recording)
+            m_toolBars->sizeInput()->show();
     }
 }
 
@@ -203,7 +206,7 @@ void CaptureFrame::lockForRecording()
     setOverlayFlags();
     applyRecordingMask();
     m_controls->recIndicator()->start();
-    countClickDrag();
+    m_captions->countClickDrag();
     m_controls->setStopOpacity(0.3);
     m_recording->startStopFade();
     show();
@@ -253,7 +256,7 @@ void CaptureFrame::onRecord()
     }
     const QString folder = Globals::instance().settings()->recordingDir();
     updateCursor();
-    m_hintLabel->hide();
+    m_captions->hide();
     if (!m_recording->isArmed()) {
         if (m_mode != AreaChosen)
             setMode(AreaChosen);

@@ -4,6 +4,8 @@
 #include "capture_frame/captureframe.h"
 
 #include "capture_frame/capturecontrols.h"
+#include "capture_frame/capturetoolbars.h"
+#include "capture_frame/desktopfreezer.h"
 
 #include "capture_frame/capturegallerystrip.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -57,9 +59,9 @@ void CaptureFrame::onRecentClicked(int index)
         return;
     restoreImage(cache->pixmap(index));
     m_galleryStrip->strip()->hide();
-    m_screenshotsBar->move(m_region.rect().left(), m_region.rect().bottom() + px10);
-    m_screenshotsBar->show();
-    m_screenshotsBar->raise();
+    m_toolBars->screenshotsBar()->move(m_region.rect().left(), m_region.rect().bottom() + px10);
+    m_toolBars->screenshotsBar()->show();
+    m_toolBars->screenshotsBar()->raise();
 }
 
 void CaptureFrame::restoreImage(const QPixmap &pm)
@@ -82,7 +84,7 @@ void CaptureFrame::restoreImage(const QPixmap &pm)
     const int x = (s.left() + s.right()) / 2 - (w - 1) / 2;
     const int y = (s.top() + s.bottom()) / 2 - (h - 1) / 2;
     m_region.setRect(QRect(x, y, w, h));
-    m_sizeInput->releaseLockAndSetSize(QSize(w, h));
+    m_toolBars->sizeInput()->releaseLockAndSetSize(QSize(w, h));
 
     QPixmap background(deviceSize);
     background.setDevicePixelRatio(r);
@@ -93,7 +95,7 @@ void CaptureFrame::restoreImage(const QPixmap &pm)
         QPainter painter(&background);
         painter.drawPixmap(QPoint(x, y), picture);
     }
-    m_frozenScreen = background;
+    m_freezer->setPicture(background);
 
     if (m_mode != SelectArea) {
         Globals::instance().cacheManager()->push(work, work.rect());

@@ -50,6 +50,10 @@ public:
     // Where the bar was last put, null before.
     QPoint barPos() const { return m_barPos; }
     void rememberBarPos(const QPoint &pos) { m_barPos = pos; }
+    // The window mode the bar was last placed for; the window sets it to
+    // its closed mode to have the bar placed afresh.
+    int barPlacedForMode() const { return m_toolBarPlacedForMode; }
+    void setBarPlacedForMode(int mode) { m_toolBarPlacedForMode = mode; }
 
     // Records region (made even in device pixels within bounds) into a new
     // file of folder: the file's name, and why not when it did not start.
@@ -76,5 +80,6 @@ private:
     TypedKeysLabel *m_typedKeys;
     ClockTimer m_stopFade;
     QPoint m_barPos;
+    int m_toolBarPlacedForMode = -1;
     bool m_armed = false;
 };

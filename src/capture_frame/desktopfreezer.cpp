@@ -1,6 +1,7 @@
 #include "capture_frame/desktopfreezer.h"
 
 #include "core/globals.h"
+#include "core/screenhelpers.h"
 #include "platform/pipewire/waylandcapture.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 DesktopFreezer::DesktopFreezer(QObject *parent)
     : QObject(parent)
     , m_timeout(new QTimer(this))
+    , m_lastGrabGeometry(virtualDesktopGeometry())
 {
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, [this] {
@@ -27,6 +29,21 @@ DesktopFreezer::DesktopFreezer(QObject *parent)
 }
 
 DesktopFreezer::~DesktopFreezer() = default;
+
+void DesktopFreezer::clearPicture()
+{
+    m_frozenScreen.fill(Qt::transparent);
+}
+
+bool DesktopFreezer::noteDesktop(const QRect &desktop)
+{
+    m_geometryChanged = desktop != m_lastGrabGeometry;
+    if (m_geometryChanged)
+        qInfo() << "screen geometry since last grab has changed from" << m_lastGrabGeometry << "to"
+                << desktop;
+    m_lastGrabGeometry = desktop;
+    return m_geometryChanged;
+}
 
 QPixmap DesktopFreezer::black(const QSize &size)
 {

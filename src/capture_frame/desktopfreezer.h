@@ -15,7 +15,8 @@ template<typename T> class QFutureWatcher;
 // blocks until the desktop portal or Mutter delivers (the portal may ask the
 // user first), so it runs on a worker thread and the picture is handed over
 // when it arrives; the wait is bounded and a timeout or a failed shot gives a
-// black picture. One request at a time.
+// black picture. One request at a time. It keeps the picture the window
+// shows and notes whether the desktop rectangle changed since the last one.
 class DesktopFreezer : public QObject
 {
     Q_OBJECT
@@ -44,6 +45,17 @@ public:
     static QPixmap grabX11(const QRect &desktop);
     static QPixmap black(const QSize &size);
 
+    // The picture the window shows.
+    const QPixmap &picture() const { return m_frozenScreen; }
+    void setPicture(const QPixmap &picture) { m_frozenScreen = picture; }
+    // The picture filled transparent (the window closes).
+    void clearPicture();
+    // The window opens over desktop (the virtual desktop rectangle): returns
+    // whether it differs from the one at the previous opening (at first: at
+    // construction).
+    bool noteDesktop(const QRect &desktop);
+    bool isDesktopChanged() const { return m_geometryChanged; }
+
 private:
     void finish(const QPixmap &picture);
 
@@ -53,4 +65,7 @@ private:
     int m_timeoutMs = kDefaultWaylandTimeoutMs;
     QTimer *m_timeout;
     QPointer<QFutureWatcher<QPixmap>> m_watcher;
+    QPixmap m_frozenScreen;
+    QRect m_lastGrabGeometry;
+    bool m_geometryChanged = false;
 };

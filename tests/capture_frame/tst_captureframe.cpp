@@ -40,7 +40,7 @@ public:
     int startClicks = 0;
     void onRecord() override { ++records; }
     void clickRecordStart() override { ++startClicks; }
-    void pretendDesktopChanged() { m_lastGrabGeometry = QRect(0, 0, 10, 10); }
+    void pretendDesktopChanged() { desktopFreezer()->noteDesktop(QRect(0, 0, 10, 10)); }
     void setPointer(const QPoint &p) { m_cursorPos = p; }
     void setCountdown(bool on) { m_countdownRunning = on; }
 };
