@@ -56,16 +56,6 @@ public:
 
     bool isTimerRunning() const;
     bool isSignedIn() const { return m_signedIn; }
-    QStackedWidget *pageStack() const { return m_stack; }
-    LoginForm *loginForm() const { return m_loginForm; }
-    // The main form of the current sign-in; null while signed out.
-    QWidget *mainFormPage() const;
-    // The settings page of the current sign-in; null while signed out.
-    QWidget *settingsPage() const;
-    SocketIO *socket() const { return m_socket.get(); }
-    // The gallery window, made on first use (its tiles and thumbnail thread
-    // cost memory) and kept until the window goes; null before.
-    ScreenshotsVideoForm *galleryWindow() const { return m_gallery; }
     // The floating mini timer window (the settings page reaches it here).
     MinimalBarWindow *minimalBarWindow() const { return m_minimalBar.get(); }
     QRect rememberedGeometry() const;
@@ -157,6 +147,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The main form of the current sign-in; null while signed out.
+    QWidget *mainFormPage() const;
+    // The settings page of the current sign-in; null while signed out.
+    QWidget *settingsPage() const;
     // The media player that the gallery's viewers share, made on first use
     // (the media back end is loaded only then).
     MediaPlayer *player();

@@ -44,12 +44,12 @@ void TestGalleryWiring::hotKeyShowsAndSignOutClears()
     window->show();
     window->initAppFromApi();
     QVERIFY(QTest::qWaitFor([&] { return window->isSignedIn(); }, 15000));
-    QVERIFY(!window->galleryWindow());
+    QVERIFY(!window->findChild<ScreenshotsVideoForm *>());
 
     GlobalHotKey *hotKey = Globals::instance().settings()->screenshotsManagerHotKey();
     QVERIFY(hotKey);
     emit hotKey->activated();
-    ScreenshotsVideoForm *gallery = window->galleryWindow();
+    ScreenshotsVideoForm *gallery = window->findChild<ScreenshotsVideoForm *>();
     QVERIFY(gallery);
     QVERIFY(gallery->isVisible());
     QCOMPARE(gallery->windowTitle(), QStringLiteral("My Screenshots and Videos"));
@@ -61,7 +61,7 @@ void TestGalleryWiring::hotKeyShowsAndSignOutClears()
 
     // Again: hidden, reloaded, shown; the same window.
     emit hotKey->activated();
-    QCOMPARE(window->galleryWindow(), gallery);
+    QCOMPARE(window->findChild<ScreenshotsVideoForm *>(), gallery);
     QVERIFY(gallery->isVisible());
     QVERIFY(loaded.wait(15000));
 
@@ -81,7 +81,7 @@ void TestGalleryWiring::signOutDropsALateList()
     window->initAppFromApi();
     QVERIFY(QTest::qWaitFor([&] { return window->isSignedIn(); }, 15000));
     emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
-    ScreenshotsVideoForm *gallery = window->galleryWindow();
+    ScreenshotsVideoForm *gallery = window->findChild<ScreenshotsVideoForm *>();
     QVERIFY(gallery);
     QSignalSpy loaded(gallery, &ScreenshotsVideoForm::loaded);
     window->onLogout();

@@ -11,10 +11,20 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
+#include <QMainWindow>
+#include <QStackedWidget>
 #include <QTest>
 #include <QWidget>
 
 namespace FormFixture {
+
+// The main window's page stack (checking, sign-in, main form and consent
+// pages), found in its widget tree.
+inline QStackedWidget *pageStackOf(const QMainWindow &window)
+{
+    return window.centralWidget()->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"),
+                                                               Qt::FindDirectChildrenOnly);
+}
 
 inline void registerFonts()
 {

@@ -149,7 +149,8 @@ MainWindow *TestMainWindow::start(const QString &token)
     const bool decided = QTest::qWaitFor(
         [window] {
             return window->isSignedIn()
-                || window->pageStack()->currentWidget() == window->loginForm();
+                || FormFixture::pageStackOf(*window)->currentWidget()
+                == window->findChild<LoginForm *>();
         },
         15000);
     if (!decided)
@@ -213,11 +214,13 @@ void TestMainWindow::signInDecision()
 
     QCOMPARE(window->isSignedIn(), signedIn);
     if (signedIn) {
-        QVERIFY(window->pageStack()->currentWidget() != window->loginForm());
+        QVERIFY(FormFixture::pageStackOf(*window)->currentWidget()
+                != window->findChild<LoginForm *>());
         QVERIFY(window->tray()->icon()->isVisible());
         QCOMPARE(window->minimumSize(), mainWindowSize);
     } else {
-        QCOMPARE(window->pageStack()->currentWidget(), window->loginForm());
+        QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(),
+                 window->findChild<LoginForm *>());
         // The fixed sign-in size, centred on the screen.
         const QSize size(scaledPx(735), scaledPx(520));
         QCOMPARE(window->size(), size);
@@ -260,9 +263,9 @@ void TestMainWindow::refusedTokenSignsOutOnce()
     QTRY_VERIFY(!window->isSignedIn());
     QTest::qWait(200);
     QCOMPARE(log.count(QStringLiteral("MainWindow::onLogout")), 1);
-    QCOMPARE(window->pageStack()->currentWidget(), window->loginForm());
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<LoginForm *>());
     QVERIFY(loadAccessToken().isEmpty());
-    QVERIFY(!window->socket()->isConnected());
+    QVERIFY(!Globals::instance().socketIO()->isConnected());
 }
 
 void TestMainWindow::hiddenStartStaysHidden()
@@ -298,10 +301,11 @@ void TestMainWindow::screenshotConsent()
 
     // No: nothing starts, nothing is stored.
     window->showScreenshotAgreement();
-    auto *page = qobject_cast<ScreenshotAgreementForm *>(window->pageStack()->currentWidget());
+    auto *page = qobject_cast<ScreenshotAgreementForm *>(
+        FormFixture::pageStackOf(*window)->currentWidget());
     QVERIFY(page);
     emit page->noAgree();
-    QCOMPARE(window->pageStack()->currentWidget(), window->mainFormPage());
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
     QTest::qWait(150);
     QVERIFY(boxes.isEmpty());
     QVERIFY(!QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
@@ -310,10 +314,10 @@ void TestMainWindow::screenshotConsent()
     // though the shared action is still disabled.
     QVERIFY(!Globals::instance().actions()->startStopAction()->isEnabled());
     window->showScreenshotAgreement();
-    QCOMPARE(window->pageStack()->currentWidget(), page);
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), page);
     emit page->agree();
     QTRY_COMPARE(boxes, QStringList {"Select project or ticket"});
-    QCOMPARE(window->pageStack()->currentWidget(), window->mainFormPage());
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
     QVERIFY(QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
     QVERIFY(!window->isTimerRunning());
 }
@@ -394,20 +398,20 @@ void TestMainWindow::signOutAndInAgain()
 {
     MainWindow *window = start(kSeedToken);
     QVERIFY(window->isSignedIn());
-    const QPointer<QWidget> first = window->mainFormPage();
+    const QPointer<QWidget> first = window->findChild<MainForm *>();
     QVERIFY(first);
     window->onLogout();
     QVERIFY(!first); // deleted
-    QCOMPARE(window->pageStack()->indexOf(first), -1);
+    QCOMPARE(FormFixture::pageStackOf(*window)->indexOf(first), -1);
     QVERIFY(!window->isSignedIn());
     QVERIFY(window->tray()->icon()->isVisible()); // kept at sign-out
 
     setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
     window->initAppFromApi();
     QTRY_VERIFY(window->isSignedIn());
-    QVERIFY(window->mainFormPage());
-    QVERIFY(window->mainFormPage() != first);
-    QCOMPARE(window->pageStack()->currentWidget(), window->mainFormPage());
+    QVERIFY(window->findChild<MainForm *>());
+    QVERIFY(window->findChild<MainForm *>() != first);
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
 }
 
 void TestMainWindow::badgeCountsAndBlink()
@@ -503,12 +507,12 @@ void TestMainWindow::mainRoad()
     LogCapture log;
     MainWindow *window = start(kSeedToken);
     QVERIFY(window->isSignedIn());
-    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
+    auto *form = qobject_cast<MainForm *>(window->findChild<MainForm *>());
     QVERIFY(form);
-    QCOMPARE(window->pageStack()->currentWidget(), form);
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), form);
 
     // The first project after "All projects" is chosen and its tasks come.
-    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Globals::instance().socketIO()->isConnected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Globals::instance().projects()->currentId(), 201, 10000);
     // The one start-up reply reached the form once.
     QCOMPARE(log.count(QStringLiteral("MainForm: appInitAPI finished")), 1);
@@ -535,11 +539,12 @@ void TestMainWindow::mainRoad()
     QVERIFY(button);
     QTRY_VERIFY(button->isVisible() && button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    auto *consent = qobject_cast<ScreenshotAgreementForm *>(window->pageStack()->currentWidget());
+    auto *consent = qobject_cast<ScreenshotAgreementForm *>(
+        FormFixture::pageStackOf(*window)->currentWidget());
     QVERIFY(consent);
     emit consent->agree();
     QTRY_VERIFY(window->isTimerRunning());
-    QCOMPARE(window->pageStack()->currentWidget(), form);
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), form);
     QTRY_VERIFY_WITH_TIMEOUT(receivedPaths().contains(QStringLiteral("POST /timers")), 10000);
     QCOMPARE(button->text(), QStringLiteral("Stop working"));
     QVERIFY(Globals::instance().actions()->startStopAction()->text().startsWith(
@@ -577,9 +582,9 @@ void TestMainWindow::openTaskCreator(TaskCreator &open)
     QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
     open.window = start(kSeedToken);
     QVERIFY(open.window->isSignedIn());
-    open.form = qobject_cast<MainForm *>(open.window->mainFormPage());
+    open.form = qobject_cast<MainForm *>(open.window->findChild<MainForm *>());
     QVERIFY(open.form);
-    QTRY_VERIFY_WITH_TIMEOUT(open.window->socket()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Globals::instance().socketIO()->isConnected(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(Globals::instance().projects()->currentId(), 201, 10000);
     open.creator = Globals::instance().ticketCreator();
     QVERIFY(open.creator);

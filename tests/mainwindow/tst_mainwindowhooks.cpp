@@ -169,7 +169,7 @@ void TestMainWindowHooks::socketFollowsConnection()
     QVERIFY(Service::setSocketBaseUrl(socketUrl));
     MainWindow *window = signedIn(false);
     QVERIFY(window->isSignedIn());
-    QTRY_VERIFY_WITH_TIMEOUT(window->socket()->isConnected(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Globals::instance().socketIO()->isConnected(), 10000);
     QTRY_VERIFY(window->hooks()->isActivityReportRunning());
     QTRY_VERIFY(countRequests(QStringLiteral("/projects")) >= 1);
     QTRY_VERIFY(countRequests(QStringLiteral("/events/counts-by-project-unread")) >= 2);
@@ -198,19 +198,21 @@ void TestMainWindowHooks::unreadRetryWhileSignedIn()
 
 void TestMainWindowHooks::onlinePushes()
 {
-    MainWindow *window = signedIn(false);
+    // The window's socket client is the hub's.
+    QVERIFY(signedIn(false));
     UsersCache *users = Globals::instance().usersCache();
     users->createUser(102);
     User *known = users->user(102);
     QVERIFY(known);
     QSignalSpy updated(known, &User::updated);
-    emit window->socket()->userChangeOnline(102, true, true, QStringLiteral("2026-12-27 10:00:00"));
+    emit Globals::instance().socketIO()->userChangeOnline(102, true, true,
+                                                          QStringLiteral("2026-12-27 10:00:00"));
     QTRY_VERIFY(updated.count() >= 1);
     QVERIFY(known->isOnline());
 
     QVERIFY(!users->user(777));
     for (int i = 0; i < 3; ++i)
-        emit window->socket()->userChangeOnline(777, true, false, QString());
+        emit Globals::instance().socketIO()->userChangeOnline(777, true, false, QString());
     QTRY_VERIFY(users->user(777));
 }
 

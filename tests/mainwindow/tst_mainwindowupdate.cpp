@@ -154,7 +154,7 @@ MainWindow *TestMainWindowUpdate::signedInWithTimer()
     MainWindow *window = signedIn();
     if (!window)
         return nullptr;
-    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
+    auto *form = qobject_cast<MainForm *>(window->findChild<MainForm *>());
     auto *tasks = form->findChild<QListView *>(QStringLiteral("ticketsListView"));
     if (!QTest::qWaitFor([tasks] { return tasks->model()->rowCount() > 4; }, 20000)) {
         qWarning("no tasks listed");
@@ -239,7 +239,7 @@ void TestMainWindowUpdate::hideHookAfterTimerStops()
     QVERIFY(!updateProgramRan());
 
     window->show();
-    auto *form = qobject_cast<MainForm *>(window->mainFormPage());
+    auto *form = qobject_cast<MainForm *>(window->findChild<MainForm *>());
     form->startStopTimer();
     QVERIFY(!window->isTimerRunning());
     QVERIFY(quitsWithin([window] { window->hide(); }, kQuitMs));

@@ -881,8 +881,8 @@ void TestSettingsForm::mainWindowWiring()
     window.show();
     window.initAppFromApi();
     QTRY_VERIFY_WITH_TIMEOUT(window.isSignedIn(), 15000);
-    auto *form = qobject_cast<MainForm *>(window.mainFormPage());
-    QPointer<SettingsForm> page = qobject_cast<SettingsForm *>(window.settingsPage());
+    auto *form = qobject_cast<MainForm *>(window.findChild<MainForm *>());
+    QPointer<SettingsForm> page = qobject_cast<SettingsForm *>(window.findChild<SettingsForm *>());
     QVERIFY(form && page);
     QVERIFY(form->isAncestorOf(page));
     QVERIFY(!page->isVisible());
@@ -940,8 +940,9 @@ void TestSettingsForm::mainWindowWiring()
     widget<QPushButton>(*page, "logoutPushButton")->click();
     QTRY_VERIFY(page.isNull());
     QVERIFY(!window.isSignedIn());
-    QVERIFY(!window.settingsPage());
-    QCOMPARE(window.pageStack()->currentWidget(), static_cast<QWidget *>(window.loginForm()));
+    QVERIFY(!window.findChild<SettingsForm *>());
+    QCOMPARE(pageStackOf(window)->currentWidget(),
+             static_cast<QWidget *>(window.findChild<LoginForm *>()));
     settings()->setScaleFactor(100);
     settings()->save();
 }
