@@ -18,7 +18,11 @@
 //   process start included.
 // - ffmpeg/frame: its cost per frame once running: the time of 61 frames
 //   less that of one, over 60 (x11grab unpaced, MJPEG at -q:v 3, scaled by
-//   libswscale where the height differs).
+//   libswscale where the height differs). Every frame is a grab of its own:
+//   with the image muxer's constant frame rate ffmpeg would fill the 61
+//   frames with copies of the first grab and only encode them again, so the
+//   frames pass through as grabbed, and a run that still repeated or
+//   dropped one counts as failed.
 // Printed: min, median and max of each, and of tavo's ratios to the peers
 // taken round by round.
 #include "tracking/cursorposbuffer.h"
@@ -83,7 +87,11 @@ double runFfmpeg(const QTemporaryDir &dir, int height, int frames)
                       "-i",          qEnvironmentVariable("DISPLAY")};
     if (height != size.height())
         args << "-vf" << QStringLiteral("scale=-2:%1").arg(height);
-    args << "-frames:v" << QString::number(frames) << "-q:v"
+    args << "-fps_mode"
+         << "passthrough"
+         << "-progress"
+         << "pipe:1"
+         << "-frames:v" << QString::number(frames) << "-q:v"
          << "3"
          << "-y" << dir.filePath(frames == 1 ? "frame.jpg" : "frame%02d.jpg");
     QElapsedTimer clock;
@@ -94,7 +102,23 @@ double runFfmpeg(const QTemporaryDir &dir, int height, int frames)
         std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
         return -1;
     }
-    return clock.nsecsElapsed() / 1e6;
+    const double ms = clock.nsecsElapsed() / 1e6;
+    // The last progress report: frames written, and how many were copies
+    // of an earlier frame or grabs thrown away.
+    std::map<QByteArray, QByteArray> progress;
+    for (const QByteArray &line : ffmpeg.readAllStandardOutput().split('\n')) {
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            progress[line.left(equals)] = line.mid(equals + 1).trimmed();
+    }
+    if (progress["frame"] != QByteArray::number(frames) || progress["dup_frames"] != "0"
+        || progress["drop_frames"] != "0") {
+        std::fprintf(stderr, "ffmpeg wrote %s frames, %s repeated, %s dropped of %d\n",
+                     progress["frame"].constData(), progress["dup_frames"].constData(),
+                     progress["drop_frames"].constData(), frames);
+        return -1;
+    }
+    return ms;
 }
 
 struct Spread
