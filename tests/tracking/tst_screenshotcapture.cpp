@@ -29,6 +29,7 @@ private slots:
     void grabsAllScreensAtTheirOffsets_data();
     void grabsAllScreensAtTheirOffsets();
     void sharedMemoryIsReusedAndReleased();
+    void sharedMemoryGrabAsQtGrabs();
     void withoutSharedMemoryQtGrabs();
     void pointerAskedOffTheGuiThread_data();
     void pointerAskedOffTheGuiThread();
@@ -137,9 +138,40 @@ void TestScreenshotCapture::sharedMemoryIsReusedAndReleased()
         QVERIFY(!shot.jpeg.isEmpty());
     }
     QVERIFY(!shm.grab(rect, 0).isNull());
-    // Outside the root window the server refuses; the segment is free again.
+    // Outside the root window the server refuses, also when only the last
+    // rows are outside; the segment is free again and the grab right.
     QVERIFY(shm.grab(QRect(3100, 0, 200, 10), 0).isNull());
+    QVERIFY(shm.grab(QRect(0, 900, 64, 400), 0).isNull());
     QVERIFY(!shm.grab(rect, 0).isNull());
+    QCOMPARE(shm.grab(rect, 0).size(), rect.size());
+}
+
+void TestScreenshotCapture::sharedMemoryGrabAsQtGrabs()
+{
+    // Thin patches on both screens at rows all down the desktop: the
+    // shared-memory grab of a rectangle at an odd place holds the pixels of
+    // Qt's grab of it, row for row.
+    QList<QWidget *> patches;
+    for (int i = 0; i < 12; ++i) {
+        const QRect at(i % 2 ? 1950 + i * 40 : 30 + i * 60, 40 + i * 83, 50, 7);
+        patches << patch(at, QColor::fromHsv(i * 30, 255, 255));
+    }
+    for (QWidget *w : qAsConst(patches))
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTest::qWait(300);
+    const QRect rect(7, 3, 3190, 1001);
+    X11ShmGrab shm;
+    const QImage grabbed = shm.grab(rect, 0);
+    const QImage qt = QGuiApplication::primaryScreen()
+                          ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+                          .toImage()
+                          .convertToFormat(QImage::Format_RGB32);
+    for (QWidget *w : qAsConst(patches))
+        w->close();
+    QCOMPARE(grabbed.size(), rect.size());
+    QCOMPARE(grabbed.pixel(30 + 4 * 60 - 7 + 10, 40 + 4 * 83 - 3 + 3),
+             QColor::fromHsv(120, 255, 255).rgb());
+    QCOMPARE(grabbed, qt);
 }
 
 void TestScreenshotCapture::withoutSharedMemoryQtGrabs()
