@@ -294,6 +294,7 @@ void TestScreenshotCapture::scalingInStripsAsInOne_data()
     QTest::newRow("two screens to 480") << QSize(3840, 1080) << 480;
     QTest::newRow("1024 to 720") << QSize(1280, 1024) << 720;
     QTest::newRow("no common rows") << QSize(1000, 1081) << 720;
+    QTest::newRow("720 up to 1080") << QSize(1280, 720) << 1080;
 }
 
 void TestScreenshotCapture::scalingInStripsAsInOne()
