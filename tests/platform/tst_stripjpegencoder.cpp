@@ -4,6 +4,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include <atomic>
+#include <vector>
+
 // The strips of one picture are restart intervals of one stream: any strip
 // count decodes to the pixels of the picture encoded in one strip.
 class TestStripJpegEncoder : public QObject
@@ -13,6 +16,8 @@ class TestStripJpegEncoder : public QObject
 private slots:
     void stripsDecodeAsOne_data();
     void stripsDecodeAsOne();
+    void preparedRowsAsIfFilledFirst_data();
+    void preparedRowsAsIfFilledFirst();
     void otherFormatsAndBadInput();
 };
 
@@ -82,6 +87,45 @@ void TestStripJpegEncoder::stripsDecodeAsOne()
     QImage decodedQt;
     QVERIFY(decodedQt.loadFromData(qt, "JPEG"));
     QCOMPARE(decodedMany, decodedQt);
+}
+
+void TestStripJpegEncoder::preparedRowsAsIfFilledFirst_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("strips");
+    QTest::newRow("desktop, 8 strips") << QSize(3840, 1080) << 8;
+    QTest::newRow("uneven strips") << QSize(1707, 480) << 3;
+    QTest::newRow("one strip") << QSize(640, 100) << 8;
+}
+
+void TestStripJpegEncoder::preparedRowsAsIfFilledFirst()
+{
+    // Rows filled strip by strip as they are encoded: every row exactly once
+    // and before its strip, so the stream is that of the filled picture.
+    QFETCH(QSize, size);
+    QFETCH(int, strips);
+    const QImage source = picture(size);
+    QImage target(size, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    uchar *const bits = target.bits();
+    std::vector<std::atomic<int>> filled(size_t(size.height()));
+    const QByteArray prepared
+        = StripJpegEncoder::encode(target, 80, strips, [&](int top, int rows) {
+              for (int y = top; y < top + rows; ++y) {
+                  memcpy(bits + y * target.bytesPerLine(), source.constScanLine(y),
+                         size_t(size.width()) * 4);
+                  ++filled[size_t(y)];
+              }
+          });
+    for (int y = 0; y < size.height(); ++y)
+        QVERIFY2(filled[size_t(y)] == 1, qPrintable(QString::number(y)));
+    QCOMPARE(target, source);
+    QCOMPARE(prepared, StripJpegEncoder::encode(source, 80, strips));
+    // Rows can only be prepared in the format that is encoded as it is.
+    QTest::ignoreMessage(QtWarningMsg, "StripJpegEncoder: rows can only be prepared in 32-bit RGB");
+    QVERIFY(StripJpegEncoder::encode(source.convertToFormat(QImage::Format_RGB888), 80, strips,
+                                     [](int, int) {})
+                .isEmpty());
 }
 
 void TestStripJpegEncoder::otherFormatsAndBadInput()

@@ -36,6 +36,9 @@ private slots:
     void trailAndCursor();
     void cursorWithoutTrail();
     void trailOnTheScaledPicture();
+    void fullSizeShotOfEachDesktopSize();
+    void scaledShotAsDrawnThenScaled_data();
+    void scaledShotAsDrawnThenScaled();
     void scalingInStripsAsInOne_data();
     void scalingInStripsAsInOne();
     void scaledJpegWithExif();
@@ -284,6 +287,98 @@ void TestScreenshotCapture::trailOnTheScaledPicture()
     QCOMPARE(shot.image.pixelColor(290, 104), QColor(Qt::white));
     QCOMPARE(shot.image.pixelColor(303, 107), QColor(Qt::black)); // the cursor's body
     QCOMPARE(shot.image.pixelColor(150, 160), QColor(Qt::white));
+}
+
+void TestScreenshotCapture::fullSizeShotOfEachDesktopSize()
+{
+    // At full size the shot is the grab with the trail drawn on it and the
+    // JPEG is that picture's, also when the desktop changes size between
+    // shots (the picture buffers are kept from one shot to the next).
+    Scene scene;
+    scene.cursorScale = 1.0;
+    const QList<QPoint> trail {QPoint(30, 40), QPoint(700, 300), QPoint(1500, 900)};
+    for (const QSize &size : {QSize(3840, 1080), QSize(3200, 1024), QSize(3840, 1080)}) {
+        QImage grab(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(grab.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) & 0xFF, (y * 5) & 0xFF);
+        }
+        scene.desktop = QRect(QPoint(0, 0), size);
+        QImage expected = grab.copy();
+        drawTrailAndCursor(expected, scene, trail);
+        const Shot shot = renderShot(grab, scene, trail, size.height());
+        QCOMPARE(shot.image, expected);
+        QVERIFY(shot.image.constBits() != grab.constBits());
+        QImage decoded, reference;
+        QVERIFY(decoded.loadFromData(shot.jpeg, "JPEG"));
+        QVERIFY(reference.loadFromData(encodeJpeg(expected), "JPEG"));
+        QCOMPARE(decoded, reference);
+    }
+}
+
+void TestScreenshotCapture::scaledShotAsDrawnThenScaled_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("stripwise"); // scaled strip by strip as encoded
+    QTest::newRow("two screens to 720") << QSize(3840, 1080) << 720 << true;
+    QTest::newRow("two screens to 480") << QSize(3840, 1080) << 480 << true;
+    QTest::newRow("1024 to 720") << QSize(1280, 1024) << 720 << false;
+    QTest::newRow("720 up to 1080") << QSize(1280, 720) << 1080 << false;
+}
+
+void TestScreenshotCapture::scaledShotAsDrawnThenScaled()
+{
+    // However the shot is made, its picture is the grab with the trail and
+    // cursor drawn on it, scaled in one go (rounding at the seams of the
+    // strips aside), and the JPEG is that picture's.
+    QFETCH(QSize, size);
+    QFETCH(int, height);
+    QFETCH(bool, stripwise);
+    QImage grab(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grab.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) & 0xFF, (y * 5) & 0xFF);
+    }
+    Scene scene;
+    scene.desktop = QRect(QPoint(-200, 0), size);
+    scene.cursorScale = 1.5;
+    // Crosses the seams of the strips, ends with the cursor on one.
+    QList<QPoint> trail;
+    for (int i = 0; i <= 40; ++i)
+        trail << QPoint(-150 + i * (size.width() - 300) / 40, (i * 97) % size.height());
+    trail << QPoint(size.width() / 2, size.height() * 3 / 8);
+    QImage drawn = grab.copy();
+    drawTrailAndCursor(drawn, scene, trail);
+    const QImage expected = drawn.scaledToHeight(height, Qt::SmoothTransformation);
+
+    Shot direct;
+    QCOMPARE(scaledAndEncoded(drawn, height, &direct), stripwise);
+    const Shot shot = renderShot(grab, scene, trail, height);
+    QCOMPARE(shot.image.size(), expected.size());
+    int worst = 0;
+    QPoint at;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = expected.pixel(x, y), b = shot.image.pixel(x, y);
+            const int d = std::max(
+                {qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+            if (d > worst) {
+                worst = d;
+                at = QPoint(x, y);
+            }
+        }
+    }
+    QVERIFY2(worst <= 2,
+             qPrintable(QStringLiteral("%1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
+    QImage decoded, reference;
+    QVERIFY(decoded.loadFromData(shot.jpeg, "JPEG"));
+    QVERIFY(reference.loadFromData(encodeJpeg(shot.image), "JPEG"));
+    QCOMPARE(decoded, reference);
+    if (stripwise)
+        QCOMPARE(direct.image, shot.image);
 }
 
 void TestScreenshotCapture::scalingInStripsAsInOne_data()

@@ -143,41 +143,58 @@ QByteArray splice(const std::vector<QByteArray> &strips, int height, int restart
 
 namespace StripJpegEncoder {
 
-QByteArray encode(const QImage &source, int quality, int maxStrips)
+QByteArray encode(const QImage &source, int quality, int maxStrips, const PrepareRows &prepare)
 {
     if (source.isNull())
         return QByteArray();
-    const QImage image
-        = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32
-        ? source
-        : source.convertToFormat(QImage::Format_RGB32);
-    const int mcuRows = (image.height() + kMcuSide - 1) / kMcuSide;
+    const bool rgb32
+        = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32;
+    if (prepare && !rgb32) {
+        qWarning() << "StripJpegEncoder: rows can only be prepared in 32-bit RGB";
+        return QByteArray();
+    }
+    // Shares the pixels of source (no copy when the rows are prepared).
+    const QImage image = rgb32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const int stripHeight = stripRows(image.size(), maxStrips);
+    const int strips = (image.height() + stripHeight - 1) / stripHeight;
     const int mcusPerRow = (image.width() + kMcuSide - 1) / kMcuSide;
+    if (strips == 1) {
+        if (prepare)
+            prepare(0, image.height());
+        return encodeStrip(image, 0, image.height(), quality);
+    }
+
+    std::vector<QByteArray> parts(static_cast<std::size_t>(strips));
+    std::vector<int> indices(parts.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    QtConcurrent::blockingMap(indices, [&](int i) {
+        const int top = i * stripHeight, rows = qMin(stripHeight, image.height() - top);
+        if (prepare)
+            prepare(top, rows);
+        parts[std::size_t(i)] = encodeStrip(image, top, rows, quality);
+    });
+    for (const QByteArray &part : parts) {
+        if (part.isEmpty())
+            return QByteArray();
+    }
+    return splice(parts, image.height(), stripHeight / kMcuSide * mcusPerRow);
+}
+
+int stripRows(const QSize &size, int maxStrips)
+{
+    if (size.isEmpty())
+        return 1;
+    const int mcuRows = (size.height() + kMcuSide - 1) / kMcuSide;
+    const int mcusPerRow = (size.width() + kMcuSide - 1) / kMcuSide;
     int strips = maxStrips > 0 ? maxStrips : qBound(1, QThread::idealThreadCount(), kMaxStrips);
-    strips = qBound(1, qMin(strips, image.height() / kMinStripRows), mcuRows);
+    strips = qBound(1, qMin(strips, size.height() / kMinStripRows), mcuRows);
     int rowsPerStrip = (mcuRows + strips - 1) / strips; // in MCU rows
     while (strips > 1 && rowsPerStrip * mcusPerRow > kMaxRestartInterval) {
         ++strips;
         rowsPerStrip = (mcuRows + strips - 1) / strips;
     }
     strips = (mcuRows + rowsPerStrip - 1) / rowsPerStrip;
-    if (strips == 1)
-        return encodeStrip(image, 0, image.height(), quality);
-
-    std::vector<QByteArray> parts(static_cast<std::size_t>(strips));
-    std::vector<int> indices(parts.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    const int stripHeight = rowsPerStrip * kMcuSide;
-    QtConcurrent::blockingMap(indices, [&](int i) {
-        const int top = i * stripHeight;
-        parts[std::size_t(i)]
-            = encodeStrip(image, top, qMin(stripHeight, image.height() - top), quality);
-    });
-    for (const QByteArray &part : parts) {
-        if (part.isEmpty())
-            return QByteArray();
-    }
-    return splice(parts, image.height(), rowsPerStrip * mcusPerRow);
+    return strips == 1 ? size.height() : rowsPerStrip * kMcuSide;
 }
 
 } // namespace StripJpegEncoder
