@@ -109,7 +109,7 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
     if (KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance()) {
         connect(tracker, &KeyMouseEventsTracker::keyPressed, this, [this](const QString &key) {
             if (isCtrlText(key))
-                ctrlDown(false);
+                m_size.ctrlDown(false);
         });
         connect(tracker, &KeyMouseEventsTracker::keyReleased, this, [this](const QString &key) {
             if (isCtrlText(key))
@@ -221,11 +221,6 @@ int ScreenshotsVideoForm::visibleTileCount() const
 void ScreenshotsVideoForm::createButton()
 {
     m_grid->createTiles(m_slotCount);
-}
-
-ImageButtonBig *ScreenshotsVideoForm::tileAt(int row) const
-{
-    return m_grid->tileAt(row);
 }
 
 ImageButtonBig *ScreenshotsVideoForm::makeTile()
@@ -378,11 +373,6 @@ void ScreenshotsVideoForm::openInBrowser()
 
 // Tile size.
 
-void ScreenshotsVideoForm::ctrlDown(bool fromWindow)
-{
-    m_size.ctrlDown(fromWindow);
-}
-
 void ScreenshotsVideoForm::ctrlUp()
 {
     bool dropRendered = false;
@@ -402,7 +392,7 @@ void ScreenshotsVideoForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (event->modifiers() & Qt::ControlModifier)
-        ctrlDown(true);
+        m_size.ctrlDown(true);
     QWidget::keyPressEvent(event);
 }
 
@@ -732,7 +722,7 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
                 break;
             m_grid->placeSpareTiles();
         }
-        if (ImageButtonBig *tile = tileAt(next))
+        if (ImageButtonBig *tile = m_grid->tileAt(next))
             fillTile(tile, next, view, token);
         ++next;
     }
@@ -794,7 +784,7 @@ void ScreenshotsVideoForm::requestVideoThumb(const QString &path, int index)
 
 void ScreenshotsVideoForm::onVideoThumb(const QString &path, int index)
 {
-    ImageButtonBig *tile = tileAt(index);
+    ImageButtonBig *tile = m_grid->tileAt(index);
     if (tile && tile->type() == 1 && tile->path() == path && tile->index() == index)
         tile->markShown();
 }

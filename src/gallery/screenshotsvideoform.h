@@ -125,7 +125,6 @@ private:
     void sendDelete(const QStringList &ids);
     void openInBrowser();
     void stepTileSize(bool upSize);
-    void ctrlDown(bool fromWindow);
     void ctrlUp();
     void onFilterRow(int row);
     int categoryOfRow(int row) const;
@@ -135,7 +134,6 @@ private:
     // goes on at the next turn of the event loop until all are filled.
     void fillSteps(int first, int view, int serial);
     void finishFill(int view);
-    ImageButtonBig *tileAt(int row) const;
     void fillTile(ImageButtonBig *tile, int index, int view, const QString &token);
     // A tile is made in the list's viewport, styled and hidden, for the grid
     // to put in its row.
