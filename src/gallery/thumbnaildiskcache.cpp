@@ -3,7 +3,7 @@
 #include "entities/imagedownloader.h"
 #include "entities/jpgexif.h"
 #include "gallery/recordingname.h"
-#include "gallery/thumbnailrenderpool.h"
+#include "gallery/thumbnaildecodelimit.h"
 #include "gallery/thumbnailtables.h"
 #include "platform/exif/exifheader.h"
 
@@ -198,7 +198,7 @@ QImage ThumbnailDiskCache::loadScreenshotImage(const QString &id)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QString damage = damageOf(bytes);
-    if (!damage.isEmpty() || !ThumbnailRenderPool::fitsDecoding(reader.size())) {
+    if (!damage.isEmpty() || !ThumbnailDecodeLimit::fits(reader.size())) {
         dropDamaged(id, path,
                     damage.isEmpty() ? QStringLiteral("no picture, or too large") : damage);
         return {};

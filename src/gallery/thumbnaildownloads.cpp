@@ -1,7 +1,7 @@
 #include "gallery/thumbnaildownloads.h"
 
 #include "api/downloader.h"
-#include "gallery/thumbnailrenderpool.h"
+#include "gallery/thumbnaildecodelimit.h"
 #include "gallery/thumbnailtables.h"
 
 #include <QBuffer>
@@ -113,7 +113,7 @@ void ThumbnailDownloads::onFinished(const Item &item, Downloader *downloader, QB
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
         const QSize size = reader.size();
-        if (!reader.canRead() || !ThumbnailRenderPool::fitsDecoding(size))
+        if (!reader.canRead() || !ThumbnailDecodeLimit::fits(size))
             failure = QStringLiteral("no picture that can be decoded");
     }
     tables.setDownloadFailed(item.id, !failure.isEmpty());

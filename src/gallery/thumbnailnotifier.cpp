@@ -1,7 +1,5 @@
 #include "gallery/thumbnailnotifier.h"
 
-#include "gallery/thumbnailrenderpool.h"
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -9,11 +7,8 @@ ThumbnailNotifier *ThumbnailNotifier::instance()
 {
     static ThumbnailNotifier *notifier = [] {
         auto *created = new ThumbnailNotifier;
-        if (QCoreApplication::instance()) {
+        if (QCoreApplication::instance())
             created->moveToThread(QCoreApplication::instance()->thread());
-            QObject::connect(QCoreApplication::instance(), &QObject::destroyed, created,
-                             [] { ThumbnailRenderPool::shared().waitForDone(); });
-        }
         return created;
     }();
     return notifier;

@@ -81,7 +81,7 @@ void ThumbnailRenderPool::queue(const QString &key, const QString &tableKey,
             return;
         m_rendering.insert(key);
     }
-    ThumbnailNotifier::instance(); // made on the asking thread's side first
+    prepareNotifier();
     m_pool.start([this, key, tableKey, idOrPath, size, playIcon] {
         ThumbnailTables &tables = ThumbnailTables::shared();
         const QString path = tables.path(tableKey);
@@ -113,6 +113,7 @@ void ThumbnailRenderPool::queue(const QString &key, const QString &tableKey,
 void ThumbnailRenderPool::renderBytes(const QString &key, const QString &id,
                                       const QByteArray &bytes, const QSize &size)
 {
+    prepareNotifier();
     m_pool.start([this, key, id, bytes, size] {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -130,10 +131,14 @@ void ThumbnailRenderPool::waitForDone()
     m_pool.waitForDone();
 }
 
-bool ThumbnailRenderPool::fitsDecoding(const QSize &size)
+void ThumbnailRenderPool::prepareNotifier()
 {
-    return size.isValid() && !size.isEmpty()
-        && qint64(size.width()) * size.height() <= MaxSourcePixels;
+    std::call_once(m_notifierPrepared, [this] {
+        ThumbnailNotifier *notifier = ThumbnailNotifier::instance();
+        if (QCoreApplication::instance())
+            QObject::connect(QCoreApplication::instance(), &QObject::destroyed, notifier,
+                             [this] { waitForDone(); });
+    });
 }
 
 QImage ThumbnailRenderPool::render(QImageReader &reader, const QSize &requested, bool playIcon,
@@ -151,7 +156,7 @@ QImage ThumbnailRenderPool::render(QImageReader &reader, const QSize &requested,
     const QSize source = reader.size();
     if (!source.isValid() || source.isEmpty())
         return fail(QStringLiteral("no picture: ") + reader.errorString());
-    if (!fitsDecoding(source))
+    if (!ThumbnailDecodeLimit::fits(source))
         return fail(QStringLiteral("picture of %1 x %2 too large")
                         .arg(source.width())
                         .arg(source.height()));

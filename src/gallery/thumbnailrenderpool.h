@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gallery/thumbnaildecodelimit.h"
+
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
@@ -8,6 +10,8 @@
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
+
+#include <mutex>
 
 class QImageReader;
 
@@ -19,8 +23,7 @@ class ThumbnailRenderPool
 {
 public:
     static constexpr qint64 DefaultBudget = 64 * 1024 * 1024;
-    // Larger pictures are not decoded.
-    static constexpr qint64 MaxSourcePixels = 64 * 1024 * 1024;
+    static constexpr qint64 MaxSourcePixels = ThumbnailDecodeLimit::MaxSourcePixels;
 
     static ThumbnailRenderPool &shared();
 
@@ -46,13 +49,16 @@ public:
     // read or is too large.
     static QImage render(QImageReader &reader, const QSize &size, bool playIcon,
                          QString *error = nullptr);
-    static bool fitsDecoding(const QSize &size);
 
 private:
     ThumbnailRenderPool();
+    // Makes the notifier on the asking thread's side and, once, has the
+    // pool wait for its jobs when the application object goes.
+    void prepareNotifier();
 
     QMutex m_mutex; // m_thumbs, m_rendering
     QCache<QString, QImage> m_thumbs {int(DefaultBudget)};
     QSet<QString> m_rendering; // keys queued in the pool
     QThreadPool m_pool;
+    std::once_flag m_notifierPrepared;
 };
