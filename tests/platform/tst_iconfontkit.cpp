@@ -1,10 +1,22 @@
 #include "core/globals.h"
+#include "platform/iconfont/fontfile.h"
 #include "platform/iconfont/iconfontkit.h"
 
+#include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QResource>
+#include <QTemporaryDir>
 #include <QTest>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's count of the heap (its header comes with clang only).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -40,6 +52,17 @@ QRect inkBox(const QImage &image, QColor *strongest = nullptr)
     return box;
 }
 
+// Bytes of the heap in use now.
+qint64 heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+#endif
+}
+
 } // namespace
 
 class TestIconFontKit : public QObject
@@ -54,6 +77,8 @@ private slots:
     void glyphIsCentred();
     void fontAtPixelSize();
     void hubKeepsOneKit();
+    void fontFiles_data();
+    void fontFiles();
 };
 
 void TestIconFontKit::loadsTheResourceFont()
@@ -128,6 +153,54 @@ void TestIconFontKit::hubKeepsOneKit()
     QCOMPARE(kit, Globals::instance().awesome());
     QCOMPARE(kit->parent(), QCoreApplication::instance());
     QCOMPARE(kit->fontName(), QStringLiteral("FontAwesome"));
+}
+
+// Every font of the program registers with its family. One from the
+// resources is read where it lies: the heap grows by less than its size (a
+// copy would add all of it). A font on disk still registers.
+void TestIconFontKit::fontFiles_data()
+{
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("onDisk");
+    const QString openSans = QStringLiteral("Open Sans");
+    QTest::newRow("icon font") << ":/assets/fonts/tavo-font.ttf"
+                               << "Fontello" << false;
+    QTest::newRow("regular") << ":/assets/fonts/OpenSans-Regular.ttf" << openSans << false;
+    QTest::newRow("medium") << ":/assets/fonts/OpenSans-Medium.ttf" << openSans << false;
+    QTest::newRow("italic") << ":/assets/fonts/OpenSans-Italic.ttf" << openSans << false;
+    QTest::newRow("bold") << ":/assets/fonts/OpenSans-Bold.ttf" << openSans << false;
+    QTest::newRow("days one") << ":/assets/fonts/DaysOne-Regular.ttf"
+                              << "Days One" << false;
+    QTest::newRow("awesome") << ":/fonts/fontawesome-4.7.0.ttf"
+                             << "FontAwesome" << false;
+    QTest::newRow("file on disk") << ":/fonts/fontawesome-4.7.0.ttf"
+                                  << "FontAwesome" << true;
+}
+
+void TestIconFontKit::fontFiles()
+{
+    QFETCH(QString, resource);
+    QFETCH(QString, family);
+    QFETCH(bool, onDisk);
+    const QResource stored(resource);
+    QVERIFY(stored.isValid());
+    QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);
+    QString file = resource;
+    QTemporaryDir dir;
+    if (onDisk) {
+        file = dir.filePath(QStringLiteral("font.ttf"));
+        QVERIFY(QFile::copy(resource, file));
+    }
+    const qint64 before = heapInUse();
+    const int id = addApplicationFontFile(file);
+    const qint64 grown = heapInUse() - before;
+    QVERIFY(id >= 0);
+    QVERIFY(QFontDatabase::applicationFontFamilies(id).contains(family));
+    if (!onDisk)
+        QVERIFY2(grown < stored.size(), qPrintable(QString::number(grown)));
+    QVERIFY(QFontDatabase::removeApplicationFont(id));
+    QCOMPARE(addApplicationFontFile(dir.filePath(QStringLiteral("missing.ttf"))), -1);
 }
 
 QTEST_MAIN(TestIconFontKit)

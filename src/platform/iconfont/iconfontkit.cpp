@@ -1,5 +1,6 @@
 #include "iconfontkit.h"
 
+#include "platform/iconfont/fontfile.h"
 #include "platform/iconfont/iconfontengine.h"
 
 #include <QFontDatabase>
@@ -14,7 +15,7 @@ IconFontKit::IconFontKit(QObject *parent)
 
 bool IconFontKit::initFontAwesome(const QString &fontFile)
 {
-    const int id = QFontDatabase::addApplicationFont(fontFile);
+    const int id = addApplicationFontFile(fontFile);
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (id < 0 || families.isEmpty()) {
         qWarning() << "Font awesome font could not be loaded!";
