@@ -21,7 +21,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSemaphore>
 #include <QSettings>
+#include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -32,6 +34,28 @@ const QColor kFieldBorder(0x38, 0x6a, 0xb3);
 const QColor kErrorBorder(0xb4, 0x08, 0x00);
 const QColor kBackground(0x2d, 0x5d, 0xa3);
 const QColor kSignupColor(0x7e, 0xa8, 0xe8);
+
+// The logo at the given height in device pixels. Qt converts an image of
+// this size in slices on the global thread pool, starting a thread (each with
+// a malloc arena of its own) for every slice on the first start. On a thread
+// of that pool it converts on that thread alone. When the pool has no thread
+// to spare, the logo is made here.
+QImage scaledLogo(int height)
+{
+    const auto make = [height] {
+        return QImage(QStringLiteral(":/assets/images/logo/new_logo_512x512.png"))
+            .scaledToHeight(height, Qt::SmoothTransformation);
+    };
+    QImage logo;
+    QSemaphore done;
+    if (!QThreadPool::globalInstance()->tryStart([&logo, &done, &make] {
+            logo = make();
+            done.release();
+        }))
+        return make();
+    done.acquire();
+    return logo;
+}
 
 void setPixelSize(QWidget *widget, int pixelSize)
 {
@@ -124,8 +148,7 @@ void LoginForm::buildUi()
     m_logoLabel->setObjectName(QStringLiteral("logoLabel"));
     m_logoLabel->setAlignment(Qt::AlignCenter);
     const qreal ratio = devicePixelRatioF();
-    QPixmap logo(QStringLiteral(":/assets/images/logo/new_logo_512x512.png"));
-    logo = logo.scaledToHeight(int(scaledPx(70) * ratio), Qt::SmoothTransformation);
+    QPixmap logo = QPixmap::fromImage(scaledLogo(int(scaledPx(70) * ratio)));
     logo.setDevicePixelRatio(ratio);
     m_logoLabel->setPixmap(logo);
     logoLayout->addWidget(m_logoLabel);

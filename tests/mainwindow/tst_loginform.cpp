@@ -10,9 +10,13 @@
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QSet>
 #include <QSettings>
+#include <QThreadPool>
 
 #include <cmath>
 #include <memory>
@@ -41,6 +45,7 @@ private slots:
     void startsWithLastEmail();
     void looks();
     void wrongPasswordNoteReadable();
+    void logoOnOneThread();
 
 private:
     // The sign-in calls the service received since init().
@@ -462,6 +467,47 @@ void TestLoginForm::wrongPasswordNoteReadable()
                                 .arg(note.top())
                                 .arg(note.bottom())
                                 .arg(dot.top())));
+}
+
+namespace {
+
+// Threads of this process that belong to a QThreadPool.
+int pooledThreads()
+{
+    int count = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs);
+    for (const QString &task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("Thread (pooled)"))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// The logo is a large picture scaled down. Qt converts such a picture in
+// slices on the global pool, one new thread per slice when the pool is empty,
+// as it is at start-up; the form keeps that to one thread.
+void TestLoginForm::logoOnOneThread()
+{
+    m_form.reset();
+    QThreadPool::globalInstance()->waitForDone(); // also ends its idle threads
+    // A pool thread is detached: it leaves the process just after its end.
+    QTRY_COMPARE(pooledThreads(), 0);
+    m_form = std::make_unique<LoginForm>();
+    QVERIFY2(pooledThreads() <= 1, qPrintable(QString::number(pooledThreads())));
+
+    m_form->resize(735, 520);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    auto *logo = m_form->findChild<QLabel *>(QStringLiteral("logoLabel"));
+    QVERIFY(logo);
+    QCOMPARE(logo->pixmap(Qt::ReturnByValue).height(), scaledPx(70));
+    const QImage shown = logo->grab().toImage();
+    QVERIFY(shown.save(artefactPath(QStringLiteral("tst_loginform"), QStringLiteral("logo.png"))));
+    const QImage pixmap = logo->pixmap(Qt::ReturnByValue).toImage();
+    QCOMPARE(pixmap.pixelColor(pixmap.width() / 2, pixmap.height() / 2).alpha(), 255);
 }
 
 QTEST_MAIN(TestLoginForm)
