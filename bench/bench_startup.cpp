@@ -8,7 +8,11 @@
 // round of a pair; prints min, median and max of each figure and of the
 // per-round ratios.
 //
-//   bench_startup [runs]        (DISPLAY must be set; default 11 runs)
+//   bench_startup [runs] [program]   (DISPLAY must be set; default 11 runs,
+//                                     the tavo of this build tree)
+//
+// Another tavo program file (an older build's copy, for a before-and-after)
+// can be named instead of this tree's.
 //
 // Each run gives tavo HOME and XDG folders of its own, so it has no token
 // and shows the sign-in page: a first start, then a warm one. A window
@@ -236,6 +240,7 @@ void report(const char *kind, const Series &tavo, const Series &reference, int s
 int main(int argc, char **argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const QByteArray program = argc > 2 ? QByteArray(argv[2]) : QByteArray(TAVO_PROGRAM);
     const int settleMs = 2000;
     XSetErrorHandler(ignoreXError);
     Series first, warm, firstReference, warmReference;
@@ -243,10 +248,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
         const QByteArray path = home.path().toLocal8Bit();
-        const Run f = timeToWindow(TAVO_PROGRAM, path, "Tavo ", true, settleMs);
+        const Run f = timeToWindow(program, path, "Tavo ", true, settleMs);
         const Run fr
             = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
-        const Run w = timeToWindow(TAVO_PROGRAM, path, "Tavo ", true, settleMs);
+        const Run w = timeToWindow(program, path, "Tavo ", true, settleMs);
         const Run wr
             = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
         if (f.ms < 0 || fr.ms < 0 || w.ms < 0 || wr.ms < 0) {
