@@ -69,16 +69,6 @@ ScreenshotsVideoForm::ScreenshotsVideoForm(QWidget *parent, PlayerSource player)
     m_resizeTimer.setSingleShot(true);
     m_resizeTimer.setInterval(400);
     connect(&m_resizeTimer, &QTimer::timeout, this, &ScreenshotsVideoForm::updateAfterResize);
-    // The fill's steps take turns with the window's timers: a chain of
-    // posted calls (what a zero single shot is) runs ahead of every timer,
-    // which then waits until the whole fill is done.
-    m_fillTimer.setSingleShot(true);
-    m_fillTimer.setInterval(0);
-    connect(&m_fillTimer, &QTimer::timeout, this, [this] {
-        if (m_nextFillStep)
-            std::exchange(m_nextFillStep, {})();
-    });
-
     buildLayout();
     // Only to learn when a drag out of the window leaves it.
     setAcceptDrops(true);
@@ -514,7 +504,7 @@ void ScreenshotsVideoForm::hideAndClear()
     // A list still on its way, or a reload after a resize, belongs to the
     // session that ended.
     ++m_loadSerial;
-    ++m_fillSerial;
+    m_fill.cancel();
     m_resizeTimer.stop();
     m_pendingCategory = -1;
     m_videoThumbs.clearQueue();
@@ -697,14 +687,14 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
         m_videos = videos;
     m_slotCount = m_items.size();
     m_videoThumbs.clearQueue();
-    fillSteps(0, view, ++m_fillSerial);
+    fillSteps(0, view, m_fill.begin());
 }
 
 void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
 {
     // Making and filling hundreds of tiles at once held the window for a
     // few hundred milliseconds; the top of the grid comes first.
-    if (serial != m_fillSerial)
+    if (!m_fill.isCurrent(serial))
         return;
     QElapsedTimer clock;
     clock.start();
@@ -727,10 +717,7 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
         ++next;
     }
     if (next < count) {
-        m_nextFillStep = [this, next, view, serial] {
-            fillSteps(next, view, serial);
-        };
-        m_fillTimer.start();
+        m_fill.next([this, next, view, serial] { fillSteps(next, view, serial); });
         return;
     }
     finishFill(view);

@@ -6,6 +6,7 @@
 #include "galleryitems.h"
 #include "gallerytilesize.h"
 #include "galleryvideothumbs.h"
+#include "steppedjob.h"
 #include "widgets/categorydialogconfirm.h"
 
 #include <QPointer>
@@ -170,9 +171,7 @@ private:
     bool m_reloadAfterResize = false;
     QPointer<CacheThumbnails> m_thumbnails;
     int m_loadSerial = 0;
-    int m_fillSerial = 0;
-    QTimer m_fillTimer;
-    std::function<void()> m_nextFillStep;
+    SteppedJob m_fill;
 
     int m_openSerial = 0;
     int m_stepSerial = 0;
