@@ -49,7 +49,7 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     , m_outputs(new CaptureOutputs(&run->saveErrors(), Globals::instance().cacheManager(),
                                    Globals::instance().settings(), this))
     , m_freezer(new DesktopFreezer(this))
-    , m_toolBars(new CaptureToolBars(this))
+    , m_toolBars(new CaptureToolBars(this, [this] { return m_mode == Editing; }))
 {
     connect(m_toolBars->sizeInput(), &InputFrameSizeLocker::sizeEdited, this,
             &CaptureFrame::onSizeEdited);

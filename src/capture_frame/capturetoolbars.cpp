@@ -1,15 +1,15 @@
 #include "capture_frame/capturetoolbars.h"
 
-#include "capture_frame/captureframe.h"
+#include "capture_frame/drawer/drawer.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "widgets/uimetrics.h"
 
-CaptureToolBars::CaptureToolBars(CaptureFrame *window)
+CaptureToolBars::CaptureToolBars(Drawer *window, std::function<bool()> editing)
     : QObject(window)
     , m_window(window)
     , m_sizeInput(new InputFrameSizeLocker(window))
-    , m_screenshotsBar(new ScreenshotsButtonMenu(window))
+    , m_screenshotsBar(new ScreenshotsButtonMenu(window, std::move(editing)))
     , m_buttonsHints(new ButtonsHints(window))
 {
     m_sizeInput->hide();

@@ -2,8 +2,10 @@
 
 #include <QObject>
 
+#include <functional>
+
 class ButtonsHints;
-class CaptureFrame;
+class Drawer;
 class InputFrameSizeLocker;
 class QRect;
 class QSize;
@@ -17,7 +19,9 @@ class CaptureToolBars : public QObject
     Q_OBJECT
 
 public:
-    explicit CaptureToolBars(CaptureFrame *window);
+    // window is the capture window; editing says whether it is in its
+    // Editing mode (the tool bar's keys act only then).
+    CaptureToolBars(Drawer *window, std::function<bool()> editing);
 
     InputFrameSizeLocker *sizeInput() const { return m_sizeInput; }
     ScreenshotsButtonMenu *screenshotsBar() const { return m_screenshotsBar; }

@@ -1,6 +1,6 @@
 #include "capture_frame/screenshotsbuttonmenu.h"
 
-#include "capture_frame/captureframe.h"
+#include "capture_frame/drawer/drawer.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
 #include "widgets/eventfilters.h"
@@ -50,9 +50,10 @@ QList<ButtonSpec> buttonSpecs()
 
 } // namespace
 
-ScreenshotsButtonMenu::ScreenshotsButtonMenu(CaptureFrame *frame)
+ScreenshotsButtonMenu::ScreenshotsButtonMenu(Drawer *frame, EditingCheck editing)
     : QWidget(frame)
     , m_frame(frame)
+    , m_editing(std::move(editing))
     , m_keySource([] { return UiohookWorker::instance()->lastKey(); })
 {
     auto *layout = new QHBoxLayout(this);
@@ -121,8 +122,7 @@ void ScreenshotsButtonMenu::onKeyReleased(ScreenButton *button, int index)
     if (!m_frame->isVisible())
         return;
     const QString key = m_keySource();
-    if (key.size() != 1 || key.at(0).unicode() != button->key()
-        || m_frame->mode() != CaptureFrame::Editing)
+    if (key.size() != 1 || key.at(0).unicode() != button->key() || !m_editing())
         return;
     // Letters belong to the text being edited.
     if (m_frame->drawingMode() == Drawer::TextTool && m_frame->selectedObject())

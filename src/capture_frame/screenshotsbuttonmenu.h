@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class CaptureFrame;
+class Drawer;
 
 // The row of the screenshot tool bar: the six drawing tools, Save, Copy to
 // clipboard, Share, Undo and Close. It reports clicks and the single-letter
@@ -33,8 +33,12 @@ public:
         CloseIndex,
     };
     using KeySource = std::function<QString()>;
+    using EditingCheck = std::function<bool()>;
 
-    explicit ScreenshotsButtonMenu(CaptureFrame *frame);
+    // frame is the capture window, the row's parent: the click and key
+    // rules read its visibility and its canvas (drawing mode, selected
+    // object); editing says whether it is in its Editing mode.
+    ScreenshotsButtonMenu(Drawer *frame, EditingCheck editing);
 
     const QList<ScreenButton *> &buttons() const { return m_buttons; }
     // Where the key rule reads the last released key; the global hook's
@@ -54,7 +58,8 @@ private:
     void onKeyReleased(ScreenButton *button, int index);
     bool idleTool() const;
 
-    CaptureFrame *m_frame;
+    Drawer *m_frame;
+    EditingCheck m_editing;
     QList<ScreenButton *> m_buttons;
     KeySource m_keySource;
 };

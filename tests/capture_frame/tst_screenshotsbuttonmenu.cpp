@@ -43,7 +43,8 @@ struct Window
     explicit Window(bool shown)
         : frame(shown ? FrameFixture::openScreenshot(QRect(100, 100, 300, 200), Qt::darkGray, true)
                       : FrameFixture::newFrame(Qt::darkGray))
-        , row(new ScreenshotsButtonMenu(frame))
+        , row(new ScreenshotsButtonMenu(frame,
+                                        [this] { return frame->mode() == CaptureFrame::Editing; }))
     {
         row->setKeySource([this] { return key; });
     }
