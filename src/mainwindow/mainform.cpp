@@ -80,7 +80,7 @@ int commentsHeaderHeight()
 } // namespace
 
 MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString userEmail,
-                   QWidget *parent)
+                   QWidget *parent, EngineClockFactory engineClocks)
     : QWidget(parent)
     , ui(new Ui::MainForm)
     , companies(Globals::instance().companies())
@@ -123,7 +123,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     loadCachedData();
 
     // Nothing before this point may use the engine.
-    createEngine();
+    createEngine(engineClocks);
     connectEngine();
     connectNotices();
 

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "comments/commentitem.h"
-
 #include "tasks/requests/listfilters.h"
 #include "tracking/taskmanager.h"
-
 #include "tracking/timemanagerclock.h"
 
 #include <QDateTime>
@@ -18,13 +15,7 @@
 
 class AnimationClock;
 class AppInitAPI;
-class BaseAPI;
 class CommentItemCacheDelegate;
-struct CommentItem;
-class DoublePress;
-class DropProperty;
-class QTimer;
-class TicketChangePriorityAPI;
 class CommentsAPI;
 class Company;
 class CommentsModel;
@@ -42,7 +33,6 @@ class ProjectsModel;
 class ProjectsModelProxy;
 class ProjectsPane;
 class SessionCache;
-class QLabel;
 class QModelIndex;
 class Ticket;
 class TicketCreator;
@@ -50,7 +40,6 @@ class TagsController;
 class TaskLists;
 class TimeManager;
 class TimeSpent;
-class InfoDialog;
 class UnreadTicketCommentsAPI;
 class WorkTimerControl;
 class QWindow;
@@ -70,9 +59,14 @@ class MainForm : public QWidget
     Q_OBJECT
 
 public:
+    // Makes the clocks of the form's engine; empty: the system's.
+    using EngineClockFactory = std::function<std::unique_ptr<TimeManagerClock>()>;
+
     // The two requests belong to the main window and outlive the form.
+    // engineClocks: tests drive the engine's idle, eight-hour and suspend
+    // notices with it.
     MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString userEmail,
-             QWidget *parent = nullptr);
+             QWidget *parent = nullptr, EngineClockFactory engineClocks = {});
     ~MainForm() override;
 
     // Takes the settings page into the form's own row, beside the lists.
@@ -88,9 +82,6 @@ public:
     // through it; called once, right after the form is made.
     void bindMiniTimerWindow(MinimalBarWindow *window);
 
-    // The clocks of the engine the next form makes (null: the system's).
-    // Tests drive the engine's idle, eight-hour and suspend notices with it.
-    static void setEngineClockFactory(std::function<std::unique_ptr<TimeManagerClock>()> factory);
     // The clock of the pages' short key windows (the double Escapes); null:
     // the monotonic clock.
     void setAnimationClock(AnimationClock *clock);
@@ -205,7 +196,7 @@ private:
     // screenshot interval and quality) into the session's options.
     void applyCompanySettings(const Company &company);
     void connectLists();
-    void createEngine();
+    void createEngine(const EngineClockFactory &engineClocks);
     void connectEngine();
     void onProjectPressed(const QModelIndex &index);
     void onProjectLoaded();

@@ -26,25 +26,9 @@
 #include <QScrollBar>
 
 // Step after the cached data: nothing before it may use the engine.
-namespace {
-
-std::function<std::unique_ptr<TimeManagerClock>()> &engineClockFactory()
+void MainForm::createEngine(const EngineClockFactory &engineClocks)
 {
-    static std::function<std::unique_ptr<TimeManagerClock>()> factory;
-    return factory;
-}
-
-} // namespace
-
-void MainForm::setEngineClockFactory(std::function<std::unique_ptr<TimeManagerClock>()> factory)
-{
-    engineClockFactory() = std::move(factory);
-}
-
-void MainForm::createEngine()
-{
-    const auto &clocks = engineClockFactory();
-    timeManager = new TimeManager(this, clocks ? clocks() : nullptr);
+    timeManager = new TimeManager(this, engineClocks ? engineClocks() : nullptr);
     timeSpent = new TimeSpent(this);
     currentTaskBar = new CurrentTaskBar(&taskManager, ui->taskbarContainerWidget);
     currentTaskBar->alignToViewport(ui->ticketsListView->viewport()->geometry());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mainwindow/hookwiring.h"
+#include "tracking/timemanagerclock.h"
 
 #include <QJsonObject>
 #include <QMainWindow>
@@ -68,6 +69,10 @@ public:
     // the primary screen.
     QScreen *screenForRect(const QRect &rect) const;
     using RestartSteps = HookWiring::RestartSteps;
+    // The clocks of the engine of each main form made from now on (empty:
+    // the system's); test runs speed them up.
+    using EngineClockFactory = std::function<std::unique_ptr<TimeManagerClock>()>;
+    void setEngineClockFactory(EngineClockFactory factory) { m_engineClocks = std::move(factory); }
 
 public slots:
     // The sign-in decision: no token, the sign-in page; else the start-up
@@ -220,6 +225,7 @@ private:
     QPointer<SettingsForm> m_settingsPage;
     NewEventAPI *m_newEventApi = nullptr;
     std::unique_ptr<MinimalBarWindow> m_minimalBar;
+    EngineClockFactory m_engineClocks;
     bool m_signedIn = false;
     bool m_shownOnce = false;
 

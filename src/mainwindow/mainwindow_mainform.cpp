@@ -36,7 +36,8 @@ void MainWindow::createMainForm()
 {
     if (m_mainForm)
         return;
-    auto *mainForm = new MainForm(m_appInitApi, m_newEventApi, sessionEmail());
+    auto *mainForm
+        = new MainForm(m_appInitApi, m_newEventApi, sessionEmail(), nullptr, m_engineClocks);
     m_mainForm = mainForm;
     if (QWidget *page = settingsPage()) {
         mainForm->setSettingsPage(page);

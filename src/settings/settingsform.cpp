@@ -32,19 +32,6 @@
 
 namespace {
 
-std::function<int()> &defaultScaleSource()
-{
-    static std::function<int()> source = [] {
-        return Settings::defaultScaleFactor();
-    };
-    return source;
-}
-
-int defaultScaleFactor()
-{
-    return defaultScaleSource()();
-}
-
 QString defaultFolderDialog(QWidget *parent, const QString &title, const QString &start)
 {
     return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
@@ -52,19 +39,13 @@ QString defaultFolderDialog(QWidget *parent, const QString &title, const QString
 
 } // namespace
 
-void SettingsForm::setDefaultScaleSource(std::function<int()> source)
-{
-    defaultScaleSource() = source ? std::move(source) : [] {
-        return Settings::defaultScaleFactor();
-    };
-}
-
-SettingsForm::SettingsForm(QWidget *parent)
+SettingsForm::SettingsForm(QWidget *parent, ScaleSource defaultScale)
     : QWidget(parent)
     , ui(new SettingsFormUi)
     , logDialog(new SendLogDialog(this))
     , m_settings(Globals::instance().settings())
     , m_folderDialog(defaultFolderDialog)
+    , m_defaultScale(defaultScale ? std::move(defaultScale) : Settings::defaultScaleFactor)
 {
     ui->setupUi(this);
     applyLayoutMetrics();
@@ -253,7 +234,7 @@ void SettingsForm::setupScale()
         scaleGroup.addButton(ui->scaleRadioButtons[i], sizes[i]);
 
     QAbstractButton *selected = nullptr;
-    if (m_settings->defaultScale() && m_selectedScale == defaultScaleFactor()) {
+    if (m_settings->defaultScale() && m_selectedScale == m_defaultScale()) {
         selected = ui->defaultScaleRadioButton;
     } else {
         const int stored = m_settings->scaleFactor();
@@ -283,7 +264,7 @@ void SettingsForm::onScaleClicked(int id)
     const bool wasDefault = m_selectedDefaultScale;
     const bool isDefault = ui->defaultScaleRadioButton->isChecked();
     if (isDefault) {
-        m_selectedScale = defaultScaleFactor();
+        m_selectedScale = m_defaultScale();
         m_selectedDefaultScale = true;
     } else {
         m_selectedScale = id;

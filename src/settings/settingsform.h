@@ -50,14 +50,16 @@ public:
         int logRequestTimeoutMs = 0;
     };
 
-    explicit SettingsForm(QWidget *parent = nullptr);
+    // The scale that "Determined by the operating system" stands for.
+    using ScaleSource = std::function<int()>;
+
+    // defaultScale: the screen's own (Settings::defaultScaleFactor) unless
+    // given.
+    explicit SettingsForm(QWidget *parent = nullptr, ScaleSource defaultScale = {});
     ~SettingsForm() override;
 
     void setFolderDialog(FolderDialog dialog) { m_folderDialog = std::move(dialog); }
     void setTimings(const Timings &timings) { m_timings = timings; }
-    // The scale that "Determined by the operating system" stands for; the
-    // screen's own (Settings::defaultScaleFactor) unless set.
-    static void setDefaultScaleSource(std::function<int()> source);
     // The hot-key editors' width: (175 + c) at a 15-pixel font, c by the
     // scale the process started with.
     static int hotkeyEditorWidth(int startupScale, int fontPixelSize);
@@ -177,6 +179,7 @@ private:
     QList<HotkeyRow> m_rows;
     FolderDialog m_folderDialog;
     Timings m_timings;
+    ScaleSource m_defaultScale;
     // The sending in progress; deleted by its reply's handler.
     QPointer<LogSendAPI> m_logSendApi;
 };

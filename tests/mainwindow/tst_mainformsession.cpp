@@ -128,6 +128,13 @@ private:
     QStringList paths();
     bool waitIdle();
     template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
+    // The engine of each form runs on the test's clocks.
+    MainForm::EngineClockFactory engineClocks()
+    {
+        return [this] {
+            return std::make_unique<FakeClock>(&m_clocks);
+        };
+    }
 
     FakeService m_service;
     std::unique_ptr<SocketIO> m_socket;
@@ -151,7 +158,6 @@ void TestMainFormSession::initTestCase()
     Globals::instance().setSocketIO(m_socket.get());
     m_socket->connect();
     QTRY_VERIFY_WITH_TIMEOUT(m_socket->isConnected(), 10000);
-    MainForm::setEngineClockFactory([this] { return std::make_unique<FakeClock>(&m_clocks); });
 }
 
 void TestMainFormSession::init()
@@ -160,7 +166,8 @@ void TestMainFormSession::init()
     m_email = freshAccount(kCompanies, kProjects, kTasks);
     QSettings().setValue(AppInitAPI::userGroup(m_email) + QStringLiteral("/agreeToScreenshot"),
                          true);
-    m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), m_email);
+    m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), m_email, nullptr,
+                                        engineClocks());
     m_form->setCurrentCompanyInGui(11);
     // The projects list as a projects reply leaves it, cached per company.
     Globals::instance().projects()->setCacheKey(QStringLiteral("11"));
@@ -729,7 +736,8 @@ void TestMainFormSession::cacheAcrossSignIns()
     globals.companies()->fromVariant(QVariantMap());
     QVERIFY(Service::setApiBaseUrl(unreachableUrl()));
     LogCapture log;
-    m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), m_email);
+    m_form = std::make_unique<MainForm>(&appInitApi(), &newEventApi(), m_email, nullptr,
+                                        engineClocks());
     QCOMPARE(Globals::instance().companies()->currentId(), 11);
     QCOMPARE(Globals::instance().projects()->currentId(), 203);
     QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), 2);

@@ -142,7 +142,9 @@ private slots:
     void mainWindowWiring();
 
 private:
-    SettingsForm *makePage(bool shown);
+    // defaultScale: the operating system's scale the page sees (empty: the
+    // screen's own).
+    SettingsForm *makePage(bool shown, SettingsForm::ScaleSource defaultScale = {});
     // Gives an editor of the page the focus, as a click does.
     bool focusEditor(const char *name);
     // Types a combination as the global keyboard hook reports it.
@@ -171,7 +173,6 @@ void TestSettingsForm::init()
     settings()->setUploadEnabled(false);
     Globals::instance().setContinuousRecordingHandled(false);
     settings()->setAllowContinuousRecord(false);
-    SettingsForm::setDefaultScaleSource({});
     QVERIFY(m_service.clearRequests());
 }
 
@@ -181,9 +182,9 @@ void TestSettingsForm::cleanup()
     settings()->setUploadEnabled(false);
 }
 
-SettingsForm *TestSettingsForm::makePage(bool shown)
+SettingsForm *TestSettingsForm::makePage(bool shown, SettingsForm::ScaleSource defaultScale)
 {
-    m_page = std::make_unique<SettingsForm>();
+    m_page = std::make_unique<SettingsForm>(nullptr, std::move(defaultScale));
     m_page->resize(800, 758);
     if (shown) {
         m_page->show();
@@ -416,9 +417,8 @@ void TestSettingsForm::scale()
     QFETCH(QString, click);
     QFETCH(bool, applyShown);
     storeOnly({{"videorecMaxFPS", 15}, {"scaleFactor", stored}, {"defaultScale", defaultFlag}});
-    SettingsForm::setDefaultScaleSource([systemDefault] { return systemDefault; });
     LogCapture log;
-    SettingsForm *page = makePage(true);
+    SettingsForm *page = makePage(true, [systemDefault] { return systemDefault; });
 
     const QList<QRadioButton *> buttons = page->findChildren<QRadioButton *>(
         QRegularExpression(QStringLiteral("^(default)?[sS]cale\\d?RadioButton$")));
