@@ -1,6 +1,8 @@
 #include "mainform.h"
 #include "ui_mainform.h"
 
+#include "api/enqueueapirequest.h"
+#include "api/socketio.h"
 #include "comments/commentdelegate.h"
 #include "comments/commenteditor.h"
 #include "comments/commentslist.h"
@@ -8,19 +10,26 @@
 #include "comments/commentsview.h"
 #include "comments/sendbuttontooltip.h"
 #include "comments/syncbutton.h"
+#include "core/formmemory.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "entities/cachestorage.h"
 #include "entities/comment.h"
+#include "entities/company.h"
 #include "entities/entitycollection.h"
+#include "entities/requests/appinitapi.h"
+#include "entities/requests/commentgetapi.h"
 #include "entities/requests/commentsapi.h"
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/requests/unreadticketcommentsapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "entities/userscache.h"
 #include "mainwindow/commentspage.h"
+#include "mainwindow/formappearance.h"
+#include "mainwindow/noticedialogs.h"
 #include "mainwindow/sessioncache.h"
 #include "mainwindow/tagscontroller.h"
 #include "mainwindow/tasklists.h"
@@ -30,6 +39,8 @@
 #include "tasks/projectsmodelproxy.h"
 #include "tasks/requests/projectsapi.h"
 #include "tasks/requests/ticketsapi.h"
+#include "tasks/ticketcreator.h"
+#include "tasks/ticketitemdelegate.h"
 #include "tasks/ticketsmodel.h"
 #include "tracking/idledialog.h"
 #include "tracking/timemanager.h"
@@ -41,41 +52,19 @@
 #include "widgets/tooltipwidget.h"
 #include "widgets/uimetrics.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 
-#include <cmath>
-
 namespace {
 
-// Glyphs of the program's icon font on the comments page's header.
-constexpr ushort editTagsGlyph = 0xe828;
-constexpr ushort addTagGlyph = 0xe86f;
-const QColor tagButtonColor(0x58, 0x58, 0x58);
 // Font Awesome glyphs of the search switch.
 constexpr int searchGlyph = 0xf002;
 constexpr int closeSearchGlyph = 0xf00d;
-constexpr int boldWeight = 75;
-
-// Separator lines are one pixel thick, or vanish with the smallest fonts.
-int lineThickness()
-{
-    return px1 > 0 ? 1 : 0;
-}
-
-// Height of the comments page's header: one icon row with a margin above and
-// below.
-int commentsHeaderHeight()
-{
-    return commentsBarHeight() + 2 * px10;
-}
 
 } // namespace
 
@@ -167,11 +156,6 @@ MainForm::~MainForm()
     delete ui;
 }
 
-int MainForm::projectInset()
-{
-    return (projectCellSize() / 2 - projectIconSize() / 2) / 2;
-}
-
 void MainForm::setSettingsPage(QWidget *page)
 {
     settingsPage = page;
@@ -187,167 +171,26 @@ void MainForm::setListsHidden(bool hidden)
 
 void MainForm::applyAppearance()
 {
-    setMinimumSize(formMinimumSize());
-    ui->leftPaneVerticalLayout->setContentsMargins(0, px2, 0, px10);
-
-    ui->projectsListView->setFixedWidth(projectsPaneWidth());
-    ui->projectsListView->verticalScrollBar()->setSingleStep(px6);
-    ui->projectsListView->setIconSize(QSize(projectIconSize(), projectIconSize()));
-    ui->avatarLabel->setMinimumSize(projectCellSize(), projectCellSize());
-
-    ui->verticalLine->setFixedWidth(lineThickness());
-    ui->verticalLine->setLineWidth(lineThickness());
-    ui->horizontalLine->setFixedHeight(lineThickness());
-    ui->horizontalLine->setLineWidth(lineThickness());
-    ui->splitter->setStretchFactor(0, 1);
-
-    auto *taskbarLayout = new QHBoxLayout(ui->taskbarContainerWidget);
-    taskbarLayout->setContentsMargins(0, 0, 0, 0);
-
-    ui->ticketsStackedWidget->setMinimumWidth(px20 + columnWidth());
-    QListView *list = ui->ticketsListView;
-    list->verticalScrollBar()->setSingleStep(px35);
-    list->verticalScrollBar()->setStyleSheet(QStringLiteral("background-color: transparent; "));
-    list->setMinimumWidth(px10 + columnWidth());
-
-    // The hint bubble and the control bar float over the list's first rows.
-    HintWidget *hint = ui->hintWidget;
-    hint->setParent(list->viewport());
-    hint->setFixedWidth(columnWidth());
-    hint->setCursor(Qt::ArrowCursor);
-
-    QWidget *bar = ui->controlBarWidget;
-    bar->setParent(list->viewport());
-    bar->setFixedWidth(columnWidth());
-    bar->setFixedHeight(bar->sizeHint().height() + px35);
-    bar->setCursor(Qt::ArrowCursor);
-    setControlBarRightMargin(list->verticalScrollBar()->isVisible(),
-                             list->verticalScrollBar()->width());
-    // Until the list lays out its rows, the bubble heads the list and the
-    // bar follows it.
-    hint->move(0, 0);
-    bar->move(0, hint->sizeHint().height());
+    FormAppearance::styleLists(ui, this);
     setUpTicketCreator();
-    ui->keywordSearchLabel->setBackgroundColor(Qt::transparent);
-    // The form description's word gives way to the indicator's arrows.
-    ui->syncLabel->refreshIcon();
-
-    ui->ticketFilter->setItems({tr("All"), tr("Open"), tr("Closed")});
-    ui->assigneeFilter->setItems({tr("All assignees"), tr("Assigned to me")});
-    const int iconHeight = QFontMetrics(ui->ticketFilter->font()).height();
-    const qreal filterRatio = devicePixelRatioF();
-    const struct
-    {
-        ComboBox *box;
-        const char *icon;
-    } filterIcons[] = {{ui->ticketFilter, ":/assets/images/tag.svg"},
-                       {ui->assigneeFilter, ":/assets/images/user.svg"}};
-    for (const auto &filter : filterIcons)
-        filter.box->setIcon(PixmapUtils::svgIcon(QString::fromLatin1(filter.icon),
-                                                 QSize(-1, iconHeight), false, filterRatio));
-    ui->keywordLineEdit->setPlaceholderText(tr("Search tickets"));
-    ui->keywordLineEdit->setStyleSheet(
-        QStringLiteral("border-radius: %2px; padding-left: %1px; padding-right: %1px;")
-            .arg(ui->keywordLineEdit->sizeHint().height() / 2)
-            .arg(px3));
-
-    ui->joinProject->setFixedSize(scaledPx(743), scaledPx(622));
-
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    QApplication::setPalette(palette);
+    FormAppearance::styleFilters(ui, this);
 }
 
-// The bar's row lines up with the task cards beneath it, which leave room
-// for the list's scroll bar when it shows. Widgets take no negative margins:
-// without a scroll bar the right margin is 0.
+// The bar's row lines up with the task cards beneath it.
 void MainForm::setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth)
 {
-    QMargins margins = ui->controlBarWidget->contentsMargins();
-    margins.setLeft(projectInset());
-    margins.setRight(qMax(0, (scrollBarShown ? scrollBarWidth : 0) - projectInset()));
-    ui->controlBarWidget->setContentsMargins(margins);
-}
-
-// The header and the editor of the comments page float over the comments,
-// which scroll beneath them.
-void MainForm::floatOverCommentsView(QWidget *widget, const QSize &size)
-{
-    const QPoint topLeft = widget->geometry().topLeft();
-    ui->verticalLayout_3->removeWidget(widget);
-    widget->setGeometry(QRect(topLeft, size));
-    // Out of the layout it floats over the list, which would otherwise lie
-    // on top of a widget made before it and take its clicks.
-    widget->raise();
+    FormAppearance::setControlBarRightMargin(ui, scrollBarShown, scrollBarWidth);
 }
 
 void MainForm::setUpCommentsPage()
 {
-    const qreal ratio = devicePixelRatioF();
-    const int iconSide = static_cast<int>(std::lround(scaledPx(32) * ratio));
-
-    QFont glyphFont = ui->number->font();
-    glyphFont.setFamily(QStringLiteral("Fontello"));
-    const struct
-    {
-        ClickableLabel *button;
-        ushort glyph;
-        QSize size;
-    } tagButtons[] = {
-        {ui->editTags, editTagsGlyph, QSize(iconSide, iconSide)},
-        {ui->addTag, addTagGlyph, QSize(px80, iconSide)},
-    };
-    for (const auto &tagButton : tagButtons) {
-        tagButton.button->setFont(glyphFont);
-        tagButton.button->setText(QString(QChar(tagButton.glyph)));
-        tagButton.button->setTextColor(tagButtonColor);
-        tagButton.button->setHoverTextColor(tagButtonColor);
-        tagButton.button->setBackgroundColor(Qt::transparent);
-        tagButton.button->setFixedSize(tagButton.size);
-    }
-
-    QFont boldFont = ui->number->font();
-    boldFont.setWeight(boldWeight);
-    ui->number->setFont(boldFont);
-    ui->number->setAlignment(Qt::AlignCenter);
-    ui->number->setMinimumWidth(px80);
-
-    const QFontMetrics numberMetrics(ui->number->font());
-    ui->commentsControlBarWidgetLayout->setSpacing(
-        numberMetrics.horizontalAdvance(QLatin1Char(' ')));
-
-    ui->ticketNameLabel->setFont(boldFont);
-    ui->ticketNameLabel->setReadOnly(true);
-    ui->ticketNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const int namePadding
-        = QFontMetrics(ui->ticketNameLabel->font()).horizontalAdvance(QStringLiteral("  ")) - 2;
-    QString nameSheet = ui->ticketNameLabel->styleSheet();
-    const QString zeroPadding = QStringLiteral("padding-left: 0px;");
-    nameSheet.replace(nameSheet.indexOf(zeroPadding), zeroPadding.size(),
-                      QStringLiteral("padding-left: %1px;").arg(namePadding));
-    ui->ticketNameLabel->setStyleSheet(nameSheet);
-
-    ui->priorityLabel->setAlignment(Qt::AlignCenter);
-    ui->priorityLabel->setStyleSheet(
-        QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(0));
-
+    FormAppearance::styleCommentsHeader(ui, this);
     commentsModel = new CommentsModel(comments, this);
     commentsDelegate = new CommentItemCacheDelegate(ui->commentsView);
     connectCommentsList(commentsModel, ui->commentsView, commentsDelegate);
     connect(ui->commentEditor, &BaseEditor::heightTextChanged, commentsModel,
             &CommentsModel::updateLastRow);
-    ui->commentsView->setMinimumWidth(px50 + columnWidth());
-    ui->commentsView->setStyleSheet(
-        QStringLiteral("background-color: transparent; font-size: %1px").arg(px16));
-
-    QWidget *bar = ui->commentsControlBarWidget;
-    bar->setMinimumHeight(roundHalfAway(commentsHeaderHeight() * baseFontPixelSize / 15.0));
-    floatOverCommentsView(bar, QSize(columnWidth(), commentsHeaderHeight()));
-
-    QWidget *editor = ui->commentEditor;
-    editor->setMinimumHeight(scaledPx(240));
-    editor->setFixedWidth(columnWidth());
-    floatOverCommentsView(editor, editor->sizeHint());
+    FormAppearance::styleCommentsView(ui);
 
     createCommentsPage();
     setUpCommentEditor();
@@ -371,6 +214,383 @@ void MainForm::setUpCommentEditor()
         if (commentsPage->isCurrent() && owned->id() == commentsTicketId)
             findPagesByTicket(std::move(owned));
     });
+}
+
+// --- The task creator -----------------------------------------------------
+
+// The task creator of the main form: it floats over the task list's first
+// row, follows the current project and its tags, and opens the task it
+// created.
+void MainForm::setUpTicketCreator()
+{
+    QListView *list = ui->ticketsListView;
+    ticketCreator = new TicketCreator(list->viewport());
+    ticketCreator->setFixedWidth(columnWidth());
+    ticketCreator->hide();
+    Globals::instance().setTicketCreator(ticketCreator);
+    connect(ticketCreator, &BaseEditor::resizedwindow, list, [this] {
+        followTicketCreatorSize();
+        QListView *tasks = ui->ticketsListView;
+        if (ticketCreator->height() < tasks->height() - 9)
+            tasks->scrollTo(tasks->model()->index(0, 0));
+        else
+            tasks->verticalScrollBar()->setValue(ticketCreator->height()
+                                                 - tasks->viewport()->height());
+    });
+    connect(ticketCreator, &TicketCreator::visibleChanged, list,
+            [this] { followTicketCreatorSize(); });
+    connect(ticketCreator, &TicketCreator::goToTicket, this, [this](int id) {
+        lists->openAfterNextLoad(id, false);
+        updateTickets();
+    });
+    const auto followForOwners = [this] {
+        if (Globals::instance().options()->currentUser().isOwner())
+            updateTicketCreatorProject();
+    };
+    connect(tickets, &EntityCollection::allUpdated, this, followForOwners);
+    connect(projects, &EntityCollection::entityUpdated, this, followForOwners);
+}
+
+void MainForm::followTicketCreatorSize()
+{
+    QAbstractItemModel *model = ui->ticketsListView->model();
+    if (lists->delegate() && model)
+        emit lists->delegate()->sizeHintChanged(model->index(0, 0));
+}
+
+void MainForm::updateTicketCreatorProject()
+{
+    if (!ticketCreator)
+        return;
+    int id = projects->currentId();
+    if (id < 0) {
+        const QVector<EntityBase *> &list = tickets->constList();
+        if (list.isEmpty())
+            return;
+        id = static_cast<Ticket *>(list.first())->idProject();
+        if (id < 0)
+            return;
+    }
+    if (projects->indexById(id) < 0)
+        return;
+    const bool owner = Globals::instance().options()->currentUser().isOwner();
+    ticketCreator->setVisible(currentProjectId >= 0 && (!companyChosenByUser || owner));
+    ticketCreator->setProjectId(id);
+}
+
+// --- The task list --------------------------------------------------------
+
+// The main form's side of the task list: what the lists ask of the form,
+// and the form's list operations, which the lists carry out.
+TaskLists *MainForm::createTaskLists()
+{
+    TaskLists::Form form;
+    form.openTask = [this](int ticketId) {
+        onEnterTicketCommentsById(ticketId);
+    };
+    form.showProject = [this](int projectId) {
+        setCurrentProject(projectId);
+        companyChosenByUser = false;
+    };
+    form.currentProject = [this] {
+        return currentProjectId;
+    };
+    form.pageArrived = [this] {
+        selectTicketByCurrentTask();
+        tickets->setCacheKey(ticketsCacheKey());
+        storeTickets();
+        emit ticketsLoaded();
+    };
+    form.modeChanged = [this] {
+        updateFiltersPage();
+    };
+    form.restoreList = [this] {
+        restoreTickets();
+    };
+    form.showMessage = [this](const QString &message) {
+        showTicketListMessage(message);
+    };
+    form.lookupFailed = [this] {
+        commentsTicketId = -2;
+    };
+    Globals &globals = Globals::instance();
+    return new TaskLists(ui, tickets, projects, globals.options(), &globals.formMemory(),
+                         std::move(form), this);
+}
+
+void MainForm::updateTickets()
+{
+    lists->updateTickets();
+}
+
+void MainForm::updateSearch()
+{
+    lists->updateSearch();
+}
+
+void MainForm::findPageTickets(Filters &filters, Sortings &sortings)
+{
+    lists->findPageTickets(filters, sortings);
+}
+
+void MainForm::onFiltersChanged()
+{
+    storeFilterIndexes();
+    // The last known tasks of the new choice show at once.
+    storeTickets();
+    restoreTickets();
+    updateTickets();
+}
+
+void MainForm::keywordSearchToggled()
+{
+    lists->keywordSearchToggled();
+}
+
+void MainForm::leaveKeywordMode()
+{
+    lists->leaveKeywordMode();
+}
+
+void MainForm::updateCounts(int count)
+{
+    lists->updateCounts(count);
+}
+
+void MainForm::showNoTicketFoundMessage(int ticketNumber)
+{
+    lists->showNoTicketFoundMessage(ticketNumber);
+}
+
+bool MainForm::enterTicketByNumber(int ticketNumber)
+{
+    return lists->enterTicketByNumber(ticketNumber);
+}
+
+void MainForm::searchTicketByNumber(int ticketNumber)
+{
+    lists->searchTicketByNumber(ticketNumber);
+}
+
+void MainForm::findPagesByTicket(std::unique_ptr<Ticket> ticket)
+{
+    lists->findPagesByTicket(std::move(ticket));
+}
+
+// --- Tags -----------------------------------------------------------------
+
+// The main form's tags, kept by its tag controller: the specified slots
+// pass on to it.
+void MainForm::createTags()
+{
+    TagsController::Form form;
+    form.currentProject = [this] {
+        return currentProjectId;
+    };
+    form.openTaskProject = [this] {
+        return commentsProjectId;
+    };
+    form.openTask = [this] {
+        return commentsTicketId;
+    };
+    form.enterTask = [this](int ticketId) {
+        onEnterTicketCommentsById(ticketId);
+    };
+    form.leaveTask = [this] {
+        onLeaveTicketComments();
+    };
+    tags = new TagsController(ui, lists->api(), ticketCreator, std::move(form), this);
+}
+
+void MainForm::onUpdateCategory(int suggested)
+{
+    tags->onUpdateCategory(suggested);
+}
+
+void MainForm::onManageCategories()
+{
+    tags->onManageCategories();
+}
+
+void MainForm::onReturnFromManageCategories(int id)
+{
+    tags->onReturnFromManageCategories(id);
+}
+
+// --- The comments page ----------------------------------------------------
+
+// The main form's comments page, kept by its page object: the specified
+// slot passes on to it, and the form answers what the page asks of it.
+void MainForm::createCommentsPage()
+{
+    CommentsPage::Form form;
+    form.openTask = [this] {
+        return commentsTicketId;
+    };
+    form.findTaskPage = [this](std::unique_ptr<Ticket> ticket) {
+        findPagesByTicket(std::move(ticket));
+    };
+    // Without a filter switched for the task, the list shown is reloaded and
+    // opens it again; else the filters that hold the task are found again.
+    form.priorityChanged = [this](std::unique_ptr<Ticket> ticket) {
+        if (lists->filterToRestore() == -1) {
+            lists->openAfterNextLoad(commentsTicketId, false);
+            updateTickets();
+        } else {
+            findPagesByTicket(std::move(ticket));
+        }
+    };
+    form.enterTask = [this](int ticketId) {
+        onEnterTicketCommentsById(ticketId);
+    };
+    form.leaveTask = [this] {
+        onLeaveTicketComments();
+    };
+    form.taskBar = [this] {
+        return currentTaskBar;
+    };
+    commentsPage
+        = new CommentsPage(ui, commentsModel, commentsApi, commentsDelegate, std::move(form), this);
+}
+
+void MainForm::setAnimationClock(AnimationClock *clock)
+{
+    commentsPage->setClock(clock);
+    tags->setClock(clock);
+}
+
+void MainForm::updateCommentEditorStatusGeometry()
+{
+    commentsPage->updateStatusGeometry();
+}
+
+// --- Notices --------------------------------------------------------------
+
+// What the engine and the realtime socket report to the main form: the idle
+// question, the eight-hour and wrong-clock notices, a suspended computer, an
+// instant screenshot asked for by a manager and comments pushed for tasks.
+void MainForm::connectNotices()
+{
+    noticeDialogs = new NoticeDialogs(this);
+    connect(timeManager, &TimeManager::suspendDetected, this, &MainForm::onSuspendDetected);
+    connect(timeManager, &TimeManager::idleTimeout, this, &MainForm::showIdleDialog);
+    connect(timeManager, &TimeManager::overworkTimeout, this, &MainForm::showOverworkDialog);
+    connect(timeManager, &TimeManager::incorrectStartTime, this,
+            &MainForm::showTimeIsIncorrectDialog);
+
+    SocketIO *socket = Globals::instance().socketIO();
+    if (!socket)
+        return;
+    connect(socket, &SocketIO::newIssueCommentRequested, comments,
+            [this](int64_t idComment, int64_t idIssue, bool) {
+                onNewIssueComment(idComment, idIssue);
+            });
+    connect(socket, &SocketIO::newIssueCommentRequested, unreadTicketCommentsApi, &BaseAPI::enqueue,
+            Qt::QueuedConnection);
+    connect(
+        socket, &SocketIO::socketConnected, this,
+        [this] { Globals::instance().usersCache()->setCompany(currentCompanyId); },
+        Qt::QueuedConnection);
+    connect(socket, &SocketIO::instantScreenRequested, this, &MainForm::onInstantScreenRequest,
+            Qt::QueuedConnection);
+}
+
+// --- Engine notices ----------------------------------------------------------
+
+// "Are you working?" after idleness that began at idleShowTime: no stops the
+// timer there, so the idle minutes are not tracked; yes keeps them.
+void MainForm::showIdleDialog(const QDateTime &idleShowTime)
+{
+    if (idleDialog)
+        return;
+    idleDialog = new IdleDialog;
+    IdleDialog *dialog = idleDialog;
+    // A stop made elsewhere answers the question.
+    connect(this, &MainForm::timerStopped, dialog, &QDialog::accept);
+    connect(dialog, &QDialog::accepted, dialog, [dialog] {
+        qInfo() << "IdleDialog continue work";
+        dialog->deleteLater();
+    });
+    connect(dialog, &QDialog::rejected, this, [this, dialog, idleShowTime] {
+        qInfo() << "IdleDialog timeout, timer will stop now";
+        // This stop is the answer itself, not one that accepts the dialog.
+        disconnect(this, &MainForm::timerStopped, dialog, nullptr);
+        stopTimerAt(idleShowTime);
+        dialog->deleteLater();
+    });
+    dialog->show();
+}
+
+void MainForm::showOverworkDialog()
+{
+    stopTimerAt();
+    noticeDialogs->showOverwork();
+}
+
+// The service no longer counts the user among the members of the company the
+// timer runs in: its task is out of reach, and nothing tracked from now on
+// could be its time. The timer stops where the loss is seen, its stop goes
+// into the queue, and the user is told.
+void MainForm::stopTimerOfLostCompany()
+{
+    if (!isTimerRunning() || timerCompanyId == -1 || companies->indexById(timerCompanyId) >= 0)
+        return;
+    qWarning() << "MainForm: the company" << timerCompanyId
+               << "of the running timer is no longer the user's; the timer stops";
+    stopTimerAt();
+    noticeDialogs->showLostCompany();
+}
+
+void MainForm::showTimeIsIncorrectDialog()
+{
+    noticeDialogs->showWrongClock();
+}
+
+// The time the computer slept is not tracked.
+void MainForm::onSuspendDetected(const QDateTime &suspendTime)
+{
+    stopTimerAt(suspendTime);
+}
+
+// --- Socket notices ------------------------------------------------------------
+
+void MainForm::onInstantScreenRequest()
+{
+    qInfo() << "MainForm::onInstantScreenRequest";
+    const auto *company = qobject_cast<const Company *>(companies->currentEntity());
+    if (!company)
+        return;
+    timeManager->takeInstantScreenshot(company->idUser());
+}
+
+// A comment arrived for a task: the list refreshes its marks when the task
+// is on the page, goes to the task's page when it is the open one and is
+// not, and the open task gets the comment.
+void MainForm::onNewIssueComment(qint64 idComment, qint64 idIssue)
+{
+    if (tickets->indexById(int(idIssue)) != -1) {
+        updateTickets();
+    } else if (commentsTicketId != -1 && idIssue == commentsTicketId && idIssue > 0
+               && ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage) {
+        qDebug() << "SocketIO::newIssueCommentRequested updatePage" << idIssue;
+        lists->openAfterNextLoad(commentsTicketId, true);
+        updateTickets();
+    }
+    if (commentsTicketId == -1 || idIssue != commentsTicketId)
+        return;
+    auto *fetch = new CommentGetAPI(comments, this);
+    connect(fetch, &BaseAPI::finished, fetch, &QObject::deleteLater);
+    connect(fetch, &BaseAPI::error, fetch, &QObject::deleteLater);
+    enqueueApiRequest(fetch, int(idComment));
+}
+
+// Everything again: the start-up call brings the companies and projects,
+// the users of the company follow.
+void MainForm::syncAll()
+{
+    emit doingSyncAll();
+    appInitApi->enqueue();
+    Globals::instance().usersCache()->setCompany(currentCompanyId);
 }
 
 // --- Filters -------------------------------------------------------------

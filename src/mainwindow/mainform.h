@@ -187,9 +187,6 @@ protected:
 private:
     // The user's consent to timer screenshots, read before every start.
     bool screenshotConsentGiven() const;
-    // The inset of the task list's control bar: the gap between a project
-    // cell's half and a project icon's half, halved again.
-    static int projectInset();
 
     void createLists();
     // The company's settings (its uid sent as "Client-Company", time zone,
@@ -218,7 +215,6 @@ private:
     void applyAppearance();
     void setUpCommentsPage();
     void setUpCommentEditor();
-    void floatOverCommentsView(QWidget *widget, const QSize &size);
     void setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth);
 
     // The signed-in account's part of the local cache.
@@ -284,7 +280,7 @@ private:
     std::unique_ptr<SessionCache> sessionCache;
     TagsController *tags = nullptr;
 
-    // --- The task creator over the task list (mainform_creator.cpp) ---
+    // --- The task creator over the task list ---
     void setUpTicketCreator();
     // The creator follows the current project, shown where tasks may be
     // created in it.
@@ -292,10 +288,10 @@ private:
     void followTicketCreatorSize();
     TicketCreator *ticketCreator = nullptr;
 
-    // --- Tags of the project and of the open task (mainform_tags.cpp) ---
+    // --- Tags of the project and of the open task ---
     void createTags();
 
-    // --- The task comments page (mainform_comments.cpp) ---
+    // --- The task comments page ---
     void createCommentsPage();
 
     CommentsPage *commentsPage = nullptr;

@@ -19,6 +19,8 @@
 #include "mainwindow/localconfig.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainform.h"
+#include "mainwindow/mainwindowui.h"
+#include "mainwindow/settingspagehost.h"
 #include "mainwindow/traycontrol.h"
 #include "mainwindow/updateflow.h"
 #include "mainwindow/windowgeometry.h"
@@ -26,8 +28,10 @@
 #include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
+#include "tasks/ticketcreator.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/screenshotagreementform.h"
+#include "tracking/timespent.h"
 #include "widgets/afterfirstpaint.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
@@ -36,23 +40,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QStyle>
-#include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_socket(std::make_unique<SocketIO>())
     , m_minimalBar(std::make_unique<MinimalBarWindow>())
 {
-    buildUi();
+    ui = new MainWindowUi;
+    ui->setupUi(this);
     Globals &hub = Globals::instance();
     hub.startInputHelper();
     m_geometry = new WindowGeometry(this);
@@ -80,21 +79,26 @@ MainWindow::MainWindow(QWidget *parent)
     qApp->setStyleSheet(appStyleSheet);
     QPixmapCache::setCacheLimit(51200);
 
-    m_stack->addWidget(m_loginForm);
-    m_stack->setCurrentWidget(m_checkingPage);
+    ui->stackedWidget->addWidget(m_loginForm);
+    ui->stackedWidget->setCurrentWidget(ui->checkingAuthenticationPage);
 
     connect(m_loginForm, &LoginForm::authorized, this, &MainWindow::onLoginAuthorized);
-    m_updates = new UpdateFlow({this, m_statusWidget, m_updateLabel,
+    m_updates = new UpdateFlow({this, ui->statusWidget, ui->updateLabel,
                                 [this] {
                                     return isTimerRunning();
                                 }},
                                hub.updateController());
     connect(m_updates, &UpdateFlow::versionFound, this, [this](const QVersionNumber &version) {
-        if (m_settingsPage)
-            m_settingsPage->setNewVersion(version);
+        if (SettingsForm *page = m_settingsPages->page())
+            page->setNewVersion(version);
     });
     connect(hub.updateController(), &UpdateController::updateCancelled, this,
             &MainWindow::initAppFromApi);
+    m_settingsPages = new SettingsPageHost({this, ui->stackedWidget, m_minimalBar.get(),
+                                            [this] {
+                                                return form();
+                                            }},
+                                           hub.updateController());
     connect(hub.settings(), &Settings::showTimeTrackingElementsChanged, this, [] {
         Globals &globals = Globals::instance();
         globals.setStartStopActionEnabled(globals.settings()->showTimeTrackingElements());
@@ -155,82 +159,7 @@ MainWindow::~MainWindow()
     m_geometry->writeSettings();
     delete m_mainForm.data();
     delete m_loginForm;
-}
-
-void MainWindow::buildUi()
-{
-    if (objectName().isEmpty())
-        setObjectName(QStringLiteral("MainWindow"));
-    resize(640, 480);
-    auto *central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    auto *layout = new QVBoxLayout(central);
-    layout->setObjectName(QStringLiteral("verticalLayout"));
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    m_headerLine = new QFrame(central);
-    m_headerLine->setObjectName(QStringLiteral("headerLine"));
-    m_headerLine->setFrameShape(QFrame::Box);
-    m_headerLine->setFrameShadow(QFrame::Plain);
-    const int line = qMax(1, px1);
-    m_headerLine->setLineWidth(line);
-    m_headerLine->setFixedHeight(line);
-    m_headerLine->hide();
-    layout->addWidget(m_headerLine);
-
-    m_stack = new QStackedWidget(central);
-    m_stack->setObjectName(QStringLiteral("stackedWidget"));
-    m_stack->setLineWidth(0);
-    m_checkingPage = new QWidget;
-    m_checkingPage->setObjectName(QStringLiteral("checkingAuthenticationPage"));
-    auto *grid = new QGridLayout(m_checkingPage);
-    grid->setObjectName(QStringLiteral("gridLayout"));
-    grid->setSpacing(6);
-    m_checkingLabel = new QLabel(m_checkingPage);
-    m_checkingLabel->setObjectName(QStringLiteral("checkingAuthenticationLabel"));
-    m_checkingLabel->setAlignment(Qt::AlignCenter);
-    grid->addWidget(m_checkingLabel, 0, 0);
-    m_stack->addWidget(m_checkingPage);
-    layout->addWidget(m_stack);
-
-    m_statusWidget = new QWidget(central);
-    m_statusWidget->setObjectName(QStringLiteral("statusWidget"));
-    m_statusWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto *statusLayout = new QHBoxLayout(m_statusWidget);
-    statusLayout->setObjectName(QStringLiteral("horizontalLayout"));
-    statusLayout->setSpacing(6);
-    statusLayout->setContentsMargins(0, 0, 0, 0);
-    auto *inner = new QWidget(m_statusWidget);
-    inner->setObjectName(QStringLiteral("widget"));
-    auto *innerLayout = new QHBoxLayout(inner);
-    innerLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-    innerLayout->setSpacing(6);
-    innerLayout->setContentsMargins(0, 0, 0, style()->pixelMetric(QStyle::PM_LayoutBottomMargin));
-    m_updateLabel = new ClickableLabel(inner);
-    m_updateLabel->setObjectName(QStringLiteral("updateLabel"));
-    m_updateLabel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
-    m_updateLabel->setTextColor(Qt::blue);
-    m_updateLabel->setClickable(false);
-    m_updateLabel->hide();
-    innerLayout->addWidget(m_updateLabel);
-    m_statusLabel = new QLabel(inner);
-    m_statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    innerLayout->addWidget(m_statusLabel);
-    statusLayout->addWidget(inner);
-    layout->addWidget(m_statusWidget);
-    m_statusWidget->hide();
-
-    setCentralWidget(central);
-    retranslateUi();
-}
-
-void MainWindow::retranslateUi()
-{
-    setWindowTitle(tr("MainWindow"));
-    m_checkingLabel->setText(tr("Checking authentication..."));
-    m_updateLabel->setText(QString());
-    m_statusLabel->setText(QString());
+    delete ui;
 }
 
 void MainWindow::connectStartUpRequest()
@@ -248,6 +177,170 @@ QString MainWindow::sessionEmail() const
 {
     const QString email = Globals::instance().options()->currentUser().email();
     return User::normalizedEmail(email.isEmpty() ? LoginForm::lastEmail() : email);
+}
+
+// --- The main form --------------------------------------------------------
+
+// The main window's side of the main form: built once per sign-in, wired to
+// the window, deleted at sign-out.
+QWidget *MainWindow::mainFormPage() const
+{
+    return m_mainForm;
+}
+
+MainForm *MainWindow::form() const
+{
+    return static_cast<MainForm *>(m_mainForm.data());
+}
+
+bool MainWindow::isTimerRunning() const
+{
+    return m_mainForm && form()->isTimerRunning();
+}
+
+void MainWindow::createMainForm()
+{
+    if (m_mainForm)
+        return;
+    auto *mainForm
+        = new MainForm(m_appInitApi, m_newEventApi, sessionEmail(), nullptr, m_engineClocks);
+    m_mainForm = mainForm;
+    if (QWidget *page = settingsPage()) {
+        mainForm->setSettingsPage(page);
+        page->hide();
+    }
+    ui->stackedWidget->addWidget(mainForm);
+
+    connect(mainForm, &MainForm::logout, this, &MainWindow::onLogout);
+    connect(mainForm, &MainForm::raiseMainWindow, this, &MainWindow::onRaiseMainWindow);
+    connect(mainForm, &MainForm::needScreenshotAgreement, this,
+            &MainWindow::showScreenshotAgreement);
+    connect(mainForm, &MainForm::timerStarted, this, &MainWindow::showFloatingWindowOnTimerStart);
+    connect(mainForm, &MainForm::updateUserName, this, &MainWindow::updateTitle);
+    connect(mainForm, &MainForm::goToSettings, this, &MainWindow::goToSettings);
+    mainForm->bindMiniTimerWindow(m_minimalBar.get());
+    connectMainFormUpdates(mainForm);
+
+    connect(mainForm, &MainForm::currentProjectChanged, this, &MainWindow::closeSettingsPage);
+    connect(this, &MainWindow::requestProjectsUpdate, mainForm, &MainForm::updateProjects);
+    connect(this, &MainWindow::updateCategory, mainForm,
+            [mainForm] { mainForm->onUpdateCategory(0); });
+    connect(this, &MainWindow::manageCategory, mainForm, &MainForm::onManageCategories);
+    // The form's task creator asks through the window, as the form's other
+    // parts do.
+    if (auto *creator = qobject_cast<TicketCreator *>(Globals::instance().ticketCreator())) {
+        connect(creator, &TicketCreator::manageTagsRequested, this, &MainWindow::manageCategory);
+        connect(creator, &TicketCreator::tagCreated, this, &MainWindow::updateCategory);
+    }
+    Settings *settings = Globals::instance().settings();
+    connect(settings, &Settings::hotkeysUpdated, this, &MainWindow::updateTrayIcon,
+            Qt::UniqueConnection);
+    updateTrayIcon();
+    connect(mainForm, &MainForm::spentTimeUpdated, this, &MainWindow::updateTitle);
+    connect(mainForm, &MainForm::doingSyncAll, this, &MainWindow::saveGeometry);
+    connect(mainForm, &MainForm::timerStarted, this, &MainWindow::updateTrayIcon);
+    connect(mainForm, &MainForm::timerStopped, this, &MainWindow::updateTrayIcon);
+    QAction *startStop = Globals::instance().actions()->startStopAction();
+    if (GlobalHotKey *hotKey = settings->startStopHotKey())
+        connect(hotKey, &GlobalHotKey::activated, mainForm, [startStop] {
+            if (startStop->isEnabled())
+                startStop->trigger();
+        });
+    connect(startStop, &QAction::triggered, mainForm, &MainForm::startStopTimer);
+
+    UpdateController *updates = Globals::instance().updateController();
+    connect(updates, &UpdateController::updateFound, mainForm, &MainForm::onUpdateFound);
+    connect(updates, &UpdateController::updateNotFound, mainForm, &MainForm::onUpdateNotFound);
+    // The list reloads when the unread count moves.
+    connect(m_newEventApi, &NewEventAPI::countChanged, mainForm, [mainForm](int count) {
+        mainForm->updateCounts(count);
+        mainForm->update();
+    });
+    qInfo() << "MainWindow: main form created";
+}
+
+void MainWindow::connectMainFormUpdates(MainForm *mainForm)
+{
+    connect(mainForm, &MainForm::startUpdate, this, &MainWindow::beginUpdate);
+    // With the form as context: the tray follows while a form exists.
+    connect(Globals::instance().updateController(), &UpdateController::updateFound, mainForm,
+            [this] { updateTrayIcon(); });
+}
+
+void MainWindow::startMainFormSession(bool isOnline)
+{
+    MainForm *mainForm = form();
+    if (!mainForm)
+        return;
+    mainForm->onLogin();
+    // Online, the start-up reply reaches the form on its own, right after
+    // this; an offline sign-in has no reply and runs on the cached data.
+    if (!isOnline)
+        mainForm->onAppInit();
+}
+
+void MainWindow::destroyMainForm()
+{
+    QWidget *page = mainFormPage();
+    if (!page)
+        return;
+    ui->stackedWidget->removeWidget(page);
+    delete page;
+}
+
+int MainWindow::todaySeconds() const
+{
+    const TimeSpent *spent = m_mainForm ? form()->spentTime() : nullptr;
+    return spent ? spent->todaySeconds() : 0;
+}
+
+int MainWindow::monthSeconds() const
+{
+    const TimeSpent *spent = m_mainForm ? form()->spentTime() : nullptr;
+    return spent ? spent->monthSeconds() : 0;
+}
+
+// --- The settings page ----------------------------------------------------
+
+// The main window's side of the settings page: one page per sign-in, wired
+// to the window's update, restart and sign-out hooks, shown in place of the
+// main form's lists, deleted at sign-out.
+void MainWindow::createSettingsForm()
+{
+    SettingsForm *page = m_settingsPages->create(m_updates->offeredVersion());
+    if (!page)
+        return;
+    connect(page, &SettingsForm::startUpdate, this, &MainWindow::beginUpdate);
+    connect(page, &SettingsForm::checkUpdate, this, &MainWindow::checkUpdate);
+    connect(page, &SettingsForm::back, this, &MainWindow::closeSettingsPage);
+    connect(page, &SettingsForm::goToLoginPage, this, &MainWindow::onLogout);
+    connect(page, &SettingsForm::restartRequested, this, &MainWindow::restartApp);
+    connect(page, &SettingsForm::changelogRequested, this, &MainWindow::showChangelog);
+}
+
+void MainWindow::destroySettingsForm()
+{
+    m_settingsPages->destroy();
+}
+
+QWidget *MainWindow::settingsPage() const
+{
+    return m_settingsPages->page();
+}
+
+void MainWindow::restoreSettingsHotkeys()
+{
+    m_settingsPages->restoreHotkeys();
+}
+
+void MainWindow::goToSettings()
+{
+    m_settingsPages->toggle();
+}
+
+void MainWindow::closeSettingsPage()
+{
+    m_settingsPages->close();
 }
 
 // --- Sign-in ----------------------------------------------------------------
@@ -319,7 +412,7 @@ void MainWindow::onAuthorized(bool isOnline)
     m_newEventApi->enqueue();
 
     if (QWidget *form = mainFormPage()) {
-        m_stack->setCurrentWidget(form);
+        ui->stackedWidget->setCurrentWidget(form);
         qInfo() << "MainWindow: main form page current";
     }
     if (!m_shownOnce)
@@ -381,7 +474,7 @@ void MainWindow::onLogout()
         Globals::instance().options()->accessToken().clear();
         removeAccessToken();
     }
-    if (m_stack->currentWidget() != m_loginForm || !m_geometry->isSignInSized())
+    if (ui->stackedWidget->currentWidget() != m_loginForm || !m_geometry->isSignInSized())
         showLoginPage(true);
 }
 
@@ -394,7 +487,7 @@ void MainWindow::showLoginPage(bool resize)
 
     if (resize)
         m_geometry->sizeForSignIn();
-    m_stack->setCurrentWidget(m_loginForm);
+    ui->stackedWidget->setCurrentWidget(m_loginForm);
     show();
     raise();
     activateWindow();
@@ -407,7 +500,7 @@ void MainWindow::showScreenshotAgreement()
 {
     if (!m_consentPage) {
         m_consentPage = new ScreenshotAgreementForm;
-        m_stack->addWidget(m_consentPage);
+        ui->stackedWidget->addWidget(m_consentPage);
         connect(m_consentPage, &ScreenshotAgreementForm::agree, this, [this] {
             QSettings store;
             store.beginGroup(AppInitAPI::userGroup(sessionEmail()));
@@ -417,16 +510,16 @@ void MainWindow::showScreenshotAgreement()
             // still be disabled (no task opened yet), so the form is asked
             // directly rather than through it.
             if (auto *form = qobject_cast<MainForm *>(mainFormPage())) {
-                m_stack->setCurrentWidget(form);
+                ui->stackedWidget->setCurrentWidget(form);
                 form->startStopTimer();
             }
         });
         connect(m_consentPage, &ScreenshotAgreementForm::noAgree, this, [this] {
             if (QWidget *form = mainFormPage())
-                m_stack->setCurrentWidget(form);
+                ui->stackedWidget->setCurrentWidget(form);
         });
     }
-    m_stack->setCurrentWidget(m_consentPage);
+    ui->stackedWidget->setCurrentWidget(m_consentPage);
     onRaiseMainWindow();
 }
 
@@ -598,7 +691,7 @@ void MainWindow::changeEvent(QEvent *event)
         }
         break;
     case QEvent::LanguageChange:
-        retranslateUi();
+        ui->retranslateUi(this);
         break;
     default:
         break;

@@ -15,7 +15,6 @@
 
 class AppInitAPI;
 class BaseAPI;
-class ClickableLabel;
 class LoginForm;
 class MainForm;
 class MediaPlayer;
@@ -23,14 +22,13 @@ class ScreenshotsVideoForm;
 class MinimalBarWindow;
 class NoticeBubble;
 class NewEventAPI;
-class QFrame;
-class QLabel;
 class QMenu;
 class QScreen;
-class QStackedWidget;
 class ScreenshotAgreementForm;
 class SettingsForm;
+class SettingsPageHost;
 class SocketIO;
+struct MainWindowUi;
 class TrayControl;
 class UpdateFlow;
 class WindowGeometry;
@@ -172,8 +170,6 @@ private:
     // rect is null, else at rect's top-left corner.
     QRect defaultGeometry(const QRect &rect) const;
 
-    void buildUi();
-    void retranslateUi();
     void buildParts();
     void connectStartUpRequest();
     void onLoginAuthorized(const QJsonObject &appInit);
@@ -204,13 +200,7 @@ private:
     void connectMainFormUpdates(MainForm *mainForm);
 
     // The window's own widgets.
-    QFrame *m_headerLine = nullptr;
-    QStackedWidget *m_stack = nullptr;
-    QWidget *m_checkingPage = nullptr;
-    QLabel *m_checkingLabel = nullptr;
-    QWidget *m_statusWidget = nullptr;
-    ClickableLabel *m_updateLabel = nullptr;
-    QLabel *m_statusLabel = nullptr;
+    MainWindowUi *ui = nullptr;
 
     LoginForm *m_loginForm = nullptr;
     AppInitAPI *m_appInitApi = nullptr;
@@ -220,9 +210,6 @@ private:
     // The main form of the current sign-in; becomes null when it goes.
     QPointer<QWidget> m_mainForm;
     QPointer<ScreenshotAgreementForm> m_consentPage;
-    // The settings page of the current sign-in; the main form's layout
-    // holds it once the form exists.
-    QPointer<SettingsForm> m_settingsPage;
     NewEventAPI *m_newEventApi = nullptr;
     std::unique_ptr<MinimalBarWindow> m_minimalBar;
     EngineClockFactory m_engineClocks;
@@ -234,4 +221,7 @@ private:
     TrayControl *m_tray = nullptr;
     UpdateFlow *m_updates = nullptr;
     HookWiring *m_hooks = nullptr;
+    // The settings page of the current sign-in; the main form's layout
+    // holds it once the form exists.
+    SettingsPageHost *m_settingsPages = nullptr;
 };

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QKeySequence>
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVersionNumber>
 #include <QWidget>
@@ -12,7 +11,7 @@
 
 class GlobalHotKey;
 class KeySequenceEditFocused;
-class LogSendAPI;
+class LogsRow;
 class QLabel;
 class SendLogDialog;
 class Settings;
@@ -59,7 +58,7 @@ public:
     ~SettingsForm() override;
 
     void setFolderDialog(FolderDialog dialog) { m_folderDialog = std::move(dialog); }
-    void setTimings(const Timings &timings) { m_timings = timings; }
+    void setTimings(const Timings &timings);
     // The hot-key editors' width: (175 + c) at a 15-pixel font, c by the
     // scale the process started with.
     static int hotkeyEditorWidth(int startupScale, int fontPixelSize);
@@ -92,7 +91,7 @@ public slots:
     // Register or release the hot keys of every row but start/stop.
     void enableAllHotkeys();
     void disableAllHotkeys();
-    // Log files (settingsform_logs.cpp).
+    // Log files.
     void sendLogs();
     void showLogs(const QString &logFilename, const QString &windowTitle);
     void sendLogDialog();
@@ -143,7 +142,7 @@ private:
     void onShowFloatingPanelToggled(bool on);
     void setRecordingControlsEnabled(bool enabled);
 
-    // Hot-key rows (settingsform_hotkeys.cpp).
+    // Hot-key rows.
     void setupHotkeyRows();
     void updateHotkeyStatus(const HotkeyRow &row);
     void onHotkeyFocusIn(const HotkeyRow &row);
@@ -154,11 +153,8 @@ private:
     // come back.
     void endInterruptedHotkeyEdit();
 
-    // Log files (settingsform_logs.cpp).
+    // Log files: the buttons lead to the log row.
     void setupLogButtons();
-    void onLogsSent(LogSendAPI *api);
-    void onLogsSendError(LogSendAPI *api);
-    void openLogViewer(const QString &text, const QString &windowTitle);
 
     SettingsFormUi *ui;
     QVersionNumber newVersion;
@@ -180,6 +176,6 @@ private:
     FolderDialog m_folderDialog;
     Timings m_timings;
     ScaleSource m_defaultScale;
-    // The sending in progress; deleted by its reply's handler.
-    QPointer<LogSendAPI> m_logSendApi;
+    // The log viewers and the sending of the logs.
+    LogsRow *m_logs = nullptr;
 };

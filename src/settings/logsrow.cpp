@@ -1,6 +1,4 @@
-// The troubleshooting row's log buttons: the log viewers and the sending of
-// every log file, zipped with the user's description of the problem.
-#include "settingsform.h"
+#include "logsrow.h"
 
 #include "api/enqueueapirequest.h"
 #include "api/logsendapi.h"
@@ -9,8 +7,8 @@
 #include "entities/user.h"
 #include "settings/logarchive.h"
 #include "settings/sendlogdialog.h"
-#include "settings/settingsformui.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFutureWatcher>
@@ -30,6 +28,12 @@
 #include <spdlog/spdlog.h>
 
 namespace {
+
+// The texts belong to the settings page's translation context.
+QString pageText(const char *text)
+{
+    return QCoreApplication::translate("SettingsForm", text);
+}
 
 QString logFolder()
 {
@@ -67,94 +71,95 @@ QString networkErrorName(QNetworkReply::NetworkError error)
 
 } // namespace
 
-void SettingsForm::setupLogButtons()
+LogsRow::LogsRow(SendLogDialog *dialog, QPushButton *sendButton, QLabel *status, QWidget *page)
+    : QObject(page)
+    , m_dialog(dialog)
+    , m_sendButton(sendButton)
+    , m_status(status)
+    , m_page(page)
+{ }
+
+LogsRow::~LogsRow()
 {
-    connect(ui->sendLogsButton, &QPushButton::clicked, this, &SettingsForm::sendLogDialog);
-    connect(ui->showLogsPushButton, &QPushButton::clicked, this,
-            [this] { showLogs(QStringLiteral("logs.txt"), QStringLiteral("Tavo Logs")); });
-    connect(ui->showUpdateLogs, &QPushButton::clicked, this, [this] {
-        showLogs(QStringLiteral("logs-updater.txt"), QStringLiteral("Tavo Update Logs"));
-    });
+    delete m_logSendApi.data();
 }
 
-void SettingsForm::sendLogDialog()
+void LogsRow::openDialog()
 {
-    logDialog->reset();
-    logDialog->show();
+    m_dialog->reset();
+    m_dialog->show();
 }
 
 // The archive is packed by a worker: the program's log alone can be 20 MiB.
-// The upload starts when it is ready; the button stays disabled until the
-// reply has been shown.
-void SettingsForm::sendLogs()
+void LogsRow::send()
 {
-    ui->sendLogsButton->setEnabled(false);
+    m_sendButton->setEnabled(false);
     if (const auto logger = spdlog::default_logger())
         logger->flush();
     auto *api = new LogSendAPI;
     m_logSendApi = api;
-    if (m_timings.logRequestTimeoutMs > 0)
-        api->setTimeoutMs(m_timings.logRequestTimeoutMs);
-    connect(api, &BaseAPI::finished, this, [this, api] { onLogsSent(api); });
-    connect(api, &BaseAPI::error, this, [this, api] { onLogsSendError(api); });
+    if (m_timings.requestTimeoutMs > 0)
+        api->setTimeoutMs(m_timings.requestTimeoutMs);
+    connect(api, &BaseAPI::finished, this, [this, api] { onSent(api); });
+    connect(api, &BaseAPI::error, this, [this, api] { onSendError(api); });
     qInfo() << "Logs sending";
-    ui->sendLogsStatus->setText(tr("Sending logs..."));
+    m_status->setText(pageText("Sending logs..."));
     const QString baseName = Globals::instance().options()->currentUser().email();
 
-    const bool hasDescription = logDialog->takeDescriptionFlag();
+    const bool hasDescription = m_dialog->takeDescriptionFlag();
     auto *packing = new QFutureWatcher<QByteArray>(this);
     connect(packing, &QFutureWatcher<QByteArray>::finished, this, [packing, api, baseName] {
         packing->deleteLater();
         enqueueApiRequest(api, packing->result(), baseName);
     });
     packing->setFuture(QtConcurrent::run(&LogArchive::build, logFolder(), hasDescription,
-                                         logDialog->description()));
+                                         m_dialog->description()));
 }
 
-void SettingsForm::onLogsSent(LogSendAPI *api)
+void LogsRow::onSent(LogSendAPI *api)
 {
     qInfo() << "Logs successfully sent";
-    QLabel *status = ui->sendLogsStatus;
-    status->setText(tr("Logs sent!"));
-    QTimer::singleShot(m_timings.logStatusMs, status, [status] { status->clear(); });
+    QLabel *status = m_status;
+    status->setText(pageText("Logs sent!"));
+    QTimer::singleShot(m_timings.statusMs, status, [status] { status->clear(); });
     api->deleteLater();
-    QTimer::singleShot(m_timings.logStatusMs, this,
-                       [this] { ui->sendLogsButton->setEnabled(true); });
+    QPushButton *button = m_sendButton;
+    QTimer::singleShot(m_timings.statusMs, button, [button] { button->setEnabled(true); });
 }
 
-void SettingsForm::onLogsSendError(LogSendAPI *api)
+void LogsRow::onSendError(LogSendAPI *api)
 {
     qInfo().noquote() << "Logs sending failed error code:" << networkErrorName(api->networkError())
                       << "status code:" << api->statusCode() << api->errorMessage();
-    QLabel *status = ui->sendLogsStatus;
-    status->setText(tr("Network error: %1").arg(api->errorMessage()));
-    QTimer::singleShot(m_timings.logStatusMs, status, [status] { status->clear(); });
+    QLabel *status = m_status;
+    status->setText(pageText("Network error: %1").arg(api->errorMessage()));
+    QTimer::singleShot(m_timings.statusMs, status, [status] { status->clear(); });
     api->deleteLater();
-    ui->sendLogsButton->setEnabled(true);
+    m_sendButton->setEnabled(true);
 }
 
-// A snapshot of the file in a window of its own, opened at the end. The
-// file is read by a worker; a missing or empty one opens nothing.
-void SettingsForm::showLogs(const QString &logFilename, const QString &windowTitle)
+// Opened at the end. The file is read by a worker; a missing or empty one
+// opens nothing.
+void LogsRow::show(const QString &logFilename, const QString &windowTitle)
 {
     auto *reading = new QFutureWatcher<QString>(this);
     connect(reading, &QFutureWatcher<QString>::finished, this, [this, reading, windowTitle] {
         reading->deleteLater();
         const QString text = reading->result();
         if (!text.isEmpty())
-            openLogViewer(text, windowTitle);
+            openViewer(text, windowTitle);
     });
     reading->setFuture(
         QtConcurrent::run(&readLogText, logFolder() + QLatin1Char('/') + logFilename));
 }
 
-void SettingsForm::openLogViewer(const QString &text, const QString &windowTitle)
+void LogsRow::openViewer(const QString &text, const QString &windowTitle)
 {
     auto *viewer = new QWidget;
     viewer->setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo_new.ico")));
     viewer->setWindowTitle(windowTitle);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
-    const QRect area = screenOf(window())->geometry();
+    const QRect area = screenOf(m_page->window())->geometry();
     viewer->setGeometry(area.x() + area.width() / 2 - 450, area.y() + area.height() / 2 - 250, 900,
                         500);
     auto *layout = new QVBoxLayout(viewer);
