@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "entities/comment.h"
 #include "entities/commentfile.h"
+#include "entities/project.h"
 #include "entities/requests/commentreadapi.h"
 #include "entities/requests/commentsapi.h"
 #include "entities/requests/ticketchangebugapi.h"
@@ -48,6 +49,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 using mainform::sendOnce;
 
@@ -218,6 +220,65 @@ bool CommentsPage::isCurrent() const
 }
 
 // --- Header marks ------------------------------------------------------------
+
+// The header of the task's page: its project's logo, number, tag and name,
+// the star, the bug flag and the priority. Returns the priority shown (a
+// task without one shows the lowest).
+int CommentsPage::showTaskHeader(const Ticket &ticket)
+{
+    const qreal ratio = m_host->devicePixelRatioF();
+    const int logoSide = static_cast<int>(std::lround(scaledPx(32) * ratio));
+    if (const Project *project = Globals::instance().projectById(ticket.idProject())) {
+        QPixmap logo = project->logo(QSize(logoSide, logoSide), false);
+        logo.setDevicePixelRatio(ratio);
+        ui->projectLogo->setPixmap(logo);
+        ui->projectLogo->show();
+    } else {
+        ui->projectLogo->hide();
+    }
+    ui->number->setText(QString::number(ticket.number()));
+    if (!ticket.tag1().isEmpty()) {
+        ui->tag->setText(ticket.tag1());
+        ui->tag->show();
+        ui->ticketNameLabel->setTagModeQuiet(true);
+    } else {
+        ui->tag->hide();
+        ui->ticketNameLabel->setTagModeQuiet(false);
+    }
+    ui->tag->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    if (ticket.name().isEmpty())
+        ui->tag->hideArrow();
+    else
+        ui->tag->showArrow();
+    ui->ticketNameLabel->setInitialText(ticket.name());
+
+    QFont glyphFont = ui->star->font();
+    glyphFont.setFamily(QStringLiteral("Fontello"));
+    glyphFont.setPixelSize(commentsBarHeight());
+    glyphFont.setStyleStrategy(QFont::PreferAntialias);
+    const QSize markSize(scaledPx(40), scaledPx(30));
+    ui->star->setFixedSize(markSize);
+    ui->star->setBackgroundColor(Qt::transparent);
+    ui->star->setFont(glyphFont);
+    setStarGlyph(ticket.isStarred());
+    ui->star->setHoverTextColor(QColor(0xc4, 0x45, 0x12));
+
+    ui->bug->setFixedSize(markSize);
+    ui->bug->setBackgroundColor(Qt::transparent);
+    setBugPicture(ticket.isBug());
+
+    int priority = ticket.priorityIndex();
+    if (priority < 1) {
+        qWarning().noquote() << QStringLiteral("something is off with ticket %1 priority... %2")
+                                    .arg(ticket.number())
+                                    .arg(priority);
+        priority = 1;
+    }
+    ui->priorityLabel->setFixedSize(markSize);
+    ui->priorityLabel->setBackgroundColor(Qt::transparent);
+    setPriorityPicture(priority);
+    return priority;
+}
 
 void CommentsPage::setStarGlyph(bool starred)
 {

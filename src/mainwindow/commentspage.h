@@ -67,6 +67,8 @@ public:
     void setPriorityRow(int row) { m_priorityRow = row; }
     int starCount() const { return m_starCount; }
 
+    // Fills the header from the task; returns the priority index shown.
+    int showTaskHeader(const Ticket &ticket);
     void setStarGlyph(bool starred);
     void setBugPicture(bool bug);
     void setPriorityPicture(int index);

@@ -95,6 +95,22 @@ void HookWiring::connectSocket()
             Qt::QueuedConnection);
 }
 
+void HookWiring::bindForm(MainForm *form)
+{
+    QAction *startStop = Globals::instance().actions()->startStopAction();
+    if (GlobalHotKey *hotKey = Globals::instance().settings()->startStopHotKey())
+        connect(hotKey, &GlobalHotKey::activated, form, [startStop] {
+            if (startStop->isEnabled())
+                startStop->trigger();
+        });
+    connect(startStop, &QAction::triggered, form, &MainForm::startStopTimer);
+    // The list reloads when the unread count moves.
+    connect(m_newEvents, &NewEventAPI::countChanged, form, [form](int count) {
+        form->updateCounts(count);
+        form->update();
+    });
+}
+
 void HookWiring::connectHotKeys()
 {
     Settings *settings = Globals::instance().settings();

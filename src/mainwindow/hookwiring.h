@@ -60,6 +60,9 @@ public:
     void setNotInUse() { m_inUse = false; }
     // Signed out: no retry, no report.
     void stop();
+    // A new sign-in's form: the start/stop hot key and the shared action
+    // start and stop its timer, and its list follows the unread count.
+    void bindForm(MainForm *form);
 
     void showFloatingPanelIfAllowed();
     void showFloatingWindowOnTimerStart();

@@ -11,6 +11,7 @@
 #include "comments/sendbuttontooltip.h"
 #include "comments/syncbutton.h"
 #include "core/formmemory.h"
+#include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/screenhelpers.h"
@@ -28,12 +29,15 @@
 #include "entities/user.h"
 #include "entities/userscache.h"
 #include "mainwindow/commentspage.h"
+#include "mainwindow/companychooser.h"
 #include "mainwindow/formappearance.h"
 #include "mainwindow/noticedialogs.h"
 #include "mainwindow/sessioncache.h"
 #include "mainwindow/tagscontroller.h"
 #include "mainwindow/tasklists.h"
 #include "platform/iconfont/iconfontkit.h"
+#include "settings/settingsform.h"
+#include "tasks/currenttaskbar.h"
 #include "tasks/hintwidget.h"
 #include "tasks/projectsmodel.h"
 #include "tasks/projectsmodelproxy.h"
@@ -52,19 +56,24 @@
 #include "widgets/tooltipwidget.h"
 #include "widgets/uimetrics.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace {
 
 // Font Awesome glyphs of the search switch.
 constexpr int searchGlyph = 0xf002;
 constexpr int closeSearchGlyph = 0xf00d;
+// The update notice.
+const QColor noticeBackground(0x54, 0x54, 0x54);
 
 } // namespace
 
@@ -462,6 +471,107 @@ void MainForm::setAnimationClock(AnimationClock *clock)
 void MainForm::updateCommentEditorStatusGeometry()
 {
     commentsPage->updateStatusGeometry();
+}
+
+// --- Account --------------------------------------------------------------
+
+// The signed-in account as a whole: the sign-out action, the company
+// chooser, the notice of a new version and the pictures that follow the
+// screen the window is on.
+void MainForm::connectAccount()
+{
+    connect(Globals::instance().actions()->logoutAction(), &QAction::triggered, this,
+            &MainForm::onLogout);
+    companyChooser = new CompanyChooser(companies, ui->companyChangeLabel, ui->avatarLabel, this);
+    connect(companyChooser, &CompanyChooser::picked, this, &MainForm::onCompanyPicked);
+    connect(ui->companyChangeLabel, &ClickableLabel::clicked, this,
+            &MainForm::showCompanyChangeWidget);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainForm::watchWindowScreen);
+}
+
+// --- Company chooser -----------------------------------------------------------
+
+void MainForm::showCompanyChangeWidget()
+{
+    companyChooser->show(currentCompanyId);
+}
+
+void MainForm::onCompanyPicked(int row, bool isCurrent)
+{
+    ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
+    if (!isCurrent) {
+        if (settingsPage && settingsPage->isVisible())
+            if (auto *page = qobject_cast<SettingsForm *>(settingsPage))
+                emit page->back();
+        onLeaveTicketComments();
+    }
+    selectFirstProjectPending = true;
+    if (const EntityBase *company = companies->entityAt(row))
+        setCurrentCompany(company->id());
+    companyChooser->close();
+}
+
+// --- Update notice -------------------------------------------------------------
+
+void MainForm::onUpdateFound()
+{
+    updateAvatar();
+    if (updateNotice) {
+        emit updateFounded();
+        return;
+    }
+    auto *notice = new ClickableLabel(this);
+    notice->setObjectName(QStringLiteral("notificationBar"));
+    notice->setText(tr("New version of Tavo is available. Click here to update"));
+    notice->setBackgroundColor(noticeBackground);
+    notice->setHoverBackgroundColor(noticeBackground.lighter(150));
+    notice->setTextColor(Qt::white);
+    notice->setHoverTextColor(Qt::white);
+    connect(notice, &ClickableLabel::clicked, this, &MainForm::startUpdate);
+    updateNotice = notice;
+    placeUpdateNotice();
+    emit updateFounded();
+}
+
+void MainForm::onUpdateNotFound()
+{
+    updateAvatar();
+    delete updateNotice;
+}
+
+// Centred at the bottom of the window.
+void MainForm::placeUpdateNotice()
+{
+    if (!updateNotice)
+        return;
+    const QWidget *window = Globals::instance().mainWindow();
+    const QSize area = window ? window->size() : size();
+    const QSize hint = updateNotice->sizeHint();
+    updateNotice->resize(hint);
+    updateNotice->move((area.width() - 1) / 2 - (hint.width() - 1) / 2,
+                       area.height() - hint.height());
+    updateNotice->show();
+    updateNotice->raise();
+    updateNotice->activateWindow();
+}
+
+// --- Screens -------------------------------------------------------------------
+
+// The pictures are drawn for the pixel ratio of the screen the window is on.
+void MainForm::watchWindowScreen(QWindow *window)
+{
+    if (!window)
+        return;
+    connect(window, &QWindow::screenChanged, this, &MainForm::onScreenChanged,
+            Qt::UniqueConnection);
+}
+
+void MainForm::onScreenChanged()
+{
+    updateAvatar();
+    updateCompanyChangeIcon();
+    if (currentTaskBar)
+        currentTaskBar->updateColors();
 }
 
 // --- Notices --------------------------------------------------------------

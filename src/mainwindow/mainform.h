@@ -19,6 +19,7 @@ class CommentItemCacheDelegate;
 class CommentsAPI;
 class Company;
 class CommentsModel;
+class CompanyChooser;
 class CommentsPage;
 class CurrentTaskBar;
 class EntityCollection;
@@ -269,7 +270,6 @@ private:
     bool selectFirstProjectPending = false;
     int commentsProjectId = -1;
     bool companyProjectsStored = false;
-    QPointer<QWidget> companiesDropDown;
 
     // The pieces the form's behaviour is built from.
     IconItemDelegate *projectsDelegate = nullptr;
@@ -277,6 +277,7 @@ private:
     ProjectChoice *projectChoice = nullptr;
     WorkTimerControl *timerControl = nullptr;
     NoticeDialogs *noticeDialogs = nullptr;
+    CompanyChooser *companyChooser = nullptr;
     std::unique_ptr<SessionCache> sessionCache;
     TagsController *tags = nullptr;
 

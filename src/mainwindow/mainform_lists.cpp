@@ -383,57 +383,7 @@ void MainForm::onEnterTicketComments(const Ticket *ticket)
     if (currentProjectId < 0)
         onUpdateCategory(0);
 
-    const qreal ratio = devicePixelRatioF();
-    const int logoSide = static_cast<int>(std::lround(scaledPx(32) * ratio));
-    if (const Project *project = Globals::instance().projectById(ticket->idProject())) {
-        QPixmap logo = project->logo(QSize(logoSide, logoSide), false);
-        logo.setDevicePixelRatio(ratio);
-        ui->projectLogo->setPixmap(logo);
-        ui->projectLogo->show();
-    } else {
-        ui->projectLogo->hide();
-    }
-    ui->number->setText(QString::number(ticket->number()));
-    if (!ticket->tag1().isEmpty()) {
-        ui->tag->setText(ticket->tag1());
-        ui->tag->show();
-        ui->ticketNameLabel->setTagModeQuiet(true);
-    } else {
-        ui->tag->hide();
-        ui->ticketNameLabel->setTagModeQuiet(false);
-    }
-    ui->tag->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-    if (ticket->name().isEmpty())
-        ui->tag->hideArrow();
-    else
-        ui->tag->showArrow();
-    ui->ticketNameLabel->setInitialText(ticket->name());
-
-    QFont glyphFont = ui->star->font();
-    glyphFont.setFamily(QStringLiteral("Fontello"));
-    glyphFont.setPixelSize(commentsBarHeight());
-    glyphFont.setStyleStrategy(QFont::PreferAntialias);
-    const QSize markSize(scaledPx(40), scaledPx(30));
-    ui->star->setFixedSize(markSize);
-    ui->star->setBackgroundColor(Qt::transparent);
-    ui->star->setFont(glyphFont);
-    commentsPage->setStarGlyph(ticket->isStarred());
-    ui->star->setHoverTextColor(QColor(0xc4, 0x45, 0x12));
-
-    ui->bug->setFixedSize(markSize);
-    ui->bug->setBackgroundColor(Qt::transparent);
-    commentsPage->setBugPicture(ticket->isBug());
-
-    int priority = ticket->priorityIndex();
-    if (priority < 1) {
-        qWarning().noquote() << QStringLiteral("something is off with ticket %1 priority... %2")
-                                    .arg(ticket->number())
-                                    .arg(priority);
-        priority = 1;
-    }
-    ui->priorityLabel->setFixedSize(markSize);
-    ui->priorityLabel->setBackgroundColor(Qt::transparent);
-    commentsPage->setPriorityPicture(priority);
+    const int priority = commentsPage->showTaskHeader(*ticket);
 
     if (!socketConnected()) {
         // Offline nothing is read, so the page keeps what it showed.

@@ -240,22 +240,11 @@ void MainWindow::createMainForm()
     connect(mainForm, &MainForm::doingSyncAll, this, &MainWindow::saveGeometry);
     connect(mainForm, &MainForm::timerStarted, this, &MainWindow::updateTrayIcon);
     connect(mainForm, &MainForm::timerStopped, this, &MainWindow::updateTrayIcon);
-    QAction *startStop = Globals::instance().actions()->startStopAction();
-    if (GlobalHotKey *hotKey = settings->startStopHotKey())
-        connect(hotKey, &GlobalHotKey::activated, mainForm, [startStop] {
-            if (startStop->isEnabled())
-                startStop->trigger();
-        });
-    connect(startStop, &QAction::triggered, mainForm, &MainForm::startStopTimer);
+    m_hooks->bindForm(mainForm);
 
     UpdateController *updates = Globals::instance().updateController();
     connect(updates, &UpdateController::updateFound, mainForm, &MainForm::onUpdateFound);
     connect(updates, &UpdateController::updateNotFound, mainForm, &MainForm::onUpdateNotFound);
-    // The list reloads when the unread count moves.
-    connect(m_newEventApi, &NewEventAPI::countChanged, mainForm, [mainForm](int count) {
-        mainForm->updateCounts(count);
-        mainForm->update();
-    });
     qInfo() << "MainWindow: main form created";
 }
 
