@@ -5,6 +5,7 @@
 #include "entities/requests/usersprofileapi.h"
 #include "tracking/activityminute.h"
 #include "tracking/keymouseeventstracker.h"
+#include "tracking/screengrabberfactory.h"
 #include "tracking/task.h"
 #include "tracking/timer.h"
 
@@ -31,7 +32,7 @@ TimeManager::TimeManager(QObject *parent, std::unique_ptr<TimeManagerClock> cloc
     : QObject(parent)
     , m_clock(clock ? std::move(clock) : std::make_unique<TimeManagerClock>())
     , m_grabber(grabber ? std::move(grabber)
-                        : ScreenGrabber::forSession(Globals::instance().isWayland()))
+                        : ScreenGrabberFactory::forSession(Globals::instance().isWayland()))
     , m_activity(activity ? activity : KeyMouseEventsTracker::instance())
     , m_options(options ? options : Globals::instance().options())
     , m_currentTimer(new Timer(this))
