@@ -1,7 +1,7 @@
 #include "task.h"
 
 #include "entities/ticket.h"
-#include "tracking/taskmanager.h"
+#include "tracking/taskowner.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -73,7 +73,7 @@ QString ticketDescriptionExcerpt(const Ticket *ticket)
     return excerpt;
 }
 
-Task::Task(int projectId, int ticketId, const QString &note, TaskManager *manager)
+Task::Task(int projectId, int ticketId, const QString &note, TaskOwner *manager)
     : m_projectId(projectId)
     , m_ticketId(ticketId)
     , m_manager(manager)

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-class TaskManager;
+class TaskOwner;
 class Ticket;
 
 // The registry key of a task: MD5 of "project.ticket.note" (ids in decimal,
@@ -22,14 +22,14 @@ QString ticketDescriptionExcerpt(const Ticket *ticket);
 
 // One unit of tracked work: a project, optionally one of its tickets, and a
 // note; the three identify the task within a company. A plain record that
-// only its TaskManager creates, persists and deletes; changes are announced
-// by the manager.
+// only its manager creates, persists and deletes; changes are announced by
+// the manager. The task reaches its manager only through TaskOwner.
 class Task
 {
 public:
     static constexpr int DescriptionLength = 150;
 
-    Task(int projectId, int ticketId, const QString &note, TaskManager *manager);
+    Task(int projectId, int ticketId, const QString &note, TaskOwner *manager);
 
     int projectId() const { return m_projectId; }
     int ticketId() const { return m_ticketId; }
@@ -102,7 +102,7 @@ private:
     int m_projectId;
     int m_ticketId;
     int m_ticketNum = -1;
-    TaskManager *m_manager;
+    TaskOwner *m_manager;
     QString m_note;
     QString m_originalNote;
     QString m_noteHash;
@@ -116,5 +116,5 @@ private:
     QString m_userNote;
 };
 
-// TaskManager::taskUpdated carries it.
+// The manager's taskUpdated signal carries it.
 Q_DECLARE_METATYPE(Task *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tracking/taskowner.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -18,7 +20,7 @@ class Timer;
 // persists both and asks the service for a task's spent and bug seconds.
 // The only place where tasks are created; it owns and deletes them, so a
 // Task* stays valid while the manager lives. GUI thread only.
-class TaskManager : public QObject
+class TaskManager : public QObject, public TaskOwner
 {
     Q_OBJECT
 
@@ -47,7 +49,7 @@ public:
     // The task of the ticket named by its title, refreshed from the ticket.
     Task *getTaskForTicket(const Ticket *ticket);
     Task *getTaskForTicketId(int ticketId);
-    Ticket *ticket(int ticketId) const;
+    Ticket *ticket(int ticketId) const override;
 
     // The current company's recent tasks, most recent first: all of them, or
     // those of a project without its "Without task" task.
@@ -56,12 +58,12 @@ public:
     // "Without task" task.
     Task *taskForProject(int projectId = -1);
     // Moves the task to the front of the current company's recent list.
-    void touchTask(Task *task);
+    void touchTask(Task *task) override;
 
     // Asks the service for the task's seconds and bug seconds (this month's
     // for a task without a ticket); each answer updates the task and emits
     // taskUpdated. Nothing for a task without a note hash.
-    void pullSpentTime(Task *task);
+    void pullSpentTime(Task *task) override;
 
     // The first day of the month, 00:00, at the company offset, of now.
     static QDateTime monthStartAt(const QDateTime &nowUtc, int offsetSeconds);
