@@ -528,6 +528,7 @@ public:
 void dispatchPath(benchmark::State &state)
 {
     NoKeys keys;
+    KeyMouseEventsTracker::instance(); // counts the moves, as in the program
     UiohookWorker *worker = UiohookWorker::instance();
     XEventTranslator translator(
         keys, [worker](InputEventRecord::Body &body) { worker->dispatchHookRecord(&body); });

@@ -70,6 +70,11 @@ void KeyMouseEventsTracker::connectWorker()
     UiohookWorker *worker = UiohookWorker::instance();
     connect(worker, &UiohookWorker::started, this, &KeyMouseEventsTracker::onWorkerStarted);
     connect(worker, &UiohookWorker::startFailed, this, &KeyMouseEventsTracker::onWorkerStartFailed);
+    // Counted at once, on the handler's thread: the counts have their locks.
+    connect(worker, &UiohookWorker::keyEventSeen, this, &KeyMouseEventsTracker::incrementKeyCount,
+            Qt::DirectConnection);
+    connect(worker, &UiohookWorker::mouseEventsSeen, this,
+            &KeyMouseEventsTracker::incrementMouseCount, Qt::DirectConnection);
     connect(worker, &UiohookWorker::keyPressed, this, &KeyMouseEventsTracker::onKeyPressed);
     connect(worker, &UiohookWorker::keyTyped, this, &KeyMouseEventsTracker::keyTyped);
     connect(worker, &UiohookWorker::keyReleased, this, &KeyMouseEventsTracker::onKeyReleased);
@@ -369,29 +374,7 @@ void KeyMouseEventsTracker::onMouseWheel(const QPoint &hookPos, bool isBlock, in
 
 QString KeyMouseEventsTracker::keySequenceText(qint8 mask, const QString &key)
 {
-    static const struct
-    {
-        qint8 bit;
-        const char *word;
-    } kWords[] = {
-        {UiohookWorker::CtrlBit, "CTRL"},   {UiohookWorker::AltBit, "ALT"},
-        {UiohookWorker::ShiftBit, "SHIFT"}, {UiohookWorker::MetaBit, "SUPER"},
-        {UiohookWorker::AltGrBit, "ALTGR"},
-    };
-    QString text;
-    for (const auto &entry : kWords) {
-        if (mask & entry.bit) {
-            if (!text.isEmpty())
-                text += QLatin1Char('+');
-            text += QLatin1String(entry.word);
-        }
-    }
-    if (!key.isEmpty()) {
-        if (!text.isEmpty())
-            text += QLatin1Char('+');
-        text += key;
-    }
-    return text;
+    return UiohookWorker::hotKeyText(mask, key);
 }
 
 double KeyMouseEventsTracker::pixelsPerMillimetre()
