@@ -12,6 +12,7 @@
 #include "entities/entitycollectionwithall.h"
 #include "entities/imagedownloader.h"
 #include "entities/project.h"
+#include "entities/requests/serviceusercalls.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
@@ -97,6 +98,12 @@ UsersCache *Globals::usersCache()
     if (!m_usersCache)
         m_usersCache = new UsersCache(this);
     return m_usersCache;
+}
+
+const UserCalls &Globals::userCalls()
+{
+    static const ServiceUserCalls calls;
+    return calls;
 }
 
 CacheManager *Globals::cacheManager()

@@ -36,6 +36,7 @@ class Project;
 class Settings;
 class Ticket;
 class UpdateController;
+class UserCalls;
 class QAudioFormat;
 class WaylandCapture;
 struct WaylandSession;
@@ -91,6 +92,8 @@ public:
     EntityCollection *tickets();
     // Every user shown anywhere; a child of the hub.
     UsersCache *usersCache();
+    // The service calls by which a user fetches itself again.
+    static const UserCalls &userCalls();
     // The recent screenshots of the capture window; a child of the hub.
     CacheManager *cacheManager();
     // The company with that id in the company collection; null when there is

@@ -6,8 +6,7 @@
 #include "core/texthelpers.h"
 #include "entities/imagedownloader.h"
 #include "entities/jsonvalues.h"
-#include "entities/requests/userapi.h"
-#include "entities/requests/userforeignapi.h"
+#include "entities/usercalls.h"
 #include "widgets/pixmaputils.h"
 
 #include <QColor>
@@ -221,9 +220,9 @@ void User::announceWithoutAvatar()
 void User::refresh()
 {
     if (!m_userRequest) {
-        m_userRequest = new UserAPI(m_id, this);
+        m_userRequest = Globals::userCalls().single(m_id, this);
         connect(m_userRequest, &BaseAPI::finished, this, [this] {
-            fromVariant(m_userRequest->user().toVariant());
+            fromVariant(Globals::userCalls().readUser(m_userRequest).toVariant());
             announceWithoutAvatar();
         });
         connect(m_userRequest, &BaseAPI::error, this, [this](BaseAPI *api) {
@@ -237,9 +236,9 @@ void User::refresh()
 void User::refreshForeign()
 {
     if (!m_foreignRequest) {
-        m_foreignRequest = new UserForeignAPI(m_id, this);
+        m_foreignRequest = Globals::userCalls().foreign(m_id, this);
         connect(m_foreignRequest, &BaseAPI::finished, this, [this] {
-            fromVariant(m_foreignRequest->user().toVariant());
+            fromVariant(Globals::userCalls().readUser(m_foreignRequest).toVariant());
             announceWithoutAvatar();
         });
     }

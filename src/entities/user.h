@@ -10,8 +10,7 @@
 #include <QString>
 #include <QVariant>
 
-class UserAPI;
-class UserForeignAPI;
+class BaseAPI;
 
 // A person of the service: the signed-in user (held by Options) or any user
 // whose name, avatar and online state are shown. Filled from the service's
@@ -112,7 +111,9 @@ private:
     QPixmap m_avatar;
     QString m_companyUid;
     bool m_loaded = false;
-    // Created on first use for the id of that moment, then reused.
-    UserAPI *m_userRequest = nullptr;
-    UserForeignAPI *m_foreignRequest = nullptr;
+    // The single-user call and the foreign lookup (UserAPI, UserForeignAPI,
+    // made through the hub's user calls): created on first use for the id
+    // of that moment, then reused.
+    BaseAPI *m_userRequest = nullptr;
+    BaseAPI *m_foreignRequest = nullptr;
 };
