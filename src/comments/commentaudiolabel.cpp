@@ -1,6 +1,5 @@
 #include "commentaudiolabel.h"
 
-#include "commentplayer.h"
 #include "entities/commentfile.h"
 #include "gallery/audioplayercontrolsadv.h"
 #include "mediafetch.h"
@@ -43,7 +42,7 @@ void CommentAudioLabel::setAttachment(const CommentFile *file)
 
 void CommentAudioLabel::createPlayer()
 {
-    m_player = createCommentPlayer(this);
+    m_player = createCommentPlayer(m_playerFactory, this);
     m_playerUrl = m_fileUrl;
     m_player->setNotifyInterval(100);
     m_player->setSeekType(MediaPlayer::AccurateSeek);

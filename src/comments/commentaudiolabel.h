@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commentplayer.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -29,6 +31,8 @@ public:
 
     // A player made before keeps the file it was made with.
     void setAttachment(const CommentFile *file);
+    // What makes the player on the first play; empty: the real one.
+    void setPlayerFactory(CommentPlayerFactory factory) { m_playerFactory = std::move(factory); }
 
     AudioPlayerControlsAdv *controls() const { return m_controls; }
     MediaPlayer *player() const { return m_player; }
@@ -56,6 +60,7 @@ private:
     void hideSpinner();
 
     AudioPlayerControlsAdv *m_controls;
+    CommentPlayerFactory m_playerFactory;
     MediaPlayer *m_player = nullptr;
     QString m_fileUrl;
     // The address the player was made for.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comments/commentitem.h"
+#include "comments/commentplayer.h"
 #include "comments/roundedmasktable.h"
 
 #include <QCache>
@@ -57,6 +58,9 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+    // What makes the media players of the labels made from here on; empty:
+    // the real one.
+    void setPlayerFactory(CommentPlayerFactory factory) { playerFactory = std::move(factory); }
     void deletePlayers();
     void clearCache();
     void removeFromCache(int row);
@@ -160,6 +164,7 @@ private:
     bool linkHovered = false;
     // Player widgets by row key; children of the view's viewport.
     mutable QHash<QString, QWidget *> players;
+    CommentPlayerFactory playerFactory;
     // The rounded masks of the video players, shared by them.
     std::shared_ptr<RoundedMaskTable> videoMasks = std::make_shared<RoundedMaskTable>();
     // Started by paints; runs preparePlayers once they are done.

@@ -71,6 +71,7 @@ void CommentItemCacheDelegate::placeAudioPlayer(const RowPaint &p) const
     if (!label) {
         qInfo("lazy-creating audio player");
         label = new CommentAudioLabel(p.view->viewport());
+        label->setPlayerFactory(playerFactory);
         label->setAttachment(p.item.file);
         label->show();
         // Starting one voice message pauses every other.
@@ -102,6 +103,7 @@ void CommentItemCacheDelegate::placeVideoPlayer(const RowPaint &p, const QRect &
                                       comment ? comment->dtaCreate() : QDateTime(),
                                       p.view->viewport());
         label->setMaskTable(videoMasks);
+        label->setPlayerFactory(playerFactory);
         label->setRoundedCorners(corners);
         const QSize size = media.size();
         const qreal dpr = p.dpr;

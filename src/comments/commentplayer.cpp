@@ -2,22 +2,7 @@
 
 #include "platform/media/mediaplayer.h"
 
-namespace {
-
-CommentPlayerFactory &factory()
+MediaPlayer *createCommentPlayer(const CommentPlayerFactory &factory, QObject *parent)
 {
-    static CommentPlayerFactory current;
-    return current;
-}
-
-} // namespace
-
-void setCommentPlayerFactory(CommentPlayerFactory make)
-{
-    factory() = std::move(make);
-}
-
-MediaPlayer *createCommentPlayer(QObject *parent)
-{
-    return factory() ? factory()(parent) : new MediaPlayer(parent);
+    return factory ? factory(parent) : new MediaPlayer(parent);
 }

@@ -46,6 +46,11 @@ CommentVideoLabel::~CommentVideoLabel()
     m_durationLabel->deleteLater();
 }
 
+void CommentVideoLabel::setPlayerFactory(CommentPlayerFactory factory)
+{
+    m_video->setPlayerFactory(std::move(factory));
+}
+
 void CommentVideoLabel::setVideo(const QString &fileUrl, qint64 authorId, const QDateTime &created)
 {
     m_video->setFileUrl(fileUrl);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commentimagelabel.h"
+#include "commentplayer.h"
 
 #include <QDateTime>
 #include <QRect>
@@ -37,6 +38,8 @@ public:
     // Where the masks come from: shared by the labels of one list; without
     // one each label draws its own.
     void setMaskTable(std::shared_ptr<RoundedMaskTable> masks) { m_masks = std::move(masks); }
+    // What makes the player on the first play; empty: the real one.
+    void setPlayerFactory(CommentPlayerFactory factory);
     void setPlayIconSize(int size);
 
     InlineVideo *video() const { return m_video; }

@@ -1,7 +1,6 @@
 #include "inlinevideo.h"
 
 #include "commentimagelabel.h"
-#include "commentplayer.h"
 #include "gallery/displayvideo.h"
 #include "gallery/videoplayercontrols.h"
 #include "mediafetch.h"
@@ -64,7 +63,7 @@ void InlineVideo::createPlayer()
     m_renderer->hide();
     m_layout->addWidget(m_renderer);
     if (!m_player)
-        m_player = createCommentPlayer(m_host);
+        m_player = createCommentPlayer(m_playerFactory, m_host);
     m_playerUrl = m_fileUrl;
     m_player->setRenderer(m_renderer);
     m_player->setNotifyInterval(50);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commentplayer.h"
+
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QList>
@@ -35,6 +37,8 @@ public:
     // The address of the video; a player made before keeps its file.
     void setFileUrl(const QString &url) { m_fileUrl = url; }
     QString fileUrl() const { return m_fileUrl; }
+    // What makes the player on the first play; empty: the real one.
+    void setPlayerFactory(CommentPlayerFactory factory) { m_playerFactory = std::move(factory); }
     // The play icon at that side (the shared icon cache).
     void setPlayIconSide(int side);
 
@@ -78,6 +82,7 @@ private:
     CommentImageLabel *m_host;
     QBoxLayout *m_layout;
     bool m_needsPlayer = true;
+    CommentPlayerFactory m_playerFactory;
     VideoPlayerControls *m_controls = nullptr;
     MediaPlayer *m_player = nullptr;
     MediaRenderer *m_renderer = nullptr;

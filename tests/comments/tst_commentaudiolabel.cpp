@@ -54,7 +54,6 @@ class TestCommentAudioLabel : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void frame();
     void stateMachine_data();
     void stateMachine();
@@ -71,11 +70,6 @@ void TestCommentAudioLabel::initTestCase()
 {
     setUpInterface(15);
     QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
-}
-
-void TestCommentAudioLabel::cleanup()
-{
-    setCommentPlayerFactory({});
 }
 
 void TestCommentAudioLabel::frame()
@@ -158,14 +152,14 @@ void TestCommentAudioLabel::stateMachine()
     QFETCH(qint64, requested);
     QStringList calls;
     FakePlayer *fake = nullptr;
-    setCommentPlayerFactory([&](QObject *parent) {
+    QWidget host;
+    auto *label = new CommentAudioLabel(&host);
+    label->setPlayerFactory([&](QObject *parent) {
         fake = new FakePlayer(parent, &calls);
         fake->setFile(QStringLiteral("/fetched/voice.ogg")); // no fetch here
         calls.clear();
         return fake;
     });
-    QWidget host;
-    auto *label = new CommentAudioLabel(&host);
     const auto file = attachment(voiceJson(905, "https://127.0.0.1/v.ogg"));
     label->setAttachment(file.get());
     host.show();
@@ -213,8 +207,8 @@ void TestCommentAudioLabel::stateMachine()
 void TestCommentAudioLabel::playerKeepsItsAddress()
 {
     QStringList calls;
-    setCommentPlayerFactory([&](QObject *parent) { return new FakePlayer(parent, &calls); });
     CommentAudioLabel label;
+    label.setPlayerFactory([&](QObject *parent) { return new FakePlayer(parent, &calls); });
     const auto first = attachment(voiceJson(1, "ftp://first.test/a.ogg"));
     const auto second = attachment(voiceJson(2, "ftp://second.test/b.ogg"));
     const auto third = attachment(voiceJson(3, "ftp://third.test/c.ogg"));

@@ -45,9 +45,11 @@ struct PlayerRows
 {
     enum Row { Top, Header, FirstVideo, Voice, SecondVideo, SameUidVoice, Editor };
 
-    PlayerRows()
+    // The players of the rows come from players (empty: the real ones).
+    explicit PlayerRows(CommentPlayerFactory players = {})
         : delegate(new CommentItemCacheDelegate(&view))
     {
+        delegate->setPlayerFactory(std::move(players));
         Comment *comment
             = rows.comment(CommentRows::Me, 1, true,
                            {{"comment_files",
@@ -506,12 +508,11 @@ void TestCommentPlayers::voiceRowByGrab()
 void TestCommentPlayers::oneVoiceMessageAtATime()
 {
     QStringList calls;
-    setCommentPlayerFactory([&calls](QObject *parent) {
+    PlayerRows f([&calls](QObject *parent) {
         auto *player = new FakePlayer(parent, &calls);
         player->setFile(QStringLiteral("/fetched/voice.ogg")); // nothing to fetch
         return player;
     });
-    PlayerRows f;
     Comment *other = f.rows.comment(CommentRows::Other, 1, true,
                                     {{"comment_files", QJsonArray {mediaFile(4, true, 3000)}}});
     auto *cell = new QStandardItem;
@@ -546,7 +547,6 @@ void TestCommentPlayers::oneVoiceMessageAtATime()
         QCOMPARE(b->state(), PlayerState::Paused);
     }
     f.delegate->deletePlayers();
-    setCommentPlayerFactory({});
 }
 
 QTEST_MAIN(TestCommentPlayers)

@@ -56,20 +56,19 @@ struct Shown
     CommentVideoLabel *label;
 };
 
-// Installs a fake player factory; the players it makes already have a
-// local file, so nothing is fetched.
+// Fake players for the labels it serves; the players it makes already have
+// a local file, so nothing is fetched.
 struct FakePlayers
 {
-    FakePlayers()
+    void serve(CommentVideoLabel *label)
     {
-        setCommentPlayerFactory([this](QObject *parent) {
+        label->setPlayerFactory([this](QObject *parent) {
             last = new FakePlayer(parent, &calls);
             last->setFile(QStringLiteral("/fetched/clip.mp4"));
             calls.clear();
             return last;
         });
     }
-    ~FakePlayers() { setCommentPlayerFactory({}); }
     QStringList calls;
     FakePlayer *last = nullptr;
 };
@@ -150,6 +149,7 @@ void TestCommentVideoLabel::stateMachine()
     FakePlayers players;
     Shown shown;
     CommentVideoLabel *label = shown.label;
+    players.serve(label);
     InlineVideo *video = label->video();
     QVERIFY(!video->player());
     LogCapture capture;
@@ -191,6 +191,7 @@ void TestCommentVideoLabel::durationBadgeBeforeTheFirstPlay()
     FakePlayers players;
     Shown shown;
     CommentVideoLabel *label = shown.label;
+    players.serve(label);
     const QRect badge = label->badgeRect(label->rect());
     const QSize size = label->durationLabel()->sizeHint();
     QCOMPARE(badge.topLeft(), QPoint(8, int(size.height() * 0.5)));
@@ -340,6 +341,7 @@ void TestCommentVideoLabel::barInsets()
     FakePlayers players;
     Shown shown(width);
     CommentVideoLabel *label = shown.label;
+    players.serve(label);
     label->resize(width, 300);
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
     VideoPlayerControls *bar = label->video()->controls();
@@ -362,6 +364,7 @@ void TestCommentVideoLabel::barTimerRunsOnlyWhileTheBarShows()
     FakePlayers players;
     Shown shown;
     CommentVideoLabel *label = shown.label;
+    players.serve(label);
     InlineVideo *video = label->video();
     QCOMPARE(video->hideTimer()->interval(), 3000);
     QVERIFY(!video->hideTimer()->isActive());
@@ -396,6 +399,7 @@ void TestCommentVideoLabel::fullScreenSharesThePlayer()
     FakePlayers players;
     Shown shown;
     CommentVideoLabel *label = shown.label;
+    players.serve(label);
     label->displayFullScreen(); // before any play: nothing to show
     QVERIFY(!label->findChild<DisplayVideo *>());
     QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
@@ -447,6 +451,7 @@ void TestCommentVideoLabel::labelGoneWhileFullScreen()
     QFETCH(bool, paused);
     FakePlayers players;
     auto shown = std::make_unique<Shown>();
+    players.serve(shown->label);
     QTest::mouseClick(shown->label, Qt::LeftButton, Qt::NoModifier, shown->label->rect().center());
     players.last->begin();
     if (paused)
