@@ -2,38 +2,11 @@
 
 #include "widgets/uimetrics.h"
 
-#include <QElapsedTimer>
 #include <QWheelEvent>
-
-#include <optional>
 
 namespace {
 
 constexpr qint64 quickArrowMs = 400;
-
-// Shared by every scroll bar of the process.
-SmoothScrollBar::Clock &arrowClock()
-{
-    static SmoothScrollBar::Clock instance;
-    return instance;
-}
-
-qint64 now()
-{
-    if (arrowClock())
-        return arrowClock()();
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
-}
-
-// When the last arrow-key step was taken; none before the first.
-std::optional<qint64> &lastArrowStep()
-{
-    static std::optional<qint64> instance;
-    return instance;
-}
 
 int pageStepPx()
 {
@@ -43,16 +16,12 @@ int pageStepPx()
 
 } // namespace
 
-SmoothScrollBar::SmoothScrollBar(QWidget *parent, Qt::Orientation orientation)
+SmoothScrollBar::SmoothScrollBar(QWidget *parent, Qt::Orientation orientation,
+                                 std::shared_ptr<ArrowKeyTimer> arrowTimer)
     : QScrollBar(orientation, parent)
     , m_targetValue(value())
+    , m_arrowTimer(std::move(arrowTimer))
 { }
-
-void SmoothScrollBar::setClock(Clock clock)
-{
-    arrowClock() = std::move(clock);
-    lastArrowStep().reset();
-}
 
 void SmoothScrollBar::setValue(int value)
 {
@@ -69,16 +38,14 @@ void SmoothScrollBar::scroll(int value)
 
 void SmoothScrollBar::scrollKey(int key)
 {
-    const qint64 time = now();
-    const bool quick = lastArrowStep() && time - *lastArrowStep() <= quickArrowMs;
-    const int step = quick ? px50 + px100 : px50;
+    const int step = m_arrowTimer->isWithin(quickArrowMs) ? px50 + px100 : px50;
     switch (key) {
     case Qt::Key_Up:
-        lastArrowStep() = time;
+        m_arrowTimer->restart();
         scroll(step);
         break;
     case Qt::Key_Down:
-        lastArrowStep() = time;
+        m_arrowTimer->restart();
         scroll(-step);
         break;
     case Qt::Key_PageUp:

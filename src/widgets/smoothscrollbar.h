@@ -1,25 +1,24 @@
 #pragma once
 
+#include "widgets/arrowkeytimer.h"
+
 #include <QScrollBar>
 
-#include <functional>
+#include <memory>
 
 // A scroll bar that moves in fixed steps: the wheel by its angle delta, the
 // arrow keys by px50 (px150 while they come within 400 ms of each other),
 // the page keys by px800. Every step is announced by scrollAnimation()
 // before the value moves. List views hand it their key presses (scrollKey).
+// The arrow-key quickness is measured on the timer it is given, by default
+// the one that every bar of the process shares.
 class SmoothScrollBar : public QScrollBar
 {
     Q_OBJECT
 
 public:
-    SmoothScrollBar(QWidget *parent, Qt::Orientation orientation);
-
-    // Milliseconds of a monotonic clock; the arrow-key quickness is measured
-    // with it. Tests put in a clock of their own; an empty one restores the
-    // system's.
-    using Clock = std::function<qint64()>;
-    static void setClock(Clock clock);
+    SmoothScrollBar(QWidget *parent, Qt::Orientation orientation,
+                    std::shared_ptr<ArrowKeyTimer> arrowTimer = ArrowKeyTimer::shared());
 
     int targetValue() const { return m_targetValue; }
 
@@ -44,4 +43,5 @@ protected:
 
 private:
     int m_targetValue;
+    std::shared_ptr<ArrowKeyTimer> m_arrowTimer;
 };

@@ -42,31 +42,28 @@ class TestSmoothScrollBar : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanupTestCase();
     void keySteps_data();
     void keySteps();
     void clampsAtTheEnds_data();
     void clampsAtTheEnds();
     void wheelIsConsumed();
     void mouseBringsTheTargetBack();
+    void barsShareTheArrowTimer();
+
+private:
+    // On the test clock; a new one for each test has never run.
+    std::shared_ptr<ArrowKeyTimer> m_timer;
 };
 
 void TestSmoothScrollBar::initTestCase()
 {
     setUpInterface();
-    SmoothScrollBar::setClock([] { return fakeNow; });
 }
 
 void TestSmoothScrollBar::init()
 {
-    // Resets the arrow-key timer as well: it has never run.
-    SmoothScrollBar::setClock([] { return fakeNow; });
+    m_timer = std::make_shared<ArrowKeyTimer>([] { return fakeNow; });
     fakeNow = 100000;
-}
-
-void TestSmoothScrollBar::cleanupTestCase()
-{
-    SmoothScrollBar::setClock({});
 }
 
 void TestSmoothScrollBar::keySteps_data()
@@ -107,7 +104,7 @@ void TestSmoothScrollBar::keySteps()
     QFETCH(QList<int>, values);
     QFETCH(int, base);
     setUpInterface(base);
-    SmoothScrollBar bar(nullptr, Qt::Vertical);
+    SmoothScrollBar bar(nullptr, Qt::Vertical, m_timer);
     bar.setRange(0, 10000);
     bar.setValue(5000);
     syncTarget(bar);
@@ -145,7 +142,7 @@ void TestSmoothScrollBar::clampsAtTheEnds()
     QFETCH(int, start);
     QFETCH(int, key);
     QFETCH(int, expected);
-    SmoothScrollBar bar(nullptr, Qt::Vertical);
+    SmoothScrollBar bar(nullptr, Qt::Vertical, m_timer);
     bar.setRange(0, 1000);
     bar.setValue(start);
     syncTarget(bar);
@@ -166,7 +163,7 @@ void TestSmoothScrollBar::clampsAtTheEnds()
 
 void TestSmoothScrollBar::wheelIsConsumed()
 {
-    SmoothScrollBar bar(nullptr, Qt::Vertical);
+    SmoothScrollBar bar(nullptr, Qt::Vertical, m_timer);
     bar.setRange(0, 1000);
     bar.setSingleStep(7);
     bar.setValue(500);
@@ -181,7 +178,7 @@ void TestSmoothScrollBar::wheelIsConsumed()
 
 void TestSmoothScrollBar::mouseBringsTheTargetBack()
 {
-    SmoothScrollBar bar(nullptr, Qt::Vertical);
+    SmoothScrollBar bar(nullptr, Qt::Vertical, m_timer);
     bar.resize(12, 300);
     bar.setRange(0, 1000);
     bar.setPageStep(100);
@@ -199,6 +196,29 @@ void TestSmoothScrollBar::mouseBringsTheTargetBack()
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(6, 295));
     QVERIFY(bar.value() > 600);
     QCOMPARE(bar.targetValue(), bar.value());
+}
+
+// The quickness of arrow keys is counted over every bar that shares the
+// timer (by default all of the process): an arrow on one bar makes the
+// next arrow on another quick; a bar with a timer of its own is not.
+void TestSmoothScrollBar::barsShareTheArrowTimer()
+{
+    SmoothScrollBar first(nullptr, Qt::Vertical, m_timer);
+    SmoothScrollBar second(nullptr, Qt::Vertical, m_timer);
+    SmoothScrollBar apart(nullptr, Qt::Vertical,
+                          std::make_shared<ArrowKeyTimer>([] { return fakeNow; }));
+    for (SmoothScrollBar *bar : {&first, &second, &apart}) {
+        bar->setRange(0, 10000);
+        bar->setValue(5000);
+        syncTarget(*bar);
+    }
+    first.scrollKey(Qt::Key_Down);
+    fakeNow += 200;
+    second.scrollKey(Qt::Key_Down);
+    apart.scrollKey(Qt::Key_Down);
+    QCOMPARE(first.value(), 5050);
+    QCOMPARE(second.value(), 5150);
+    QCOMPARE(apart.value(), 5050);
 }
 
 QTEST_MAIN(TestSmoothScrollBar)
