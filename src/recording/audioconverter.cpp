@@ -60,7 +60,7 @@ bool AudioConverter::start(const QString &input, const QString &output,
     m_output = output;
     QStringList arguments {"-protocol_whitelist", "file", "-i", ffmpegprogram::fileArgument(input)};
     arguments << codecArguments << QStringLiteral("-y") << ffmpegprogram::fileArgument(output);
-    const QString program = ffmpegprogram::path();
+    const QString program = ffmpegprogram::path(m_programFolders);
     qInfo() << what << program << arguments;
     m_running = true;
     m_process->start(program, arguments, QIODevice::ReadWrite);

@@ -23,6 +23,8 @@ public:
     bool startContainerConversion(const QString &input);
 
     bool isRunning() const { return m_process->state() != QProcess::NotRunning; }
+    // Where the program is looked for; none: the usual folders.
+    void setProgramFolders(const QStringList &folders) { m_programFolders = folders; }
 
 signals:
     void finished(const QString &path);
@@ -34,6 +36,7 @@ private:
     void onFinished(int exitCode, QProcess::ExitStatus status);
 
     QProcess *m_process;
+    QStringList m_programFolders;
     QString m_input;
     QString m_output;
     bool m_replaceInput = false;

@@ -6,31 +6,14 @@
 
 namespace ffmpegprogram {
 
-namespace {
-
-QStringList &overrideFolders()
+QStringList defaultFolders()
 {
-    static QStringList folders;
-    return folders;
-}
-
-} // namespace
-
-QStringList folders()
-{
-    if (!overrideFolders().isEmpty())
-        return overrideFolders();
     return {QCoreApplication::applicationDirPath(), QStringLiteral("/usr/bin")};
 }
 
-void setFolders(const QStringList &list)
+QString path(const QStringList &folders)
 {
-    overrideFolders() = list;
-}
-
-QString path()
-{
-    const QStringList candidates = folders();
+    const QStringList candidates = folders.isEmpty() ? defaultFolders() : folders;
     for (const QString &folder : candidates) {
         const QFileInfo program(QDir(folder).absoluteFilePath(QStringLiteral("ffmpeg")));
         if (program.isFile() && program.isExecutable())

@@ -7,13 +7,13 @@
 // application folder, else the system's, always by absolute path.
 namespace ffmpegprogram {
 
-// The first folder's program that is executable; when there is none, the
-// path in the application folder (so a message can name where it belongs).
-QString path();
-// The folders looked in, in order (the application folder and /usr/bin).
-QStringList folders();
-// Replaces the folders looked in; an empty list restores them.
-void setFolders(const QStringList &folders);
+// The folders looked in by default, in order (the application folder and
+// /usr/bin).
+QStringList defaultFolders();
+// The first of the folders' programs that is executable (no folders: the
+// default ones); when there is none, the path in the first folder (so a
+// message can name where it belongs).
+QString path(const QStringList &folders = QStringList());
 // A file name as ffmpeg must get it: a name that starts with "-" or looks
 // like a protocol ("x:") stays a file.
 QString fileArgument(const QString &path);

@@ -23,6 +23,7 @@ public:
     bool isRecording() const;
     QString filePath() const { return m_filePath; }
     QString fileExtension() const { return m_extension; }
+    AudioConverter *converter() const { return m_converter; }
     // The folder of every recording (made, readable by the user only, on
     // first use).
     static QString recordingFolder();

@@ -109,7 +109,8 @@ int Transcoder::progressPercent(const QString &text, qint64 step)
 }
 
 Transcoder::Transcoder(const QString &source, const QString &destination, qint64 start, qint64 end,
-                       const QPoint &centre, QObject *parent, Dialogs dialogs)
+                       const QPoint &centre, QObject *parent, Dialogs dialogs,
+                       const QStringList &programFolders)
     : QObject(parent)
     , m_source(source)
     , m_input(source)
@@ -142,7 +143,7 @@ Transcoder::Transcoder(const QString &source, const QString &destination, qint64
     m_process = process;
     const QStringList args = arguments(m_input, m_output, start, end);
     qDebug() << "" << args;
-    m_program = ffmpegprogram::path();
+    m_program = ffmpegprogram::path(programFolders);
     m_step = (end - start) / 100;
     qRegisterMetaType<QProcess::ExitStatus>("QProcess::ExitStatus");
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,

@@ -35,8 +35,10 @@ public:
         FailureReport failure;
     };
 
+    // The program is looked for in programFolders (none: the usual folders).
     Transcoder(const QString &source, const QString &destination, qint64 start, qint64 end,
-               const QPoint &centre, QObject *parent = nullptr, Dialogs dialogs = {});
+               const QPoint &centre, QObject *parent = nullptr, Dialogs dialogs = {},
+               const QStringList &programFolders = QStringList());
     ~Transcoder() override;
 
     // The ffmpeg arguments of a job.

@@ -1,5 +1,4 @@
 #include "recording/audioconverter.h"
-#include "recording/ffmpegprogram.h"
 #include "recording/recordaudiobase.h"
 #include "recording/voicerecorderdevice.h"
 
@@ -66,7 +65,6 @@ class TestRecordAudioBase : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void deliversOpusInOgg_data();
     void deliversOpusInOgg();
     void failedConversionDeliversTheRecording_data();
@@ -95,11 +93,6 @@ void TestRecordAudioBase::initTestCase()
                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther
                     | QFile::ExeGroup | QFile::ExeOther),
              QFile::Permissions());
-}
-
-void TestRecordAudioBase::cleanup()
-{
-    ffmpegprogram::setFolders({});
 }
 
 void TestRecordAudioBase::deliversOpusInOgg_data()
@@ -156,8 +149,8 @@ void TestRecordAudioBase::failedConversionDeliversTheRecording()
     QTemporaryDir programs;
     if (!program.isEmpty())
         QVERIFY(mediatools::writeScript(programs.filePath("ffmpeg"), program.toUtf8()));
-    ffmpegprogram::setFolders({programs.path()});
     RecordAudioBase voice(nullptr, new FakeVoiceDevice({"audio/pcm"}, m_wav));
+    voice.converter()->setProgramFolders({programs.path()});
     QSignalSpy delivered(&voice, &RecordAudioBase::micAudioConvertFinished);
     voice.micStart();
     voice.micStop();
@@ -172,8 +165,8 @@ void TestRecordAudioBase::busyConverterDeliversTheRecording()
 {
     QTemporaryDir programs;
     QVERIFY(mediatools::writeScript(programs.filePath("ffmpeg"), "sleep 1; exit 1"));
-    ffmpegprogram::setFolders({programs.path()});
     AudioConverter converter;
+    converter.setProgramFolders({programs.path()});
     QSignalSpy finished(&converter, &AudioConverter::finished);
     QVERIFY(converter.startConverting(m_dir.filePath("first.wav")));
     QVERIFY(!converter.startConverting(m_dir.filePath("second.wav")));
@@ -199,8 +192,8 @@ void TestRecordAudioBase::messagesInOneSecondStayApart()
 {
     QTemporaryDir programs;
     QVERIFY(mediatools::writeScript(programs.filePath("ffmpeg"), "exit 1"));
-    ffmpegprogram::setFolders({programs.path()});
     RecordAudioBase voice(nullptr, new FakeVoiceDevice({"audio/pcm"}, m_wav));
+    voice.converter()->setProgramFolders({programs.path()});
     QSignalSpy delivered(&voice, &RecordAudioBase::micAudioConvertFinished);
     QStringList files;
     for (int i = 0; i < 2; ++i) {

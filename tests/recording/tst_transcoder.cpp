@@ -1,5 +1,4 @@
 #include "gallery/waitsaved.h"
-#include "recording/ffmpegprogram.h"
 #include "recording/transcoder.h"
 
 #include "core/globals.h"
@@ -74,6 +73,8 @@ private:
     QStringList m_questions;
     // What each job is given to ask and report through.
     Transcoder::Dialogs m_dialogs;
+    // Where the jobs look for the program; none: the usual folders.
+    QStringList m_programFolders;
     bool m_answer = true;
 };
 
@@ -100,20 +101,19 @@ void TestTranscoder::init()
     m_reports.clear();
     m_questions.clear();
     m_answer = true;
-    ffmpegprogram::setFolders({});
+    m_programFolders.clear();
 }
 
 void TestTranscoder::cleanup()
 {
-    ffmpegprogram::setFolders({});
     QDir::setCurrent(QDir::tempPath());
 }
 
 bool TestTranscoder::runJob(const QString &source, const QString &destination, qint64 start,
                             qint64 end, QString *input)
 {
-    QPointer<Transcoder> job
-        = new Transcoder(source, destination, start, end, QPoint(200, 200), nullptr, m_dialogs);
+    QPointer<Transcoder> job = new Transcoder(source, destination, start, end, QPoint(200, 200),
+                                              nullptr, m_dialogs, m_programFolders);
     if (input)
         *input = job->inputPath();
     return QTest::qWaitFor([&job] { return job.isNull(); }, 60000);
@@ -300,14 +300,14 @@ void TestTranscoder::failuresPutTheSourceBack()
         QVERIFY(QFile::copy(m_clip, source));
     }
     if (fault == "missing")
-        ffmpegprogram::setFolders({programs.path()});
+        m_programFolders = QStringList {programs.path()};
     if (fault == "fails" || fault == "crashes") {
         // Writes part of the output first, as a failing run may.
         const QByteArray end = fault == "fails" ? "exit 1" : "kill -SEGV $$";
         QVERIFY(mediatools::writeScript(programs.filePath("ffmpeg"),
                                         "for last; do :; done; echo partial > \"${last#file:}\"; "
                                             + end));
-        ffmpegprogram::setFolders({programs.path()});
+        m_programFolders = QStringList {programs.path()};
     }
     const QByteArray before = contents(source);
     QSignalSpy gallery(&Globals::instance(), &Globals::screenGalleryUpdate);
@@ -365,7 +365,7 @@ void TestTranscoder::withoutHooksNoOneIsAsked()
     QCOMPARE(contents(existing), QByteArray("keep me"));
 
     QTemporaryDir programs;
-    ffmpegprogram::setFolders({programs.path()});
+    m_programFolders = QStringList {programs.path()};
     LogCapture log;
     QVERIFY(runJob(source, path("unasked-cut.mp4"), 0, 1000));
     QVERIFY(log.contains("Transcoder:: could not start"));
