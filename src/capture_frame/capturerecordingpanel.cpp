@@ -27,7 +27,8 @@
 CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureRunState *run)
     : QObject(window)
     , m_run(run)
-    , m_bar(new RecordsButtonMenu(window))
+    , m_bar(new RecordsButtonMenu(window,
+                                  run ? run->barDeviceSource() : RecordsButtonMenu::DeviceSource()))
     , m_recorder(new NativeScreenRecorder(window))
     , m_typedKeys(new TypedKeysLabel(window))
 {

@@ -21,3 +21,12 @@ void CaptureRunState::dropRecordArea()
     m_recordAreaRegion = QRect();
     m_recordArea = {};
 }
+
+RecordsButtonMenu::DeviceSource CaptureRunState::barDeviceSource()
+{
+    return [state = QPointer<CaptureRunState>(this)] {
+        if (state && state->m_devices)
+            return state->m_devices();
+        return RecordsButtonMenu::systemDevices();
+    };
+}

@@ -18,9 +18,8 @@
 #include <QSpacerItem>
 #include <QTimer>
 
-namespace {
-
-QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> systemDevices()
+QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>>
+RecordsButtonMenu::systemDevices()
 {
     const QAudioFormat &format = Globals::defaultAudioFormat();
     const QAudioDeviceInfo preferred = QAudioDeviceInfo::defaultInputDevice();
@@ -32,11 +31,7 @@ QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> systemDevices
     return {first, all};
 }
 
-RecordsButtonMenu::DeviceSource &deviceSource()
-{
-    static RecordsButtonMenu::DeviceSource source = systemDevices;
-    return source;
-}
+namespace {
 
 // The one list of the process, replaced at each rebuild.
 QList<RecordsButtonMenu::Entry> &sharedEntries()
@@ -45,11 +40,11 @@ QList<RecordsButtonMenu::Entry> &sharedEntries()
     return entries;
 }
 
-QList<RecordsButtonMenu::Entry> buildEntries()
+QList<RecordsButtonMenu::Entry> buildEntries(const RecordsButtonMenu::DeviceSource &source)
 {
     QList<RecordsButtonMenu::Entry> entries {
         {QCoreApplication::translate("RecordsButtonMenu", "Do not record audio"), QString()}};
-    const auto devices = deviceSource()();
+    const auto devices = source();
     QStringList seen;
     const auto add = [&](const RecordsButtonMenu::Device &device) {
         if (device.name.isEmpty() || !device.supportsFormat || seen.contains(device.name))
@@ -98,18 +93,14 @@ void RecordButton::paintEvent(QPaintEvent *event)
     QPushButton::paintEvent(event);
 }
 
-void RecordsButtonMenu::setDeviceSource(DeviceSource source)
-{
-    deviceSource() = source ? std::move(source) : DeviceSource(systemDevices);
-}
-
 QList<RecordsButtonMenu::Entry> RecordsButtonMenu::microphoneEntries()
 {
     return sharedEntries();
 }
 
-RecordsButtonMenu::RecordsButtonMenu(QWidget *frame)
+RecordsButtonMenu::RecordsButtonMenu(QWidget *frame, DeviceSource devices)
     : QWidget(frame)
+    , m_devices(devices ? std::move(devices) : DeviceSource(&RecordsButtonMenu::systemDevices))
     , m_gap(new QSpacerItem(5, 5, QSizePolicy::Expanding, QSizePolicy::Minimum))
     , m_dropMic(new DropMic(frame))
 {
@@ -191,7 +182,7 @@ void RecordsButtonMenu::addHintFilters(QWidget *button, const QString &hint)
 
 int RecordsButtonMenu::refreshList()
 {
-    sharedEntries() = buildEntries();
+    sharedEntries() = buildEntries(m_devices);
     Settings *settings = Globals::instance().settings();
     const QString stored = settings->lastAudioDevice();
     const bool used = settings->useAudioDevice();

@@ -54,12 +54,14 @@ public:
     // (display name, device name); entry 0 is "Do not record audio".
     using Entry = QPair<QString, QString>;
 
-    explicit RecordsButtonMenu(QWidget *frame);
+    // The microphones come from devices; without a source, from Qt
+    // Multimedia's inputs.
+    explicit RecordsButtonMenu(QWidget *frame, DeviceSource devices = DeviceSource());
     ~RecordsButtonMenu() override;
 
-    // Where the microphones come from; Qt Multimedia's inputs by default.
-    static void setDeviceSource(DeviceSource source);
     static QList<Entry> microphoneEntries();
+    // Qt Multimedia's inputs.
+    static QPair<Device, QList<Device>> systemDevices();
 
     void fitWidth(int width);
     void clickStart();
@@ -93,6 +95,7 @@ private:
     int refreshList();
     void addHintFilters(QWidget *button, const QString &hint);
 
+    DeviceSource m_devices;
     QSpacerItem *m_gap;
     RecordIntervalButton *m_intervalButton;
     StartRecordButton *m_startButton;

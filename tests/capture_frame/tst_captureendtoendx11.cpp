@@ -13,6 +13,7 @@
 #include "servicecall.h"
 #include "testneeds.h"
 
+#include "capture_frame/capturerunstate.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/startrecordbutton.h"
 #include "core/globalhotkey.h"
@@ -259,7 +260,7 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     TAVO_NEED(!mediatools::ffprobePath().isEmpty(), "ffprobe");
     // One microphone in the bar's list; the encoder opens it as a 440 Hz tone.
     const QString microphone = QStringLiteral("Tone  Microphone");
-    RecordsButtonMenu::setDeviceSource([microphone] {
+    Globals::instance().captureRunState()->setDeviceSource([microphone] {
         const RecordsButtonMenu::Device tone {microphone, true};
         return QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> {tone, {tone}};
     });
@@ -363,7 +364,7 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     const QImage last = mediatools::videoFrames(file, 402, 302).value(60);
     QVERIFY(!last.isNull());
     last.save(artefactPath("tst_captureendtoendx11", "recording-frame.png"));
-    RecordsButtonMenu::setDeviceSource({});
+    Globals::instance().captureRunState()->setDeviceSource({});
 }
 
 QTEST_MAIN(TestCaptureEndToEndX11)

@@ -6,6 +6,7 @@
 #include "../widgets/manualclock.h"
 #include "../widgets/paintfixtures.h"
 #include "artefacts.h"
+#include "capture_frame/capturerunstate.h"
 #include "capture_frame/typedkeyslabel.h"
 #include "framefixture.h"
 #include "logcapture.h"
@@ -104,7 +105,7 @@ private slots:
         TAVO_NEED(QGuiApplication::platformName() == QLatin1String("xcb"), "the X11 display");
         useMetrics(15);
         registerFonts();
-        RecordsButtonMenu::setDeviceSource([] {
+        Globals::instance().captureRunState()->setDeviceSource([] {
             return QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> {{}, {}};
         });
         Settings *settings = Globals::instance().settings();

@@ -7,6 +7,7 @@
 #include "artefacts.h"
 #include "framefixture.h"
 
+#include "capture_frame/capturerunstate.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/screenbutton.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
@@ -93,7 +94,7 @@ private slots:
         settings->setAutoSelectPainterToolEnabled(false);
         settings->setRecordingControlsPosition(3);
         settings->setUseAudioDevice(false);
-        RecordsButtonMenu::setDeviceSource([] {
+        Globals::instance().captureRunState()->setDeviceSource([] {
             using Device = RecordsButtonMenu::Device;
             return QPair<Device, QList<Device>> {Device {QStringLiteral("Desk microphone"), true},
                                                  {Device {QStringLiteral("Desk microphone"), true},

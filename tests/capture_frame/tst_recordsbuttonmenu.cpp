@@ -66,7 +66,6 @@ private slots:
         settings->setLastAudioDevice(QString());
         settings->setSkipVideoTimer(0);
     }
-    void cleanupTestCase() { RecordsButtonMenu::setDeviceSource({}); }
 
     void microphoneList_data();
     void microphoneList();
@@ -107,9 +106,8 @@ void TestRecordsButtonMenu::microphoneList()
     QFETCH(Devices, devices);
     QFETCH(QStringList, names);
     QFETCH(QStringList, stored);
-    RecordsButtonMenu::setDeviceSource([devices] { return devices; });
     QWidget frame;
-    RecordsButtonMenu bar(&frame);
+    RecordsButtonMenu bar(&frame, [devices] { return devices; });
     QCOMPARE(displayNames(), names);
     QStringList exact;
     for (const RecordsButtonMenu::Entry &entry : RecordsButtonMenu::microphoneEntries())
@@ -121,11 +119,10 @@ void TestRecordsButtonMenu::microphoneList()
 void TestRecordsButtonMenu::choosingAMicrophone()
 {
     const Device usb {"usb  Mic", true};
-    RecordsButtonMenu::setDeviceSource([usb] { return Devices {usb, {usb}}; });
     Settings *settings = Globals::instance().settings();
     settings->setLastAudioDevice(QStringLiteral("kept"));
     QWidget frame;
-    RecordsButtonMenu bar(&frame);
+    RecordsButtonMenu bar(&frame, [usb] { return Devices {usb, {usb}}; });
     RecordButton *mic = bar.microphoneButton();
     QCOMPARE(int(mic->glyph()), Fontello::MicrophoneOff & 0xffff);
     QVERIFY(mic->isCheckable() && mic->isChecked());
@@ -150,19 +147,17 @@ void TestRecordsButtonMenu::aVanishedMicrophone()
     Settings *settings = Globals::instance().settings();
     settings->setUseAudioDevice(true);
     settings->setLastAudioDevice(QStringLiteral("unplugged"));
-    RecordsButtonMenu::setDeviceSource([] { return Devices {{"other", true}, {}}; });
     QWidget frame;
-    RecordsButtonMenu bar(&frame);
+    RecordsButtonMenu bar(&frame, [] { return Devices {{"other", true}, {}}; });
     QVERIFY(!settings->useAudioDevice());
     QCOMPARE(int(bar.microphoneButton()->glyph()), Fontello::MicrophoneOff & 0xffff);
 }
 
 void TestRecordsButtonMenu::faces()
 {
-    RecordsButtonMenu::setDeviceSource([] { return Devices {{}, {}}; });
     QWidget frame;
     frame.resize(800, 200);
-    RecordsButtonMenu bar(&frame);
+    RecordsButtonMenu bar(&frame, [] { return Devices {{}, {}}; });
     frame.show();
     QStringList hints;
     connect(&bar, &RecordsButtonMenu::showHint, this, [&](const QString &h) { hints << h; });
@@ -203,7 +198,7 @@ void TestRecordsButtonMenu::faces()
 void TestRecordsButtonMenu::fitWidth()
 {
     QWidget frame;
-    RecordsButtonMenu bar(&frame);
+    RecordsButtonMenu bar(&frame, [] { return Devices {{}, {}}; });
     const int preferred = bar.layout()->sizeHint().width();
     bar.fitWidth(preferred + 300);
     QCOMPARE(bar.width(), preferred + 300);
