@@ -13,6 +13,7 @@
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
+#include "capture_frame/screenshotsview.h"
 #include "capture_frame/selectiongeometry.h"
 #include "capture_frame/typedkeyslabel.h"
 #include "capture_frame/videorecindicatorlabel.h"
@@ -33,6 +34,7 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -526,3 +528,68 @@ void CaptureFrame::onMouseReleased(const QPoint &, uint16_t)
 
 void CaptureFrame::onMouseMoved(const QPoint &)
 { }
+
+// The strip of recent screenshots.
+
+void CaptureFrame::createGalleryStrip()
+{
+    m_galleryStrip = new CaptureGalleryStrip(this, [] { return cursorPosition(); });
+    connect(m_galleryStrip, &CaptureGalleryStrip::opened, this, [this] {
+        if (!isVideo() && m_mode == SelectArea && m_controls->cancelButton()->isVisible())
+            m_controls->cancelButton()->hide();
+        updateControlsGeometry();
+    });
+    connect(m_galleryStrip, &CaptureGalleryStrip::closed, this,
+            &CaptureFrame::updateControlsGeometry);
+    ScreenshotsView *view = m_galleryStrip->view();
+    connect(view, &ScreenshotsView::cancel, this, [this] {
+        onCancel();
+        emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
+    });
+    connect(view, &ScreenshotsView::clickedIdx, this, &CaptureFrame::onRecentClicked);
+    connect(Globals::instance().cacheManager(), &CacheManager::reloadWebGallery, this,
+            &CaptureFrame::loadFromWebGallery);
+}
+
+void CaptureFrame::loadFromWebGallery()
+{
+    m_galleryStrip->view()->load();
+}
+
+void CaptureFrame::onRecentClicked(int index)
+{
+    CacheManager *cache = Globals::instance().cacheManager();
+    if (index < 0 || index >= cache->size())
+        return;
+    restoreImage(cache->pixmap(index));
+    m_galleryStrip->strip()->hide();
+    m_toolBars->screenshotsBar()->move(m_region.rect().left(), m_region.rect().bottom() + px10);
+    m_toolBars->screenshotsBar()->show();
+    m_toolBars->screenshotsBar()->raise();
+}
+
+void CaptureFrame::restoreImage(const QPixmap &pm)
+{
+    // The work so far, kept in the cache below unless nothing was chosen.
+    const QPixmap work = m_mode != SelectArea ? renderSelection(m_region.rect()) : QPixmap();
+
+    m_paintedObjects.clear();
+    selectPaintedObject();
+    hoverPaintedObject();
+    m_undoStack.clear();
+
+    const QRect screen = screenGeometry(m_screen).translated(-virtualDesktopGeometry().topLeft());
+    m_region.setRect(m_freezer->showPicture(pm, size(), devicePixelRatioF(), screen));
+    m_toolBars->sizeInput()->releaseLockAndSetSize(m_region.rect().size());
+
+    if (m_mode != SelectArea) {
+        Globals::instance().cacheManager()->push(work, work.rect());
+    } else {
+        changeModeAfterRegionSelection();
+        updateCursor();
+        hideHint();
+    }
+    m_galleryStrip->hideThumbnails();
+    updateControls();
+    update();
+}

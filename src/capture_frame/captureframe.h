@@ -206,9 +206,8 @@ protected:
     void onToolBarMode(int i);
     void selectTool(int tool, bool checked);
 
-    // The strip of recent screenshots (captureframestrip.cpp).
+    // The strip of recent screenshots.
     void createGalleryStrip();
-    void placeGalleryStrip(const QRect &w);
     void onRecentClicked(int index);
 
     // Recording (captureframerecording.cpp).

@@ -162,7 +162,7 @@ void CaptureFrame::updateControlsGeometry()
     };
     const QRect w(mapped(ref.topLeft()), ref.size());
     const QRect av(mapped(a.topLeft()), a.size());
-    placeGalleryStrip(w);
+    m_galleryStrip->place(w);
     m_controls->place(Globals::instance().settings()->recordingControlsPosition(), w, av,
                       isVideo());
 }

@@ -1,6 +1,7 @@
 #include "capturegallerystrip.h"
 
 #include "capture_frame/screenshotsview.h"
+#include "gallery/cachemanager.h"
 #include "widgets/eventfilters.h"
 #include "widgets/styledwidget.h"
 #include "widgets/styledwidget2.h"
@@ -65,6 +66,12 @@ void CaptureGalleryStrip::place(const QRect &area)
         r.moveBottom(area.bottom());
         widget->setGeometry(r);
     }
+}
+
+void CaptureGalleryStrip::hideThumbnails()
+{
+    for (int i = 0; i < std::min(CacheManager::Capacity, m_view->count()); ++i)
+        m_view->setRowHidden(i, true);
 }
 
 void CaptureGalleryStrip::open()

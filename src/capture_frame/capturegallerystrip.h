@@ -35,6 +35,9 @@ public:
     // Lays both along the bottom of area (window coordinates), the strip
     // wide enough for its thumbnails.
     void place(const QRect &area);
+    // Hides the thumbnails of the recent screenshots (one of them is being
+    // edited).
+    void hideThumbnails();
 
 signals:
     void opened();

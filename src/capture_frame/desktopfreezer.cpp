@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDesktopWidget>
 #include <QFutureWatcher>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QtConcurrent>
@@ -29,6 +30,29 @@ DesktopFreezer::DesktopFreezer(QObject *parent)
 }
 
 DesktopFreezer::~DesktopFreezer() = default;
+
+QRect DesktopFreezer::showPicture(const QPixmap &picture, const QSize &windowSize, double dpr,
+                                  const QRect &screen)
+{
+    QPixmap shown = picture;
+    shown.setDevicePixelRatio(dpr);
+    const int w = qRound(picture.width() / dpr);
+    const int h = qRound(picture.height() / dpr);
+    const int x = (screen.left() + screen.right()) / 2 - (w - 1) / 2;
+    const int y = (screen.top() + screen.bottom()) / 2 - (h - 1) / 2;
+
+    QPixmap background(QSize(qRound(windowSize.width() * dpr), qRound(windowSize.height() * dpr)));
+    background.setDevicePixelRatio(dpr);
+    if (windowSize != picture.size())
+        background.fill(Qt::black);
+    qDebug() << "restoring pixmap" << picture << "@" << QPoint(x, y);
+    {
+        QPainter painter(&background);
+        painter.drawPixmap(QPoint(x, y), shown);
+    }
+    m_frozenScreen = background;
+    return QRect(x, y, w, h);
+}
 
 void DesktopFreezer::clearPicture()
 {

@@ -48,6 +48,12 @@ public:
     // The picture the window shows.
     const QPixmap &picture() const { return m_frozenScreen; }
     void setPicture(const QPixmap &picture) { m_frozenScreen = picture; }
+    // A picture of the gallery instead of the desktop: picture (in device
+    // pixels) centred on screen (window coordinates) in a window of
+    // windowSize at dpr, black around it when it does not fill the window.
+    // Returns where it lies, in window coordinates.
+    QRect showPicture(const QPixmap &picture, const QSize &windowSize, double dpr,
+                      const QRect &screen);
     // The picture filled transparent (the window closes).
     void clearPicture();
     // The window opens over desktop (the virtual desktop rectangle): returns
