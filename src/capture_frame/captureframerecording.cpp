@@ -95,80 +95,21 @@ ControlsPlacement::RecordArea CaptureFrame::recordControlsArea(bool *cached)
 
 void CaptureFrame::placeRecordingBar()
 {
-    RecordsButtonMenu *bar = m_recording->bar();
-    if (!m_region.rect().isValid() || m_region.rect().isNull()) {
-        bar->hide();
-        return;
-    }
-    if (m_mode == DragArea) {
-        bar->hide();
-        return;
-    }
-    bool cached = false;
-    const ControlsPlacement::RecordArea placed = recordControlsArea(&cached);
-    if (cached && m_recording->barPlacedForMode() == m_mode && !m_recording->barPos().isNull()) {
-        bar->move(m_recording->barPos());
-    } else {
-        m_recording->setBarPlacedForMode(m_mode);
-        bar->fitWidth(placed.area.width());
-        QPoint at;
-        bool place = true;
-        if (placed.area.bottom() < m_region.rect().bottom() || placed.inside) {
-            if (m_mode == Recording) {
-                if (bar->isVisible())
-                    bar->hide();
-                place = false;
-            } else {
-                at = QPoint(placed.area.left(), placed.area.bottom() - bar->height());
-            }
-        } else {
-            at = QPoint(placed.area.left(), placed.area.bottom() + px10);
-        }
-        if (place) {
-            bar->move(at);
-            const QPoint origin = virtualDesktopGeometry().topLeft();
-            const QPoint bottomRight = bar->geometry().bottomRight() + origin - QPoint(px5, 0);
-            QScreen *right = screenAt(bottomRight);
-            if (!right || !screenGeometry(right).contains(bottomRight)) {
-                const QPoint bottomLeft = bar->geometry().bottomLeft() + origin;
-                if (QScreen *left = screenAt(bottomLeft))
-                    bar->move(screenGeometry(left).right() - origin.x() - bar->width() + 1, at.y());
-            }
-            m_recording->rememberBarPos(bar->pos());
-        }
-    }
-    // A bar inside the recorded region never shows while recording.
-    const bool insideWhileRecording = m_mode == Recording && bar->y() < m_region.rect().bottom();
-    if (bar->isHidden() && m_mode != DragArea && !insideWhileRecording) {
-        bar->show();
-        bar->raise();
-        if (m_toolBars->sizeInput()->isHidden() && m_mode != Recording)
-            m_toolBars->sizeInput()->show();
-    }
+    const bool shown
+        = m_recording->placeBar(m_region.rect(), m_mode, m_mode == DragArea, m_mode == Recording);
+    if (shown && m_toolBars->sizeInput()->isHidden() && m_mode != Recording)
+        m_toolBars->sizeInput()->show();
 }
 
 void CaptureFrame::applyRecordingMask()
 {
     updateControlsGeometry();
-    const QRect o = outline();
-    QRegion mask = QRegion(o.adjusted(-2, -2, 2, 2)) - QRegion(o.adjusted(2, 2, -2, -2));
-    if (!m_controls->widget()->isHidden())
-        mask += m_controls->widget()->geometry();
-    if (!m_recording->bar()->isHidden())
-        mask += m_recording->bar()->geometry();
-    setMask(mask);
+    setMask(m_recording->recordingMask(outline(), m_controls->widget()));
 }
 
 void CaptureFrame::setOverlayFlags()
 {
-    Qt::WindowFlags flags
-        = Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
-    if (m_wayland) {
-        flags &= ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-        setAttribute(Qt::WA_AlwaysStackOnTop);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    setWindowFlags(flags);
+    m_recording->setOverlayFlags(m_wayland);
 }
 
 void CaptureFrame::onCountdownStarted()

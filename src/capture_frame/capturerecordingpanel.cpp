@@ -26,6 +26,7 @@
 
 CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureRunState *run)
     : QObject(window)
+    , m_window(window)
     , m_run(run)
     , m_bar(new RecordsButtonMenu(window,
                                   run ? run->barDeviceSource() : RecordsButtonMenu::DeviceSource()))
@@ -128,4 +129,76 @@ void CaptureRecordingPanel::finish(bool complete, const QString &reason)
         emit settings->screenshotsManagerHotKey()->activated();
     else
         emit Globals::instance().screenGalleryUpdate(false);
+}
+
+bool CaptureRecordingPanel::placeBar(const QRect &region, int mode, bool dragging, bool recording)
+{
+    RecordsButtonMenu *bar = m_bar;
+    if (!region.isValid() || region.isNull() || dragging) {
+        bar->hide();
+        return false;
+    }
+    bool cached = false;
+    const ControlsPlacement::RecordArea placed = recordArea(region, m_window->size(), &cached);
+    if (cached && m_toolBarPlacedForMode == mode && !m_barPos.isNull()) {
+        bar->move(m_barPos);
+    } else {
+        m_toolBarPlacedForMode = mode;
+        bar->fitWidth(placed.area.width());
+        QPoint at;
+        bool place = true;
+        if (placed.area.bottom() < region.bottom() || placed.inside) {
+            if (recording) {
+                if (bar->isVisible())
+                    bar->hide();
+                place = false;
+            } else {
+                at = QPoint(placed.area.left(), placed.area.bottom() - bar->height());
+            }
+        } else {
+            at = QPoint(placed.area.left(), placed.area.bottom() + px10);
+        }
+        if (place) {
+            bar->move(at);
+            const QPoint origin = virtualDesktopGeometry().topLeft();
+            const QPoint bottomRight = bar->geometry().bottomRight() + origin - QPoint(px5, 0);
+            QScreen *right = screenAt(bottomRight);
+            if (!right || !screenGeometry(right).contains(bottomRight)) {
+                const QPoint bottomLeft = bar->geometry().bottomLeft() + origin;
+                if (QScreen *left = screenAt(bottomLeft))
+                    bar->move(screenGeometry(left).right() - origin.x() - bar->width() + 1, at.y());
+            }
+            m_barPos = bar->pos();
+        }
+    }
+    // A bar inside the recorded region never shows while recording.
+    const bool insideWhileRecording = recording && bar->y() < region.bottom();
+    if (!bar->isHidden() || insideWhileRecording)
+        return false;
+    bar->show();
+    bar->raise();
+    return true;
+}
+
+void CaptureRecordingPanel::setOverlayFlags(bool wayland)
+{
+    Qt::WindowFlags flags
+        = Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+    if (wayland) {
+        flags &= ~(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+        m_window->setAttribute(Qt::WA_AlwaysStackOnTop);
+        m_window->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_window->setWindowFlags(flags);
+}
+
+QRegion CaptureRecordingPanel::recordingMask(const QRect &outline, const QWidget *controls) const
+{
+    const QRect &o = outline;
+    QRegion mask = QRegion(o.adjusted(-2, -2, 2, 2)) - QRegion(o.adjusted(2, 2, -2, -2));
+    if (!controls->isHidden())
+        mask += controls->geometry();
+    if (!m_bar->isHidden())
+        mask += m_bar->geometry();
+    return mask;
 }

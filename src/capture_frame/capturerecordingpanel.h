@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 class AnimationClock;
@@ -54,6 +55,20 @@ public:
     // its closed mode to have the bar placed afresh.
     int barPlacedForMode() const { return m_toolBarPlacedForMode; }
     void setBarPlacedForMode(int mode) { m_toolBarPlacedForMode = mode; }
+    // Puts the bar beside region (window coordinates) for the window's mode,
+    // kept on the screen of its right end: hidden without a region and while
+    // one is drawn (dragging); while recording, a bar that would lie inside
+    // the region hides. Returns whether it has just been shown.
+    bool placeBar(const QRect &region, int mode, bool dragging, bool recording);
+
+    // While a recording is prepared and runs the window lets the pointer
+    // through where it shows nothing: always on top, without a frame, past
+    // the window manager (on Wayland: stacked on top and transparent for the
+    // mouse).
+    void setOverlayFlags(bool wayland);
+    // What of the window stays: a thin frame around outline, the corner
+    // controls and the bar, where shown.
+    QRegion recordingMask(const QRect &outline, const QWidget *controls) const;
 
     // Records region (made even in device pixels within bounds) into a new
     // file of folder: the file's name, and why not when it did not start.
@@ -74,6 +89,7 @@ signals:
     void stopFaded();
 
 private:
+    QWidget *m_window;
     CaptureRunState *m_run;
     RecordsButtonMenu *m_bar;
     NativeScreenRecorder *m_recorder;
