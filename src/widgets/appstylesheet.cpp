@@ -1,7 +1,5 @@
 #include "appstylesheet.h"
 
-#include "widgets/uimetrics.h"
-
 #include <QVariant>
 #include <QVector>
 
@@ -121,71 +119,63 @@ QVariant color(const QColor &c)
 }
 
 // The values of %1 to %45, in order.
-QVector<QVariant> placeholderValues(int startupScalePercent)
+QVector<QVariant> placeholderValues(const AppStyleSheetValues &v)
 {
-    const int px26 = scaledPx(26);
-    const int grooveHeight = roundUpToEven(px5);
-    const int handleSide = roundUpToEven(px12);
-    const int spacing = scaledPx(10 + scaleSpacingExtra(startupScalePercent));
+    const int spacing = v.checkSpacing;
     const int controlFont = spacing % 2 != 0 ? spacing - 1 : spacing;
-    return {px26,
-            cornerRadius,
-            px8,
-            px26,
-            px8,
-            cornerRadius,
-            px9,
-            borderWidth,
-            cornerRadius,
-            color(borderColor),
-            px15,
-            cornerRadius,
-            color(accentColor),
-            color(accentHoverColor),
-            px30,
-            px10,
-            px10,
-            cornerRadius,
-            px4,
-            px20,
-            borderWidth,
-            color(borderColor),
-            color(panelColor),
-            grooveHeight,
-            px2,
-            handleSide,
-            (handleSide - grooveHeight) / 2,
-            cornerRadius,
-            cornerRadius,
-            px14,
-            cornerRadius,
-            cornerRadius,
-            cornerRadius,
-            color(controlsColor),
-            cornerRadius,
-            px14,
-            -px5,
-            px8,
-            px12,
+    return {v.px26,
+            v.cornerRadius,
+            v.px8,
+            v.px26,
+            v.px8,
+            v.cornerRadius,
+            v.px9,
+            v.borderWidth,
+            v.cornerRadius,
+            color(v.borderColor),
+            v.px15,
+            v.cornerRadius,
+            color(v.accentColor),
+            color(v.accentHoverColor),
+            v.px30,
+            v.px10,
+            v.px10,
+            v.cornerRadius,
+            v.px4,
+            v.px20,
+            v.borderWidth,
+            color(v.borderColor),
+            color(v.panelColor),
+            v.grooveHeight,
+            v.px2,
+            v.handleSide,
+            (v.handleSide - v.grooveHeight) / 2,
+            v.cornerRadius,
+            v.cornerRadius,
+            v.px14,
+            v.cornerRadius,
+            v.cornerRadius,
+            v.cornerRadius,
+            color(v.controlsColor),
+            v.cornerRadius,
+            v.px14,
+            -v.px5,
+            v.px8,
+            v.px12,
             spacing,
             controlFont,
-            px16,
-            px3,
-            px4,
-            px20};
+            v.px16,
+            v.px3,
+            v.px4,
+            v.px20};
 }
 
 } // namespace
 
-int scaleSpacingExtra(int startupScalePercent)
-{
-    return scaleSpacingTable.value(startupScalePercent, 0);
-}
-
-QString composeAppStyleSheet(int startupScalePercent)
+QString composeAppStyleSheet(const AppStyleSheetValues &values)
 {
     QString sheet = QString::fromLatin1(styleTemplate);
-    for (const QVariant &value : placeholderValues(startupScalePercent))
+    for (const QVariant &value : placeholderValues(values))
         sheet = sheet.arg(value.toString());
     return sheet;
 }

@@ -1,12 +1,27 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
-// The application style sheet for the current interface metrics and the
-// interface scale in percent that the program started with. The metrics must
-// be built first (buildUiMetrics() calls this).
-QString composeAppStyleSheet(int startupScalePercent);
+// The sizes and colours the application style sheet is made of, handed in
+// by whoever computes the interface metrics.
+struct AppStyleSheetValues
+{
+    int px2, px3, px4, px5, px8, px9, px10;
+    int px12, px14, px15, px16, px20, px26, px30;
+    int cornerRadius;
+    int borderWidth;
+    // The slider groove and handle of the players (even sizes).
+    int grooveHeight;
+    int handleSide;
+    // The settings form's check box and radio button spacing.
+    int checkSpacing;
+    QColor accentColor;
+    QColor accentHoverColor;
+    QColor borderColor;
+    QColor panelColor;
+    QColor controlsColor;
+};
 
-// The extra spacing of the settings form's check boxes for a scale (0 for a
-// scale without an entry in scaleSpacingTable).
-int scaleSpacingExtra(int startupScalePercent);
+// The application style sheet made of values.
+QString composeAppStyleSheet(const AppStyleSheetValues &values);

@@ -208,6 +208,41 @@ int roundUpToEven(int n)
     return n + (n & 1);
 }
 
+int scaleSpacingExtra(int startupScalePercent)
+{
+    return scaleSpacingTable.value(startupScalePercent, 0);
+}
+
+AppStyleSheetValues appStyleSheetValues(int startupScalePercent)
+{
+    AppStyleSheetValues v {};
+    v.px2 = px2;
+    v.px3 = px3;
+    v.px4 = px4;
+    v.px5 = px5;
+    v.px8 = px8;
+    v.px9 = px9;
+    v.px10 = px10;
+    v.px12 = px12;
+    v.px14 = px14;
+    v.px15 = px15;
+    v.px16 = px16;
+    v.px20 = px20;
+    v.px26 = scaledPx(26);
+    v.px30 = px30;
+    v.cornerRadius = cornerRadius;
+    v.borderWidth = borderWidth;
+    v.grooveHeight = roundUpToEven(px5);
+    v.handleSide = roundUpToEven(px12);
+    v.checkSpacing = scaledPx(10 + scaleSpacingExtra(startupScalePercent));
+    v.accentColor = accentColor;
+    v.accentHoverColor = accentHoverColor;
+    v.borderColor = borderColor;
+    v.panelColor = panelColor;
+    v.controlsColor = controlsColor;
+    return v;
+}
+
 int scaledPx(int k)
 {
     return roundHalfAway(k * double(metricsBase) / 15.0);
@@ -223,7 +258,7 @@ void buildUiMetrics(int startupScalePercent)
     interfaceScale = startupScalePercent / 100.0;
     commentImageWidth = roundHalfAway(565 * interfaceScale);
     attachmentMinSide = roundHalfAway(100 * interfaceScale);
-    appStyleSheet = composeAppStyleSheet(startupScalePercent);
+    appStyleSheet = composeAppStyleSheet(appStyleSheetValues(startupScalePercent));
 }
 
 void buildUiMetrics()

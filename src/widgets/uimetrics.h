@@ -10,6 +10,8 @@
 
 #include <array>
 
+struct AppStyleSheetValues;
+
 // Every pixel size of the interface follows the pixel size of the application
 // font: a size designed as K pixels for a 15-pixel font is
 // round(K * baseFontPixelSize / 15). buildUiMetrics() computes the sizes, the
@@ -91,6 +93,9 @@ extern int noteEditPadding;
 // Interface scale in percent -> extra spacing of the settings form's check
 // boxes and radio buttons; a scale without an entry has no extra.
 extern const QMap<int, int> scaleSpacingTable;
+// The extra spacing of the settings form's check boxes for a scale (0 for a
+// scale without an entry in scaleSpacingTable).
+int scaleSpacingExtra(int startupScalePercent);
 
 // The palette.
 extern const QColor accentColor;
@@ -145,3 +150,6 @@ QUrl screenshotStatsPage(const QString &webHost, const QString &companyId);
 
 // The application style sheet; empty until buildUiMetrics() has run.
 extern QString appStyleSheet;
+// The sizes and colours of the style sheet for the current metrics and the
+// interface scale in percent that the program started with.
+AppStyleSheetValues appStyleSheetValues(int startupScalePercent);

@@ -11,6 +11,7 @@
 #include "widgets/reversedlistwidget.h"
 #include "widgets/scrollarea.h"
 #include "widgets/sendimagepopup.h"
+#include "widgets/uimetrics.h"
 
 #include <QColorDialog>
 #include <QLabel>
@@ -195,7 +196,7 @@ void TestSpareWidgets::colorPreview_data()
 void TestSpareWidgets::colorPreview()
 {
     QFETCH(bool, appSheet);
-    qApp->setStyleSheet(appSheet ? composeAppStyleSheet(100) : QString());
+    qApp->setStyleSheet(appSheet ? composeAppStyleSheet(appStyleSheetValues(100)) : QString());
     ColorPreviewWidget swatch;
     QCOMPARE(swatch.minimumWidth(), 50);
     QCOMPARE(swatch.maximumHeight(), 50);
