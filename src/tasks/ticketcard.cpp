@@ -5,6 +5,7 @@
 #include "core/texthelpers.h"
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
+#include "tasks/ticketcardtext.h"
 #include "tasks/ticketcardwidgets.h"
 #include "widgets/clocktext.h"
 #include "widgets/formmetrics.h"
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QStyle>
 
 #include <tuple>
@@ -25,18 +25,6 @@ const QColor kOutline(0xce, 0xce, 0xce);
 const QColor kHoverFill(0xec, 0xec, 0xec);
 const QColor kBlue(0x34, 0x76, 0xd4);
 const QColor kBadge(0xc4, 0x45, 0x12);
-const QColor kHighlight(0xfe, 0xff, 0xb2);
-
-QString joinedHtml(const QStringList &pieces)
-{
-    return pieces.join(QLatin1Char('\n') + QString(26, QLatin1Char(' ')));
-}
-
-bool isPlainSearch(const QString &search)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*\\d+\\s*$"));
-    return number.match(search).hasMatch() || search.simplified().isEmpty();
-}
 
 // Only the top (true) or only the bottom corners of rect rounded by radius.
 void fillHalfRounded(QPainter &painter, const QRect &rect, int radius, bool topRound,
@@ -75,7 +63,8 @@ TicketCardGeometry TicketCardGeometry::split(const QRect &column, int footerHeig
 
 TicketCard::TicketCard()
 {
-    QLabel description(formatDescription(QStringLiteral("A\nA\nA\nA"), QString(), -1));
+    QLabel description(
+        TicketCardText::formatDescription(QStringLiteral("A\nA\nA\nA"), QString(), -1));
     description.setWordWrap(true);
     description.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -93,42 +82,6 @@ int TicketCard::imageWidth()
     return columnWidth() + scaledPx(100);
 }
 
-QString TicketCard::withSearchHighlight(const QString &text, const QString &search, int budget)
-{
-    if (search.isEmpty())
-        return text.toHtmlEscaped();
-    return highlightSearchWords(text, search, kHighlight, budget);
-}
-
-QString TicketCard::lineHeightHtml(const QString &text)
-{
-    return joinedHtml(
-        {QStringLiteral("<html><head/><body>"),
-         QStringLiteral("<p style=\"line-height:%1\"><span>").arg(QString::number(1.1, 'g')), text,
-         QStringLiteral("</span></p>"), QStringLiteral("</body></html>")});
-}
-
-QString TicketCard::formatDescription(const QString &text, const QString &search, int budget)
-{
-    QString s = text.trimmed();
-    if (isPlainSearch(search)) {
-        s = s.toHtmlEscaped();
-        s.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-        s.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-        s.replace(QLatin1Char('\r'), QLatin1String("<br>"));
-        int at = 0;
-        for (int found = 0; found < 4 && at >= 0; ++found) {
-            at = s.indexOf(QLatin1String("<br>"), at + 1);
-            if (found == 3 && at >= 0)
-                s.truncate(at);
-        }
-    } else {
-        // The highlighter escapes the text itself.
-        s = withSearchHighlight(s.simplified(), search, budget);
-    }
-    return lineHeightHtml(s);
-}
-
 int TicketCard::middleLineHeight(const Ticket &ticket, const QString &search) const
 {
     const bool thumb = !ticket.thumbUrl().isEmpty();
@@ -136,7 +89,7 @@ int TicketCard::middleLineHeight(const Ticket &ticket, const QString &search) co
     const int thumbWidth = thumb ? m_fourLineHeight * 16 / 9 : -1;
     const int width
         = columnWidth() - 2 * scaledPx(38) - 2 * scaledPx(20) - thumbWidth - scaledPx(25);
-    QLabel description(formatDescription(ticket.description(), search, -1));
+    QLabel description(TicketCardText::formatDescription(ticket.description(), search, -1));
     description.setWordWrap(true);
     description.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -163,7 +116,8 @@ QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHe
     image.fill(Qt::transparent);
 
     // The widgets first: the footer line's height places the footer part.
-    TicketCardWidgets widgets(ticket, search, *this, dpr, rowHeight - 2 * scaledPx(8));
+    TicketCardWidgets widgets(ticket, search, m_fourLineHeight, m_timeTextWidth, dpr,
+                              rowHeight - 2 * scaledPx(8));
     m_footerHeight = widgets.footerHeight();
 
     QPainter painter(&image);

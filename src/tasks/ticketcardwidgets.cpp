@@ -3,7 +3,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "entities/ticket.h"
-#include "tasks/ticketcard.h"
+#include "tasks/ticketcardtext.h"
 #include "widgets/clocklabel.h"
 #include "widgets/formmetrics.h"
 #include "widgets/pixmaputils.h"
@@ -58,10 +58,12 @@ QSize thumbnailSize(QSize size, const QSize &box)
 } // namespace
 
 TicketCardWidgets::TicketCardWidgets(const Ticket &ticket, const QString &search,
-                                     const TicketCard &card, qreal dpr, int cardHeight)
+                                     int fourLineHeight, int timeTextWidth, qreal dpr,
+                                     int cardHeight)
     : m_ticket(ticket)
     , m_search(search)
-    , m_card(card)
+    , m_fourLineHeight(fourLineHeight)
+    , m_timeTextWidth(timeTextWidth)
     , m_dpr(dpr)
 {
     m_container.setFixedSize(columnWidth() - 2 * scaledPx(20), std::max(0, cardHeight));
@@ -82,7 +84,7 @@ TicketCardWidgets::TicketCardWidgets(const Ticket &ticket, const QString &search
 
 QString TicketCardWidgets::nameHtml(const QString &name) const
 {
-    return QStringLiteral("<b>%1</b>").arg(TicketCard::withSearchHighlight(name, m_search, -1));
+    return QStringLiteral("<b>%1</b>").arg(TicketCardText::withSearchHighlight(name, m_search, -1));
 }
 
 // A name longer than the title line has room for ends in an ellipsis
@@ -158,7 +160,7 @@ QHBoxLayout *TicketCardWidgets::titleLine()
     const auto fixed = QSizePolicy::Fixed;
     const auto minimum = QSizePolicy::Minimum;
     line->addWidget(label(
-        QStringLiteral("<b>%1</b>").arg(TicketCard::withSearchHighlight(number, m_search, -1)),
+        QStringLiteral("<b>%1</b>").arg(TicketCardText::withSearchHighlight(number, m_search, -1)),
         minimum, fixed, Qt::AlignLeft));
     if (!tag.isEmpty()) {
         line->addWidget(label(QStringLiteral("<b>%1</b>").arg(tag.toHtmlEscaped()), minimum, fixed,
@@ -197,7 +199,7 @@ QHBoxLayout *TicketCardWidgets::titleLine()
 
 QLabel *TicketCardWidgets::thumbnailLabel()
 {
-    const int height = m_card.fourLineHeight();
+    const int height = m_fourLineHeight;
     const QSize box(height * 16 / 9, height);
     const QSize stored = m_ticket.thumbSize();
     const QSize size = thumbnailSize(
@@ -245,14 +247,14 @@ QHBoxLayout *TicketCardWidgets::middleLine()
     QLabel *description = label(QString(), QSizePolicy::Expanding, QSizePolicy::Minimum,
                                 Qt::AlignLeft | Qt::AlignTop);
     description->setWordWrap(true);
-    description->setMaximumHeight(m_card.fourLineHeight());
+    description->setMaximumHeight(m_fourLineHeight);
     // About four lines of characters; none for a text without width (only
     // zero-width characters).
     int budget = -1;
     const int advance = description->fontMetrics().horizontalAdvance(text);
     if (!text.isEmpty() && advance > 0)
         budget = int(qint64(available) * 4 * text.size() / advance);
-    description->setText(TicketCard::formatDescription(text, m_search, budget));
+    description->setText(TicketCardText::formatDescription(text, m_search, budget));
     line->addWidget(description);
     return line;
 }
@@ -289,7 +291,7 @@ QHBoxLayout *TicketCardWidgets::footerLine()
         clock->setPixmap(PixmapUtils::svgIcon(
             QStringLiteral(":/assets/images/clock-circular-outline.svg"), iconSize, false, m_dpr));
         line->addWidget(clock);
-        m_spent = spentTimeLabel(formatSeconds(m_ticket.spentTime()), m_card.timeTextWidth());
+        m_spent = spentTimeLabel(formatSeconds(m_ticket.spentTime()), m_timeTextWidth);
         line->addWidget(m_spent);
     }
     return line;

@@ -10,7 +10,6 @@ class QHBoxLayout;
 class QLabel;
 class QPainter;
 class Ticket;
-class TicketCard;
 
 // The throw-away widget tree of one task card: title line (number, tag,
 // name, priority), middle line (thumbnail, description) and footer line
@@ -19,8 +18,11 @@ class TicketCard;
 class TicketCardWidgets
 {
 public:
-    TicketCardWidgets(const Ticket &ticket, const QString &search, const TicketCard &card,
-                      qreal dpr, int cardHeight);
+    // fourLineHeight: the height of four description lines (the most the
+    // description and the thumbnail take); timeTextWidth: the width the
+    // spent time label keeps at least.
+    TicketCardWidgets(const Ticket &ticket, const QString &search, int fourLineHeight,
+                      int timeTextWidth, qreal dpr, int cardHeight);
 
     // The size hint height of the footer line.
     int footerHeight() const;
@@ -48,7 +50,8 @@ private:
 
     const Ticket &m_ticket;
     const QString m_search;
-    const TicketCard &m_card;
+    const int m_fourLineHeight;
+    const int m_timeTextWidth;
     const qreal m_dpr;
     QWidget m_container;
     QHBoxLayout *m_footer = nullptr;

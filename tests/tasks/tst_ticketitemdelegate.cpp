@@ -7,6 +7,7 @@
 #include "tasks/hintwidget.h"
 #include "tasks/hoveringlistview.h"
 #include "tasks/ticketcard.h"
+#include "tasks/ticketcardtext.h"
 #include "tasks/ticketcardwidgets.h"
 #include "tasks/ticketitemdelegate.h"
 #include "widgets/formmetrics.h"
@@ -401,8 +402,8 @@ void TestTicketItemDelegate::longNameEndsInEllipsis()
     Ticket ticket;
     ticket.fromJson(task(301, {{"name", name}, {"priority_weight", 25}}));
     const TicketCard card;
-    const TicketCardWidgets widgets(ticket, search, card, 1.0,
-                                    card.rowHeight(ticket, search) - 2 * scaledPx(8));
+    const TicketCardWidgets widgets(ticket, search, card.fourLineHeight(), card.timeTextWidth(),
+                                    1.0, card.rowHeight(ticket, search) - 2 * scaledPx(8));
     const QLabel *label = widgets.nameLabel();
     QVERIFY(label);
     QVERIFY2(
@@ -443,7 +444,7 @@ void TestTicketItemDelegate::formatDescription()
     QFETCH(int, breaks);
     QFETCH(QStringList, contains);
 
-    const QString html = TicketCard::formatDescription(text, search, -1);
+    const QString html = TicketCardText::formatDescription(text, search, -1);
     QCOMPARE(html.count(QStringLiteral("<br>")), breaks);
     QVERIFY(html.startsWith(QStringLiteral("<html><head/><body>\n")));
     QVERIFY(html.contains(QStringLiteral("<p style=\"line-height:1.1\"><span>")));
