@@ -46,6 +46,16 @@ void Drawer::setDrawingMode(DrawingMode mode)
     emit drawingModeChanged();
 }
 
+void Drawer::applyDrawingMode(int mode)
+{
+    setDrawingMode(DrawingMode(mode));
+}
+
+void Drawer::updateCanvas()
+{
+    update();
+}
+
 bool Drawer::hasToolStyle(int mode)
 {
     return mode == RectangleTool || mode == ArrowTool || mode == TextTool || mode == LineTool

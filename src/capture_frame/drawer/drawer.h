@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture_frame/drawer/commands/annotationcanvas.h"
 #include "capture_frame/drawer/paintedobject.h"
 
 #include <QColor>
@@ -21,7 +22,7 @@ class PaintedText;
 // objects, chooses the cursor and turns mouse, wheel and keys (also keys
 // pressed in other applications, through the global hook) into objects and
 // commands. Tool colours and widths live in the application settings.
-class Drawer : public QWidget
+class Drawer : public QWidget, public AnnotationCanvas
 {
     Q_OBJECT
 
@@ -73,8 +74,8 @@ public:
     static bool hasToolStyle(int mode);
     QColor toolColor(int mode) const;
     int toolWidth(int mode) const;
-    void setToolColor(int mode, const QColor &color);
-    void setToolWidth(int mode, int width);
+    void setToolColor(int mode, const QColor &color) override;
+    void setToolWidth(int mode, int width) override;
 
     int minLineWidth() const { return m_minLineWidth; }
     int maxLineWidth() const { return m_maxLineWidth; }
@@ -82,11 +83,14 @@ public:
     // The objects in drawing order (last on top), and the edits the undo
     // commands make to the list. An object taken out of the list is no
     // longer selected or hovered.
-    const QVector<PainterObjectSharedPtr> &paintedObjects() const { return m_paintedObjects; }
-    void appendObject(const PainterObjectSharedPtr &object);
-    void insertObject(int index, const PainterObjectSharedPtr &object);
-    void removeObjectAt(int index);
-    void removeLastObject();
+    const QVector<PainterObjectSharedPtr> &paintedObjects() const override
+    {
+        return m_paintedObjects;
+    }
+    void appendObject(const PainterObjectSharedPtr &object) override;
+    void insertObject(int index, const PainterObjectSharedPtr &object) override;
+    void removeObjectAt(int index) override;
+    void removeLastObject() override;
 
     PainterObjectSharedPtr selectedObject() const { return m_selectedObject; }
     PainterObjectSharedPtr hoveredObject() const { return m_hoveredObject; }
@@ -206,6 +210,9 @@ private:
         QColor color;
         int width = 0;
     };
+    // The undo commands' way to the tool and the repaint.
+    void applyDrawingMode(int mode) override;
+    void updateCanvas() override;
     void announceColor(int mode, const QColor &color);
     void announceWidth(int mode, int width);
     void writeColorToSettings(int mode);

@@ -1,10 +1,10 @@
 #include "capture_frame/drawer/commands/addcommand.h"
 
-#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/drawer/commands/annotationcanvas.h"
 
 #include <utility>
 
-AddCommand::AddCommand(Drawer *drawer, PainterObjectSharedPtr object)
+AddCommand::AddCommand(AnnotationCanvas *drawer, PainterObjectSharedPtr object)
     : m_drawer(drawer)
     , m_object(std::move(object))
 { }
@@ -13,7 +13,7 @@ void AddCommand::redo()
 {
     Q_ASSERT_X(m_drawer != nullptr, "AddCommand::redo", "m_drawer != nullptr");
     m_drawer->appendObject(m_object);
-    m_drawer->update();
+    m_drawer->updateCanvas();
 }
 
 void AddCommand::undo()
@@ -23,5 +23,5 @@ void AddCommand::undo()
     Q_ASSERT_X(!m_drawer->paintedObjects().empty(), "AddCommand::undo",
                "!m_drawer->m_paintedObjects.empty()");
     m_drawer->removeLastObject();
-    m_drawer->update();
+    m_drawer->updateCanvas();
 }

@@ -4,19 +4,19 @@
 
 #include <QUndoCommand>
 
-class Drawer;
+class AnnotationCanvas;
 
 // Adds an object on top of the canvas's drawing order.
 class AddCommand : public QUndoCommand
 {
 public:
-    AddCommand(Drawer *drawer, PainterObjectSharedPtr object);
+    AddCommand(AnnotationCanvas *drawer, PainterObjectSharedPtr object);
 
     int id() const override { return 0; }
     void redo() override;
     void undo() override;
 
 private:
-    Drawer *m_drawer;
+    AnnotationCanvas *m_drawer;
     PainterObjectSharedPtr m_object;
 };

@@ -1,8 +1,8 @@
 #include "capture_frame/drawer/commands/changecolorcommand.h"
 
-#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/drawer/commands/annotationcanvas.h"
 
-ChangeColorCommand::ChangeColorCommand(Drawer *drawer, int tool, const QColor &oldColor,
+ChangeColorCommand::ChangeColorCommand(AnnotationCanvas *drawer, int tool, const QColor &oldColor,
                                        const QColor &newColor)
     : m_drawer(drawer)
     , m_tool(tool)

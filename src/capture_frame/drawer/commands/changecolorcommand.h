@@ -3,14 +3,15 @@
 #include <QColor>
 #include <QUndoCommand>
 
-class Drawer;
+class AnnotationCanvas;
 
 // Changes the colour of one tool; undo and redo act on that tool whatever
 // tool is current when they run.
 class ChangeColorCommand : public QUndoCommand
 {
 public:
-    ChangeColorCommand(Drawer *drawer, int tool, const QColor &oldColor, const QColor &newColor);
+    ChangeColorCommand(AnnotationCanvas *drawer, int tool, const QColor &oldColor,
+                       const QColor &newColor);
 
     int id() const override { return 1; }
     void redo() override;
@@ -19,7 +20,7 @@ public:
     int tool() const { return m_tool; }
 
 private:
-    Drawer *m_drawer;
+    AnnotationCanvas *m_drawer;
     int m_tool;
     QColor m_oldColor;
     QColor m_newColor;

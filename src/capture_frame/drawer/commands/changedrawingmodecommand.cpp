@@ -1,8 +1,9 @@
 #include "capture_frame/drawer/commands/changedrawingmodecommand.h"
 
-#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/drawer/commands/annotationcanvas.h"
 
-ChangeDrawingModeCommand::ChangeDrawingModeCommand(Drawer *drawer, int oldMode, int newMode)
+ChangeDrawingModeCommand::ChangeDrawingModeCommand(AnnotationCanvas *drawer, int oldMode,
+                                                   int newMode)
     : m_drawer(drawer)
     , m_oldMode(oldMode)
     , m_newMode(newMode)
@@ -11,11 +12,11 @@ ChangeDrawingModeCommand::ChangeDrawingModeCommand(Drawer *drawer, int oldMode, 
 void ChangeDrawingModeCommand::redo()
 {
     Q_ASSERT_X(m_drawer != nullptr, "ChangeDrawingModeCommand::redo", "m_drawer != nullptr");
-    m_drawer->setDrawingMode(Drawer::DrawingMode(m_newMode));
+    m_drawer->applyDrawingMode(m_newMode);
 }
 
 void ChangeDrawingModeCommand::undo()
 {
     Q_ASSERT_X(m_drawer != nullptr, "ChangeDrawingModeCommand::undo", "m_drawer != nullptr");
-    m_drawer->setDrawingMode(Drawer::DrawingMode(m_oldMode));
+    m_drawer->applyDrawingMode(m_oldMode);
 }

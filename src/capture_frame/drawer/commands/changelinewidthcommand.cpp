@@ -1,8 +1,9 @@
 #include "capture_frame/drawer/commands/changelinewidthcommand.h"
 
-#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/drawer/commands/annotationcanvas.h"
 
-ChangeLineWidthCommand::ChangeLineWidthCommand(Drawer *drawer, int tool, int oldValue, int newValue)
+ChangeLineWidthCommand::ChangeLineWidthCommand(AnnotationCanvas *drawer, int tool, int oldValue,
+                                               int newValue)
     : m_drawer(drawer)
     , m_tool(tool)
     , m_oldValue(oldValue)

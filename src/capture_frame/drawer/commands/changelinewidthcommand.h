@@ -2,14 +2,14 @@
 
 #include <QUndoCommand>
 
-class Drawer;
+class AnnotationCanvas;
 
 // Changes the line width (for text: the size) of one tool. A run of changes
 // of the same tool is one undo step back to the value before the first.
 class ChangeLineWidthCommand : public QUndoCommand
 {
 public:
-    ChangeLineWidthCommand(Drawer *drawer, int tool, int oldValue, int newValue);
+    ChangeLineWidthCommand(AnnotationCanvas *drawer, int tool, int oldValue, int newValue);
 
     int id() const override { return 4; }
     bool mergeWith(const QUndoCommand *other) override;
@@ -19,7 +19,7 @@ public:
     int tool() const { return m_tool; }
 
 private:
-    Drawer *m_drawer;
+    AnnotationCanvas *m_drawer;
     int m_tool;
     int m_oldValue;
     int m_newValue;

@@ -1,10 +1,10 @@
 #include "capture_frame/drawer/commands/deletecommand.h"
 
-#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/drawer/commands/annotationcanvas.h"
 
 #include <utility>
 
-DeleteCommand::DeleteCommand(Drawer *drawer, PainterObjectSharedPtr object)
+DeleteCommand::DeleteCommand(AnnotationCanvas *drawer, PainterObjectSharedPtr object)
     : m_drawer(drawer)
     , m_object(std::move(object))
 { }
@@ -16,7 +16,7 @@ void DeleteCommand::redo()
     m_index = m_drawer->paintedObjects().indexOf(m_object);
     if (m_index >= 0)
         m_drawer->removeObjectAt(m_index);
-    m_drawer->update();
+    m_drawer->updateCanvas();
 }
 
 void DeleteCommand::undo()
@@ -25,5 +25,5 @@ void DeleteCommand::undo()
                "m_drawer != nullptr && m_object != nullptr");
     if (m_index >= 0)
         m_drawer->insertObject(m_index, m_object);
-    m_drawer->update();
+    m_drawer->updateCanvas();
 }

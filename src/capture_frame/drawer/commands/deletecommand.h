@@ -4,13 +4,13 @@
 
 #include <QUndoCommand>
 
-class Drawer;
+class AnnotationCanvas;
 
 // Takes an object out of the drawing order; undo puts it back at its place.
 class DeleteCommand : public QUndoCommand
 {
 public:
-    DeleteCommand(Drawer *drawer, PainterObjectSharedPtr object);
+    DeleteCommand(AnnotationCanvas *drawer, PainterObjectSharedPtr object);
 
     int id() const override { return 5; }
     void redo() override;
@@ -18,6 +18,6 @@ public:
 
 private:
     int m_index = -1;
-    Drawer *m_drawer;
+    AnnotationCanvas *m_drawer;
     PainterObjectSharedPtr m_object;
 };

@@ -1,10 +1,11 @@
 #include "capture_frame/drawer/commands/moveobjectcommand.h"
 
-#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/drawer/commands/annotationcanvas.h"
 
 #include <utility>
 
-MoveObjectCommand::MoveObjectCommand(Drawer *drawer, int dx, int dy, PainterObjectSharedPtr object)
+MoveObjectCommand::MoveObjectCommand(AnnotationCanvas *drawer, int dx, int dy,
+                                     PainterObjectSharedPtr object)
     : m_drawer(drawer)
     , m_dx(dx)
     , m_dy(dy)
@@ -26,7 +27,7 @@ void MoveObjectCommand::redo()
     Q_ASSERT_X(m_drawer != nullptr && m_object != nullptr, "MoveObjectCommand::redo",
                "m_drawer != nullptr && m_object != nullptr");
     m_object->moveBy(m_dx, m_dy);
-    m_drawer->update();
+    m_drawer->updateCanvas();
 }
 
 void MoveObjectCommand::undo()
@@ -34,5 +35,5 @@ void MoveObjectCommand::undo()
     Q_ASSERT_X(m_drawer != nullptr && m_object != nullptr, "MoveObjectCommand::undo",
                "m_drawer != nullptr && m_object != nullptr");
     m_object->moveBy(-m_dx, -m_dy);
-    m_drawer->update();
+    m_drawer->updateCanvas();
 }

@@ -4,13 +4,13 @@
 
 #include <QUndoCommand>
 
-class Drawer;
+class AnnotationCanvas;
 
 // Moves an object. The moves of one drag merge into one undo step.
 class MoveObjectCommand : public QUndoCommand
 {
 public:
-    MoveObjectCommand(Drawer *drawer, int dx, int dy, PainterObjectSharedPtr object);
+    MoveObjectCommand(AnnotationCanvas *drawer, int dx, int dy, PainterObjectSharedPtr object);
 
     int id() const override { return 6; }
     bool mergeWith(const QUndoCommand *other) override;
@@ -18,7 +18,7 @@ public:
     void undo() override;
 
 private:
-    Drawer *m_drawer;
+    AnnotationCanvas *m_drawer;
     int m_dx;
     int m_dy;
     PainterObjectSharedPtr m_object;
