@@ -3,7 +3,7 @@
 
 #include "comments/baseeditor.h"
 #include "comments/commentrowgeometry.h"
-#include "comments/commentsview.h"
+#include "comments/commentrowsview.h"
 #include "comments/commentvideolabel.h"
 #include "core/globals.h"
 #include "entities/comment.h"

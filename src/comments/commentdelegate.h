@@ -20,7 +20,7 @@
 class BaseEditor;
 class Comment;
 class CommentFile;
-class CommentsView;
+class CommentRowsView;
 class QFontMetrics;
 class QTextDocument;
 struct CachedText;
@@ -106,7 +106,7 @@ private:
     };
 
     RowPaint rowPaint(QPainter *painter, const QStyleOptionViewItem &option,
-                      const QModelIndex &index, CommentsView *view) const;
+                      const QModelIndex &index, CommentRowsView *view) const;
     // Draws a row's body on its row pixmap; answers whether that pixmap may
     // be kept.
     using RowBody = std::function<bool(QPainter *rowPainter)>;
@@ -127,7 +127,7 @@ private:
     void preparePlayers() const;
     // The row without a player nearest to the viewport, and how many such
     // rows lie within its height above or below it.
-    RowPaint nearestWithoutPlayer(CommentsView *view, int *missing) const;
+    RowPaint nearestWithoutPlayer(CommentRowsView *view, int *missing) const;
     bool needsPlayer(const CommentItem &item, int contentWidth) const;
     QRect paintImageBody(QPainter *painter, const RowPaint &p, const QPixmap &framed) const;
     void paintBody(QPainter *painter, const RowPaint &p) const;
@@ -142,7 +142,7 @@ private:
     RowZones rowZones(const QStyleOptionViewItem &option, const QModelIndex &index,
                       const CommentItem &item) const;
     void onMouseMove(const QPoint &at, const QStyleOptionViewItem &option, const QModelIndex &index,
-                     CommentsView *view);
+                     CommentRowsView *view);
     void onLeftRelease(const QPoint &at, const QStyleOptionViewItem &option,
                        const QModelIndex &index);
     void clearHover();

@@ -6,7 +6,7 @@
 #include "commentdelegate_p.h"
 
 #include "comments/baseeditor.h"
-#include "comments/commentsview.h"
+#include "comments/commentrowsview.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/comment.h"
@@ -89,7 +89,7 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
 
 void CommentItemCacheDelegate::placeHostedWidgets(QPainter *painter, const RowPaint &p) const
 {
-    const CommentsView *view = p.view;
+    const CommentRowsView *view = p.view;
     if (p.isTopRow && p.item.type == CommentItem::TopRow) {
         if (QWidget *bar = Globals::instance().commentsControlBar())
             view->placeOverViewport(bar, p.band.top() + scaledPx(10));

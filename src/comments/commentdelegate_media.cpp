@@ -5,7 +5,7 @@
 #include "commentdelegate_p.h"
 
 #include "comments/commentrowgeometry.h"
-#include "comments/commentsview.h"
+#include "comments/commentrowsview.h"
 #include "core/globals.h"
 #include "entities/commentfile.h"
 #include "entities/imagedownloader.h"

@@ -5,7 +5,7 @@
 #include "commentdelegate.h"
 
 #include "comments/commentrowgeometry.h"
-#include "comments/commentsview.h"
+#include "comments/commentrowsview.h"
 #include "core/globals.h"
 #include "core/htmllinks.h"
 #include "core/options.h"
@@ -105,7 +105,7 @@ bool CommentItemCacheDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
                                            const QStyleOptionViewItem &option,
                                            const QModelIndex &index)
 {
-    auto *view = qobject_cast<CommentsView *>(parent());
+    auto *view = qobject_cast<CommentRowsView *>(parent());
     if (!view)
         return false;
     if (view->wheelScrolling()) {
@@ -133,7 +133,7 @@ void CommentItemCacheDelegate::clearHover()
 }
 
 void CommentItemCacheDelegate::onMouseMove(const QPoint &at, const QStyleOptionViewItem &option,
-                                           const QModelIndex &index, CommentsView *view)
+                                           const QModelIndex &index, CommentRowsView *view)
 {
     if (!index.isValid() || !index.model() || index.row() != hoveredIndex.row()) {
         hoveredIndex = index;

@@ -37,7 +37,7 @@ struct CommentItemCacheDelegate::MeasuredText
 // The values of one paint call, derived once at its start.
 struct CommentItemCacheDelegate::RowPaint
 {
-    CommentsView *view = nullptr;
+    CommentRowsView *view = nullptr;
     const QStyleOptionViewItem *option = nullptr;
     CommentItem item;
     int row = 0;

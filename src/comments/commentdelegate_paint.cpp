@@ -6,7 +6,7 @@
 
 #include "comments/commenteditor.h"
 #include "comments/commentrowgeometry.h"
-#include "comments/commentsview.h"
+#include "comments/commentrowsview.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/texthelpers.h"
@@ -70,7 +70,7 @@ QString plainTextOf(const QString &html)
 
 CommentItemCacheDelegate::RowPaint
 CommentItemCacheDelegate::rowPaint(QPainter *painter, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index, CommentsView *view) const
+                                   const QModelIndex &index, CommentRowsView *view) const
 {
     RowPaint p;
     p.view = view;
@@ -109,7 +109,7 @@ CommentItemCacheDelegate::rowPaint(QPainter *painter, const QStyleOptionViewItem
 void CommentItemCacheDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                      const QModelIndex &index) const
 {
-    auto *view = qobject_cast<CommentsView *>(parent());
+    auto *view = qobject_cast<CommentRowsView *>(parent());
     if (!view)
         return;
     if (!prepareTimer.isActive())
@@ -429,7 +429,7 @@ QImage CommentItemCacheDelegate::middleSheetLine(QPainter::RenderHints hints, co
 void CommentItemCacheDelegate::paintSelection(QPainter *painter, const RowPaint &p,
                                               const QRect &textRect) const
 {
-    CommentsView::TextCollector &collector = p.view->textCollector();
+    CommentRowsView::TextCollector &collector = p.view->textCollector();
     const int y0 = p.view->verticalScrollBar()->value() + textRect.top();
     const auto document = Geometry::rowTextDocument(p.item.html, textRect.width(), p.font);
     QAbstractTextDocumentLayout *layout = document->documentLayout();

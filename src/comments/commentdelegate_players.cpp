@@ -8,7 +8,7 @@
 
 #include "comments/commentaudiolabel.h"
 #include "comments/commentrowgeometry.h"
-#include "comments/commentsview.h"
+#include "comments/commentrowsview.h"
 #include "comments/commentvideolabel.h"
 #include "core/globals.h"
 #include "entities/comment.h"
@@ -151,7 +151,7 @@ bool CommentItemCacheDelegate::needsPlayer(const CommentItem &item, int contentW
 }
 
 CommentItemCacheDelegate::RowPaint
-CommentItemCacheDelegate::nearestWithoutPlayer(CommentsView *view, int *missing) const
+CommentItemCacheDelegate::nearestWithoutPlayer(CommentRowsView *view, int *missing) const
 {
     const QAbstractItemModel *model = view->model();
     const int height = view->viewport()->height();
@@ -189,7 +189,7 @@ CommentItemCacheDelegate::nearestWithoutPlayer(CommentsView *view, int *missing)
 
 void CommentItemCacheDelegate::preparePlayers() const
 {
-    auto *view = qobject_cast<CommentsView *>(parent());
+    auto *view = qobject_cast<CommentRowsView *>(parent());
     if (!view || !view->model() || !view->isVisible() || !view->updatesEnabled())
         return;
     const QSize viewport = view->viewport()->size();

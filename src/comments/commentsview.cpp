@@ -16,7 +16,7 @@
 #include <QScrollBar>
 
 CommentsView::CommentsView(QWidget *parent, Clock clock)
-    : QListView(parent)
+    : CommentRowsView(parent)
     , m_clock(clock ? std::move(clock) : Clock(monotonicMs))
 {
     // Selection points and the delegate's text hit tests count content

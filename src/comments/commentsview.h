@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QListView>
+#include "comments/commentrowsview.h"
+
 #include <QPoint>
-#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -17,7 +17,7 @@ class QAction;
 // for "Copy selected text", its context menu and the copy key. It also tells
 // the delegate while the wheel turns, and shows a pointing hand over the
 // delegate's active zones.
-class CommentsView : public QListView
+class CommentsView : public CommentRowsView
 {
     Q_OBJECT
 
@@ -29,36 +29,24 @@ public:
     static constexpr int QuickPressMinMs = 6;
     static constexpr int QuickPressMaxMs = 349;
 
-    // What the delegate writes while it paints the selected rows.
-    struct TextCollector
-    {
-        bool collected = false;
-        // Selected plain text per row, indexed by row number.
-        QStringList rowTexts;
-    };
-
     explicit CommentsView(QWidget *parent = nullptr, Clock clock = Clock());
 
     void clearTextSelection();
 
-    bool selecting() const { return m_selecting; }
-    bool hasSelection() const { return m_hasSelection; }
-    // x in viewport pixels, y in content pixels.
-    QPoint selectionStart() const { return m_selectionStart; }
-    QPoint selectionEnd() const { return m_selectionEnd; }
-    int selectionFirstRow() const { return qMin(m_selectionStartRow, m_selectionEndRow); }
-    int selectionLastRow() const { return qMax(m_selectionStartRow, m_selectionEndRow); }
-    bool wheelScrolling() const { return m_wheelScrolling; }
-    TextCollector &textCollector() { return m_collector; }
+    bool selecting() const override { return m_selecting; }
+    bool hasSelection() const override { return m_hasSelection; }
+    QPoint selectionStart() const override { return m_selectionStart; }
+    QPoint selectionEnd() const override { return m_selectionEnd; }
+    int selectionFirstRow() const override { return qMin(m_selectionStartRow, m_selectionEndRow); }
+    int selectionLastRow() const override { return qMax(m_selectionStartRow, m_selectionEndRow); }
+    bool wheelScrolling() const override { return m_wheelScrolling; }
+    TextCollector &textCollector() override { return m_collector; }
     QString selectedText() const { return m_selectedText; }
     QAction *copyAction() const { return m_copyAction; }
 
     // The comment column in viewport coordinates.
     QRect commentColumn() const;
-    // Moves a widget floating over the list (the control bar, the comment
-    // editor; any parent) so that it is centred in the viewport with its top
-    // at y of the viewport.
-    void placeOverViewport(QWidget *widget, int y) const;
+    void placeOverViewport(QWidget *widget, int y) const override;
     // The rows' texts joined as the clipboard gets them (before trimming).
     static QString joinRowTexts(const QStringList &rowTexts);
 

@@ -1,0 +1,5 @@
+#include "commentrowsview.h"
+
+CommentRowsView::CommentRowsView(QWidget *parent)
+    : QListView(parent)
+{ }
