@@ -180,6 +180,11 @@ bool ContinuosRecorder::startRecording(const QString &fileName, int *errorCode, 
 
 void ContinuosRecorder::stopRecording()
 {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { stopRecording(); }, Qt::QueuedConnection);
+        return;
+    }
     if (!m_inputThread->isRunning())
         return;
     m_stop = 1;

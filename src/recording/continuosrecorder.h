@@ -39,7 +39,10 @@ public:
     // usable desktop. False when the input or the encoder cannot start (the
     // encoder's code in *errorCode).
     bool startRecording(const QString &fileName, int *errorCode, const QRect &region, double dpr);
-    // Does nothing unless the input thread runs.
+    // Does nothing unless the input thread runs. Called from another thread
+    // than the recorder's, it runs on the recorder's thread soon after: once
+    // the encoder has finished, the recorder deletes itself there, so the
+    // stop must not still be running elsewhere.
     void stopRecording();
     // Writes the buffered packets to the file, waiting for the encoder
     // thread; true when written.
