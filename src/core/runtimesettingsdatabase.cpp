@@ -31,7 +31,10 @@ bool RuntimeSettingsDatabase::open(const QString &path)
         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
-    if (!openSqliteFile(m_db, "RuntimeSettingsDatabase")) {
+    // The store runs unsynced (configure()); opened so from the start, its
+    // writability proof and a new file's first pages do not wait for the
+    // disk while the program starts.
+    if (!openSqliteFile(m_db, "RuntimeSettingsDatabase", false, nullptr, SqliteProbe::Unsynced)) {
         qInfo().noquote() << false << path;
         qInfo().noquote() << m_db.lastError().text();
         return false;

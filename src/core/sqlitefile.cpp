@@ -100,7 +100,7 @@ QSqlError writeThrough(const QSqlDatabase &db)
 
 // Opens the file at path on db and reads and writes it once: no error when
 // it serves as the store.
-QSqlError openAt(QSqlDatabase &db, const QString &path)
+QSqlError openAt(QSqlDatabase &db, const QString &path, SqliteProbe probe)
 {
     db.close();
     db.setDatabaseName(path);
@@ -108,6 +108,11 @@ QSqlError openAt(QSqlDatabase &db, const QString &path)
         makePrivateSqliteFile(path);
     if (!db.open())
         return db.lastError();
+    if (probe == SqliteProbe::Unsynced) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA synchronous = OFF")))
+            return query.lastError();
+    }
     QSqlError error = readThrough(db);
     if (!error.isValid())
         error = writeThrough(db);
@@ -163,7 +168,8 @@ QStringList sqliteFallbackPaths(const QString &path)
     return paths;
 }
 
-bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere, QStringList *leftovers)
+bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere, QStringList *leftovers,
+                    SqliteProbe probe)
 {
     const QString path = db.databaseName();
     const QString name = QLatin1String(owner) + QLatin1Char(':');
@@ -179,7 +185,7 @@ bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere, QString
         }
         return true;
     };
-    QSqlError error = openAt(db, path);
+    QSqlError error = openAt(db, path, probe);
     if (!error.isValid())
         return findLeftovers();
     if (!needsReplacing(error))
@@ -191,7 +197,7 @@ bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere, QString
         qWarning().noquote() << name << path
                              << "cannot be read or written (" + error.text() + "); kept as" << aside
                              << "and started afresh";
-        error = openAt(db, path);
+        error = openAt(db, path, probe);
         if (!error.isValid())
             return findLeftovers();
         if (!needsReplacing(error))
@@ -206,7 +212,7 @@ bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere, QString
     // name elsewhere, the same one at every start while the place stays so.
     for (const QString &other : elsewhere ? sqliteFallbackPaths(path) : QStringList()) {
         makePrivateFolder(QFileInfo(other).absolutePath());
-        error = openAt(db, other);
+        error = openAt(db, other, probe);
         if (!error.isValid()) {
             qWarning().noquote() << name << "kept in" << other << "instead of" << path;
             return true;

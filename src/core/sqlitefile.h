@@ -19,8 +19,14 @@ class QSqlQuery;
 // opened; the caller reports the driver's error. When the file serves in its
 // place again while files elsewhere are left from runs that could not use
 // it, those go to *leftovers (with `elsewhere`).
+//
+// A store whose connection runs with "PRAGMA synchronous = OFF" anyway passes
+// SqliteProbe::Unsynced: the connection gets that setting before the file is
+// proven, so opening it (the proof's write, a new file's first pages) does
+// not wait for the disk.
+enum class SqliteProbe { Synced, Unsynced };
 bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere = false,
-                    QStringList *leftovers = nullptr);
+                    QStringList *leftovers = nullptr, SqliteProbe probe = SqliteProbe::Synced);
 
 // Where a store whose own place cannot hold it is kept, in this order: a
 // file beside it ("<path>.replacement"), then a file of its name in the

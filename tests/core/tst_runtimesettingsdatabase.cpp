@@ -1,6 +1,7 @@
 #include "core/globals.h"
 #include "core/scrambler.h"
 #include "sqlitedamage.h"
+#include "sqlitesynccounter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +93,8 @@ private slots:
     void unopenableFileReadsNothing();
     void closedDatabaseReadsNothing();
     void restartMarkerPassesToNextProcess();
+    void openWaitsForNoSync_data();
+    void openWaitsForNoSync();
 
 private:
     Globals &globals = Globals::instance();
@@ -99,6 +102,7 @@ private:
 
 void TestRuntimeSettingsDatabase::initTestCase()
 {
+    QVERIFY(installSqliteSyncCounter());
     setIdentity();
     QVERIFY(Globals::runtimeDbPath().endsWith(QLatin1String("/Vantoral/Tavo/runtime.db")));
     QVERIFY(Globals::runtimeDbPath().startsWith(QDir::homePath())
@@ -333,6 +337,35 @@ void TestRuntimeSettingsDatabase::restartMarkerPassesToNextProcess()
 
     QVERIFY(!globals.isRestart());
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM settings")).toInt(), 1);
+}
+
+void TestRuntimeSettingsDatabase::openWaitsForNoSync_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file of an earlier run") << true;
+}
+
+// The store is opened before the first window shows. Its connection runs
+// unsynced, and so does everything its open writes (the proof that the file
+// is writable, a new file's switch to the write-ahead log): no sync to wait
+// for. The store works as before.
+void TestRuntimeSettingsDatabase::openWaitsForNoSync()
+{
+    QFETCH(bool, existing);
+    globals.closeRuntimeDb();
+    const QString path = Globals::runtimeDbPath();
+    if (!existing) {
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+    QCOMPARE(QFile::exists(path), existing);
+    resetSqliteSyncs();
+    QVERIFY(globals.initRuntimeDb());
+    QCOMPARE(sqliteSyncs(), 0);
+    QCOMPARE(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    globals.setRuntimeValue(QStringLiteral("probe"), 7);
+    QCOMPARE(globals.runtimeValue(QStringLiteral("probe")).toInt(), 7);
 }
 
 int main(int argc, char **argv)

@@ -4,81 +4,14 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/cachestorage.h"
+#include "sqlitesynccounter.h"
 #include "tracking/actionstore.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTest>
 
-#include <sqlite3.h>
-
-#include <atomic>
-
 namespace {
-
-// A default file layer that wraps the real one. Each file it opens is the
-// real file with a copy of its method table in which xSync also counts;
-// the original table sits behind the real file's bytes.
-std::atomic<int> g_syncs {0};
-sqlite3_vfs *g_real = nullptr;
-sqlite3_vfs g_counting;
-
-struct MethodCopy
-{
-    const sqlite3_io_methods *original = nullptr;
-    sqlite3_io_methods copy {};
-};
-MethodCopy g_copies[8];
-
-const sqlite3_io_methods *&originalOf(sqlite3_file *file)
-{
-    return *reinterpret_cast<const sqlite3_io_methods **>(reinterpret_cast<char *>(file)
-                                                          + g_real->szOsFile);
-}
-
-int countingSync(sqlite3_file *file, int flags)
-{
-    ++g_syncs;
-    return originalOf(file)->xSync(file, flags);
-}
-
-const sqlite3_io_methods *countingMethods(const sqlite3_io_methods *original)
-{
-    for (MethodCopy &entry : g_copies) {
-        if (entry.original == original)
-            return &entry.copy;
-        if (!entry.original) {
-            entry.original = original;
-            entry.copy = *original;
-            entry.copy.xSync = countingSync;
-            return &entry.copy;
-        }
-    }
-    return nullptr;
-}
-
-int countingOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
-{
-    const int rc = g_real->xOpen(g_real, name, file, flags, outFlags);
-    if (rc == SQLITE_OK && file->pMethods) {
-        originalOf(file) = file->pMethods;
-        if (const sqlite3_io_methods *methods = countingMethods(file->pMethods))
-            file->pMethods = methods;
-    }
-    return rc;
-}
-
-bool installCountingLayer()
-{
-    g_real = sqlite3_vfs_find(nullptr);
-    if (!g_real)
-        return false;
-    g_counting = *g_real;
-    g_counting.zName = "counting";
-    g_counting.szOsFile = g_real->szOsFile + int(sizeof(void *));
-    g_counting.xOpen = countingOpen;
-    return sqlite3_vfs_register(&g_counting, 1) == SQLITE_OK;
-}
 
 int syncLevel()
 {
@@ -105,7 +38,7 @@ private slots:
 
 void TestActionStoreSync::initTestCase()
 {
-    QVERIFY(installCountingLayer());
+    QVERIFY(installSqliteSyncCounter());
     QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
     CacheStorage::instance().initDb(QStringLiteral("ada@example.test"));
@@ -131,7 +64,7 @@ void TestActionStoreSync::drainSyncsOnce()
     ActionStore store(CacheStorage::instance().database());
     QVERIFY(store.open());
     int rows = 0;
-    g_syncs = 0;
+    resetSqliteSyncs();
     const qint64 start = store.insert(-1, -1, kStart, QStringLiteral("start"));
     ++rows;
     QVERIFY(start > 0);
@@ -141,19 +74,19 @@ void TestActionStoreSync::drainSyncsOnce()
         store.insert(-1, start, kStop, QStringLiteral("stop"));
         ++rows;
     }
-    QVERIFY2(g_syncs >= rows, qPrintable(QString::number(g_syncs)));
+    QVERIFY2(sqliteSyncs() >= rows, qPrintable(QString::number(sqliteSyncs())));
 
     int delivered = 0;
     int syncedBeforeLast = 0;
     ActionStore::Row head;
     while (store.readHead(head) == ActionStore::Head::Found) {
         const bool last = ++delivered == rows;
-        g_syncs = 0;
+        resetSqliteSyncs();
         QVERIFY(head.type == kStart ? store.removeStart(head.id, 812) : store.remove(head.id));
         if (last)
-            QVERIFY(g_syncs > 0);
+            QVERIFY(sqliteSyncs() > 0);
         else
-            syncedBeforeLast += g_syncs;
+            syncedBeforeLast += sqliteSyncs();
         QCOMPARE(syncLevel(), 2);
     }
     QCOMPARE(delivered, rows);
