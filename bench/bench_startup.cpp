@@ -6,7 +6,8 @@
 // process and of its launcher. The minimal window runs without OpenGL, as
 // tavo does (it sets QT_XCB_GL_INTEGRATION=none for itself). Each run is one
 // round of a pair; prints min, median and max of each figure and of the
-// per-round ratios.
+// per-round ratios. Besides the time to the window, the CPU time the
+// program's processes had used by then, and their time waiting for a CPU.
 //
 //   bench_startup [runs] [program]   (DISPLAY must be set; default 11 runs,
 //                                     the tavo of this build tree)
@@ -15,7 +16,9 @@
 // can be named instead of this tree's.
 //
 // Each run gives tavo HOME and XDG folders of its own, so it has no token
-// and shows the sign-in page: a first start, then a warm one. A window
+// and shows the sign-in page: a first start, then a warm one. Its runtime
+// folder is on a tmpfs (/dev/shm) where there is one, as a login session's
+// runtime folder is: lock files and sockets there cost no disk sync. A window
 // counts as shown when the X server reports a viewable top-level window
 // with the expected title.
 #include "benchspread.h"
@@ -33,7 +36,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <linux/magic.h>
+#include <memory>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,9 +100,14 @@ Memory memoryOf(pid_t pid)
     return memory;
 }
 
-// The first child process of parent, 0 for none.
+// The first child process of parent, 0 for none. The kernel's list of the
+// children of parent's main thread is one small read, cheap enough to ask
+// between the polls for the window; without it, every process is looked at.
 pid_t childOf(pid_t parent)
 {
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+    if (children.open(QIODevice::ReadOnly))
+        return pid_t(children.readAll().simplified().split(' ').value(0).toInt());
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
     for (const QString &entry : entries) {
         bool number = false;
@@ -114,17 +125,58 @@ pid_t childOf(pid_t parent)
     return 0;
 }
 
+// A new runtime folder for one run inside `runtimes` (private, as a login
+// session's is), or none when there is no tmpfs: the run's home has one.
+QByteArray runtimeFolder(const std::unique_ptr<QTemporaryDir> &runtimes)
+{
+    if (!runtimes || !runtimes->isValid())
+        return {};
+    static int count = 0;
+    const QByteArray path = runtimes->path().toLocal8Bit() + "/run" + QByteArray::number(++count);
+    if (mkdir(path.constData(), 0700) != 0)
+        return {};
+    return path;
+}
+
+// Time on a CPU and time waiting for one (run queue), in ms, summed over the
+// threads a process has (/proc/<pid>/task/*/schedstat): a figure of the
+// work itself, which the machine's load moves far less than the time to the
+// window. Threads that have ended are not counted.
+struct CpuTime
+{
+    double cpuMs = 0;
+    double waitMs = 0;
+};
+
+CpuTime cpuTimeOf(pid_t pid)
+{
+    CpuTime time;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+        if (fields.size() < 2)
+            continue;
+        time.cpuMs += fields.at(0).toDouble() / 1e6;
+        time.waitMs += fields.at(1).toDouble() / 1e6;
+    }
+    return time;
+}
+
 struct Run
 {
     double ms = -1;
+    CpuTime cpu; // of every process of the program, when the window showed
     Memory main; // the process that shows the window
     Memory launcher; // tavo's launcher; zero for the reference
 };
 
 // Milliseconds until the window shows, -1 after 30 s; then the memory
 // after settleMs more.
-Run timeToWindow(const QByteArray &program, const QByteArray &home, const char *title,
-                 bool launched, int settleMs)
+Run timeToWindow(const QByteArray &program, const QByteArray &home, const QByteArray &runtime,
+                 const char *title, bool launched, int settleMs)
 {
     Run run;
     Display *display = XOpenDisplay(nullptr);
@@ -143,6 +195,8 @@ Run timeToWindow(const QByteArray &program, const QByteArray &home, const char *
                 setenv(name, path.constData(), 1);
             }
             chmod((home + "/XDG_RUNTIME_DIR").constData(), 0700);
+            if (!runtime.isEmpty())
+                setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
         }
         // The reference as tavo runs: without the GL driver stack.
         if (!launched)
@@ -150,16 +204,26 @@ Run timeToWindow(const QByteArray &program, const QByteArray &home, const char *
         execl(program.constData(), program.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
+    pid_t main = launched ? 0 : pid;
     while (clock.elapsed() < 30000) {
+        if (!main)
+            main = childOf(pid);
         if (hasViewableWindow(display, DefaultRootWindow(display), title, 2)) {
             run.ms = clock.nsecsElapsed() / 1e6;
+            run.cpu = cpuTimeOf(main);
+            if (launched) {
+                const CpuTime launcher = cpuTimeOf(pid);
+                run.cpu.cpuMs += launcher.cpuMs;
+                run.cpu.waitMs += launcher.waitMs;
+            }
             break;
         }
         usleep(2000);
     }
     if (run.ms >= 0) {
         usleep(useconds_t(settleMs) * 1000);
-        const pid_t main = launched ? childOf(pid) : pid;
+        if (!main)
+            main = childOf(pid);
         run.main = memoryOf(main);
         if (launched)
             run.launcher = memoryOf(pid);
@@ -183,11 +247,13 @@ int ignoreXError(Display *, XErrorEvent *)
 // The figures of a series of runs of one kind.
 struct Series
 {
-    QVector<double> ms, rss, pss, anonymous, launcherRss, launcherPss;
+    QVector<double> ms, cpuMs, waitMs, rss, pss, anonymous, launcherRss, launcherPss;
 
     void add(const Run &run)
     {
         ms << run.ms;
+        cpuMs << run.cpu.cpuMs;
+        waitMs << run.cpu.waitMs;
         rss << run.main.rss;
         pss << run.main.pss;
         anonymous << run.main.anonymous;
@@ -217,6 +283,11 @@ void report(const char *kind, const Series &tavo, const Series &reference, int s
     line(kind, "tavo to window (ms)", tavo.ms);
     line(kind, "reference to window (ms)", reference.ms);
     line(kind, "ratio to window", ratios(tavo.ms, reference.ms));
+    line(kind, "tavo CPU to window (ms)", tavo.cpuMs);
+    line(kind, "reference CPU to window (ms)", reference.cpuMs);
+    line(kind, "ratio CPU to window", ratios(tavo.cpuMs, reference.cpuMs));
+    line(kind, "tavo CPU wait to window (ms)", tavo.waitMs);
+    line(kind, "reference CPU wait (ms)", reference.waitMs);
     line(kind, "tavo main RSS", tavo.rss);
     line(kind, "tavo main PSS", tavo.pss);
     line(kind, "tavo main anonymous", tavo.anonymous);
@@ -244,16 +315,24 @@ int main(int argc, char **argv)
     const int settleMs = 2000;
     XSetErrorHandler(ignoreXError);
     Series first, warm, firstReference, warmReference;
+    // Runtime folders of the runs, on a tmpfs when there is one.
+    std::unique_ptr<QTemporaryDir> runtimes;
+    struct statfs shm
+    {
+    };
+    if (statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC)
+        runtimes = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/bench_startup-XXXXXX"));
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
         const QByteArray path = home.path().toLocal8Bit();
-        const Run f = timeToWindow(program, path, "Tavo ", true, settleMs);
-        const Run fr
-            = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
-        const Run w = timeToWindow(program, path, "Tavo ", true, settleMs);
-        const Run wr
-            = timeToWindow(REFERENCE_PROGRAM, QByteArray(), "Startup reference", false, settleMs);
+        const QByteArray runtime = runtimeFolder(runtimes);
+        const Run f = timeToWindow(program, path, runtime, "Tavo ", true, settleMs);
+        const Run fr = timeToWindow(REFERENCE_PROGRAM, QByteArray(), QByteArray(),
+                                    "Startup reference", false, settleMs);
+        const Run w = timeToWindow(program, path, runtime, "Tavo ", true, settleMs);
+        const Run wr = timeToWindow(REFERENCE_PROGRAM, QByteArray(), QByteArray(),
+                                    "Startup reference", false, settleMs);
         if (f.ms < 0 || fr.ms < 0 || w.ms < 0 || wr.ms < 0) {
             // Left out of the medians; a loaded machine may miss the 30 s.
             std::fprintf(stderr, "run %d: a window did not show (%s), run left out\n", i,
