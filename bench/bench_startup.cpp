@@ -175,13 +175,10 @@ struct Run
 
 // Milliseconds until the window shows, -1 after 30 s; then the memory
 // after settleMs more.
-Run timeToWindow(const QByteArray &program, const QByteArray &home, const QByteArray &runtime,
-                 const char *title, bool launched, int settleMs)
+Run timeToWindow(Display *display, const QByteArray &program, const QByteArray &home,
+                 const QByteArray &runtime, const char *title, bool launched, int settleMs)
 {
     Run run;
-    Display *display = XOpenDisplay(nullptr);
-    if (!display)
-        return run;
     QElapsedTimer clock;
     clock.start();
     const pid_t pid = fork();
@@ -233,7 +230,6 @@ Run timeToWindow(const QByteArray &program, const QByteArray &home, const QByteA
     waitpid(pid, &status, 0);
     usleep(100000); // let the launcher's child go too
     kill(-pid, SIGKILL);
-    XCloseDisplay(display);
     return run;
 }
 
@@ -314,6 +310,14 @@ int main(int argc, char **argv)
     const QByteArray program = argc > 2 ? QByteArray(argv[2]) : QByteArray(TAVO_PROGRAM);
     const int settleMs = 2000;
     XSetErrorHandler(ignoreXError);
+    // One connection for the whole run: an X server started without
+    // -noreset resets when its last client leaves, and refuses the
+    // connections that come in meanwhile (the next program's, or ours).
+    Display *display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "bench_startup: cannot open the display\n");
+        return 1;
+    }
     Series first, warm, firstReference, warmReference;
     // Runtime folders of the runs, on a tmpfs when there is one.
     std::unique_ptr<QTemporaryDir> runtimes;
@@ -327,11 +331,11 @@ int main(int argc, char **argv)
         QTemporaryDir home;
         const QByteArray path = home.path().toLocal8Bit();
         const QByteArray runtime = runtimeFolder(runtimes);
-        const Run f = timeToWindow(program, path, runtime, "Tavo ", true, settleMs);
-        const Run fr = timeToWindow(REFERENCE_PROGRAM, QByteArray(), QByteArray(),
+        const Run f = timeToWindow(display, program, path, runtime, "Tavo ", true, settleMs);
+        const Run fr = timeToWindow(display, REFERENCE_PROGRAM, QByteArray(), QByteArray(),
                                     "Startup reference", false, settleMs);
-        const Run w = timeToWindow(program, path, runtime, "Tavo ", true, settleMs);
-        const Run wr = timeToWindow(REFERENCE_PROGRAM, QByteArray(), QByteArray(),
+        const Run w = timeToWindow(display, program, path, runtime, "Tavo ", true, settleMs);
+        const Run wr = timeToWindow(display, REFERENCE_PROGRAM, QByteArray(), QByteArray(),
                                     "Startup reference", false, settleMs);
         if (f.ms < 0 || fr.ms < 0 || w.ms < 0 || wr.ms < 0) {
             // Left out of the medians; a loaded machine may miss the 30 s.
@@ -350,6 +354,7 @@ int main(int argc, char **argv)
                     "%7.1f)\n",
                     i, f.ms, fr.ms, w.ms, wr.ms);
     }
+    XCloseDisplay(display);
     if (first.ms.isEmpty())
         return 1;
     report("first start", first, firstReference, settleMs);
