@@ -3,7 +3,7 @@
 // a plain QListView that has the same number of rows at the same heights and
 // a trivial delegate (a white row and one line of text).
 //
-//   bench_commentsscroll [--step PIXELS] [--rounds N]
+//   bench_commentsscroll [--step PIXELS] [--rounds N] [--probe 1]
 //                         (default 120: one wheel notch; 5 paired rounds)
 //
 // Each side runs in a process of its own (the program starts itself with
@@ -20,7 +20,10 @@
 // ratios of the comments side to the plain one. A round runs the two sides
 // back to back; the figures are min, median and max over the rounds, the
 // ratios those of the per-round ratios. Runs on any Qt platform; the
-// figures in the notes come from an X server.
+// figures in the notes come from an X server. With --probe 1 every event of
+// the GUI thread is timed and each frame over 16 ms (or a pass's worst)
+// is printed with what ran in it; the probe costs time itself, so take the
+// figures from runs without it.
 #include "benchspread.h"
 #include "comments/commentdelegate.h"
 #include "comments/commentitem.h"
@@ -31,6 +34,7 @@
 #include "entities/comment.h"
 #include "entities/entitycollection.h"
 #include "entities/user.h"
+#include "eventprobe.h"
 #include "platform/html/safetextdocument.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
@@ -333,9 +337,51 @@ Pass summarise(QVector<double> ms)
     return pass;
 }
 
-// One pass from the top to the bottom; the top frame counts too.
-Passes scrollPass(QAbstractItemView &view, int step)
+EventProbe *probe = nullptr;
+
+struct ProbedFrame
 {
+    qint64 fromNs = 0;
+    qint64 toNs = 0;
+    double wallMs = 0;
+    double cpuMs = 0;
+    double scrollCpuMs = 0; // the scroll bar's move
+    double repaintCpuMs = 0; // the viewport's repaint
+    int value = 0;
+};
+
+// The frames over 16 ms of a pass and the one with the most CPU time, with
+// the events that ran in them and the CPU time of the scroll bar's move and
+// of the viewport's repaint, which are called directly.
+void printFrames(const char *pass, const QVector<ProbedFrame> &frames)
+{
+    if (frames.isEmpty())
+        return;
+    QVector<ProbedFrame> slow;
+    for (const ProbedFrame &frame : frames) {
+        if (frame.wallMs > 16)
+            slow.append(frame);
+    }
+    const ProbedFrame busiest = *std::max_element(
+        frames.cbegin(), frames.cend(),
+        [](const ProbedFrame &a, const ProbedFrame &b) { return a.cpuMs < b.cpuMs; });
+    if (std::none_of(slow.cbegin(), slow.cend(),
+                     [&](const ProbedFrame &f) { return f.value == busiest.value; }))
+        slow.append(busiest);
+    for (const ProbedFrame &frame : qAsConst(slow)) {
+        std::fprintf(
+            stderr, "%s frame at %d px: wall %.2f ms, cpu %.2f ms (scroll %.2f, repaint %.2f)\n",
+            pass, frame.value, frame.wallMs, frame.cpuMs, frame.scrollCpuMs, frame.repaintCpuMs);
+        probe->print(stderr, frame.fromNs, frame.toNs, 300000);
+    }
+}
+
+// One pass from the top to the bottom; the top frame counts too.
+Passes scrollPass(QAbstractItemView &view, int step, const char *name)
+{
+    QVector<ProbedFrame> probed;
+    if (probe)
+        probe->clear();
     QScrollBar *bar = view.verticalScrollBar();
     bar->setValue(0);
     QCoreApplication::processEvents();
@@ -344,15 +390,23 @@ Passes scrollPass(QAbstractItemView &view, int step)
     QElapsedTimer timer;
     for (int value = 0;; value = qMin(value + step, bar->maximum())) {
         const double cpuStart = threadCpuMs();
+        const qint64 probeStart = probe ? probe->nowNs() : 0;
         timer.start();
         bar->setValue(value);
+        const double cpuScrolled = probe ? threadCpuMs() : 0;
         view.viewport()->repaint();
+        const double cpuRepainted = probe ? threadCpuMs() : 0;
         QCoreApplication::processEvents();
         frames.append(double(timer.nsecsElapsed()) / 1e6);
         cpuFrames.append(threadCpuMs() - cpuStart);
+        if (probe)
+            probed.append({probeStart, probe->nowNs(), frames.last(), cpuFrames.last(),
+                           cpuScrolled - cpuStart, cpuRepainted - cpuScrolled, value});
         if (value >= bar->maximum())
             break;
     }
+    if (probe)
+        printFrames(name, probed);
     return {summarise(frames), summarise(cpuFrames)};
 }
 
@@ -422,8 +476,12 @@ int runSide(const QString &side, int step)
     if (delegate)
         delegate->clearCache();
     QPixmapCache::clear();
-    const Passes coldPasses = scrollPass(*view, step);
-    const Passes warmPasses = scrollPass(*view, step);
+    if (probe)
+        probe->arm(true);
+    const Passes coldPasses = scrollPass(*view, step, "cold");
+    const Passes warmPasses = scrollPass(*view, step, "warm");
+    if (probe)
+        probe->arm(false);
     const Pass &cold = coldPasses.wall;
     const Pass &warm = warmPasses.wall;
     const Memory after = memory();
@@ -451,12 +509,15 @@ struct SideFigures
     QStringList figures;
 };
 
-bool runChild(const QString &program, const QString &side, int step, SideFigures &out)
+bool runChild(const QString &program, const QString &side, int step, bool probing, SideFigures &out)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program,
-                {QStringLiteral("--side"), side, QStringLiteral("--step"), QString::number(step)});
+    QStringList arguments {QStringLiteral("--side"), side, QStringLiteral("--step"),
+                           QString::number(step)};
+    if (probing)
+        arguments << QStringLiteral("--probe") << QStringLiteral("1");
+    child.start(program, arguments);
     if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit
         || child.exitCode() != 0)
         return false;
@@ -490,16 +551,16 @@ void printRow(const char *name, const QVector<double> &comments, const QVector<d
                 c.median, c.max, p.min, p.median, p.max, r.min, r.median, r.max);
 }
 
-int runBoth(const QString &program, int step, int rounds)
+int runBoth(const QString &program, int step, int rounds, bool probing)
 {
     QVector<SideFigures> comments;
     QVector<SideFigures> plain;
     for (int round = 0; round < rounds; ++round) {
         SideFigures c;
         SideFigures p;
-        if (!runChild(program, QStringLiteral("comments"), step, c))
+        if (!runChild(program, QStringLiteral("comments"), step, probing, c))
             return fail(QStringLiteral("the comments side failed"));
-        if (!runChild(program, QStringLiteral("plain"), step, p))
+        if (!runChild(program, QStringLiteral("plain"), step, probing, p))
             return fail(QStringLiteral("the plain side failed"));
         if (p.info.at(3) != c.info.at(3) || p.info.at(5) != c.info.at(5))
             return fail(QStringLiteral("the two sides differ in rows or height"));
@@ -554,10 +615,11 @@ int runBoth(const QString &program, int step, int rounds)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    EventProbe app(argc, argv);
     QString side;
     int step = 120;
     int rounds = 5;
+    bool probing = false;
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args.at(i) == QLatin1String("--side"))
@@ -566,11 +628,13 @@ int main(int argc, char **argv)
             step = qMax(1, args.at(i + 1).toInt());
         else if (args.at(i) == QLatin1String("--rounds"))
             rounds = qMax(1, args.at(i + 1).toInt());
+        else if (args.at(i) == QLatin1String("--probe"))
+            probing = args.at(i + 1) == QLatin1String("1");
         else
             return fail(QStringLiteral("unknown argument ") + args.at(i));
     }
     if (side.isEmpty())
-        return runBoth(QCoreApplication::applicationFilePath(), step, rounds);
+        return runBoth(QCoreApplication::applicationFilePath(), step, rounds, probing);
     if (side != QLatin1String("comments") && side != QLatin1String("plain"))
         return fail(QStringLiteral("--side is comments or plain"));
 
@@ -581,5 +645,7 @@ int main(int argc, char **argv)
     QApplication::setFont(font);
     baseFontPixelSize = 15;
     buildUiMetrics(100);
+    if (probing)
+        probe = &app;
     return runSide(side, step);
 }

@@ -21,11 +21,18 @@
 //
 // The service is the fake one of the tests; every file goes to a temporary
 // home. Run under a display (QT_QPA_PLATFORM=xcb) or offscreen.
+//
+//   bench_gallery [--probe]
+//
+// --probe times every event of the GUI thread in the first open and prints,
+// for each gap of the stall timer over 16 ms (or the longest one), what ran
+// in it. The probe costs time itself: take the figures from runs without it.
 
 #include "api/serviceconstants.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "eventprobe.h"
 #include "fakeservice.h"
 #include "gallery/cachethumbnails.h"
 #include "gallery/gallerybuttons.h"
@@ -51,6 +58,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVector>
 
 #include <algorithm>
 #include <cstdio>
@@ -154,12 +162,25 @@ bool screenComplete(ScreenshotsVideoForm &form)
 
 struct Stall
 {
+    // A gap between two ticks, on the probe's clock.
+    struct Gap
+    {
+        qint64 fromNs = 0;
+        qint64 toNs = 0;
+    };
+
     QTimer timer;
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
     qint64 lastCpuNs = 0;
     qint64 busiestNs = 0; // GUI-thread CPU between two ticks
+    EventProbe *probe = nullptr;
+    qint64 startNs = 0;
+    qint64 lastProbeNs = 0;
+    QVector<Gap> gaps; // with the probe: those over 16 ms, the longest and the busiest
+    Gap longestGap;
+    Gap busiestGap;
 
     void start()
     {
@@ -168,19 +189,48 @@ struct Stall
         longest = 0;
         lastCpuNs = threadCpuNs();
         busiestNs = 0;
+        gaps.clear();
+        startNs = probe ? probe->nowNs() : 0;
+        lastProbeNs = startNs;
         timer.setInterval(5);
         timer.setTimerType(Qt::PreciseTimer);
+        QObject::disconnect(&timer, nullptr, nullptr, nullptr);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             const qint64 now = clock.elapsed();
+            const qint64 cpu = threadCpuNs();
+            if (probe) {
+                const Gap gap {lastProbeNs, probe->nowNs()};
+                lastProbeNs = gap.toNs;
+                if (now - last > 16)
+                    gaps.append(gap);
+                if (now - last > longest)
+                    longestGap = gap;
+                if (cpu - lastCpuNs > busiestNs)
+                    busiestGap = gap;
+            }
             longest = qMax(longest, now - last);
             last = now;
-            const qint64 cpu = threadCpuNs();
             busiestNs = qMax(busiestNs, cpu - lastCpuNs);
             lastCpuNs = cpu;
         });
         timer.start();
     }
 };
+
+void printGaps(const Stall &stall)
+{
+    QVector<Stall::Gap> gaps = stall.gaps;
+    if (gaps.isEmpty())
+        gaps.append(stall.longestGap);
+    gaps.append(stall.busiestGap);
+    for (int i = 0; i < gaps.size(); ++i) {
+        const Stall::Gap &gap = gaps.at(i);
+        std::fprintf(stderr, "%s of %.1f ms at %.1f ms:\n",
+                     i + 1 < gaps.size() ? "gap" : "busiest gap",
+                     double(gap.toNs - gap.fromNs) / 1e6, double(gap.fromNs - stall.startNs) / 1e6);
+        stall.probe->print(stderr, gap.fromNs, gap.toNs, 300000);
+    }
+}
 
 } // namespace
 
@@ -191,7 +241,8 @@ int main(int argc, char **argv)
         qputenv(name, QDir(home.path()).filePath(QString::fromLatin1(name)).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("DISPLAY") ? "offscreen" : "xcb");
-    QApplication app(argc, argv);
+    EventProbe app(argc, argv);
+    const bool probing = QCoreApplication::arguments().contains(QStringLiteral("--probe"));
     QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -272,6 +323,10 @@ int main(int argc, char **argv)
     QTest::qWait(1000);
 
     Stall stall;
+    if (probing) {
+        stall.probe = &app;
+        app.arm(true);
+    }
     stall.start();
     QElapsedTimer clock;
     clock.start();
@@ -333,6 +388,11 @@ int main(int argc, char **argv)
     });
     const qint64 firstStall = stall.longest;
     const double firstBusiestMs = stall.busiestNs / 1e6;
+    if (probing) {
+        app.arm(false);
+        printGaps(stall);
+        stall.probe = nullptr;
+    }
 
     bar->setValue(0);
     form.hide();
