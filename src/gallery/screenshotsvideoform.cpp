@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "entities/company.h"
 #include "gallerybuttons.h"
+#include "galleryrowdelegate.h"
 #include "gallerytilegrid.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/categorydialogconfirm.h"
@@ -157,6 +158,7 @@ void ScreenshotsVideoForm::buildLayout()
     m_list->setUniformItemSizes(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setItemDelegate(new GalleryRowDelegate(m_list));
     m_list->setStyleSheet(QStringLiteral(
         "background: transparent;  color: transparent;  selection-color: transparent;  "
         "selection-background-color: transparent;  background-color: transparent;  border: 0px "

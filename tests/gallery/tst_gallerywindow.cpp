@@ -1,6 +1,7 @@
 // The gallery window as a person closes it and reads it: Escape and its own
-// Close button through the shown window, and a screenshot whose picture
-// could not be fetched marked as such, not left as a tile still loading.
+// Close button through the shown window, a screenshot whose picture could
+// not be fetched marked as such, not left as a tile still loading, and the
+// grid's repaint drawing the tiles, not the empty rows under them.
 #include "gallery/cachethumbnails.h"
 #include "gallery/gallerybuttons.h"
 #include "gallery/screenshotsvideoform.h"
@@ -22,8 +23,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -59,6 +62,22 @@ int markPixels(const QImage &picture)
     return count;
 }
 
+// Forwards everything to the application's style; counts the item view rows
+// painted.
+class RowPaintCounter : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_ItemViewItem)
+            ++rowPaints;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    mutable int rowPaints = 0;
+};
+
 } // namespace
 
 class TestGalleryWindow : public QObject
@@ -73,12 +92,16 @@ private slots:
     void closesThroughTheWindow();
     void opensTheCompanyPageInTheBrowser();
     void failedThumbnailIsMarked();
+    void rowsUnderTilesPaintNothing();
 
 private:
     bool showForm(ScreenshotsVideoForm &form);
+    // Shows the gallery's screenshots view on the fake service's list.
+    bool showScreenshots(ScreenshotsVideoForm &form, const QString &email);
 
     FakeService m_service;
     QTemporaryDir m_dir;
+    RowPaintCounter *m_style = nullptr; // the application's
 };
 
 void TestGalleryWindow::initTestCase()
@@ -86,6 +109,8 @@ void TestGalleryWindow::initTestCase()
     QVERIFY(QFontDatabase::addApplicationFont(":/assets/fonts/tavo-font.ttf") >= 0);
     QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
     QVERIFY(m_dir.isValid());
+    m_style = new RowPaintCounter;
+    QApplication::setStyle(m_style);
 }
 
 void TestGalleryWindow::init()
@@ -110,6 +135,21 @@ bool TestGalleryWindow::showForm(ScreenshotsVideoForm &form)
     form.show();
     form.activateWindow();
     return QTest::qWaitForWindowExposed(&form);
+}
+
+bool TestGalleryWindow::showScreenshots(ScreenshotsVideoForm &form, const QString &email)
+{
+    CacheThumbnails::Session session = CacheThumbnails::currentSession();
+    session.email = email;
+    session.token = servicecall::kSeedToken;
+    form.thumbnails()->setSession(session);
+    QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
+    if (!showForm(form))
+        return false;
+    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
+    QTest::qWait(600);
+    form.filterBox()->setCurrentIndex(2);
+    return loaded.count() > 0 || loaded.wait(Wait);
 }
 
 void TestGalleryWindow::closesThroughTheWindow_data()
@@ -187,16 +227,7 @@ void TestGalleryWindow::failedThumbnailIsMarked()
          QJsonArray {screen(2201, base, good), screen(2202, base.addSecs(-60), missing)}}}));
 
     ScreenshotsVideoForm form;
-    CacheThumbnails::Session session = CacheThumbnails::currentSession();
-    session.email = QStringLiteral("gallerywindow@tavo.test");
-    session.token = servicecall::kSeedToken;
-    form.thumbnails()->setSession(session);
-    QMetaObject::invokeMethod(form.thumbnails(), "updateThumbsCache", Qt::BlockingQueuedConnection);
-    QVERIFY(showForm(form));
-    QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
-    QTest::qWait(600);
-    form.filterBox()->setCurrentIndex(2);
-    QVERIFY(loaded.count() > 0 || loaded.wait(Wait));
+    QVERIFY(showScreenshots(form, QStringLiteral("gallerywindow@tavo.test")));
 
     const auto tileOf = [&](const QString &id) -> ImageButtonBig * {
         for (ImageButtonBig *tile : form.findChildren<ImageButtonBig *>())
@@ -213,6 +244,71 @@ void TestGalleryWindow::failedThumbnailIsMarked()
     form.grab().save(artefactPath(kTest, QStringLiteral("item9-failed-thumbnail.png")));
     // The shown picture carries no mark.
     QCOMPARE(markPixels(tileOf("2201")->grab().toImage()), 0);
+}
+
+// Each row of the grid is covered by its tile: a repaint of the shown grid
+// paints the tiles and leaves the empty rows under them alone, and looks
+// as it does with every row painted the stock way, with the list focused
+// (its current row keeps its stock look) and after Tab took the focus on.
+void TestGalleryWindow::rowsUnderTilesPaintNothing()
+{
+    const QDateTime base(QDate::currentDate().addDays(-1), QTime(13, 0));
+    QJsonArray screens;
+    for (int i = 0; i < 6; ++i) {
+        const QString id = QString::number(2301 + i);
+        const QString url = picturefixture::serve(
+            m_service, QStringLiteral("/files/%1.jpg").arg(id),
+            picturefixture::imageBytes(QColor::fromHsv(i * 60, 200, 200), "JPG", QSize(96, 64)));
+        QVERIFY(!url.isEmpty());
+        screens.append(screen(id.toInt(), base.addSecs(-60 * i), url));
+    }
+    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
+
+    ScreenshotsVideoForm form;
+    QVERIFY(showScreenshots(form, QStringLiteral("gallerywindow-rows@tavo.test")));
+    const auto pictured = [&] {
+        int count = 0;
+        for (ImageButtonBig *tile : form.findChildren<ImageButtonBig *>())
+            count += tile->isVisible() && tile->hasPicture() ? 1 : 0;
+        return count;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pictured(), 6, Wait);
+
+    QListWidget *list = form.listWidget();
+    QAbstractItemDelegate *own = list->itemDelegate();
+    QStyledItemDelegate stock;
+    const auto paintBoth = [&](QImage *ownLook, int *ownRows, QImage *stockLook, int *stockRows) {
+        m_style->rowPaints = 0;
+        *ownLook = form.grab().toImage();
+        *ownRows = m_style->rowPaints;
+        list->setItemDelegate(&stock);
+        m_style->rowPaints = 0;
+        *stockLook = form.grab().toImage();
+        *stockRows = m_style->rowPaints;
+        list->setItemDelegate(own);
+    };
+    // The window opens with the list focused on its first row: that row is
+    // painted the stock way, under its tile.
+    QImage ownLook;
+    QImage stockLook;
+    int ownRows = -1;
+    int stockRows = -1;
+    QVERIFY(list->hasFocus());
+    QCOMPARE(list->currentIndex().row(), 0);
+    paintBoth(&ownLook, &ownRows, &stockLook, &stockRows);
+    ownLook.save(artefactPath(kTest, QStringLiteral("rows-under-tiles-focused.png")));
+    QCOMPARE(ownRows, 1);
+    QVERIFY2(stockRows >= 6, qPrintable(QString::number(stockRows)));
+    QCOMPARE(ownLook, stockLook);
+
+    // Tab moves the focus on to the window's controls: no row is painted.
+    QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+    QVERIFY(!list->hasFocus());
+    paintBoth(&ownLook, &ownRows, &stockLook, &stockRows);
+    ownLook.save(artefactPath(kTest, QStringLiteral("rows-under-tiles.png")));
+    QCOMPARE(ownRows, 0);
+    QVERIFY2(stockRows >= 6, qPrintable(QString::number(stockRows)));
+    QCOMPARE(ownLook, stockLook);
 }
 
 QTEST_MAIN(TestGalleryWindow)
