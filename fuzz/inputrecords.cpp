@@ -26,8 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzInput input(data, size);
     const std::size_t piece = std::size_t(input.byte()) + 1;
-    InputHelperBinding::resetGates();
-    InputHelperBinding binding;
+    InputHelperBinding binding; // with fresh gates of its own
     emit Globals::instance().inputHelperCreated(&binding);
     while (!input.atEnd())
         binding.takeOutput(input.take(piece));

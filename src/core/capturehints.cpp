@@ -8,18 +8,6 @@ namespace {
 
 constexpr int kShowsPerHint = 3;
 
-struct HintFlag
-{
-    bool loaded = false;
-    bool enabled = true;
-};
-
-HintFlag &hintFlag()
-{
-    static HintFlag flag;
-    return flag;
-}
-
 QVariantList fullCounters()
 {
     QVariantList list;
@@ -87,22 +75,16 @@ bool CaptureHints::loadHintSettings()
 
 bool CaptureHints::hintsEnabled(int mode)
 {
-    HintFlag &flag = hintFlag();
     if (mode == -1) {
-        if (!flag.loaded) {
-            flag.enabled = loadHintSettings();
-            flag.loaded = true;
+        if (!m_loaded) {
+            m_enabled = loadHintSettings();
+            m_loaded = true;
         }
-        return flag.enabled;
+        return m_enabled;
     }
-    flag.enabled = mode != 0;
-    flag.loaded = true;
-    return flag.enabled;
-}
-
-void CaptureHints::resetCache()
-{
-    hintFlag() = HintFlag();
+    m_enabled = mode != 0;
+    m_loaded = true;
+    return m_enabled;
 }
 
 QList<int> CaptureHints::hintsForTool(int toolCode)

@@ -6,7 +6,9 @@
 
 // The hints the capture window shows while the user annotates, with their
 // show counters in the settings group "HintSettings": each hint is shown at
-// most three times over the life of the settings file.
+// most three times over the life of the settings file. An object holds the
+// "showHint" flag as read from the settings (the hub holds the process's
+// one); the hint lists are fixed.
 class CaptureHints
 {
 public:
@@ -19,17 +21,20 @@ public:
     static QString randomCaptureHint();
     // With -1: the cached "showHint" flag (loaded once). Otherwise sets the
     // cached flag to mode != 0, without writing the settings.
-    static bool hintsEnabled(int mode = -1);
+    bool hintsEnabled(int mode = -1);
     // The hint for an annotation tool code, or an empty text.
-    static QString nextHintForTool(int toolCode);
+    QString nextHintForTool(int toolCode);
     // Picks one of the allowed hints that still may be shown and counts it.
-    static QString pickHint(QList<int> allowed);
+    QString pickHint(QList<int> allowed);
 
     // Hint indexes allowed for a tool code.
     static QList<int> hintsForTool(int toolCode);
     // Forgets the cached flag (for a fresh settings file).
-    static void resetCache();
+    void resetCache() { *this = CaptureHints(); }
 
 private:
     static bool loadHintSettings();
+
+    bool m_loaded = false;
+    bool m_enabled = true;
 };

@@ -5,6 +5,7 @@
 #include "api/socketio.h"
 #include "comments/baseeditor.h"
 #include "core/globalactions.h"
+#include "core/helperinputgates.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "entities/company.h"
@@ -46,6 +47,7 @@ Globals &Globals::instance()
 
 Globals::Globals()
     : m_updateController(std::make_unique<UpdateController>())
+    , m_helperGates(std::make_shared<HelperInputGates>())
 { }
 
 Globals::~Globals()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/appeventfilter.h"
+#include "core/capturehints.h"
 #include "core/formmemory.h"
 #include "core/htmllinks.h"
 #include "core/lastfolder.h"
@@ -8,6 +9,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -17,7 +19,9 @@
 #include <QVersionNumber>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class BaseEditor;
 class CacheManager;
@@ -27,6 +31,7 @@ class ContinuosRecorder;
 class Company;
 class EntityCollection;
 class GlobalActions;
+class HelperInputGates;
 class HintWidget;
 class IconFontKit;
 class ImageDownloader;
@@ -231,6 +236,14 @@ public:
     static void ignoreHelperInput();
     static bool isHelperInputIgnored();
     static bool helperMouseGate(quint64 time, int mode);
+    // The gates behind the three above, shared with the helper binding.
+    HelperInputGates &helperGates() const { return *m_helperGates; }
+    // Where cursorPosition() finds the pointer while the input helper is its
+    // live source (set when the helper binding is made); no position: the
+    // system cursor's.
+    using HelperCursorSource = std::function<std::optional<QPoint>()>;
+    void setHelperCursorSource(HelperCursorSource source);
+    std::optional<QPoint> helperCursorPosition() const;
 
     // Capture hints, comment links and the last folder (globals_helpers.cpp).
     static const QStringList &captureHints();
@@ -238,6 +251,8 @@ public:
     static bool hintsEnabled(int mode);
     static QString nextHintForTool(int toolCode);
     static QString pickHint(const QList<int> &allowed);
+    // The "showHint" flag behind the three above, as read from the settings.
+    CaptureHints &captureHintState() { return m_captureHints; }
     void parseHtmlLinks(const QString &itemId, const QString &html);
     HtmlLinkCache &htmlLinkCache() { return m_htmlLinkCache; }
     QUrl lastFolder();
@@ -314,6 +329,8 @@ private:
     bool m_frameSizeLocked = false;
     QSize m_lockedFrameSize {0, 0};
     InputHelperBinding *m_inputHelper = nullptr;
+    std::shared_ptr<HelperInputGates> m_helperGates;
+    HelperCursorSource m_helperCursorSource;
     QPointer<WaylandCapture> m_waylandCapture;
     QPointer<ContinuosRecorder> m_continuousRecorder;
     std::atomic<quintptr> m_desktopWinId {0};
@@ -326,4 +343,5 @@ private:
     QPointer<IconFontKit> m_awesome;
     LastFolder m_lastFolder;
     FormMemory m_formMemory;
+    CaptureHints m_captureHints;
 };

@@ -3,8 +3,8 @@
 #include "globals.h"
 
 #include "core/capturehints.h"
+#include "core/helperinputgates.h"
 #include "core/inputhelperbinding.h"
-#include "core/screenhelpers.h"
 #include "platform/pipewire/waylandcapture.h"
 #include "recording/continuosrecorder.h"
 #include "tracking/uiohookworker.h"
@@ -71,7 +71,7 @@ void Globals::startInputHelper()
     if (!isWayland())
         return;
     if (!m_inputHelper) {
-        m_inputHelper = new InputHelperBinding(this);
+        m_inputHelper = new InputHelperBinding(this, m_helperGates);
         // While the helper is the live source of pointer events, the cursor
         // position is the last one it reported.
         setHelperCursorSource([]() -> std::optional<QPoint> {
@@ -96,17 +96,27 @@ void Globals::stopInputHelper()
 
 void Globals::ignoreHelperInput()
 {
-    InputHelperBinding::ignoreHelperInput();
+    instance().m_helperGates->ignoreHelperInput();
 }
 
 bool Globals::isHelperInputIgnored()
 {
-    return InputHelperBinding::isHelperInputIgnored();
+    return instance().m_helperGates->isHelperInputIgnored();
 }
 
 bool Globals::helperMouseGate(quint64 time, int mode)
 {
-    return InputHelperBinding::helperMouseGate(time, mode);
+    return instance().m_helperGates->helperMouseGate(time, mode);
+}
+
+void Globals::setHelperCursorSource(HelperCursorSource source)
+{
+    m_helperCursorSource = std::move(source);
+}
+
+std::optional<QPoint> Globals::helperCursorPosition() const
+{
+    return m_helperCursorSource ? m_helperCursorSource() : std::nullopt;
 }
 
 const QStringList &Globals::captureHints()
@@ -121,17 +131,17 @@ QString Globals::randomCaptureHint()
 
 bool Globals::hintsEnabled(int mode)
 {
-    return CaptureHints::hintsEnabled(mode);
+    return instance().m_captureHints.hintsEnabled(mode);
 }
 
 QString Globals::nextHintForTool(int toolCode)
 {
-    return CaptureHints::nextHintForTool(toolCode);
+    return instance().m_captureHints.nextHintForTool(toolCode);
 }
 
 QString Globals::pickHint(const QList<int> &allowed)
 {
-    return CaptureHints::pickHint(allowed);
+    return instance().m_captureHints.pickHint(allowed);
 }
 
 void Globals::parseHtmlLinks(const QString &itemId, const QString &html)

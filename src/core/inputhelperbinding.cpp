@@ -3,7 +3,6 @@
 #include "core/screenhelpers.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -17,21 +16,9 @@
 
 namespace {
 
-constexpr qint64 kIgnoreWindowMs = 2000;
-constexpr quint64 kMouseBlockMs = 1000;
 // Far more than the helper writes between two reads; past it the stream is
 // not records.
 constexpr int kMaxPending = 64 * int(InputEventRecord::RecordSize);
-
-std::atomic<qint64> g_ignoreUntil {0}; // monotonic ms; 0: nothing dropped
-std::atomic<quint64> g_blockEnd {1}; // epoch ms
-std::atomic<quint64> g_lastHelperMouse {0};
-
-qint64 monotonicNow()
-{
-    // Never 0, so that 0 can mean "no window".
-    return QDeadlineTimer::current(Qt::PreciseTimer).deadline() + 1;
-}
 
 // A folder of root's that others may write, with the sticky bit (as /tmp):
 // in it an entry can be removed or renamed only by its owner, the folder's
@@ -45,8 +32,9 @@ bool stickyFolder(const struct stat &st, bool last)
 
 } // namespace
 
-InputHelperBinding::InputHelperBinding(QObject *parent)
+InputHelperBinding::InputHelperBinding(QObject *parent, std::shared_ptr<HelperInputGates> gates)
     : QObject(parent)
+    , m_gates(gates ? std::move(gates) : std::make_shared<HelperInputGates>())
     , m_rectPath(QString::fromStdString(InputEventRecord::virtualDisplayKey(getuid())))
 {
     m_restartTimer = new QTimer(this);
@@ -213,7 +201,7 @@ void InputHelperBinding::readRecords()
 
 void InputHelperBinding::takeOutput(const QByteArray &data)
 {
-    if (isHelperInputIgnored()) {
+    if (m_gates->isHelperInputIgnored()) {
         // Dropped whole; a partial record kept from before stays aligned.
         const int keep = (m_pending.size() + data.size()) % int(InputEventRecord::RecordSize);
         m_pending = (m_pending + data).right(keep);
@@ -248,10 +236,10 @@ void InputHelperBinding::dispatch(std::int32_t tag, const InputEventRecord::Body
         return;
     }
     const quint64 time = InputEventRecord::readHeader(body).time;
-    if (helperMouseGate(time, 1))
+    if (m_gates->helperMouseGate(time, 1))
         emit mouseRecord(body);
     else
-        ignoreHelperInput();
+        m_gates->ignoreHelperInput();
 }
 
 void InputHelperBinding::onFinished(int exitCode, QProcess::ExitStatus status)
@@ -267,37 +255,4 @@ void InputHelperBinding::onFinished(int exitCode, QProcess::ExitStatus status)
     emit helperFinished(exitCode);
     if (!m_stopped)
         m_restartTimer->start(m_restartDelayMs);
-}
-
-void InputHelperBinding::ignoreHelperInput()
-{
-    g_ignoreUntil.store(monotonicNow() + kIgnoreWindowMs, std::memory_order_relaxed);
-}
-
-bool InputHelperBinding::isHelperInputIgnored()
-{
-    const qint64 until = g_ignoreUntil.load(std::memory_order_relaxed);
-    return until != 0 && monotonicNow() < until;
-}
-
-bool InputHelperBinding::helperMouseGate(quint64 time, int mode)
-{
-    switch (mode) {
-    case 0:
-        g_blockEnd.store(time + kMouseBlockMs, std::memory_order_relaxed);
-        return false;
-    case 1:
-        g_lastHelperMouse.store(time, std::memory_order_relaxed);
-        return g_blockEnd.load(std::memory_order_relaxed) < time;
-    default:
-        return g_blockEnd.load(std::memory_order_relaxed)
-            < g_lastHelperMouse.load(std::memory_order_relaxed);
-    }
-}
-
-void InputHelperBinding::resetGates()
-{
-    g_ignoreUntil.store(0);
-    g_blockEnd.store(1);
-    g_lastHelperMouse.store(0);
 }

@@ -1,20 +1,12 @@
 #include "screenhelpers.h"
 
+#include "core/globals.h"
+
 #include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QX11Info>
-
-namespace {
-
-CursorSource &helperCursorSource()
-{
-    static CursorSource source;
-    return source;
-}
-
-} // namespace
 
 QScreen *screenAt(const QPoint &globalPos)
 {
@@ -62,17 +54,10 @@ std::pair<QScreen *, double> screenWithScaleAt(const QPoint &globalPos)
     return {screen, screenScaleFactor(screen)};
 }
 
-void setHelperCursorSource(CursorSource source)
-{
-    helperCursorSource() = std::move(source);
-}
-
 QPoint cursorPosition()
 {
-    if (const CursorSource &source = helperCursorSource()) {
-        if (const std::optional<QPoint> pos = source())
-            return *pos;
-    }
+    if (const std::optional<QPoint> pos = Globals::instance().helperCursorPosition())
+        return *pos;
     return QCursor::pos();
 }
 

@@ -4,8 +4,6 @@
 #include <QRect>
 #include <QSizeF>
 
-#include <functional>
-#include <optional>
 #include <utility>
 
 class QScreen;
@@ -27,12 +25,9 @@ double screenScaleFactor(QScreen *screen);
 std::pair<QScreen *, double> screenWithScaleAt(const QPoint &globalPos);
 
 // The global mouse position. On Wayland sessions the input helper is the
-// live source of pointer positions once it reports them: a source installed
-// with setHelperCursorSource() answers first, and QCursor::pos() is the
-// fallback.
+// live source of pointer positions once it reports them: the hub's helper
+// cursor source answers first, and QCursor::pos() is the fallback.
 QPoint cursorPosition();
-using CursorSource = std::function<std::optional<QPoint>()>;
-void setHelperCursorSource(CursorSource source);
 
 // The union of all screens' geometries (null without screens). With log,
 // each screen's geometry is written to the debug log.

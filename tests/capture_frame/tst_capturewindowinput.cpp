@@ -105,7 +105,7 @@ private slots:
     void init()
     {
         QSettings().remove(QStringLiteral("HintSettings"));
-        CaptureHints::resetCache();
+        Globals::instance().captureHintState().resetCache();
     }
 
     void microphoneListOverTheBar();

@@ -1,4 +1,5 @@
 #include "core/capturehints.h"
+#include "core/globals.h"
 
 #include <QSettings>
 #include <QTest>
@@ -16,9 +17,11 @@ private slots:
     void lastCounterTurnsHintsOff();
     void shortCounterListIsExtended();
     void modeSetsFlagOnly();
+    void theHubHoldsTheProcessFlag();
     void randomHintIsFormatted();
 
 private:
+    CaptureHints m_hints;
     static QVariantList counters()
     {
         QSettings s;
@@ -29,12 +32,12 @@ private:
 void TestCaptureHints::init()
 {
     QSettings().clear();
-    CaptureHints::resetCache();
+    m_hints = CaptureHints();
 }
 
 void TestCaptureHints::freshSettingsAreWritten()
 {
-    QVERIFY(CaptureHints::hintsEnabled(-1));
+    QVERIFY(m_hints.hintsEnabled(-1));
     QSettings s;
     QCOMPARE(s.value("HintSettings/showHint").toBool(), true);
     QCOMPARE(counters(), QVariantList({3, 3, 3, 3, 3}));
@@ -60,7 +63,7 @@ void TestCaptureHints::toolHints()
     QFETCH(int, tool);
     QFETCH(QList<int>, indexes);
     QCOMPARE(CaptureHints::hintsForTool(tool), indexes);
-    const QString hint = CaptureHints::nextHintForTool(tool);
+    const QString hint = m_hints.nextHintForTool(tool);
     if (indexes.isEmpty()) {
         QVERIFY(hint.isEmpty());
     } else {
@@ -74,39 +77,57 @@ void TestCaptureHints::hintsRunOutAfterThreeShows()
 {
     QMap<QString, int> shown;
     for (int i = 0; i < 6; ++i)
-        ++shown[CaptureHints::nextHintForTool(1)];
+        ++shown[m_hints.nextHintForTool(1)];
     QCOMPARE(shown.value(CaptureHints::captureHints().at(0)), 3);
     QCOMPARE(shown.value(CaptureHints::captureHints().at(2)), 3);
-    QVERIFY(CaptureHints::nextHintForTool(1).isEmpty());
+    QVERIFY(m_hints.nextHintForTool(1).isEmpty());
     QCOMPARE(counters(), QVariantList({0, 3, 0, 3, 3}));
-    QVERIFY(CaptureHints::hintsEnabled(-1));
+    QVERIFY(m_hints.hintsEnabled(-1));
 }
 
 void TestCaptureHints::lastCounterTurnsHintsOff()
 {
     QSettings().setValue("HintSettings/showHint", true);
     QSettings().setValue("HintSettings/hintCounter", QVariantList({0, 0, 0, 0, 1}));
-    QCOMPARE(CaptureHints::nextHintForTool(7), CaptureHints::captureHints().at(4));
+    QCOMPARE(m_hints.nextHintForTool(7), CaptureHints::captureHints().at(4));
     QCOMPARE(QSettings().value("HintSettings/showHint").toBool(), false);
-    QVERIFY(!CaptureHints::hintsEnabled(-1));
-    QVERIFY(CaptureHints::nextHintForTool(7).isEmpty());
+    QVERIFY(!m_hints.hintsEnabled(-1));
+    QVERIFY(m_hints.nextHintForTool(7).isEmpty());
 }
 
 void TestCaptureHints::shortCounterListIsExtended()
 {
     QSettings().setValue("HintSettings/showHint", false);
     QSettings().setValue("HintSettings/hintCounter", QVariantList({0, 1, 2}));
-    QVERIFY(CaptureHints::hintsEnabled(-1));
+    QVERIFY(m_hints.hintsEnabled(-1));
     QCOMPARE(counters(), QVariantList({0, 1, 2, 3, 3}));
 }
 
 void TestCaptureHints::modeSetsFlagOnly()
 {
-    QVERIFY(CaptureHints::hintsEnabled(-1));
-    QVERIFY(!CaptureHints::hintsEnabled(0));
-    QVERIFY(!CaptureHints::hintsEnabled(-1));
+    QVERIFY(m_hints.hintsEnabled(-1));
+    QVERIFY(!m_hints.hintsEnabled(0));
+    QVERIFY(!m_hints.hintsEnabled(-1));
     QCOMPARE(QSettings().value("HintSettings/showHint").toBool(), true);
-    QVERIFY(CaptureHints::hintsEnabled(5));
+    QVERIFY(m_hints.hintsEnabled(5));
+}
+
+// The hub's flag serves every ask of the process: turned off once, it stays
+// off; a flag of its own reads the settings again.
+void TestCaptureHints::theHubHoldsTheProcessFlag()
+{
+    Globals::instance().captureHintState().resetCache();
+    QVERIFY(Globals::hintsEnabled(-1));
+    QVERIFY(!Globals::hintsEnabled(0));
+    QVERIFY(!Globals::hintsEnabled(-1));
+    QVERIFY(!Globals::instance().captureHintState().hintsEnabled(-1));
+    QVERIFY(CaptureHints().hintsEnabled(-1));
+    // Picking through the hub counts the hint in the settings.
+    QVERIFY(!Globals::nextHintForTool(1).isEmpty());
+    int left = 0;
+    for (const QVariant &counter : counters())
+        left += counter.toInt();
+    QCOMPARE(left, 14);
 }
 
 void TestCaptureHints::randomHintIsFormatted()

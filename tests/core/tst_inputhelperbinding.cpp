@@ -26,13 +26,14 @@ class TestInputHelperBinding : public QObject
 
 private slots:
     void initTestCase();
-    void init() { InputHelperBinding::resetGates(); }
+    void init() { m_gates.reset(); }
     void mouseGate_data();
     void mouseGate();
     void ignoreWindow();
     void splitRecord();
     void batchedRecords();
     void unknownTagDropsBuffer();
+    void recordsPassTheGatesGiven();
     void restartsAfterExit();
     void stopEndsHelperForGood();
     void refusesUnsafeHelper();
@@ -44,6 +45,7 @@ private slots:
 private:
     void bind(InputHelperBinding &binding, const QString &mode);
     QTemporaryDir m_dir;
+    HelperInputGates m_gates;
 };
 
 void TestInputHelperBinding::initTestCase()
@@ -75,17 +77,17 @@ void TestInputHelperBinding::mouseGate()
     QFETCH(quint64, helperTime);
     QFETCH(bool, passes);
     if (hookTime)
-        QVERIFY(!InputHelperBinding::helperMouseGate(hookTime, 0));
-    QCOMPARE(InputHelperBinding::helperMouseGate(helperTime, 1), passes);
-    QCOMPARE(InputHelperBinding::helperMouseGate(0, 2), passes);
+        QVERIFY(!m_gates.helperMouseGate(hookTime, 0));
+    QCOMPARE(m_gates.helperMouseGate(helperTime, 1), passes);
+    QCOMPARE(m_gates.helperMouseGate(0, 2), passes);
 }
 
 void TestInputHelperBinding::ignoreWindow()
 {
-    QVERIFY(!InputHelperBinding::isHelperInputIgnored());
-    InputHelperBinding::ignoreHelperInput();
-    QVERIFY(InputHelperBinding::isHelperInputIgnored());
-    QTRY_VERIFY_WITH_TIMEOUT(!InputHelperBinding::isHelperInputIgnored(), 3000);
+    QVERIFY(!m_gates.isHelperInputIgnored());
+    m_gates.ignoreHelperInput();
+    QVERIFY(m_gates.isHelperInputIgnored());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_gates.isHelperInputIgnored(), 3000);
 }
 
 void TestInputHelperBinding::splitRecord()
@@ -139,6 +141,44 @@ void TestInputHelperBinding::unknownTagDropsBuffer()
     QCOMPARE(keys.count(), 1);
     QCOMPARE(decodeKey(keys.first().first().value<Body>()).keycode, std::uint16_t(32));
     binding.stop();
+}
+
+// A binding reads and sets the gates it was given, and only those: while
+// they drop helper input its records are lost, a binding with gates of its
+// own still hands them on; a helper mouse record blocked by a hook event
+// opens the ignore window of the same gates.
+void TestInputHelperBinding::recordsPassTheGatesGiven()
+{
+    auto gates = std::make_shared<HelperInputGates>();
+    InputHelperBinding given(nullptr, gates);
+    InputHelperBinding own;
+    QSignalSpy givenKeys(&given, &InputHelperBinding::keyRecord);
+    QSignalSpy ownKeys(&own, &InputHelperBinding::keyRecord);
+    KeyEvent key {};
+    key.type = KeyPressed;
+    key.keycode = 30;
+    const Record keyRecord = frame(KeyboardTag, encode(key));
+    const QByteArray keyBytes(reinterpret_cast<const char *>(keyRecord.data()),
+                              int(keyRecord.size()));
+    gates->ignoreHelperInput();
+    given.takeOutput(keyBytes);
+    own.takeOutput(keyBytes);
+    QCOMPARE(givenKeys.count(), 0);
+    QCOMPARE(ownKeys.count(), 1);
+    QVERIFY(!own.gates().isHelperInputIgnored());
+
+    gates->reset();
+    QSignalSpy givenMice(&given, &InputHelperBinding::mouseRecord);
+    MouseEvent move {};
+    move.type = MouseMoved;
+    move.time = 5000;
+    const Record mouseRecord = frame(MouseTag, encode(move));
+    gates->helperMouseGate(4500, 0); // the hook saw the mouse just before
+    given.takeOutput(
+        QByteArray(reinterpret_cast<const char *>(mouseRecord.data()), int(mouseRecord.size())));
+    QCOMPARE(givenMice.count(), 0);
+    QVERIFY(gates->isHelperInputIgnored());
+    QVERIFY(!own.gates().isHelperInputIgnored());
 }
 
 void TestInputHelperBinding::restartsAfterExit()
@@ -281,10 +321,11 @@ void TestInputHelperBinding::hubStopsHelperAtSignOut()
     e.x = 321;
     e.y = 123;
     Body body = encode(e);
-    QVERIFY(InputHelperBinding::helperMouseGate(9000, 1));
+    QCOMPARE(&binding->gates(), &hub.helperGates());
+    QVERIFY(Globals::helperMouseGate(9000, 1));
     UiohookWorker::instance()->dispatchMouseEvent(&body);
     QCOMPARE(cursorPosition(), QPoint(321, 123));
-    InputHelperBinding::helperMouseGate(9500, 0); // the hook saw the mouse later
+    Globals::helperMouseGate(9500, 0); // the hook saw the mouse later
     QCOMPARE(cursorPosition(), QCursor::pos());
 
     emit hub.ipcSendQuitChat();

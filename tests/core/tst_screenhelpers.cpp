@@ -1,3 +1,4 @@
+#include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "testneeds.h"
 
@@ -49,12 +50,13 @@ void TestScreenHelpers::twoScreens()
 
 void TestScreenHelpers::cursorSource()
 {
+    Globals &hub = Globals::instance();
     QCOMPARE(cursorPosition(), QCursor::pos());
-    setHelperCursorSource([] { return std::optional<QPoint>(QPoint(2100, 300)); });
+    hub.setHelperCursorSource([] { return std::optional<QPoint>(QPoint(2100, 300)); });
     QCOMPARE(cursorPosition(), QPoint(2100, 300));
-    setHelperCursorSource([] { return std::optional<QPoint>(); });
+    hub.setHelperCursorSource([] { return std::optional<QPoint>(); });
     QCOMPARE(cursorPosition(), QCursor::pos());
-    setHelperCursorSource({});
+    hub.setHelperCursorSource({});
 }
 
 int main(int argc, char **argv)

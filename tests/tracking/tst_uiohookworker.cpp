@@ -426,7 +426,7 @@ void TestUiohookWorker::wheelEvent()
 void TestUiohookWorker::hookEventsFeedHelperGates()
 {
     UiohookWorker *worker = UiohookWorker::instance();
-    InputHelperBinding::resetGates();
+    Globals::instance().helperGates().reset();
     QVERIFY(!Globals::isHelperInputIgnored());
     Body press = keyRecord({KeyPressed, kF5, kRawF5, 0, 0});
     worker->dispatchHookRecord(&press);
@@ -448,7 +448,7 @@ void TestUiohookWorker::hookEventsFeedHelperGates()
     QTest::ignoreMessage(QtInfoMsg, "UiohookWorker started");
     worker->dispatchHookRecord(&hookEnabled);
     QCOMPARE(started.size(), 1);
-    InputHelperBinding::resetGates();
+    Globals::instance().helperGates().reset();
 }
 
 // On Wayland sessions the helper's records take the same road, on the GUI
