@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <atomic>
+
 extern "C" {
 #include <libavutil/error.h>
 }
@@ -229,6 +231,30 @@ private slots:
         QCOMPARE(encodes.count(), encoded);
         recorder->deleteLater();
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
+    }
+
+    // The recorder deletes itself on its own thread once its encoder has
+    // finished; a stop asked from the GUI thread runs there too, so the
+    // deletion cannot overlap the rest of the stop.
+    void stopFromTheGuiThreadRunsOnTheRecordersThread()
+    {
+        Globals::instance().settings()->setScreenCaptureMethod(1);
+        QPointer<ContinuosRecorder> recorder
+            = start(m_dir.filePath("stopthread.mp4"), m_windowRect, 1.0);
+        QVERIFY(recorder);
+        const QThread *const own = recorder->thread();
+        QVERIFY(own != QThread::currentThread());
+        std::atomic<const QThread *> firstStopOn {nullptr};
+        connect(
+            recorder->encoder(), &ScreenshotEncoder::stopRequest, recorder->encoder(),
+            [&firstStopOn] {
+                const QThread *none = nullptr;
+                firstStopOn.compare_exchange_strong(none, QThread::currentThread());
+            },
+            Qt::DirectConnection);
+        recorder->stopRecording();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
+        QCOMPARE(firstStopOn.load(), own);
     }
 
     void stopNeverStarted()
