@@ -1,6 +1,7 @@
 #include "capture_frame/capturecontrols.h"
 
 #include "capture_frame/videorecindicatorlabel.h"
+#include "core/screenhelpers.h"
 #include "widgets/eventfilters.h"
 #include "widgets/styledwidget.h"
 #include "widgets/uimetrics.h"
@@ -192,4 +193,18 @@ void CaptureControls::place(int position, const QRect &w, const QRect &av, bool 
     m_cancelWidget->setGeometry(k);
     m_layout->setSpacing(video ? 0 : px14);
     m_layout->setContentsMargins(px2, px2, px2, px2);
+}
+
+void CaptureControls::refreshWorkArea()
+{
+    m_workArea = ControlsPlacement::readRootWorkArea();
+}
+
+QRect CaptureControls::availableGeometry(QScreen *screen, int position) const
+{
+    const QRect s = screenGeometry(screen);
+    const QRect a = screenAvailableGeometry(screen);
+    if (a.height() != s.height() || !m_workArea)
+        return a;
+    return ControlsPlacement::adjustedAvailable(a, *m_workArea, position);
 }

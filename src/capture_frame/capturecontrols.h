@@ -1,12 +1,16 @@
 #pragma once
 
+#include "capture_frame/controlsplacement.h"
+
 #include <QObject>
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QPushButton;
+class QScreen;
 class QWidget;
 class StyledWidget;
 class VideoRecIndicatorLabel;
@@ -40,6 +44,13 @@ public:
     // 2 bottom left, 3 bottom right) of w, and the cursor widget at the
     // bottom left of the available area av (bottom right for position 2).
     void place(int position, const QRect &w, const QRect &av, bool video);
+    // Reads the desktop's work area again (at each opening and when the
+    // screens change).
+    void refreshWorkArea();
+    // Where the controls may go on screen: its available area, narrowed to
+    // the desktop's work area on the side of corner position when the
+    // available area is as high as the screen.
+    QRect availableGeometry(QScreen *screen, int position) const;
 
 signals:
     void cancelClicked();
@@ -60,4 +71,5 @@ private:
     VideoRecIndicatorLabel *m_recIndicator;
     StyledWidget *m_cancelWidget;
     double m_stopOpacity = 0;
+    std::optional<ControlsPlacement::WorkArea> m_workArea;
 };

@@ -155,7 +155,7 @@ void CaptureFrame::start()
     if (isVisible() || m_freezer->isBusy())
         return;
     pixelatorRegistry::clear();
-    refreshWorkArea();
+    m_controls->refreshWorkArea();
     m_closeAllowed = false;
     m_buttonsShown = false;
     Globals::instance().settings()->setUploadEnabled(true);

@@ -23,31 +23,28 @@ class CaptureRecordingPanel;
 class CaptureRunState;
 class CaptureShortcuts;
 class CaptureToolBars;
-class NativeScreenRecorder;
-class QLabel;
-class RecordsButtonMenu;
 class DesktopFreezer;
-class QHBoxLayout;
-class QPushButton;
 class QScreen;
-class ScreenshotsView;
-class StyledWidget;
-class StyledWidget2;
-class TypedKeysLabel;
-class VideoRecIndicatorLabel;
 
 // The window of the screenshot tool. It covers the whole virtual desktop,
 // shows the frozen desktop (screenshots) or stays transparent (videos), lets
 // the user choose a region, annotate a screenshot with the canvas's tools
 // and record a region. At most one exists; it is hidden between uses.
 //
-// It is made of parts it owns: the region (RegionSelection), what becomes
-// of a screenshot (CaptureOutputs), the recording side (CaptureRecordingPanel),
-// and the strip of recent screenshots (CaptureGalleryStrip); what outlives
-// one window comes from the CaptureRunState it is handed.
-// Painting and cursors are in captureframepaint.cpp, mouse input in
-// captureframeinput.cpp, keys in captureframekeys.cpp, the controls and
-// tool bars in captureframecontrols.cpp.
+// It is made of parts it owns, each with its collaborators through its
+// constructor: the region (RegionSelection), the frozen desktop
+// (DesktopFreezer), what becomes of a screenshot (CaptureOutputs), the
+// recording side (CaptureRecordingPanel), the corner controls
+// (CaptureControls), the screenshot tool bar and size input
+// (CaptureToolBars), the captions (CaptureCaptions), the context menu
+// (CaptureContextMenu), the key combinations (CaptureShortcuts) and the
+// strip of recent screenshots (CaptureGalleryStrip); what outlives one
+// window comes from the CaptureRunState it is handed. The window keeps the
+// modes and the wiring between them: painting and cursors are in
+// captureframepaint.cpp, mouse input in captureframeinput.cpp, keys in
+// captureframekeys.cpp, the controls in captureframecontrols.cpp, what
+// becomes of a screenshot in captureframeoutputs.cpp and recording in
+// captureframerecording.cpp.
 class CaptureFrame : public Drawer
 {
     Q_OBJECT
@@ -198,9 +195,7 @@ protected:
     void placeToolBars();
     void buildContextMenu();
     void showContextMenu(const QPoint &globalPos);
-    void refreshWorkArea();
     void onScreensChanged();
-    QRect controlsAvailableGeometry() const;
     void showButtonHint(const QString &hint);
     void hideButtonHint();
     void onToolBarMode(int i);
@@ -299,7 +294,6 @@ protected:
     CaptureContextMenu *m_contextMenu = nullptr;
     CaptureCaptions *m_captions = nullptr;
     CaptureGalleryStrip *m_galleryStrip = nullptr;
-    std::optional<ControlsPlacement::WorkArea> m_workArea;
     CaptureRecordingPanel *m_recording = nullptr;
     bool m_hideReshow = false;
     bool m_wayland = false;

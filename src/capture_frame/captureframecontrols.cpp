@@ -35,31 +35,6 @@
 
 #include <cmath>
 
-namespace {
-
-// The tool of each tool-bar key letter.
-int toolOfKey(ushort key)
-{
-    switch (key) {
-    case 'Q':
-        return Drawer::RectangleTool;
-    case 'W':
-        return Drawer::ArrowTool;
-    case 'E':
-        return Drawer::LineTool;
-    case 'A':
-        return Drawer::TextTool;
-    case 'S':
-        return Drawer::PolylineTool;
-    case 'D':
-        return Drawer::PixelatorTool;
-    default:
-        return -1;
-    }
-}
-
-} // namespace
-
 void CaptureFrame::createControls()
 {
     m_controls = new CaptureControls(this, [this] { return m_mode == Recording; });
@@ -127,25 +102,10 @@ void CaptureFrame::updateControlsVisibility()
                                          && !isVideo() && m_mode == SelectArea);
 }
 
-void CaptureFrame::refreshWorkArea()
-{
-    m_workArea = ControlsPlacement::readRootWorkArea();
-}
-
 void CaptureFrame::onScreensChanged()
 {
-    refreshWorkArea();
+    m_controls->refreshWorkArea();
     dropRecordAreaCache();
-}
-
-QRect CaptureFrame::controlsAvailableGeometry() const
-{
-    const QRect s = screenGeometry(m_screen);
-    const QRect a = screenAvailableGeometry(m_screen);
-    if (a.height() != s.height() || !m_workArea)
-        return a;
-    return ControlsPlacement::adjustedAvailable(
-        a, *m_workArea, Globals::instance().settings()->recordingControlsPosition());
 }
 
 void CaptureFrame::updateControlsGeometry()
@@ -153,7 +113,8 @@ void CaptureFrame::updateControlsGeometry()
     if (!m_screen)
         m_screen = primaryScreen();
     const QRect s = screenGeometry(m_screen);
-    const QRect a = controlsAvailableGeometry();
+    const QRect a = m_controls->availableGeometry(
+        m_screen, Globals::instance().settings()->recordingControlsPosition());
     const QRect ref = (m_mode == Recording || isVideo()) ? a : s;
     const double dpr = devicePixelRatioF();
     const auto mapped = [this, dpr](const QPoint &global) {
@@ -281,8 +242,7 @@ void CaptureFrame::onColor()
 
 void CaptureFrame::toggleButtonsColorState(bool colorState)
 {
-    for (ScreenButton *button : m_toolBars->screenshotsBar()->buttons())
-        button->setState(colorState ? ScreenButton::ColorState : ScreenButton::IconState);
+    m_toolBars->setButtonsLook(colorState);
     if (!colorState)
         updateTools();
     updateButtonStates();
@@ -302,8 +262,7 @@ void CaptureFrame::updateButtonStates()
 {
     if (Globals::hintsEnabled(-1))
         showNextToolHint(m_drawingMode);
-    for (ScreenButton *button : m_toolBars->screenshotsBar()->buttons())
-        button->setChecked(!button->isColorState() && toolOfKey(button->key()) == m_drawingMode);
+    m_toolBars->checkToolButton(m_drawingMode);
 }
 
 void CaptureFrame::showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,

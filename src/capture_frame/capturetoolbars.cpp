@@ -5,6 +5,31 @@
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "widgets/uimetrics.h"
 
+namespace {
+
+// The tool of each tool-bar key letter.
+int toolOfKey(ushort key)
+{
+    switch (key) {
+    case 'Q':
+        return Drawer::RectangleTool;
+    case 'W':
+        return Drawer::ArrowTool;
+    case 'E':
+        return Drawer::LineTool;
+    case 'A':
+        return Drawer::TextTool;
+    case 'S':
+        return Drawer::PolylineTool;
+    case 'D':
+        return Drawer::PixelatorTool;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 CaptureToolBars::CaptureToolBars(Drawer *window, std::function<bool()> editing)
     : QObject(window)
     , m_window(window)
@@ -82,4 +107,16 @@ void CaptureToolBars::hideButtonHint()
 {
     m_buttonsHints->setHint(QString());
     m_buttonsHints->hide();
+}
+
+void CaptureToolBars::setButtonsLook(bool colorState)
+{
+    for (ScreenButton *button : m_screenshotsBar->buttons())
+        button->setState(colorState ? ScreenButton::ColorState : ScreenButton::IconState);
+}
+
+void CaptureToolBars::checkToolButton(int tool)
+{
+    for (ScreenButton *button : m_screenshotsBar->buttons())
+        button->setChecked(!button->isColorState() && toolOfKey(button->key()) == tool);
 }

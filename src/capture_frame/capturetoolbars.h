@@ -38,6 +38,12 @@ public:
     void placeButtonHint(const QRect &region, const QSize &bar);
     void showButtonHint(const QString &hint);
     void hideButtonHint();
+    // The screenshot bar's look: the tools' colour dots (colorState) or
+    // their glyphs.
+    void setButtonsLook(bool colorState);
+    // Checks the button of tool (a canvas drawing mode) in the glyph look,
+    // and unchecks the others.
+    void checkToolButton(int tool);
 
 private:
     // Where a tool bar of that size goes beside region: its left edge, and
