@@ -119,9 +119,6 @@ public slots:
     void onScreenshotSave();
     void captureSelectionToCache();
     virtual void onRecord();
-    void onCancel();
-    void onEsc();
-    void onColor();
 
 signals:
     void instantScreenRequested();
@@ -147,6 +144,9 @@ protected:
     // The window's own handlers of the hook, the tool bar, the context menu
     // and the gallery strip.
 protected slots:
+    void onCancel();
+    void onEsc();
+    void onColor();
     void resetControls();
     void onKeyPressed(const QString &keySequence);
     void onMousePressed(const QPoint &pos, int clicks, uint16_t button);

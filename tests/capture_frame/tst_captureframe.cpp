@@ -3,6 +3,7 @@
 
 #include "../widgets/paintfixtures.h"
 #include "artefacts.h"
+#include "framefixture.h"
 
 #include "capture_frame/captureframe.h"
 #include "capture_frame/desktopfreezer.h"
@@ -10,6 +11,7 @@
 #include "core/settings.h"
 #include "tracking/keymouseeventstracker.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -188,7 +190,9 @@ void TestCaptureFrame::modes_data()
         Globals::instance().setLastSelectedArea(area, true);
         f.instantRecord();
         QVERIFY(!f.testAttribute(Qt::WA_DeleteOnClose));
-        f.onCancel();
+        auto *cancel = FrameFixture::part<QPushButton>(&f, QStringLiteral("cancelButton"));
+        QVERIFY(cancel->isVisible());
+        QTest::mouseClick(cancel, Qt::LeftButton);
         QVERIFY(!f.isVisible());
         QCOMPARE(Globals::instance().lastSelectedArea(true), area);
         QCOMPARE(f.captureKind(), int(CaptureFrame::ScreenshotKind));

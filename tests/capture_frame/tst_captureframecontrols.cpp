@@ -15,6 +15,7 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "gallery/cachemanager.h"
+#include "tracking/keymouseeventstracker.h"
 #include "widgets/animatedlabel.h"
 #include "widgets/countdownwidget.h"
 
@@ -234,7 +235,7 @@ void TestCaptureFrameControls::colourCycle()
              }).isNull());
     // With no tool the colour look is not entered.
     frame->setDrawingMode(Drawer::NoTool);
-    frame->onColor();
+    emit bar->changeToColorMode();
     QVERIFY(!rectangle->isColorState());
     frame->closeAndReset();
     delete frame;
@@ -269,7 +270,7 @@ void TestCaptureFrameControls::doubleEscHint()
 {
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
     frame->changeModeAfterRegionSelection();
-    frame->onEsc();
+    emit KeyMouseEventsTracker::instance()->keyPressed(QStringLiteral("ESC"));
     AnimatedLabel *hint = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("hintLabel"));
     QVERIFY(hint->isVisibleTo(frame));
     QCOMPARE(hint->textLabel()->text(), QStringLiteral("Double-ESC to exit"));
