@@ -104,9 +104,6 @@ public:
 
     // Whether the region r leaves the screens of this desktop.
     static bool isOutsideScreens(const QRect &r);
-    // The cross of the pointer in modes 0 and 1: white where the cross lies
-    // in a black square of r's size, its pixels the inverted picture under r.
-    static QImage invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift);
 
 public slots:
     void lockForRecording();

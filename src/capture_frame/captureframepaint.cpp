@@ -13,7 +13,6 @@
 #include "core/globals.h"
 #include "widgets/uimetrics.h"
 
-#include <QBitmap>
 #include <QDebug>
 #include <QPaintEvent>
 #include <QPainter>
@@ -173,38 +172,6 @@ QImage CaptureFrame::imageDisplay()
     return SelectionLook::frameImage(size(), [this](QPainter *painter) { paintFrame(painter); });
 }
 
-QImage CaptureFrame::invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift)
-{
-    QPixmap cross(r.size());
-    cross.fill(Qt::black);
-    {
-        QPainter painter(&cross);
-        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        const QPoint c = QPoint(qRound(r.width() / 2.0), qRound(r.height() / 2.0)) + shift;
-        const int arm = r.width() / 2;
-        painter.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
-        painter.drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
-    }
-    QPixmap picture(r.size());
-    picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        painter.setClipRegion(QRegion(cross.createMaskFromColor(Qt::black, Qt::MaskInColor)));
-        const double dpr = frozen.devicePixelRatio();
-        const QRect source(qRound(r.x() * dpr), qRound(r.y() * dpr), qRound(r.width() * dpr),
-                           qRound(r.height() * dpr));
-        painter.drawPixmap(QRect(QPoint(0, 0), r.size()), frozen, source);
-    }
-    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 0)
-                line[x] = qRgb(255 - qRed(line[x]), 255 - qGreen(line[x]), 255 - qBlue(line[x]));
-    }
-    return image;
-}
-
 void CaptureFrame::updateCrosshairCursor()
 {
     const QRect r = Drawer::handleRect(m_cursorPos, 1);
@@ -212,7 +179,7 @@ void CaptureFrame::updateCrosshairCursor()
     const QPoint shift = m_mode == DragArea && m_region.rect().isValid()
         ? SelectionLook::crosshairShift(m_region.rect(), m_cursorPos)
         : QPoint();
-    const QImage image = invertedCrosshair(m_freezer->picture(), r, shift);
+    const QImage image = SelectionLook::invertedCrosshair(m_freezer->picture(), r, shift);
     setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
 }
 

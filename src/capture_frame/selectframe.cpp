@@ -1,8 +1,8 @@
 #include "capture_frame/selectframe.h"
 
-#include "capture_frame/captureframe.h"
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
+#include "capture_frame/regionselection.h"
 #include "capture_frame/selectiongeometry.h"
 #include "capture_frame/selectionlook.h"
 #include "core/globals.h"
@@ -226,7 +226,7 @@ void SelectFrame::updateCursor()
             ? SelectionLook::crosshairShift(m_selection, m_pointer)
             : QPoint();
         const QImage image
-            = CaptureFrame::invertedCrosshair(m_backdrop, Drawer::handleRect(m_pointer, 1), shift);
+            = SelectionLook::invertedCrosshair(m_backdrop, Drawer::handleRect(m_pointer, 1), shift);
         setCursor(QCursor(QPixmap::fromImage(image), image.width() / 2, image.height() / 2));
         return;
     }
@@ -240,7 +240,7 @@ void SelectFrame::updateCursor()
 void SelectFrame::updateSelectionRectangle()
 {
     const QRect candidate = SelectionGeometry::dragRegion(m_anchor, m_pointer, m_shiftHeld);
-    if (!CaptureFrame::isOutsideScreens(candidate))
+    if (!RegionSelection().isOutsideScreens(candidate))
         m_selection = candidate;
 }
 

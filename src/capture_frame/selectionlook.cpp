@@ -2,9 +2,12 @@
 
 #include "widgets/uimetrics.h"
 
+#include <QBitmap>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QRegion>
 #include <QVector>
 
 #include <algorithm>
@@ -128,4 +131,36 @@ QImage SelectionLook::frameImage(const QSize &size, const std::function<void(QPa
     paint(&painter);
     painter.end();
     return pixmap.toImage();
+}
+
+QImage SelectionLook::invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift)
+{
+    QPixmap cross(r.size());
+    cross.fill(Qt::black);
+    {
+        QPainter painter(&cross);
+        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        const QPoint c = QPoint(qRound(r.width() / 2.0), qRound(r.height() / 2.0)) + shift;
+        const int arm = r.width() / 2;
+        painter.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
+        painter.drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
+    }
+    QPixmap picture(r.size());
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        painter.setClipRegion(QRegion(cross.createMaskFromColor(Qt::black, Qt::MaskInColor)));
+        const double dpr = frozen.devicePixelRatio();
+        const QRect source(qRound(r.x() * dpr), qRound(r.y() * dpr), qRound(r.width() * dpr),
+                           qRound(r.height() * dpr));
+        painter.drawPixmap(QRect(QPoint(0, 0), r.size()), frozen, source);
+    }
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                line[x] = qRgb(255 - qRed(line[x]), 255 - qGreen(line[x]), 255 - qBlue(line[x]));
+    }
+    return image;
 }

@@ -10,6 +10,7 @@
 
 class QImage;
 class QPainter;
+class QPixmap;
 
 // The look that the capture window and the region picker share: the shade
 // outside the region, its two-colour border and handles, the dark labels
@@ -33,6 +34,10 @@ void drawLabel(QPainter *painter, const QPoint &point, const QString &text, doub
 QRect hintArea(const QPoint &pointer, const QString &text, double scale);
 // The cross-hair's shift away from the region's corner nearest the pointer.
 QPoint crosshairShift(const QRect &selection, const QPoint &pointer);
+// The cross of the pointer while a region is chosen: white where the cross
+// lies in a black square of r's size, its pixels the inverted picture of
+// frozen under r (window coordinates), transparent elsewhere.
+QImage invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift);
 
 // What `paint` draws on a transparent frame of `size`.
 QImage frameImage(const QSize &size, const std::function<void(QPainter *)> &paint);

@@ -7,6 +7,7 @@
 
 #include "capture_frame/captureframe.h"
 #include "capture_frame/desktopfreezer.h"
+#include "capture_frame/selectionlook.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "tracking/keymouseeventstracker.h"
@@ -329,7 +330,7 @@ void TestCaptureFrame::crosshairInvertsThePicture()
     const QPixmap frozen = desktopPicture(QSize(300, 200));
     const QImage picture = frozen.toImage();
     const QRect r(100, 50, 32, 32);
-    const QImage cross = CaptureFrame::invertedCrosshair(frozen, r, QPoint());
+    const QImage cross = SelectionLook::invertedCrosshair(frozen, r, QPoint());
     cross.save(artefactPath("tst_captureframe", "crosshair.png"));
     int opaque = 0;
     for (int y = 0; y < cross.height(); ++y)
