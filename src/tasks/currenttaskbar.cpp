@@ -16,6 +16,7 @@
 #include "tracking/timespent.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/clickablewidget.h"
+#include "widgets/clocklabel.h"
 #include "widgets/elidedlabel2.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
@@ -177,8 +178,9 @@ void CurrentTaskBar::buildForm()
     QFont medium = base;
     medium.setWeight(60);
     ui.taskTimeNameLabel->setFont(base);
-    for (QLabel *label : {ui.taskTimeLabel, ui.bugTimeLabel, ui.slashLabel, ui.noPageTimeTodayLabel,
-                          ui.noPageTimeToday, ui.noPageSlash2Label, ui.noPageBugToday})
+    for (QLabel *label : std::initializer_list<QLabel *> {
+             ui.taskTimeLabel, ui.bugTimeLabel, ui.slashLabel, ui.noPageTimeTodayLabel,
+             ui.noPageTimeToday, ui.noPageSlash2Label, ui.noPageBugToday})
         label->setFont(medium);
 
     // A line just left of the bar whose shadow falls on the bar's left edge.
@@ -479,8 +481,13 @@ void CurrentTaskBar::updateColors()
     ui.noPageTimeToday->setStyleSheet(QStringLiteral("color: #808080") + clockFill);
     for (QLabel *label : {ui.noPageTimeTodayLabel, ui.noPageSlash2Label})
         label->setStyleSheet(QStringLiteral("color: #808080;"));
-    for (QLabel *clock : {ui.taskTimeLabel, ui.bugTimeLabel, ui.noPageTimeToday, ui.noPageBugToday})
+    // Each clock sits alone in its fence: it can put its new time into a
+    // window of its own, without the backing store's round trip per tick.
+    for (ClockLabel *clock :
+         {ui.taskTimeLabel, ui.bugTimeLabel, ui.noPageTimeToday, ui.noPageBugToday}) {
         clock->setAutoFillBackground(true);
+        clock->setPaintsOwnWindow(true);
+    }
     ui.noTasksLabel->setStyleSheet(QStringLiteral("color: #565656;"));
     m_startStopButton->setStyleSheet(
         running ? QStringLiteral("QPushButton {background-color: %1} "

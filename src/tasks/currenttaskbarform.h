@@ -2,6 +2,7 @@
 
 class ClickableLabel;
 class ClickableWidget;
+class ClockLabel;
 class ElidedLabel2;
 class QGridLayout;
 class QHBoxLayout;
@@ -37,9 +38,9 @@ struct CurrentTaskBarForm
     ClickableLabel *bugLabel = nullptr;
     QSpacerItem *bugSpacer = nullptr;
     QLabel *taskTimeNameLabel = nullptr;
-    QLabel *taskTimeLabel = nullptr;
+    ClockLabel *taskTimeLabel = nullptr;
     QLabel *slashLabel = nullptr;
-    QLabel *bugTimeLabel = nullptr;
+    ClockLabel *bugTimeLabel = nullptr;
 
     QWidget *pageNoTasks = nullptr;
     QHBoxLayout *horizontalLayout_7 = nullptr;
@@ -48,8 +49,8 @@ struct CurrentTaskBarForm
     ElidedLabel2 *noTasksLabel = nullptr;
     QHBoxLayout *horizontalLayout_3 = nullptr;
     QLabel *noPageTimeTodayLabel = nullptr;
-    QLabel *noPageTimeToday = nullptr;
+    ClockLabel *noPageTimeToday = nullptr;
     QLabel *noPageSlash2Label = nullptr;
-    QLabel *noPageBugToday = nullptr;
+    ClockLabel *noPageBugToday = nullptr;
     QPushButton *notActiveButton = nullptr;
 };

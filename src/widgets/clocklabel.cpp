@@ -1,6 +1,11 @@
 #include "widgets/clocklabel.h"
 
+#include "platform/x11grab/x11windowimage.h"
 #include "widgets/clocktext.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
 
 ClockLabel::ClockLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
@@ -9,6 +14,78 @@ ClockLabel::ClockLabel(const QString &text, QWidget *parent)
 ClockLabel::ClockLabel(QWidget *parent)
     : QLabel(parent)
 { }
+
+ClockLabel::~ClockLabel() = default;
+
+void ClockLabel::setPaintsOwnWindow(bool on)
+{
+    if (on == paintsOwnWindow() || (on && !X11WindowImage::usable()))
+        return;
+    if (!on) {
+        // The native window stays; the label paints into it through the
+        // backing store again.
+        setAttribute(Qt::WA_PaintOnScreen, false);
+        m_ownWindow.reset();
+        m_picture = QImage();
+        update();
+        return;
+    }
+    m_ownWindow = std::make_unique<X11WindowImage>();
+    setAttribute(Qt::WA_DontCreateNativeAncestors);
+    setAttribute(Qt::WA_NativeWindow);
+    setAttribute(Qt::WA_PaintOnScreen);
+    update();
+}
+
+QPaintEngine *ClockLabel::paintEngine() const
+{
+    // No engine for the own window (Qt's way of saying "painted outside the
+    // paint system"); a render into a picture keeps its own.
+    if (m_ownWindow && !redirected(nullptr))
+        return nullptr;
+    return QLabel::paintEngine();
+}
+
+QSize ClockLabel::pictureSize() const
+{
+    return size() * devicePixelRatioF();
+}
+
+void ClockLabel::makePicture()
+{
+    const QSize size = pictureSize();
+    if (size.isEmpty())
+        return;
+    if (m_picture.size() != size)
+        m_picture = QImage(size, QImage::Format_RGB32);
+    m_picture.setDevicePixelRatio(devicePixelRatioF());
+    m_picture.fill(palette().color(backgroundRole()));
+    render(&m_picture);
+}
+
+bool ClockLabel::event(QEvent *event)
+{
+    // A due update: the new picture first; the update request then paints
+    // it (paintEvent) and clears what Qt noted as due.
+    if (m_ownWindow && event->type() == QEvent::UpdateRequest && isVisible())
+        makePicture();
+    return QLabel::event(event);
+}
+
+void ClockLabel::paintEvent(QPaintEvent *event)
+{
+    if (!m_ownWindow || redirected(nullptr)) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // An expose of the window, or the update that made the picture.
+    if (m_picture.size() != pictureSize()) {
+        if (!pictureSize().isEmpty())
+            update();
+        return;
+    }
+    m_ownWindow->put(winId(), m_picture);
+}
 
 bool ClockLabel::HintKey::operator==(const HintKey &other) const
 {

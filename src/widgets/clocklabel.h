@@ -1,15 +1,23 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QMargins>
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class X11WindowImage;
+
 // A label for a running clock ("01:02:03"). Its size hints are measured once
 // per pattern of digits when the font's digits share one width (see
 // ClockText), not for every new text: measuring shapes the text, which costs
 // more than painting it.
+//
+// A clock may also paint into a window of its own (setPaintsOwnWindow), so
+// that a new time reaches the screen without a round trip to the X server.
 class ClockLabel : public QLabel
 {
     Q_OBJECT
@@ -17,9 +25,27 @@ class ClockLabel : public QLabel
 public:
     explicit ClockLabel(const QString &text = QString(), QWidget *parent = nullptr);
     explicit ClockLabel(QWidget *parent);
+    ~ClockLabel() override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // On X11, gives the label a native child window and puts its picture
+    // there with plain PutImage requests instead of painting it into the
+    // top-level's backing store: Qt's MIT-SHM backing store syncs with the
+    // server (a round trip, which wakes its event reader thread too) before
+    // it paints over what it put last, i.e. at every tick of a clock. Only
+    // for an opaque label (autoFillBackground, an opaque background) that
+    // its parent holds alone (a LayoutFence): a native window shows nothing
+    // of what lies under it, and Qt makes a native widget's siblings native
+    // too. Elsewhere (another platform or server) nothing changes.
+    void setPaintsOwnWindow(bool on);
+    bool paintsOwnWindow() const { return m_ownWindow != nullptr; }
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    QPaintEngine *paintEngine() const override;
 
 private:
     // What the hints depend on besides the digits. Compared field by field:
@@ -46,4 +72,12 @@ private:
     mutable QFont m_digitsFont;
     mutable bool m_digitsKnown = false;
     mutable bool m_digitsShare = false;
+
+    // Painting into the own window: the label's picture, made when an update
+    // is due (outside any paint event, as QWidget::render needs) and put into
+    // the window on each paint event.
+    QSize pictureSize() const;
+    void makePicture();
+    std::unique_ptr<X11WindowImage> m_ownWindow;
+    QImage m_picture;
 };

@@ -13,6 +13,7 @@
 #include "tracking/timespent.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/clickablewidget.h"
+#include "widgets/clocklabel.h"
 #include "widgets/elidedlabel2.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"

@@ -1,0 +1,237 @@
+// A clock that paints into a window of its own (ClockLabel::setPaintsOwnWindow)
+// on the tests' X server: what the screen shows, and what a new time costs.
+#include "widgetfixtures.h"
+
+#include "widgets/clocklabel.h"
+#include "widgets/layoutfence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+
+#include <memory>
+
+using namespace WidgetFixtures;
+
+namespace {
+
+const QColor kBar(0x16, 0x60, 0xa1);
+
+// A window like the task bar: a caption and a clock alone in its fence, both
+// on the bar's colour; the clock opaque.
+struct Scene
+{
+    QWidget window;
+    QLabel *caption = nullptr;
+    LayoutFence *fence = nullptr;
+    ClockLabel *clock = nullptr;
+
+    explicit Scene(bool ownWindow)
+    {
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        window.setStyleSheet(QStringLiteral("QWidget { background: #1660a1; color: white; }"));
+        auto *layout = new QHBoxLayout(&window);
+        caption = new QLabel(QStringLiteral("Task:"), &window);
+        clock = new ClockLabel(QStringLiteral("00:00:01"));
+        clock->setStyleSheet(QStringLiteral("color: #a0d0fd; background: #1660a1;"));
+        clock->setAutoFillBackground(true);
+        fence = new LayoutFence(clock, &window);
+        layout->addWidget(caption);
+        layout->addWidget(fence);
+        layout->addStretch();
+        clock->setPaintsOwnWindow(ownWindow);
+        window.resize(320, 60);
+        window.move(40, 40);
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // The clock's rectangle as the X server shows it.
+    QImage onScreen() const
+    {
+        const QRect area(clock->mapTo(&window, QPoint()), clock->size());
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // What the clock paints.
+    QImage painted() const { return clock->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// The screen shows the picture: exactly (the clock puts its own picture), or
+// as Qt's backing store composes the same paint (text edges may be smoothed
+// a little differently; nothing may move or change colour).
+bool shows(const QImage &screen, const QImage &picture, bool exact)
+{
+    if (exact || screen.size() != picture.size())
+        return screen == picture;
+    qint64 total = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x) {
+            const QRgb a = screen.pixel(x, y), b = picture.pixel(x, y);
+            const int d = qMax(qAbs(qRed(a) - qRed(b)),
+                               qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+            if (d > 96)
+                return false;
+            total += d;
+        }
+    }
+    return total <= 8 * qint64(screen.width()) * screen.height();
+}
+
+// Context switches of the thread that reads Qt's X connection.
+double readerWakeups()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "QXcbEventQueue")
+            continue;
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        double total = 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:")
+                || line.startsWith("nonvoluntary_ctxt_switches:"))
+                total += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+        }
+        return total;
+    }
+    return -1;
+}
+
+} // namespace
+
+class TestClockWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void screenShowsTheClock_data();
+    void screenShowsTheClock();
+    void newTimeWakesNoReader_data();
+    void newTimeWakesNoReader();
+};
+
+void TestClockWindow::initTestCase()
+{
+    setUpInterface();
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QFAIL("needs the X server of the tests (QT_QPA_PLATFORM=xcb)");
+}
+
+void TestClockWindow::screenShowsTheClock_data()
+{
+    QTest::addColumn<bool>("ownWindow");
+    QTest::newRow("own window") << true;
+    QTest::newRow("backing store") << false;
+}
+
+// Shown, after a new time, after another window covered it, and back on the
+// backing store: the screen shows what the clock paints (in its own window
+// exactly those pixels, and nothing else is painted for a new time), on the
+// bar's colour to its corners; the clock's window is its own and the fence
+// and the caption stay without one.
+void TestClockWindow::screenShowsTheClock()
+{
+    QFETCH(bool, ownWindow);
+    Scene scene(ownWindow);
+    QVERIFY(scene.show());
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    QCOMPARE(scene.clock->paintsOwnWindow(), ownWindow);
+    QCOMPARE(scene.clock->internalWinId() != 0, ownWindow);
+    QCOMPARE(scene.fence->internalWinId(), WId(0));
+    QCOMPARE(scene.caption->internalWinId(), WId(0));
+
+    // The step's picture of the screen into *shown; a failure ends the test.
+    const auto showsWhatItPaints = [&](const QString &step, QImage *shown) {
+        QImage screen;
+        const QImage painted = scene.painted();
+        const bool exact = scene.clock->paintsOwnWindow();
+        const bool same
+            = QTest::qWaitFor([&] { return shows(screen = scene.onScreen(), painted, exact); });
+        keepArtefact(screen, row + QLatin1Char('-') + step);
+        if (!same)
+            keepArtefact(painted, row + QLatin1Char('-') + step + QStringLiteral("-painted"));
+        QVERIFY2(same, qPrintable(step));
+        for (const QPoint &corner : {screen.rect().topLeft(), screen.rect().bottomRight()})
+            QCOMPARE(screen.pixelColor(corner), kBar);
+        *shown = screen;
+    };
+    QImage first, second, again, last;
+    showsWhatItPaints(QStringLiteral("shown"), &first);
+    QVERIFY(!first.isNull());
+
+    PaintSpy around {&scene.window, scene.fence, scene.caption};
+    scene.clock->setText(QStringLiteral("00:00:02"));
+    showsWhatItPaints(QStringLiteral("new-time"), &second);
+    QVERIFY(!second.isNull() && second != first);
+    if (ownWindow) // nothing of the window is painted for a new time
+        QCOMPARE(around.count(), 0);
+
+    // A window over the clock, then gone: the server asks for the clock's
+    // pixels again.
+    QWidget cover;
+    cover.setWindowFlags(Qt::FramelessWindowHint);
+    cover.setStyleSheet(QStringLiteral("background: #ff0000;"));
+    cover.setGeometry(QRect(scene.clock->mapToGlobal(QPoint()), scene.clock->size()));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_COMPARE(scene.onScreen().pixelColor(0, 0), QColor(Qt::red));
+    cover.hide();
+    showsWhatItPaints(QStringLiteral("exposed-again"), &again);
+    QCOMPARE(again, second);
+
+    scene.clock->setPaintsOwnWindow(false);
+    scene.clock->setText(QStringLiteral("00:00:03"));
+    showsWhatItPaints(QStringLiteral("backing-store-again"), &last);
+    QVERIFY(!last.isNull() && last != second);
+}
+
+void TestClockWindow::newTimeWakesNoReader_data()
+{
+    QTest::addColumn<bool>("ownWindow");
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+    // The backing store's path syncs with the server before it paints over
+    // the clock it put last: one round trip per new time, read by the
+    // reader thread.
+    QTest::newRow("own window") << true << 0 << 4;
+    QTest::newRow("backing store") << false << 10 << 1000;
+}
+
+// Twenty new times, each painted before the next: how often the thread that
+// reads the X connection woke for them.
+void TestClockWindow::newTimeWakesNoReader()
+{
+    QFETCH(bool, ownWindow);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    Scene scene(ownWindow);
+    QVERIFY(scene.show());
+    QTRY_VERIFY(shows(scene.onScreen(), scene.painted(), scene.clock->paintsOwnWindow()));
+    const double before = readerWakeups();
+    QVERIFY2(before >= 0, "no QXcbEventQueue thread");
+    PaintSpy clockPaints {scene.clock};
+    for (int second = 2; second < 22; ++second) {
+        const int paints = clockPaints.count();
+        scene.clock->setText(QStringLiteral("00:00:%1").arg(second, 2, 10, QLatin1Char('0')));
+        QTRY_VERIFY(clockPaints.count() > paints);
+    }
+    const double wakeups = readerWakeups() - before;
+    QVERIFY2(wakeups >= fewest && wakeups <= most,
+             qPrintable(QStringLiteral("the reader woke %1 times").arg(wakeups)));
+    QTRY_VERIFY(shows(scene.onScreen(), scene.painted(), scene.clock->paintsOwnWindow()));
+}
+
+QTEST_MAIN(TestClockWindow)
+#include "tst_clockwindow.moc"
