@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkConfigurationManager>
 
 namespace {
 
@@ -37,5 +38,12 @@ std::shared_ptr<QNetworkAccessManager> sharedNetworkManager()
 
 void renewSharedNetworkManager()
 {
+    // The program does not let Qt poll the network's state (see the main
+    // process's start): one look now, so that every manager that believes
+    // the network is away hears of it coming back.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QNetworkConfigurationManager().updateConfigurations();
+    QT_WARNING_POP
     threadManager() = makeManager();
 }

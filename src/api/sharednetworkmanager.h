@@ -10,6 +10,7 @@ class QNetworkAccessManager;
 // keep a reference while their reply runs; a replaced manager is deleted
 // through the event loop once the last holder lets go.
 std::shared_ptr<QNetworkAccessManager> sharedNetworkManager();
-// Replaces the calling thread's manager with a new one (after the network
-// went away, a new manager sees it come back).
+// Replaces the calling thread's manager with a new one and asks Qt to look
+// at the network's state again (after the network went away, the managers
+// see it come back).
 void renewSharedNetworkManager();
