@@ -239,6 +239,7 @@ void MainWindow::createMainForm()
     connect(mainForm, &MainForm::spentTimeUpdated, this, &MainWindow::updateTitle);
     connect(mainForm, &MainForm::doingSyncAll, this, &MainWindow::saveGeometry);
     connect(mainForm, &MainForm::timerStarted, this, &MainWindow::updateTrayIcon);
+    connect(mainForm, &MainForm::timerStarted, m_tray, &TrayControl::restartWatchdog);
     connect(mainForm, &MainForm::timerStopped, this, &MainWindow::updateTrayIcon);
     m_hooks->bindForm(mainForm);
 

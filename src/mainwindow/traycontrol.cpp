@@ -85,6 +85,12 @@ void TrayControl::showIcon()
         m_watchdog.start();
 }
 
+void TrayControl::restartWatchdog()
+{
+    if (m_watchdog.isActive())
+        m_watchdog.start();
+}
+
 void TrayControl::close()
 {
     m_closing = true;

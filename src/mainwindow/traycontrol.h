@@ -50,6 +50,10 @@ public:
     void startBlink();
     // Shows the icon and starts the watchdog once for the window's life.
     void showIcon();
+    // Starts the watchdog's second anew, from now. Called when the timer's
+    // one-second tick starts: begun together, the two timers fall due in
+    // the same wake-up, not in one each.
+    void restartWatchdog();
     void updateIcon();
     void updateTitle();
     // From the destructor of the window on, the icon is not redrawn.
