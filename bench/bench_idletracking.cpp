@@ -1,7 +1,9 @@
 // CPU share and peak memory of the built tavo while it tracks time without
 // input, against an idle minimal Qt Widgets window in the same run.
 //
-//   bench_idletracking [seconds]      (DISPLAY must be set; default 60)
+//   bench_idletracking [seconds] [settle]
+//       (DISPLAY must be set; default 60 measured seconds after 5 to settle;
+//       a settle past 30 s lets the start-up's pooled threads expire first)
 //
 // tavo runs in a profile of its own against the fake service (the tests'
 // one when TAVO_TEST_SERVICE_URL names it, else one started here), whose
@@ -20,7 +22,10 @@
 // tavo's main process, of the idle window and of a second reference window
 // whose label shows the time of day, set once a second (startup_reference
 // --clock), is measured at the same moments: the time on a processor and
-// the wake-ups (context switches) per second, min, median and max.
+// the wake-ups (context switches) per second, min, median and max. The clock
+// window runs twice: with Qt's MIT-SHM image path (its default) and with
+// QT_XCB_NO_MITSHM=1 (plain PutImage requests), so that tavo is compared
+// with the peer on either path.
 
 #include "benchspread.h"
 #include "fakeservice.h"
@@ -178,6 +183,7 @@ void printSpread(const char *name, const std::vector<double> &values, const char
 int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? qMax(5, std::atoi(argv[1])) : 60;
+    const int settle = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return fail(QStringLiteral("DISPLAY is not set"));
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -210,26 +216,31 @@ int main(int argc, char **argv)
     // whose label shows the time of day, set once a second.
     QProcessEnvironment noGl = QProcessEnvironment::systemEnvironment();
     noGl.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
-    QProcess reference, clockWindow;
+    noGl.remove(QStringLiteral("QT_XCB_NO_MITSHM"));
+    QProcessEnvironment noShm = noGl;
+    noShm.insert(QStringLiteral("QT_XCB_NO_MITSHM"), QStringLiteral("1"));
+    QProcess reference, clockWindow, clockPut;
     reference.setProcessEnvironment(noGl);
     clockWindow.setProcessEnvironment(noGl);
+    clockPut.setProcessEnvironment(noShm);
     reference.start(QStringLiteral(REFERENCE_PROGRAM), {});
     clockWindow.start(QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("--clock")});
+    clockPut.start(QStringLiteral(REFERENCE_PROGRAM), {QStringLiteral("--clock")});
     bool shown = false;
     TavoProcess::xdotool({"search", "--sync", "--onlyvisible", "--name", "^Startup reference$"},
                          &shown);
-    if (!shown || !clockWindow.waitForStarted())
+    if (!shown || !clockWindow.waitForStarted() || !clockPut.waitForStarted())
         return fail(QStringLiteral("the reference windows did not show"));
 
     // Both settle (the list's pages, the socket, the first paint); the
     // pointer rests where no hover changes anything.
     TavoProcess::xdotool({"mousemove", "0", "1079"});
-    QTest::qWait(5000);
+    QTest::qWait(settle * 1000);
     const qint64 tavoMain = tavo.mainPid(), launcher = tavo.launcherPid();
     const qint64 referencePid = reference.processId();
     const Sample mainBefore = sample(tavoMain), launcherBefore = sample(launcher),
                  referenceBefore = sample(referencePid);
-    const qint64 clockPid = clockWindow.processId();
+    const qint64 clockPid = clockWindow.processId(), clockPutPid = clockPut.processId();
     QElapsedTimer clock;
     clock.start();
     // Paired rounds: every program sampled at the same moments.
@@ -237,22 +248,28 @@ int main(int argc, char **argv)
     std::map<std::string, std::vector<double>> rounds;
     for (int round = 0; round < kRounds; ++round) {
         const ThreadTotals t0 = threadTotals(tavoMain), c0 = threadTotals(clockPid),
-                           r0 = threadTotals(referencePid);
+                           p0 = threadTotals(clockPutPid), r0 = threadTotals(referencePid);
         QElapsedTimer roundClock;
         roundClock.start();
         QTest::qWait(seconds * 1000 / kRounds);
         const double s = roundClock.nsecsElapsed() / 1e9;
         const ThreadTotals t1 = threadTotals(tavoMain), c1 = threadTotals(clockPid),
-                           r1 = threadTotals(referencePid);
-        const ThreadSample t = between(t0, t1), c = between(c0, c1), r = between(r0, r1);
+                           p1 = threadTotals(clockPutPid), r1 = threadTotals(referencePid);
+        const ThreadSample t = between(t0, t1), c = between(c0, c1), p = between(p0, p1),
+                           r = between(r0, r1);
         const double tavoCpu = 100 * t.cpuNs / 1e9 / s;
         const double clockCpu = 100 * c.cpuNs / 1e9 / s;
+        const double clockPutCpu = 100 * p.cpuNs / 1e9 / s;
         rounds["tavo cpu"].push_back(tavoCpu);
         rounds["clock window cpu"].push_back(clockCpu);
+        rounds["clock window, PutImage cpu"].push_back(clockPutCpu);
         rounds["idle window cpu"].push_back(100 * r.cpuNs / 1e9 / s);
         rounds["tavo / clock window cpu"].push_back(clockCpu > 0 ? tavoCpu / clockCpu : -1);
+        rounds["tavo / clock window, PutImage cpu"].push_back(
+            clockPutCpu > 0 ? tavoCpu / clockPutCpu : -1);
         rounds["tavo wake-ups"].push_back(t.wakeups / s);
         rounds["clock window wake-ups"].push_back(c.wakeups / s);
+        rounds["clock window, PutImage wake-ups"].push_back(p.wakeups / s);
         rounds["idle window wake-ups"].push_back(r.wakeups / s);
         rounds["tavo threads"].push_back(double(t1.size()));
     }
@@ -261,10 +278,10 @@ int main(int argc, char **argv)
     const Figures launch = figures(launcherBefore, sample(launcher), wall);
     const Figures idle = figures(referenceBefore, sample(referencePid), wall);
     const bool stillRunning = MainRoad::timerLog(service, "stop").isEmpty();
-    reference.terminate();
-    clockWindow.terminate();
-    reference.waitForFinished(5000);
-    clockWindow.waitForFinished(5000);
+    for (QProcess *window : {&reference, &clockWindow, &clockPut}) {
+        window->terminate();
+        window->waitForFinished(5000);
+    }
 
     std::printf("%.1f s without input, timer running: %s; %s\n", wall, stillRunning ? "yes" : "NO",
                 qPrintable(listRequests(service)));
@@ -295,10 +312,13 @@ int main(int argc, char **argv)
     std::printf("%d paired rounds of %.1f s, every thread (scheduler statistics):\n", kRounds,
                 wall / kRounds);
     std::printf("  %-34s %9s %9s %9s\n", "", "min", "median", "max");
-    for (const char *name : {"tavo cpu", "clock window cpu", "idle window cpu"})
+    for (const char *name :
+         {"tavo cpu", "clock window cpu", "clock window, PutImage cpu", "idle window cpu"})
         printSpread(name, rounds[name], "% of a core");
-    printSpread("tavo / clock window cpu", rounds["tavo / clock window cpu"], "x");
-    for (const char *name : {"tavo wake-ups", "clock window wake-ups", "idle window wake-ups"})
+    for (const char *name : {"tavo / clock window cpu", "tavo / clock window, PutImage cpu"})
+        printSpread(name, rounds[name], "x");
+    for (const char *name : {"tavo wake-ups", "clock window wake-ups",
+                             "clock window, PutImage wake-ups", "idle window wake-ups"})
         printSpread(name, rounds[name], "per second");
     printSpread("tavo threads", rounds["tavo threads"], "");
     tavo.stop();
