@@ -34,6 +34,7 @@
 #include "mainwindow/noticedialogs.h"
 #include "mainwindow/sessioncache.h"
 #include "mainwindow/tagscontroller.h"
+#include "mainwindow/taskbarplacement.h"
 #include "mainwindow/tasklists.h"
 #include "platform/iconfont/iconfontkit.h"
 #include "settings/settingsform.h"
@@ -162,6 +163,7 @@ MainForm::~MainForm()
     // before the table does.
     delete commentsPage;
     delete tags;
+    delete taskBarPlacement;
     delete ui;
 }
 

@@ -39,6 +39,7 @@ class Ticket;
 class TicketCreator;
 class TagsController;
 class TaskLists;
+class TaskBarPlacement;
 class TimeManager;
 class TimeSpent;
 class UnreadTicketCommentsAPI;
@@ -201,7 +202,6 @@ private:
     void leaveKeywordMode();
     TaskLists *createTaskLists();
     void alignTaskBar();
-    void onTicketsPageChanged();
 
     void connectNotices();
     void connectAccount();
@@ -278,6 +278,7 @@ private:
     WorkTimerControl *timerControl = nullptr;
     NoticeDialogs *noticeDialogs = nullptr;
     CompanyChooser *companyChooser = nullptr;
+    TaskBarPlacement *taskBarPlacement = nullptr;
     std::unique_ptr<SessionCache> sessionCache;
     TagsController *tags = nullptr;
 

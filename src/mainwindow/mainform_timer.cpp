@@ -10,6 +10,7 @@
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "mainwindow/projectspane.h"
+#include "mainwindow/taskbarplacement.h"
 #include "mainwindow/worktimercontrol.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/minimalbarwindow.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QDebug>
 #include <QEvent>
-#include <QScrollBar>
 
 // Step after the cached data: nothing before it may use the engine.
 void MainForm::createEngine(const EngineClockFactory &engineClocks)
@@ -44,8 +44,9 @@ void MainForm::createEngine(const EngineClockFactory &engineClocks)
 
 void MainForm::connectEngine()
 {
+    taskBarPlacement = new TaskBarPlacement(ui, currentTaskBar, this);
     connect(ui->ticketsStackedWidget, &QStackedWidget::currentChanged, currentTaskBar,
-            [this] { onTicketsPageChanged(); });
+            [this] { taskBarPlacement->onPageChanged(); });
     connect(this, &MainForm::timerStarted, currentTaskBar, &CurrentTaskBar::onTimerStarted);
     connect(this, &MainForm::timerStopped, currentTaskBar, &CurrentTaskBar::onTimerStopped);
     connect(this, &MainForm::ticketsLoaded, currentTaskBar, &CurrentTaskBar::updateSpentTimes);
@@ -83,10 +84,6 @@ void MainForm::connectEngine()
     connect(timerControl, &WorkTimerControl::needScreenshotAgreement, this,
             &MainForm::needScreenshotAgreement);
     connect(timerControl, &WorkTimerControl::raiseMainWindow, this, &MainForm::raiseMainWindow);
-
-    for (QScrollBar *bar :
-         {ui->ticketsListView->verticalScrollBar(), ui->commentsView->verticalScrollBar()})
-        bar->installEventFilter(this);
 }
 
 bool MainForm::isTimerRunning() const
@@ -179,44 +176,16 @@ void MainForm::onLogout()
 
 // --- Current-task bar placement ----------------------------------------------
 
-// The bar lines up with the page under it: the task list or the comments.
 void MainForm::alignTaskBar()
 {
-    if (!currentTaskBar)
-        return;
-    QWidget *page = ui->ticketsStackedWidget->currentWidget();
-    if (page == ui->ticketsListPage)
-        currentTaskBar->alignToViewport(ui->ticketsListView->viewport()->geometry());
-    else if (page == ui->ticketCommentsPage)
-        currentTaskBar->alignToViewport(ui->commentsView->viewport()->geometry());
-}
-
-void MainForm::onTicketsPageChanged()
-{
-    QWidget *page = ui->ticketsStackedWidget->currentWidget();
-    if (page == ui->ticketsListPage || page == ui->ticketCommentsPage) {
-        if (ui->taskbarContainerWidget->isHidden()) {
-            ui->horizontalLine->show();
-            ui->taskbarContainerWidget->show();
-        }
-        alignTaskBar();
-    } else {
-        ui->horizontalLine->hide();
-        ui->taskbarContainerWidget->hide();
-    }
+    if (taskBarPlacement)
+        taskBarPlacement->align();
 }
 
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (type == QEvent::Show || type == QEvent::Hide) {
-        QWidget *page = ui->ticketsStackedWidget->currentWidget();
-        if ((watched == ui->ticketsListView->verticalScrollBar() && page == ui->ticketsListPage)
-            || (watched == ui->commentsView->verticalScrollBar() && page == ui->ticketCommentsPage))
-            alignTaskBar();
-    } else if (type == QEvent::Paint && watched == ui->projectsListView->viewport()) {
+    if (event->type() == QEvent::Paint && watched == ui->projectsListView->viewport())
         projectsPane->selectCurrentProjectRow(currentProjectId);
-    }
     return QWidget::eventFilter(watched, event);
 }
 
