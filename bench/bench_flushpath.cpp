@@ -137,6 +137,30 @@ struct CaseFigures
     double medianMs = 0, p95Ms = 0, worstMs = 0, cpuMs = 0, wakeups = 0;
 };
 
+// Times each of the frames that frame(i) makes, with the process's CPU time
+// and wake-ups per frame over them all.
+template<typename Frame> CaseFigures timeFrames(int frames, Frame frame)
+{
+    std::vector<double> times;
+    times.reserve(size_t(frames));
+    const double cpu0 = processCpuMs(), wake0 = wakeups();
+    QElapsedTimer clock;
+    for (int i = 0; i < frames; ++i) {
+        clock.start();
+        frame(i);
+        roundTrip();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    CaseFigures f;
+    f.cpuMs = (processCpuMs() - cpu0) / frames;
+    f.wakeups = (wakeups() - wake0) / frames;
+    std::sort(times.begin(), times.end());
+    f.medianMs = times[times.size() / 2];
+    f.p95Ms = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+    f.worstMs = times.back();
+    return f;
+}
+
 CaseFigures runCase(const QSize &windowSize, const QRect &area, int frames)
 {
     Canvas canvas(windowSize);
@@ -149,24 +173,7 @@ CaseFigures runCase(const QSize &windowSize, const QRect &area, int frames)
     roundTrip();
     QApplication::processEvents();
 
-    std::vector<double> times;
-    times.reserve(size_t(frames));
-    const double cpu0 = processCpuMs(), wake0 = wakeups();
-    QElapsedTimer frame;
-    for (int i = 0; i < frames; ++i) {
-        frame.start();
-        canvas.repaint(area);
-        roundTrip();
-        times.push_back(frame.nsecsElapsed() / 1e6);
-    }
-    CaseFigures f;
-    f.cpuMs = (processCpuMs() - cpu0) / frames;
-    f.wakeups = (wakeups() - wake0) / frames;
-    std::sort(times.begin(), times.end());
-    f.medianMs = times[times.size() / 2];
-    f.p95Ms = times[std::min(times.size() - 1, times.size() * 95 / 100)];
-    f.worstMs = times.back();
-    return f;
+    return timeFrames(frames, [&](int) { canvas.repaint(area); });
 }
 
 // A new time a frame for a clock label in a window like the task bar.
@@ -190,27 +197,12 @@ CaseFigures runLabelCase(bool ownWindow, int frames)
     QApplication::processEvents();
     roundTrip();
 
-    std::vector<double> times;
-    times.reserve(size_t(frames));
-    const double cpu0 = processCpuMs(), wake0 = wakeups();
-    QElapsedTimer frame;
-    for (int i = 0; i < frames; ++i) {
-        frame.start();
+    return timeFrames(frames, [&](int i) {
         clock->setText(QStringLiteral("00:%1:%2")
                            .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
                            .arg(i % 60, 2, 10, QLatin1Char('0')));
         QApplication::processEvents();
-        roundTrip();
-        times.push_back(frame.nsecsElapsed() / 1e6);
-    }
-    CaseFigures f;
-    f.cpuMs = (processCpuMs() - cpu0) / frames;
-    f.wakeups = (wakeups() - wake0) / frames;
-    std::sort(times.begin(), times.end());
-    f.medianMs = times[times.size() / 2];
-    f.p95Ms = times[std::min(times.size() - 1, times.size() * 95 / 100)];
-    f.worstMs = times.back();
-    return f;
+    });
 }
 
 struct Case
