@@ -32,7 +32,8 @@ QByteArray readFile(const QString &path)
 // "version.txt" is the version it prints, "check.txt" what the update query
 // prints; "version-hang", "version-crash", "query-hang" and "query-crash"
 // make that query hang or crash (the update query after printing),
-// "query-delay" delays the update query by that many seconds.
+// "query-delay" delays the update query by that many seconds, "query-wait"
+// holds it until a file "release" appears beside it.
 class ToolFolder
 {
 public:
@@ -50,6 +51,12 @@ public:
                              "  exit 0\n"
                              "fi\n"
                              "[ -f \"$d/query-delay\" ] && sleep \"$(cat \"$d/query-delay\")\"\n"
+                             "if [ -f \"$d/query-wait\" ]; then\n"
+                             "  n=0\n"
+                             "  while [ ! -f \"$d/release\" ] && [ $n -lt 1200 ]; do\n"
+                             "    sleep 0.05; n=$((n + 1))\n"
+                             "  done\n"
+                             "fi\n"
                              "[ -f \"$d/query-hang\" ] && exec sleep 60\n"
                              "cat \"$d/check.txt\"\n"
                              "[ -f \"$d/query-crash\" ] && kill -s SEGV $$\n"
@@ -269,16 +276,27 @@ void TestUpdateController::secondCheckHasItsOwnTimeout()
     QVERIFY(folder.isValid());
     UpdateController controller;
     controller.setToolFolder(folder.path());
-    controller.setCheckTimeout(2500);
+    const int firstTimeout = 6000;
+    controller.setCheckTimeout(firstTimeout);
     Outcomes outcomes(controller);
     controller.checkUpdate();
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.found.count(), 1, 2000);
+    // Let the second check go only once the first check's time-out has come
+    // and gone; a coarse timer may fire up to 5 % late, so wait a fifth more.
+    QTimer release;
+    release.setSingleShot(true);
+    release.setTimerType(Qt::PreciseTimer);
+    connect(&release, &QTimer::timeout, [&folder] { QVERIFY(folder.mark("release")); });
+    release.start(firstTimeout + firstTimeout / 5);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.found.count(), 1, firstTimeout);
 
-    // The second one runs across the first one's time-out.
-    QVERIFY(folder.mark("query-delay", "2"));
+    // The second check runs across the first one's time-out, which must not
+    // end it; its own time-out is far away.
+    QVERIFY(folder.mark("query-wait"));
+    controller.setCheckTimeout(120000);
     controller.checkUpdate();
     QVERIFY(controller.isCheckRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.found.count(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!release.isActive(), 2 * firstTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.found.count(), 2, 60000);
     QCOMPARE(outcomes.count(), 2);
     QCOMPARE(folder.arguments().size(), 4);
 }
