@@ -204,8 +204,11 @@ void TestClockWindow::newTimeWakesNoReader_data()
     QTest::addColumn<int>("most");
     // The backing store's path syncs with the server before it paints over
     // the clock it put last: one round trip per new time, read by the
-    // reader thread.
-    QTest::newRow("own window") << true << 0 << 4;
+    // reader thread. The clock's own window needs none; the reader may still
+    // wake for what other clients do on the shared display (a property of
+    // the root window changed, say), more often the longer the loop takes on
+    // a busy machine, but a round trip per new time would be twenty.
+    QTest::newRow("own window") << true << 0 << 9;
     QTest::newRow("backing store") << false << 10 << 1000;
 }
 
