@@ -9,6 +9,7 @@
 #include "recording/screenshotencoder.h"
 
 #include "artefacts.h"
+#include "crossthreadcount.h"
 #include "logcapture.h"
 #include "mediatools.h"
 #include "recorderfixture.h"
@@ -21,7 +22,6 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QPointer>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -135,7 +135,7 @@ private slots:
         SaveOutcomes saved(recorder.data());
         // Enough recorded to save: a key frame and more than nine frames after
         // it (a loaded machine encodes fewer frames a second).
-        QSignalSpy encoded(recorder->encoder(), &ScreenshotEncoder::frameEncoded);
+        CrossThreadCount encoded(recorder->encoder(), &ScreenshotEncoder::frameEncoded);
         QTRY_VERIFY_WITH_TIMEOUT(encoded.count() >= 45, 30000);
         QVERIFY(!Globals::instance().isContinuousRecordingHandled());
         recorder->save();
@@ -210,8 +210,8 @@ private slots:
         QPointer<ContinuosRecorder> recorder
             = start(m_dir.filePath("stopflag.mp4"), m_windowRect, 1.0);
         QVERIFY(recorder);
-        QSignalSpy encodes(recorder->encoder(), &ScreenshotEncoder::encodeRequest);
-        QSignalSpy ends(recorder.data(), &ContinuosRecorder::inputEOF);
+        CrossThreadCount encodes(recorder->encoder(), &ScreenshotEncoder::encodeRequest);
+        CrossThreadCount ends(recorder.data(), &ContinuosRecorder::inputEOF);
         QTRY_VERIFY_WITH_TIMEOUT(encodes.count() >= 5, 15000);
         // Keep the stopped recorder alive to hand it frames afterwards.
         QObject::disconnect(recorder->encoder(), &ScreenshotEncoder::finished, recorder.data(),
