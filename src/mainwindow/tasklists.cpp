@@ -91,6 +91,9 @@ void TaskLists::connectList()
 {
     connect(m_api, &BaseAPI::finished, this, &TaskLists::onTicketsReply);
     connect(m_api, &BaseAPI::error, this, [this](BaseAPI *api) {
+        // The page the finder named did not arrive: a later page is no
+        // answer to that search.
+        m_pendingPageFound = false;
         if (api->isNetworkError())
             leaveKeywordMode();
     });
@@ -272,6 +275,7 @@ void TaskLists::findPendingTicketPage()
     connect(finder, &BaseAPI::error, this, [this, finder] {
         finder->deleteLater();
         m_pendingTicketId = -1;
+        m_pendingPageFound = false;
     });
     Filters filters;
     Sortings sortings;

@@ -79,6 +79,7 @@ private slots:
     void pageFinding_data();
     void pageFinding();
     void finderRunsOutOfPages();
+    void failedPageIsNotTheFoundOne();
     void filterBurst();
     void countsReloadOnChange();
     void leavingKeywordModeShowsCachedList();
@@ -394,6 +395,37 @@ void TestMainFormSearch::finderRunsOutOfPages()
     QVERIFY(waitIdle());
     QCOMPARE(requestsTo("/issues").size(), 3);
     QCOMPARE(find<QLabel>("number")->text(), QString("number"));
+}
+
+// The page the finder named fails to load: the next list (here of other
+// filters) is no answer to that search, which goes on from it and opens the
+// task.
+void TestMainFormSearch::failedPageIsNotTheFoundOne()
+{
+    showProject(203);
+    // The list of the lookup and the finder pass; the named page fails.
+    QVERIFY(m_service.script(
+        QJsonArray {QJsonObject {{"path", "/issues"}, {"pass", true}, {"times", 2}},
+                    reply("/issues", 503, QJsonObject {{"message", "busy"}})}));
+    LogCapture log;
+    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
+    auto *field = find<QLineEdit>("keywordLineEdit");
+    field->setText("102");
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(requestsTo("/issues").size(), 3);
+    QVERIFY(waitIdle());
+    QCOMPARE(find<QLabel>("number")->text(), QString("number"));
+
+    find<ComboBox>("ticketFilter")->setCurrentIndex(0);
+    m_form->onFiltersChanged();
+    QVERIFY(waitIdle());
+    QTRY_COMPARE(find<QLabel>("number")->text(), QString("102"));
+    QVERIFY(!log.contains("is not on its page"));
+    int finderRequests = 0;
+    for (const QJsonObject &request : requestsTo("/issues"))
+        finderRequests += queryOf(request).value("per-page") == QLatin1String("1000");
+    QCOMPARE(finderRequests, 2);
 }
 
 // Ten quick filter changes: the request in flight and the newest one.
