@@ -61,6 +61,7 @@ public:
     void connectPage();
     void setClock(AnimationClock *clock);
 
+    CommentItemCacheDelegate *delegate() const { return m_delegate; }
     QLabel *statusFrame() const { return m_statusFrame; }
     QLabel *statusLabel() const { return m_statusLabel; }
     int priorityRow() const { return m_priorityRow; }

@@ -1,82 +1,54 @@
 #include "mainform.h"
 #include "ui_mainform.h"
 
-#include "api/enqueueapirequest.h"
 #include "api/socketio.h"
 #include "comments/commentdelegate.h"
 #include "comments/commenteditor.h"
 #include "comments/commentslist.h"
 #include "comments/commentsmodel.h"
-#include "comments/commentsview.h"
-#include "comments/sendbuttontooltip.h"
-#include "comments/syncbutton.h"
-#include "core/formmemory.h"
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/options.h"
-#include "core/screenhelpers.h"
-#include "core/settings.h"
 #include "entities/cachestorage.h"
 #include "entities/comment.h"
-#include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
-#include "entities/requests/commentgetapi.h"
 #include "entities/requests/commentsapi.h"
-#include "entities/requests/ticketinfoapi.h"
+#include "entities/requests/neweventapi.h"
 #include "entities/requests/unreadticketcommentsapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "entities/userscache.h"
+#include "mainwindow/accountbuttons.h"
 #include "mainwindow/commentspage.h"
-#include "mainwindow/companychooser.h"
 #include "mainwindow/formappearance.h"
-#include "mainwindow/noticedialogs.h"
+#include "mainwindow/formselection.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/projectchoice.h"
+#include "mainwindow/projectspane.h"
 #include "mainwindow/sessioncache.h"
 #include "mainwindow/tagscontroller.h"
-#include "mainwindow/taskbarplacement.h"
+#include "mainwindow/taskentry.h"
 #include "mainwindow/tasklists.h"
-#include "platform/iconfont/iconfontkit.h"
+#include "mainwindow/timerflow.h"
 #include "settings/settingsform.h"
 #include "tasks/currenttaskbar.h"
-#include "tasks/hintwidget.h"
 #include "tasks/projectsmodel.h"
 #include "tasks/projectsmodelproxy.h"
 #include "tasks/requests/projectsapi.h"
 #include "tasks/requests/ticketsapi.h"
 #include "tasks/ticketcreator.h"
-#include "tasks/ticketitemdelegate.h"
-#include "tasks/ticketsmodel.h"
-#include "tracking/idledialog.h"
+#include "tracking/task.h"
 #include "tracking/timemanager.h"
 #include "tracking/timespent.h"
 #include "widgets/clickablelabel.h"
-#include "widgets/formmetrics.h"
-#include "widgets/pixmaputils.h"
 #include "widgets/tooltip.h"
 #include "widgets/tooltipwidget.h"
-#include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QDebug>
 #include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QScreen>
-#include <QScrollBar>
-#include <QWindow>
-
-namespace {
-
-// Font Awesome glyphs of the search switch.
-constexpr int searchGlyph = 0xf002;
-constexpr int closeSearchGlyph = 0xf00d;
-// The update notice.
-const QColor noticeBackground(0x54, 0x54, 0x54);
-
-} // namespace
 
 MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString userEmail,
                    QWidget *parent, EngineClockFactory engineClocks)
@@ -104,12 +76,14 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
         companies, projects, tickets, &taskManager, ui->ticketFilter, ui->assigneeFilter, [this] {
             return SessionCache::Shown {currentCompanyId, currentProjectId, lists->isSearching()};
         });
-    applyAppearance();
+    FormAppearance::styleLists(ui, this);
+    lists->setUpTicketCreator();
+    FormAppearance::styleFilters(ui, this);
     createTags();
     createLists();
     connectLists();
     lists->connectSearch();
-    ui->projectsListView->viewport()->installEventFilter(this);
+    selection->watchPanePaint();
     // The project's name beside the narrow pane, in a label of the form.
     ui->projectsListView->viewport()->installEventFilter(new ToolTip(this, this));
 
@@ -126,12 +100,6 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     connectEngine();
     connectNotices();
 
-    updateAvatar();
-    updateCompanyChangeIcon();
-    connect(Globals::instance().settings(), &Settings::hotkeysUpdated, this,
-            &MainForm::updateAvatar);
-    connect(companies, &EntityCollection::allUpdated, this,
-            [this] { ui->companyChangeLabel->setVisible(companies->constList().size() > 1); });
     connectAccount();
     updateFiltersPage();
     updateStartStopActionName();
@@ -140,7 +108,7 @@ MainForm::MainForm(AppInitAPI *appInitApi, NewEventAPI *newEventApi, QString use
     commentsPage->connectPage();
     globals.setCommentsControlBar(ui->commentsControlBarWidget);
     selectFirstProjectPending = true;
-    connect(this, &MainForm::projectLoaded, this, &MainForm::onProjectLoaded);
+    connect(this, &MainForm::projectLoaded, selection, &FormSelection::onProjectLoaded);
     tags->connectPage();
     ui->ticketsWidget->createShadows();
 }
@@ -163,7 +131,10 @@ MainForm::~MainForm()
     // before the table does.
     delete commentsPage;
     delete tags;
-    delete taskBarPlacement;
+    delete timer;
+    delete entry;
+    delete selection;
+    delete account;
     delete ui;
 }
 
@@ -178,121 +149,15 @@ void MainForm::setListsHidden(bool hidden)
     ui->splitter->setHidden(hidden);
 }
 
-// --- Appearance ------------------------------------------------------------
-
-void MainForm::applyAppearance()
+void MainForm::setAnimationClock(AnimationClock *clock)
 {
-    FormAppearance::styleLists(ui, this);
-    setUpTicketCreator();
-    FormAppearance::styleFilters(ui, this);
+    commentsPage->setClock(clock);
+    tags->setClock(clock);
 }
 
-// The bar's row lines up with the task cards beneath it.
-void MainForm::setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth)
-{
-    FormAppearance::setControlBarRightMargin(ui, scrollBarShown, scrollBarWidth);
-}
+// --- The parts and their wiring --------------------------------------------
 
-void MainForm::setUpCommentsPage()
-{
-    FormAppearance::styleCommentsHeader(ui, this);
-    commentsModel = new CommentsModel(comments, this);
-    commentsDelegate = new CommentItemCacheDelegate(ui->commentsView);
-    connectCommentsList(commentsModel, ui->commentsView, commentsDelegate);
-    connect(ui->commentEditor, &BaseEditor::heightTextChanged, commentsModel,
-            &CommentsModel::updateLastRow);
-    FormAppearance::styleCommentsView(ui);
-
-    createCommentsPage();
-    setUpCommentEditor();
-}
-
-void MainForm::setUpCommentEditor()
-{
-    CommentEditor *editor = ui->commentEditor;
-    Globals::instance().setCommentEditor(editor);
-    // Hovering the send button offers the two keys that may send.
-    QPushButton *send = editor->sendButton();
-    send->installEventFilter(new SendButtonToolTip(this, send, this));
-    // The task as the service now has it replaces the hub's copy; for the
-    // open task the list then shows the page that holds it, whose reply
-    // opens it again.
-    connect(editor, &CommentEditor::statusChanged, this, [this](Ticket *changed) {
-        std::unique_ptr<Ticket> owned(changed);
-        owned->setParent(nullptr);
-        if (Ticket *ticket = Globals::instance().ticketById(owned->id()))
-            ticket->fromVariant(owned->toVariant());
-        if (commentsPage->isCurrent() && owned->id() == commentsTicketId)
-            findPagesByTicket(std::move(owned));
-    });
-}
-
-// --- The task creator -----------------------------------------------------
-
-// The task creator of the main form: it floats over the task list's first
-// row, follows the current project and its tags, and opens the task it
-// created.
-void MainForm::setUpTicketCreator()
-{
-    QListView *list = ui->ticketsListView;
-    ticketCreator = new TicketCreator(list->viewport());
-    ticketCreator->setFixedWidth(columnWidth());
-    ticketCreator->hide();
-    Globals::instance().setTicketCreator(ticketCreator);
-    connect(ticketCreator, &BaseEditor::resizedwindow, list, [this] {
-        followTicketCreatorSize();
-        QListView *tasks = ui->ticketsListView;
-        if (ticketCreator->height() < tasks->height() - 9)
-            tasks->scrollTo(tasks->model()->index(0, 0));
-        else
-            tasks->verticalScrollBar()->setValue(ticketCreator->height()
-                                                 - tasks->viewport()->height());
-    });
-    connect(ticketCreator, &TicketCreator::visibleChanged, list,
-            [this] { followTicketCreatorSize(); });
-    connect(ticketCreator, &TicketCreator::goToTicket, this, [this](int id) {
-        lists->openAfterNextLoad(id, false);
-        updateTickets();
-    });
-    const auto followForOwners = [this] {
-        if (Globals::instance().options()->currentUser().isOwner())
-            updateTicketCreatorProject();
-    };
-    connect(tickets, &EntityCollection::allUpdated, this, followForOwners);
-    connect(projects, &EntityCollection::entityUpdated, this, followForOwners);
-}
-
-void MainForm::followTicketCreatorSize()
-{
-    QAbstractItemModel *model = ui->ticketsListView->model();
-    if (lists->delegate() && model)
-        emit lists->delegate()->sizeHintChanged(model->index(0, 0));
-}
-
-void MainForm::updateTicketCreatorProject()
-{
-    if (!ticketCreator)
-        return;
-    int id = projects->currentId();
-    if (id < 0) {
-        const QVector<EntityBase *> &list = tickets->constList();
-        if (list.isEmpty())
-            return;
-        id = static_cast<Ticket *>(list.first())->idProject();
-        if (id < 0)
-            return;
-    }
-    if (projects->indexById(id) < 0)
-        return;
-    const bool owner = Globals::instance().options()->currentUser().isOwner();
-    ticketCreator->setVisible(currentProjectId >= 0 && (!companyChosenByUser || owner));
-    ticketCreator->setProjectId(id);
-}
-
-// --- The task list --------------------------------------------------------
-
-// The main form's side of the task list: what the lists ask of the form,
-// and the form's list operations, which the lists carry out.
+// The main form's side of the task list: what the lists ask of the form.
 TaskLists *MainForm::createTaskLists()
 {
     TaskLists::Form form;
@@ -308,26 +173,267 @@ TaskLists *MainForm::createTaskLists()
     };
     form.pageArrived = [this] {
         selectTicketByCurrentTask();
-        tickets->setCacheKey(ticketsCacheKey());
+        tickets->setCacheKey(sessionCache->ticketsCacheKey());
         storeTickets();
         emit ticketsLoaded();
     };
-    form.modeChanged = [this] {
-        updateFiltersPage();
-    };
     form.restoreList = [this] {
         restoreTickets();
-    };
-    form.showMessage = [this](const QString &message) {
-        showTicketListMessage(message);
     };
     form.lookupFailed = [this] {
         commentsTicketId = -2;
     };
     Globals &globals = Globals::instance();
     return new TaskLists(ui, tickets, projects, globals.options(), &globals.formMemory(),
-                         std::move(form), this);
+                         std::move(form), {companyChosenByUser, currentTaskBar}, this);
 }
+
+void MainForm::createTags()
+{
+    TagsController::Form form;
+    form.currentProject = [this] {
+        return currentProjectId;
+    };
+    form.openTaskProject = [this] {
+        return commentsProjectId;
+    };
+    form.openTask = [this] {
+        return commentsTicketId;
+    };
+    form.enterTask = [this](int ticketId) {
+        onEnterTicketCommentsById(ticketId);
+    };
+    form.leaveTask = [this] {
+        onLeaveTicketComments();
+    };
+    tags = new TagsController(ui, lists->api(), lists->ticketCreator(), std::move(form), this);
+}
+
+// The entry to a task's comments, the company and project shown, the account.
+void MainForm::createLists()
+{
+    TaskEntry::Form entryForm;
+    entryForm.timerRunning = [this] {
+        return isTimerRunning();
+    };
+    entryForm.showProject = [this](int projectId) {
+        setCurrentProjectInGui(projectId);
+    };
+    entryForm.disableTrackingAction = [] {
+        if (auto *window = qobject_cast<MainWindow *>(Globals::instance().mainWindow()))
+            window->disableTrackinAction();
+    };
+    entry = new TaskEntry(
+        ui, tickets, projects, comments, commentsApi, lists, tags,
+        {commentsTicketId, commentsProjectId, currentProjectId, commentsPage, currentTaskBar},
+        std::move(entryForm), this);
+
+    FormSelection::Form form;
+    form.restoreTickets = [this] {
+        restoreTickets();
+    };
+    form.closeSettings = [this] {
+        if (settingsPage && settingsPage->isVisible())
+            if (auto *page = qobject_cast<SettingsForm *>(settingsPage))
+                emit page->back();
+    };
+    selection = new FormSelection(
+        ui, {companies, projects, tickets, projectsApi, projectsModel, projectsProxy, appInitApi},
+        {currentCompanyId, currentProjectId, companyChosenByUser, selectFirstProjectPending,
+         companyProjectsStored},
+        sessionCache.get(), lists, tags, entry, userEmail, std::move(form), this);
+    connect(selection, &FormSelection::projectLoaded, this, &MainForm::projectLoaded);
+    connect(selection, &FormSelection::ticketsLoaded, this, &MainForm::ticketsLoaded);
+    connect(selection, &FormSelection::currentCompanyChanged, this,
+            &MainForm::currentCompanyChanged);
+    connect(selection, &FormSelection::currentProjectChanged, this,
+            &MainForm::currentProjectChanged);
+    lists->setUpView();
+    account
+        = new AccountButtons(ui, companies, {currentCompanyId, currentTaskBar, updateNotice}, this);
+}
+
+// The list connections, in the order their handlers must run.
+void MainForm::connectLists()
+{
+    selection->connectLists();
+    lists->connectModel();
+    selection->connectCompanyUpdates();
+    // Every start-up reply reaches the form here; the window calls onAppInit()
+    // itself only for an offline sign-in, which has no reply.
+    connect(appInitApi, &BaseAPI::finished, this, &MainForm::onAppInit);
+    // A failed projects request leaves the cached projects.
+    lists->connectList();
+
+    connect(ui->avatarLabel, &ClickableLabel::clicked, this, &MainForm::goToSettings);
+    connect(&Globals::instance().options()->currentUser(), &User::updated, this,
+            &MainForm::updateAvatar);
+    connect(ui->syncLabel, &ClickableLabel::clicked, this, &MainForm::syncAll);
+    connect(ui->ticketFilter, &ComboBox::activated, this, &MainForm::onFiltersChanged);
+    connect(ui->assigneeFilter, &ComboBox::activated, this, &MainForm::onFiltersChanged);
+    lists->connectControlBar();
+    ui->syncLabel->connectApi(projectsApi);
+    ui->syncLabel->connectApi(lists->api());
+
+    if (SocketIO *socket = Globals::instance().socketIO()) {
+        connect(socket, &SocketIO::socketConnected, ui->syncLabel, &SyncButton::exitAnimation,
+                Qt::QueuedConnection);
+        connect(socket, &SocketIO::socketClosed, ui->syncLabel, &SyncButton::enterAnimation,
+                Qt::QueuedConnection);
+    }
+    selection->pane()->followRefresh(projectsApi, newEventApi);
+}
+
+// Step after the cached data: nothing before it may use the engine.
+void MainForm::createEngine(const EngineClockFactory &engineClocks)
+{
+    timeManager = new TimeManager(this, engineClocks ? engineClocks() : nullptr);
+    timeSpent = new TimeSpent(this);
+    currentTaskBar = new CurrentTaskBar(&taskManager, ui->taskbarContainerWidget);
+    currentTaskBar->alignToViewport(ui->ticketsListView->viewport()->geometry());
+    currentTaskBar->setTimeSpent(timeSpent);
+    ui->taskbarContainerWidget->layout()->addWidget(currentTaskBar);
+    Globals::instance().setStartStopActionEnabled(false);
+    currentTaskBar->showTaskTimes();
+
+    timer = new TimerFlow(ui, timeManager, timeSpent, currentTaskBar, &taskManager, companies,
+                          {commentsTicketId, currentCompanyId, idleDialog}, userEmail, this);
+}
+
+// The form's side of the engine, after the engine's own wiring.
+void MainForm::connectEngine()
+{
+    connect(this, &MainForm::ticketsLoaded, currentTaskBar, &CurrentTaskBar::updateSpentTimes);
+    connect(this, &MainForm::currentProjectChanged, currentTaskBar,
+            &CurrentTaskBar::onCurrentProjectChanged);
+    connect(currentTaskBar, &CurrentTaskBar::currentTaskChanged, this,
+            &MainForm::selectTicketByCurrentTask);
+    connect(currentTaskBar, &CurrentTaskBar::enterTicket, this, [this](Ticket *ticket) {
+        if (ticket)
+            onEnterTicketComments(ticket);
+    });
+    // A task the bar names that is not in memory is looked up by number.
+    connect(currentTaskBar, &CurrentTaskBar::searchTicket, lists, &TaskLists::searchTicketByNumber);
+
+    connect(timer, &TimerFlow::timerStarted, this, &MainForm::timerStarted);
+    connect(timer, &TimerFlow::timerStopped, this, &MainForm::timerStopped);
+    connect(timer, &TimerFlow::needScreenshotAgreement, this, &MainForm::needScreenshotAgreement);
+    connect(timer, &TimerFlow::raiseMainWindow, this, &MainForm::raiseMainWindow);
+    connect(timer, &TimerFlow::spentTimeUpdated, this, &MainForm::spentTimeUpdated);
+}
+
+// Comments pushed for tasks, the socket back, a manager's instant screenshot.
+void MainForm::connectNotices()
+{
+    SocketIO *socket = Globals::instance().socketIO();
+    if (!socket)
+        return;
+    entry->connectSocket(socket);
+    connect(socket, &SocketIO::newIssueCommentRequested, unreadTicketCommentsApi, &BaseAPI::enqueue,
+            Qt::QueuedConnection);
+    connect(
+        socket, &SocketIO::socketConnected, this,
+        [this] { Globals::instance().usersCache()->setCompany(currentCompanyId); },
+        Qt::QueuedConnection);
+    timer->connectSocket(socket);
+}
+
+// Sign-out, the avatar and company buttons and the notice of a new version.
+void MainForm::connectAccount()
+{
+    account->connectButtons();
+    connect(Globals::instance().actions()->logoutAction(), &QAction::triggered, this,
+            &MainForm::onLogout);
+    connect(account, &AccountButtons::companyPicked, this, [this](int row, bool isCurrent) {
+        selection->onCompanyPicked(row, isCurrent);
+        account->closeChooser();
+    });
+    connect(account, &AccountButtons::startUpdate, this, &MainForm::startUpdate);
+    connect(account, &AccountButtons::updateFounded, this, &MainForm::updateFounded);
+}
+
+void MainForm::setUpCommentsPage()
+{
+    FormAppearance::styleCommentsHeader(ui, this);
+    commentsModel = new CommentsModel(comments, this);
+    auto *commentsDelegate = new CommentItemCacheDelegate(ui->commentsView);
+    connectCommentsList(commentsModel, ui->commentsView, commentsDelegate);
+    connect(ui->commentEditor, &BaseEditor::heightTextChanged, commentsModel,
+            &CommentsModel::updateLastRow);
+    FormAppearance::styleCommentsView(ui);
+
+    commentsPage = entry->createPage(commentsModel, commentsDelegate);
+    entry->setUpEditor();
+}
+
+// The user's data file cannot be written where it belongs: said once, without
+// holding up the start.
+void MainForm::showStoreNotice()
+{
+    const QString notice = CacheStorage::instance().notice();
+    if (notice.isEmpty())
+        return;
+    auto *box = new QMessageBox(QMessageBox::Warning, tr("Tavo"), notice, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+// --- Start-up data and the company and project shown -------------------------
+
+void MainForm::onAppInit()
+{
+    qInfo() << "MainForm: appInitAPI finished";
+    companyProjectsStored
+        = selection->choice()->settleStoredNotices(appInitApi->hasCompanyProjects());
+    Options *options = Globals::instance().options();
+    options->currentUser().setCompanyUid(options->companyId());
+    storeCurrentUser();
+    if (timeSpent)
+        timeSpent->loadSpentTime();
+    projectsModel->setShowHidden(false);
+    storeCompanies();
+    if (timer)
+        timer->stopTimerOfLostCompany();
+    setCurrentCompany(ProjectChoice::companyOrFirst(companies, companies->currentId()));
+    syncCurrentTaskAndTimers();
+    updateAvatar();
+    updateCompanyChangeIcon();
+}
+
+void MainForm::setCurrentCompany(int companyId)
+{
+    selection->setCurrentCompany(companyId);
+}
+
+void MainForm::setCurrentCompanyInGui(int companyId)
+{
+    selection->setCurrentCompanyInGui(companyId);
+}
+
+void MainForm::updateProjects()
+{
+    selection->updateProjects();
+}
+
+void MainForm::setCurrentProject(int projectId)
+{
+    selection->setCurrentProject(projectId);
+}
+
+void MainForm::setCurrentProjectInGui(int projectId)
+{
+    selection->setCurrentProjectInGui(projectId);
+}
+
+// Everything again: the start-up call, then the users of the company.
+void MainForm::syncAll()
+{
+    emit doingSyncAll();
+    appInitApi->enqueue();
+    Globals::instance().usersCache()->setCompany(currentCompanyId);
+}
+
+// --- The task list -----------------------------------------------------------
 
 void MainForm::updateTickets()
 {
@@ -353,6 +459,11 @@ void MainForm::onFiltersChanged()
     updateTickets();
 }
 
+void MainForm::updateFiltersPage()
+{
+    lists->updateFiltersPage();
+}
+
 void MainForm::keywordSearchToggled()
 {
     lists->keywordSearchToggled();
@@ -363,9 +474,24 @@ void MainForm::leaveKeywordMode()
     lists->leaveKeywordMode();
 }
 
+void MainForm::updateTicketCreatorProject()
+{
+    lists->updateTicketCreatorProject();
+}
+
 void MainForm::updateCounts(int count)
 {
     lists->updateCounts(count);
+}
+
+void MainForm::showTicketListMessage(const QString &message)
+{
+    lists->showMessage(message);
+}
+
+void MainForm::showNoTicketsFoundMessage()
+{
+    lists->showNoTicketsFoundMessage();
 }
 
 void MainForm::showNoTicketFoundMessage(int ticketNumber)
@@ -373,14 +499,19 @@ void MainForm::showNoTicketFoundMessage(int ticketNumber)
     lists->showNoTicketFoundMessage(ticketNumber);
 }
 
+void MainForm::setCurrentTicketInGui(int ticketId)
+{
+    lists->markCurrentTicket(ticketId);
+}
+
+void MainForm::selectTicketByCurrentTask()
+{
+    lists->markTaskBarTicket();
+}
+
 bool MainForm::enterTicketByNumber(int ticketNumber)
 {
     return lists->enterTicketByNumber(ticketNumber);
-}
-
-void MainForm::searchTicketByNumber(int ticketNumber)
-{
-    lists->searchTicketByNumber(ticketNumber);
 }
 
 void MainForm::findPagesByTicket(std::unique_ptr<Ticket> ticket)
@@ -388,30 +519,34 @@ void MainForm::findPagesByTicket(std::unique_ptr<Ticket> ticket)
     lists->findPagesByTicket(std::move(ticket));
 }
 
-// --- Tags -----------------------------------------------------------------
+// --- A task's comments -----------------------------------------------------------
 
-// The main form's tags, kept by its tag controller: the specified slots
-// pass on to it.
-void MainForm::createTags()
+void MainForm::onEnterTicketCommentsById(int ticketId)
 {
-    TagsController::Form form;
-    form.currentProject = [this] {
-        return currentProjectId;
-    };
-    form.openTaskProject = [this] {
-        return commentsProjectId;
-    };
-    form.openTask = [this] {
-        return commentsTicketId;
-    };
-    form.enterTask = [this](int ticketId) {
-        onEnterTicketCommentsById(ticketId);
-    };
-    form.leaveTask = [this] {
-        onLeaveTicketComments();
-    };
-    tags = new TagsController(ui, lists->api(), ticketCreator, std::move(form), this);
+    entry->enterById(ticketId);
 }
+
+void MainForm::onEnterTicketComments(const Ticket *ticket)
+{
+    entry->enter(ticket);
+}
+
+void MainForm::onLeaveTicketComments()
+{
+    entry->leave();
+}
+
+void MainForm::setTicketToTaskBar(const Ticket *ticket)
+{
+    entry->setTicketToTaskBar(ticket);
+}
+
+void MainForm::updateCommentEditorStatusGeometry()
+{
+    commentsPage->updateStatusGeometry();
+}
+
+// --- Tags ----------------------------------------------------------------------
 
 void MainForm::onUpdateCategory(int suggested)
 {
@@ -428,326 +563,128 @@ void MainForm::onReturnFromManageCategories(int id)
     tags->onReturnFromManageCategories(id);
 }
 
-// --- The comments page ----------------------------------------------------
+// --- The work timer --------------------------------------------------------------
 
-// The main form's comments page, kept by its page object: the specified
-// slot passes on to it, and the form answers what the page asks of it.
-void MainForm::createCommentsPage()
+bool MainForm::isTimerRunning() const
 {
-    CommentsPage::Form form;
-    form.openTask = [this] {
-        return commentsTicketId;
-    };
-    form.findTaskPage = [this](std::unique_ptr<Ticket> ticket) {
-        findPagesByTicket(std::move(ticket));
-    };
-    // Without a filter switched for the task, the list shown is reloaded and
-    // opens it again; else the filters that hold the task are found again.
-    form.priorityChanged = [this](std::unique_ptr<Ticket> ticket) {
-        if (lists->filterToRestore() == -1) {
-            lists->openAfterNextLoad(commentsTicketId, false);
-            updateTickets();
-        } else {
-            findPagesByTicket(std::move(ticket));
-        }
-    };
-    form.enterTask = [this](int ticketId) {
-        onEnterTicketCommentsById(ticketId);
-    };
-    form.leaveTask = [this] {
-        onLeaveTicketComments();
-    };
-    form.taskBar = [this] {
-        return currentTaskBar;
-    };
-    commentsPage
-        = new CommentsPage(ui, commentsModel, commentsApi, commentsDelegate, std::move(form), this);
+    return timeManager && timeManager->isRunning();
 }
 
-void MainForm::setAnimationClock(AnimationClock *clock)
+bool MainForm::screenshotConsentGiven() const
 {
-    commentsPage->setClock(clock);
-    tags->setClock(clock);
+    return timer && timer->screenshotConsentGiven();
 }
 
-void MainForm::updateCommentEditorStatusGeometry()
+void MainForm::startStopTimer()
 {
-    commentsPage->updateStatusGeometry();
+    if (timer)
+        timer->startStop();
 }
 
-// --- Account --------------------------------------------------------------
-
-// The signed-in account as a whole: the sign-out action, the company
-// chooser, the notice of a new version and the pictures that follow the
-// screen the window is on.
-void MainForm::connectAccount()
+void MainForm::startTimerIfReady()
 {
-    connect(Globals::instance().actions()->logoutAction(), &QAction::triggered, this,
-            &MainForm::onLogout);
-    companyChooser = new CompanyChooser(companies, ui->companyChangeLabel, ui->avatarLabel, this);
-    connect(companyChooser, &CompanyChooser::picked, this, &MainForm::onCompanyPicked);
-    connect(ui->companyChangeLabel, &ClickableLabel::clicked, this,
-            &MainForm::showCompanyChangeWidget);
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainForm::watchWindowScreen);
+    if (timer)
+        timer->startIfReady();
 }
 
-// --- Company chooser -----------------------------------------------------------
-
-void MainForm::showCompanyChangeWidget()
+void MainForm::stopTimerAt(const QDateTime &time)
 {
-    companyChooser->show(currentCompanyId);
+    if (timer)
+        timer->stopAt(time);
 }
 
-void MainForm::onCompanyPicked(int row, bool isCurrent)
+void MainForm::updateStartStopActionName()
 {
-    ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
-    if (!isCurrent) {
-        if (settingsPage && settingsPage->isVisible())
-            if (auto *page = qobject_cast<SettingsForm *>(settingsPage))
-                emit page->back();
-        onLeaveTicketComments();
-    }
-    selectFirstProjectPending = true;
-    if (const EntityBase *company = companies->entityAt(row))
-        setCurrentCompany(company->id());
-    companyChooser->close();
+    if (timer)
+        timer->updateActionName();
 }
 
-// --- Update notice -------------------------------------------------------------
-
-void MainForm::onUpdateFound()
+void MainForm::updateTotalTimeLabel()
 {
-    updateAvatar();
-    if (updateNotice) {
-        emit updateFounded();
-        return;
-    }
-    auto *notice = new ClickableLabel(this);
-    notice->setObjectName(QStringLiteral("notificationBar"));
-    notice->setText(tr("New version of Tavo is available. Click here to update"));
-    notice->setBackgroundColor(noticeBackground);
-    notice->setHoverBackgroundColor(noticeBackground.lighter(150));
-    notice->setTextColor(Qt::white);
-    notice->setHoverTextColor(Qt::white);
-    connect(notice, &ClickableLabel::clicked, this, &MainForm::startUpdate);
-    updateNotice = notice;
-    placeUpdateNotice();
-    emit updateFounded();
+    if (timer)
+        timer->updateTotalTime();
 }
 
-void MainForm::onUpdateNotFound()
+void MainForm::syncCurrentTaskAndTimers()
 {
-    updateAvatar();
-    delete updateNotice;
+    if (timer)
+        timer->syncCurrentTaskAndTimers();
 }
 
-// Centred at the bottom of the window.
-void MainForm::placeUpdateNotice()
+void MainForm::bindMiniTimerWindow(MinimalBarWindow *window)
 {
-    if (!updateNotice)
-        return;
-    const QWidget *window = Globals::instance().mainWindow();
-    const QSize area = window ? window->size() : size();
-    const QSize hint = updateNotice->sizeHint();
-    updateNotice->resize(hint);
-    updateNotice->move((area.width() - 1) / 2 - (hint.width() - 1) / 2,
-                       area.height() - hint.height());
-    updateNotice->show();
-    updateNotice->raise();
-    updateNotice->activateWindow();
+    timer->bindMiniTimerWindow(window);
 }
 
-// --- Screens -------------------------------------------------------------------
-
-// The pictures are drawn for the pixel ratio of the screen the window is on.
-void MainForm::watchWindowScreen(QWindow *window)
-{
-    if (!window)
-        return;
-    connect(window, &QWindow::screenChanged, this, &MainForm::onScreenChanged,
-            Qt::UniqueConnection);
-}
-
-void MainForm::onScreenChanged()
-{
-    updateAvatar();
-    updateCompanyChangeIcon();
-    if (currentTaskBar)
-        currentTaskBar->updateColors();
-}
-
-// --- Notices --------------------------------------------------------------
-
-// What the engine and the realtime socket report to the main form: the idle
-// question, the eight-hour and wrong-clock notices, a suspended computer, an
-// instant screenshot asked for by a manager and comments pushed for tasks.
-void MainForm::connectNotices()
-{
-    noticeDialogs = new NoticeDialogs(this);
-    connect(timeManager, &TimeManager::suspendDetected, this, &MainForm::onSuspendDetected);
-    connect(timeManager, &TimeManager::idleTimeout, this, &MainForm::showIdleDialog);
-    connect(timeManager, &TimeManager::overworkTimeout, this, &MainForm::showOverworkDialog);
-    connect(timeManager, &TimeManager::incorrectStartTime, this,
-            &MainForm::showTimeIsIncorrectDialog);
-
-    SocketIO *socket = Globals::instance().socketIO();
-    if (!socket)
-        return;
-    connect(socket, &SocketIO::newIssueCommentRequested, comments,
-            [this](int64_t idComment, int64_t idIssue, bool) {
-                onNewIssueComment(idComment, idIssue);
-            });
-    connect(socket, &SocketIO::newIssueCommentRequested, unreadTicketCommentsApi, &BaseAPI::enqueue,
-            Qt::QueuedConnection);
-    connect(
-        socket, &SocketIO::socketConnected, this,
-        [this] { Globals::instance().usersCache()->setCompany(currentCompanyId); },
-        Qt::QueuedConnection);
-    connect(socket, &SocketIO::instantScreenRequested, this, &MainForm::onInstantScreenRequest,
-            Qt::QueuedConnection);
-}
-
-// --- Engine notices ----------------------------------------------------------
-
-// "Are you working?" after idleness that began at idleShowTime: no stops the
-// timer there, so the idle minutes are not tracked; yes keeps them.
 void MainForm::showIdleDialog(const QDateTime &idleShowTime)
 {
-    if (idleDialog)
-        return;
-    idleDialog = new IdleDialog;
-    IdleDialog *dialog = idleDialog;
-    // A stop made elsewhere answers the question.
-    connect(this, &MainForm::timerStopped, dialog, &QDialog::accept);
-    connect(dialog, &QDialog::accepted, dialog, [dialog] {
-        qInfo() << "IdleDialog continue work";
-        dialog->deleteLater();
-    });
-    connect(dialog, &QDialog::rejected, this, [this, dialog, idleShowTime] {
-        qInfo() << "IdleDialog timeout, timer will stop now";
-        // This stop is the answer itself, not one that accepts the dialog.
-        disconnect(this, &MainForm::timerStopped, dialog, nullptr);
-        stopTimerAt(idleShowTime);
-        dialog->deleteLater();
-    });
-    dialog->show();
+    timer->showIdleDialog(idleShowTime);
 }
 
 void MainForm::showOverworkDialog()
 {
-    stopTimerAt();
-    noticeDialogs->showOverwork();
-}
-
-// The service no longer counts the user among the members of the company the
-// timer runs in: its task is out of reach, and nothing tracked from now on
-// could be its time. The timer stops where the loss is seen, its stop goes
-// into the queue, and the user is told.
-void MainForm::stopTimerOfLostCompany()
-{
-    if (!isTimerRunning() || timerCompanyId == -1 || companies->indexById(timerCompanyId) >= 0)
-        return;
-    qWarning() << "MainForm: the company" << timerCompanyId
-               << "of the running timer is no longer the user's; the timer stops";
-    stopTimerAt();
-    noticeDialogs->showLostCompany();
+    timer->showOverworkDialog();
 }
 
 void MainForm::showTimeIsIncorrectDialog()
 {
-    noticeDialogs->showWrongClock();
+    timer->showTimeIsIncorrectDialog();
 }
 
-// The time the computer slept is not tracked.
 void MainForm::onSuspendDetected(const QDateTime &suspendTime)
 {
-    stopTimerAt(suspendTime);
+    timer->onSuspendDetected(suspendTime);
 }
 
-// --- Socket notices ------------------------------------------------------------
+// --- The account -------------------------------------------------------------------
 
-void MainForm::onInstantScreenRequest()
+void MainForm::onLogin()
 {
-    qInfo() << "MainForm::onInstantScreenRequest";
-    const auto *company = qobject_cast<const Company *>(companies->currentEntity());
-    if (!company)
-        return;
-    timeManager->takeInstantScreenshot(company->idUser());
+    timeManager->updateServerTimeDifference();
+    syncCurrentTaskAndTimers();
+    updateTotalTimeLabel();
+    emit updateUserName(Globals::instance().options()->currentUser().name());
 }
 
-// A comment arrived for a task: the list refreshes its marks when the task
-// is on the page, goes to the task's page when it is the open one and is
-// not, and the open task gets the comment.
-void MainForm::onNewIssueComment(qint64 idComment, qint64 idIssue)
+// A timer that runs stops now; one that does not is left alone, so no stop
+// is queued for it.
+void MainForm::onLogout()
 {
-    if (tickets->indexById(int(idIssue)) != -1) {
-        updateTickets();
-    } else if (commentsTicketId != -1 && idIssue == commentsTicketId && idIssue > 0
-               && ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage) {
-        qDebug() << "SocketIO::newIssueCommentRequested updatePage" << idIssue;
-        lists->openAfterNextLoad(commentsTicketId, true);
-        updateTickets();
-    }
-    if (commentsTicketId == -1 || idIssue != commentsTicketId)
-        return;
-    auto *fetch = new CommentGetAPI(comments, this);
-    connect(fetch, &BaseAPI::finished, fetch, &QObject::deleteLater);
-    connect(fetch, &BaseAPI::error, fetch, &QObject::deleteLater);
-    enqueueApiRequest(fetch, int(idComment));
+    stopTimerAt();
+    emit logout();
 }
 
-// Everything again: the start-up call brings the companies and projects,
-// the users of the company follow.
-void MainForm::syncAll()
+void MainForm::showCompanyChangeWidget()
 {
-    emit doingSyncAll();
-    appInitApi->enqueue();
-    Globals::instance().usersCache()->setCompany(currentCompanyId);
+    account->showChooser();
 }
 
-// --- Filters -------------------------------------------------------------
-
-// The state and assignee filters, or the keyword search with its field
-// focused; the switch beside them shows what a click turns to.
-void MainForm::updateFiltersPage()
+void MainForm::onUpdateFound()
 {
-    const bool searching = lists->isSearching();
-    if (searching) {
-        ui->filtersStackedWidget->setCurrentWidget(ui->keywordSearchPage);
-        ui->keywordLineEdit->setFocus(Qt::OtherFocusReason);
-    } else {
-        ui->filtersStackedWidget->setCurrentWidget(ui->filtersPage);
-        ui->keywordLineEdit->clear();
-        lists->model()->setSearchText(QString());
-    }
-    const qreal ratio = devicePixelRatioF();
-    const int side = roundHalfAway(roundHalfAway(projectIconSize() / 2.0) * ratio);
-    const QPixmap glyph = Globals::instance()
-                              .awesome()
-                              ->icon(searching ? closeSearchGlyph : searchGlyph)
-                              .pixmap(side, side);
-    const int shown = roundHalfAway(projectCellSize() / 2.0);
-    ui->keywordSearchLabel->setIcon(glyph, QSize(shown, shown));
-
-    QWidget *window = Globals::instance().mainWindow();
-    QScreen *screen = window ? window->screen() : this->screen();
-    qInfo() << "MainForm::updateFiltersPage mwScreenScale" << screenScaleFactor(screen) << "dpr"
-            << ratio << "iconSize" << glyph.size();
+    account->onUpdateFound();
 }
 
-// --- Local cache -----------------------------------------------------------
-
-// The user's data file cannot be written where it belongs: said once, without
-// holding up the start.
-void MainForm::showStoreNotice()
+void MainForm::onUpdateNotFound()
 {
-    const QString notice = CacheStorage::instance().notice();
-    if (notice.isEmpty())
-        return;
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Tavo"), notice, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    account->onUpdateNotFound();
 }
+
+void MainForm::placeUpdateNotice()
+{
+    account->placeUpdateNotice();
+}
+
+void MainForm::updateCompanyChangeIcon()
+{
+    account->updateCompanyChangeIcon();
+}
+
+void MainForm::updateAvatar()
+{
+    account->updateAvatar();
+}
+
+// --- Local cache -------------------------------------------------------------------
 
 void MainForm::loadCachedData()
 {
@@ -795,4 +732,68 @@ void MainForm::storeSession()
 void MainForm::storeCurrentUser()
 {
     sessionCache->storeCurrentUser();
+}
+
+void MainForm::storeCompanies()
+{
+    sessionCache->storeCompanies();
+}
+
+void MainForm::restoreCompanies()
+{
+    sessionCache->restoreCompanies();
+    setCurrentCompanyInGui(companies->currentId());
+}
+
+void MainForm::storeProjects()
+{
+    sessionCache->storeProjects();
+}
+
+void MainForm::restoreProjects()
+{
+    selection->restoreProjects();
+}
+
+void MainForm::storeTickets()
+{
+    sessionCache->storeTickets();
+}
+
+void MainForm::restoreTickets()
+{
+    if (sessionCache->restoreTickets())
+        selectTicketByCurrentTask();
+}
+
+void MainForm::storeFilterIndexes()
+{
+    sessionCache->storeFilterIndexes();
+}
+
+// --- Form events -------------------------------------------------------------------
+
+void MainForm::resizeEvent(QResizeEvent *event)
+{
+    placeUpdateNotice();
+    QWidget::resizeEvent(event);
+    if (timer)
+        timer->alignTaskBar();
+}
+
+void MainForm::showEvent(QShowEvent *event)
+{
+    placeUpdateNotice();
+    QWidget::showEvent(event);
+    if (timer)
+        timer->alignTaskBar();
+    lists->followTicketCreatorSize();
+}
+
+void MainForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    TicketCreator *creator = lists->ticketCreator();
+    if (creator && !Globals::instance().options()->currentUser().isOwner())
+        creator->hide();
 }

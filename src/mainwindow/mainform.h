@@ -13,38 +13,30 @@
 #include <functional>
 #include <memory>
 
+class AccountButtons;
 class AnimationClock;
 class AppInitAPI;
-class CommentItemCacheDelegate;
 class CommentsAPI;
-class Company;
 class CommentsModel;
-class CompanyChooser;
 class CommentsPage;
 class CurrentTaskBar;
 class EntityCollection;
-class IconItemDelegate;
+class FormSelection;
 class IdleDialog;
 class MinimalBarWindow;
 class NewEventAPI;
-class NoticeDialogs;
-class ProjectChoice;
 class ProjectsAPI;
 class ProjectsModel;
 class ProjectsModelProxy;
-class ProjectsPane;
 class SessionCache;
-class QModelIndex;
-class Ticket;
-class TicketCreator;
 class TagsController;
+class TaskEntry;
 class TaskLists;
-class TaskBarPlacement;
+class Ticket;
 class TimeManager;
 class TimeSpent;
+class TimerFlow;
 class UnreadTicketCommentsAPI;
-class WorkTimerControl;
-class QWindow;
 
 namespace Ui {
 class MainForm;
@@ -162,15 +154,10 @@ private slots:
     void findPageTickets(Filters &filters, Sortings &sortings);
     void showNoTicketFoundMessage(int ticketNumber);
     bool enterTicketByNumber(int ticketNumber);
-    // A number typed in the current-task bar: the task is fetched and its
-    // page found.
-    void searchTicketByNumber(int ticketNumber);
 
     // What the engine and the socket report.
     void showIdleDialog(const QDateTime &idleShowTime);
     void showOverworkDialog();
-    // The running timer's company is no longer among the user's: it stops.
-    void stopTimerOfLostCompany();
     void showTimeIsIncorrectDialog();
     void onSuspendDetected(const QDateTime &suspendTime);
     void syncAll();
@@ -181,7 +168,6 @@ private slots:
     void updateCommentEditorStatusGeometry();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -190,33 +176,22 @@ private:
     // The user's consent to timer screenshots, read before every start.
     bool screenshotConsentGiven() const;
 
+    // The form's parts, made and wired in the constructor's order.
+    TaskLists *createTaskLists();
+    void createTags();
     void createLists();
-    // The company's settings (its uid sent as "Client-Company", time zone,
-    // screenshot interval and quality) into the session's options.
-    void applyCompanySettings(const Company &company);
     void connectLists();
     void createEngine(const EngineClockFactory &engineClocks);
     void connectEngine();
-    void onProjectPressed(const QModelIndex &index);
-    void onProjectLoaded();
-    void leaveKeywordMode();
-    TaskLists *createTaskLists();
-    void alignTaskBar();
-
     void connectNotices();
     void connectAccount();
-    void findPagesByTicket(std::unique_ptr<Ticket> ticket);
-    void onInstantScreenRequest();
-    void onNewIssueComment(qint64 idComment, qint64 idIssue);
-    void onCompanyPicked(int row, bool isCurrent);
-    void placeUpdateNotice();
-    void watchWindowScreen(QWindow *window);
-    void onScreenChanged();
-
-    void applyAppearance();
     void setUpCommentsPage();
-    void setUpCommentEditor();
-    void setControlBarRightMargin(bool scrollBarShown, int scrollBarWidth);
+
+    void findPagesByTicket(std::unique_ptr<Ticket> ticket);
+    void leaveKeywordMode();
+    // The task creator follows the current project.
+    void updateTicketCreatorProject();
+    void placeUpdateNotice();
 
     // The signed-in account's part of the local cache.
     void showStoreNotice();
@@ -234,7 +209,6 @@ private:
     void storeTickets();
     void restoreTickets();
     void storeFilterIndexes();
-    QString ticketsCacheKey() const;
 
     Ui::MainForm *ui = nullptr;
     EntityCollection *companies = nullptr;
@@ -244,7 +218,8 @@ private:
     ProjectsModel *projectsModel = nullptr;
     ProjectsModelProxy *projectsProxy = nullptr;
     // The task list: its requests, model and row painter, filters and
-    // keyword search, the task to open after the next load.
+    // keyword search, the task to open after the next load, the task
+    // creator over its first row.
     TaskLists *lists = nullptr;
     TimeManager *timeManager = nullptr;
     TimeSpent *timeSpent = nullptr;
@@ -254,8 +229,6 @@ private:
     TaskManager taskManager;
     CurrentTaskBar *currentTaskBar = nullptr;
     int currentCompanyId = -1;
-    // The company the running timer was started in.
-    int timerCompanyId = -1;
     int currentProjectId = -2;
     QString userEmail;
     int commentsTicketId = -1;
@@ -264,7 +237,6 @@ private:
     EntityCollection *comments = nullptr;
     CommentsAPI *commentsApi = nullptr;
     CommentsModel *commentsModel = nullptr;
-    CommentItemCacheDelegate *commentsDelegate = nullptr;
     QPointer<QWidget> settingsPage;
     bool companyChosenByUser = false;
     bool selectFirstProjectPending = false;
@@ -272,29 +244,14 @@ private:
     bool companyProjectsStored = false;
 
     // The pieces the form's behaviour is built from.
-    IconItemDelegate *projectsDelegate = nullptr;
-    ProjectsPane *projectsPane = nullptr;
-    ProjectChoice *projectChoice = nullptr;
-    WorkTimerControl *timerControl = nullptr;
-    NoticeDialogs *noticeDialogs = nullptr;
-    CompanyChooser *companyChooser = nullptr;
-    TaskBarPlacement *taskBarPlacement = nullptr;
     std::unique_ptr<SessionCache> sessionCache;
     TagsController *tags = nullptr;
-
-    // --- The task creator over the task list ---
-    void setUpTicketCreator();
-    // The creator follows the current project, shown where tasks may be
-    // created in it.
-    void updateTicketCreatorProject();
-    void followTicketCreatorSize();
-    TicketCreator *ticketCreator = nullptr;
-
-    // --- Tags of the project and of the open task ---
-    void createTags();
-
-    // --- The task comments page ---
-    void createCommentsPage();
-
+    // The company and the project shown.
+    FormSelection *selection = nullptr;
+    // Into a task's comments and back.
+    TaskEntry *entry = nullptr;
+    AccountButtons *account = nullptr;
+    // The work timer's start and stop, and what the engine reports.
+    TimerFlow *timer = nullptr;
     CommentsPage *commentsPage = nullptr;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 // Requests the main form sends once per change: one object per call, deleted
-// after its reply or its failure.
+// after its reply or its failure; whether the form is online.
 
 #include "api/baseapi.h"
 #include "api/enqueueapirequest.h"
+#include "api/socketio.h"
+#include "core/globals.h"
 #include "entities/ticket.h"
 
 #include <QObject>
@@ -34,6 +36,13 @@ Api *sendOnce(QObject *parent, QObject *context, std::function<void(Api *)> onRe
     QObject::connect(api, &BaseAPI::error, api, &QObject::deleteLater);
     enqueueApiRequest(api, args...);
     return api;
+}
+
+// The realtime socket is there and connected: the form is online.
+inline bool socketConnected()
+{
+    const SocketIO *socket = Globals::instance().socketIO();
+    return socket && socket->isConnected();
 }
 
 // A copy of a reply's task that outlives the request.

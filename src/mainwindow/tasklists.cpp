@@ -6,21 +6,33 @@
 #include "core/formmemory.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/screenhelpers.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/ticketinfoapi.h"
 #include "entities/ticket.h"
 #include "entities/user.h"
+#include "mainwindow/formappearance.h"
 #include "mainwindow/mainformrequests.h"
+#include "platform/iconfont/iconfontkit.h"
+#include "tasks/currenttaskbar.h"
+#include "tasks/hintwidget.h"
 #include "tasks/hoveringlistview.h"
 #include "tasks/requests/ticketsapi.h"
 #include "tasks/requests/ticketspagefinderapi.h"
+#include "tasks/ticketcreator.h"
 #include "tasks/ticketitemdelegate.h"
 #include "tasks/ticketsmodel.h"
+#include "tracking/task.h"
 #include "widgets/clickablelabel.h"
+#include "widgets/formmetrics.h"
+#include "widgets/pixmaputils.h"
+#include "widgets/uimetrics.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -29,6 +41,10 @@ using mainform::copyOf;
 // The first three rows of the task list host widgets; a task's row is its
 // collection row plus these.
 constexpr int hostRows = 3;
+
+// Font Awesome glyphs of the search switch.
+constexpr int searchGlyph = 0xf002;
+constexpr int closeSearchGlyph = 0xf00d;
 
 // The list's order: unread first, then starred, then by priority, then the
 // latest activity.
@@ -56,14 +72,16 @@ QString unquoted(const QString &text)
 } // namespace
 
 TaskLists::TaskLists(Ui::MainForm *ui, EntityCollection *tickets, EntityCollection *projects,
-                     Options *options, FormMemory *memory, Form form, QObject *parent)
-    : QObject(parent)
+                     Options *options, FormMemory *memory, Form form, State state, QWidget *host)
+    : QObject(host)
     , ui(ui)
+    , m_host(host)
     , m_tickets(tickets)
     , m_projects(projects)
     , m_options(options)
     , m_memory(memory)
     , m_form(std::move(form))
+    , m_state(state)
     , m_api(new TicketsAPI(tickets, this))
     , m_infoApi(new TicketInfoAPI(this))
     , m_model(new TicketsModel(tickets, m_api, this))
@@ -85,6 +103,140 @@ void TaskLists::setUpView()
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+// --- The task creator ---------------------------------------------------------
+
+// It floats over the task list's first row, follows the current project and
+// its tags, and opens the task it created.
+void TaskLists::setUpTicketCreator()
+{
+    QListView *list = ui->ticketsListView;
+    m_creator = new TicketCreator(list->viewport());
+    m_creator->setFixedWidth(columnWidth());
+    m_creator->hide();
+    Globals::instance().setTicketCreator(m_creator);
+    connect(m_creator, &BaseEditor::resizedwindow, list, [this] {
+        followTicketCreatorSize();
+        QListView *tasks = ui->ticketsListView;
+        if (m_creator->height() < tasks->height() - 9)
+            tasks->scrollTo(tasks->model()->index(0, 0));
+        else
+            tasks->verticalScrollBar()->setValue(m_creator->height() - tasks->viewport()->height());
+    });
+    connect(m_creator, &TicketCreator::visibleChanged, list, [this] { followTicketCreatorSize(); });
+    connect(m_creator, &TicketCreator::goToTicket, m_host, [this](int id) {
+        openAfterNextLoad(id, false);
+        updateTickets();
+    });
+    const auto followForOwners = [this] {
+        if (m_options->currentUser().isOwner())
+            updateTicketCreatorProject();
+    };
+    connect(m_tickets, &EntityCollection::allUpdated, m_host, followForOwners);
+    connect(m_projects, &EntityCollection::entityUpdated, m_host, followForOwners);
+}
+
+void TaskLists::followTicketCreatorSize()
+{
+    QAbstractItemModel *model = ui->ticketsListView->model();
+    if (m_delegate && model)
+        emit m_delegate->sizeHintChanged(model->index(0, 0));
+}
+
+void TaskLists::updateTicketCreatorProject()
+{
+    if (!m_creator)
+        return;
+    int id = m_projects->currentId();
+    if (id < 0) {
+        const QVector<EntityBase *> &list = m_tickets->constList();
+        if (list.isEmpty())
+            return;
+        id = static_cast<Ticket *>(list.first())->idProject();
+        if (id < 0)
+            return;
+    }
+    if (m_projects->indexById(id) < 0)
+        return;
+    const bool owner = m_options->currentUser().isOwner();
+    m_creator->setVisible(m_form.currentProject() >= 0 && (!m_state.companyChosenByUser || owner));
+    m_creator->setProjectId(id);
+}
+
+// --- Filters and messages ------------------------------------------------------
+
+void TaskLists::updateFiltersPage()
+{
+    const bool searching = isSearching();
+    if (searching) {
+        ui->filtersStackedWidget->setCurrentWidget(ui->keywordSearchPage);
+        ui->keywordLineEdit->setFocus(Qt::OtherFocusReason);
+    } else {
+        ui->filtersStackedWidget->setCurrentWidget(ui->filtersPage);
+        ui->keywordLineEdit->clear();
+        m_model->setSearchText(QString());
+    }
+    const qreal ratio = m_host->devicePixelRatioF();
+    const int side = roundHalfAway(roundHalfAway(projectIconSize() / 2.0) * ratio);
+    const QPixmap glyph = Globals::instance()
+                              .awesome()
+                              ->icon(searching ? closeSearchGlyph : searchGlyph)
+                              .pixmap(side, side);
+    const int shown = roundHalfAway(projectCellSize() / 2.0);
+    ui->keywordSearchLabel->setIcon(glyph, QSize(shown, shown));
+
+    QWidget *window = Globals::instance().mainWindow();
+    QScreen *screen = window ? window->screen() : m_host->screen();
+    qInfo() << "MainForm::updateFiltersPage mwScreenScale" << screenScaleFactor(screen) << "dpr"
+            << ratio << "iconSize" << glyph.size();
+}
+
+void TaskLists::showMessage(const QString &message)
+{
+    ui->messageLabel->setText(message);
+}
+
+void TaskLists::showNoTicketsFoundMessage()
+{
+    clearRowCaches();
+    if (CurrentTaskBar *bar = m_state.taskBar)
+        bar->forgetOpenedTicket();
+    showMessage(m_tickets->constList().isEmpty()
+                    ? QCoreApplication::translate("MainForm", "No tickets found")
+                    : QString());
+}
+
+void TaskLists::markTaskBarTicket()
+{
+    CurrentTaskBar *bar = m_state.taskBar;
+    if (!bar)
+        return;
+    const Task *task = bar->currentTask();
+    markCurrentTicket(task ? task->ticketId() : -1);
+}
+
+void TaskLists::connectModel()
+{
+    HoveringListView *view = ui->ticketsListView;
+    connect(ui->hintWidget, &HintWidget::hintUpdated, view, &QListView::doItemsLayout);
+    connect(m_model, &TicketsModel::moveToEnd, view, &QAbstractItemView::scrollToBottom);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TaskLists::showNoTicketsFoundMessage);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            &TaskLists::showNoTicketsFoundMessage);
+    connect(m_delegate, &TicketItemDelegate::enterTicket, this,
+            [this](int ticketId) { m_form.openTask(ticketId); });
+    connect(m_delegate, &TicketItemDelegate::hoverChanged, view, &HoveringListView::onHoverChanged);
+    connect(m_delegate, &TicketItemDelegate::hoverButtonChanged, view,
+            &HoveringListView::onButtonHoverChanged);
+}
+
+void TaskLists::connectControlBar()
+{
+    connect(ui->ticketsListView, &HoveringListView::verticalScrollBarShown, this,
+            [this](bool shown, int width) {
+                FormAppearance::setControlBarRightMargin(ui, shown, width);
+            });
 }
 
 void TaskLists::connectList()
@@ -209,7 +361,7 @@ void TaskLists::keywordSearchToggled()
         m_form.restoreList();
         updateTickets();
     }
-    m_form.modeChanged();
+    updateFiltersPage();
 }
 
 void TaskLists::leaveKeywordMode()
@@ -217,7 +369,7 @@ void TaskLists::leaveKeywordMode()
     if (m_mode == 0)
         return;
     m_mode = 0;
-    m_form.modeChanged();
+    updateFiltersPage();
 }
 
 void TaskLists::updateCounts(int count)
@@ -231,9 +383,8 @@ void TaskLists::updateCounts(int count)
 
 void TaskLists::showNoTicketFoundMessage(int ticketNumber)
 {
-    m_form.showMessage(
-        QCoreApplication::translate("MainForm", "Ticket with number %1 does not exist.")
-            .arg(ticketNumber));
+    showMessage(QCoreApplication::translate("MainForm", "Ticket with number %1 does not exist.")
+                    .arg(ticketNumber));
 }
 
 // --- A list page arrives ------------------------------------------------------

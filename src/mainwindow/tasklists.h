@@ -7,14 +7,17 @@
 #include <functional>
 #include <memory>
 
+class CurrentTaskBar;
 class EntityCollection;
 class Options;
 class Ticket;
+class TicketCreator;
 class TicketInfoAPI;
 class TicketItemDelegate;
 class TicketsAPI;
 class TicketsModel;
 class TicketsPageFinderAPI;
+class QWidget;
 struct FormMemory;
 
 namespace Ui {
@@ -23,7 +26,8 @@ class MainForm;
 
 // The main form's task list: its model and row painter, the list request
 // with the state, assignee and keyword filters that shape it, tasks looked up
-// by number, and the search for the page that holds a task to open.
+// by number, the search for the page that holds a task to open, the message
+// line under the list and the task creator floating over its first row.
 class TaskLists : public QObject
 {
     Q_OBJECT
@@ -39,30 +43,54 @@ public:
         std::function<int()> currentProject;
         // A list page arrived (before a pending task is looked for on it).
         std::function<void()> pageArrived;
-        // The filters page or the keyword search is to be shown again.
-        std::function<void()> modeChanged;
         // The last known tasks of the filters shown, from the cache.
         std::function<void()> restoreList;
-        std::function<void(const QString &message)> showMessage;
         // The task-number look-up of the keyword field failed.
         std::function<void()> lookupFailed;
     };
 
+    // Members of the form, read at each use.
+    struct State
+    {
+        // The user picked the company shown (its first project is pressed
+        // for them).
+        const bool &companyChosenByUser;
+        // Null until the engine exists.
+        CurrentTaskBar *const &taskBar;
+    };
+
     // The requests and the model are made here (in this order); the widgets
-    // are the form's and are set up later.
+    // are the form's and are set up later. host is the form, the parent.
     TaskLists(Ui::MainForm *ui, EntityCollection *tickets, EntityCollection *projects,
-              Options *options, FormMemory *memory, Form form, QObject *parent);
+              Options *options, FormMemory *memory, Form form, State state, QWidget *host);
 
     TicketsAPI *api() const { return m_api; }
     TicketInfoAPI *infoApi() const { return m_infoApi; }
     TicketsModel *model() const { return m_model; }
     // Null until setUpView().
     TicketItemDelegate *delegate() const { return m_delegate; }
+    // Null until setUpTicketCreator().
+    TicketCreator *ticketCreator() const { return m_creator; }
 
     // The list view's model, row painter and scrolling.
     void setUpView();
+    // The creator over the list's first row, registered with the hub.
+    void setUpTicketCreator();
+    // The creator follows the current project, shown where tasks may be
+    // created in it.
+    void updateTicketCreatorProject();
+    // Row 0, the creator's place, takes the creator's size again.
+    void followTicketCreatorSize();
+    // The filters page, or the keyword search with its field focused; the
+    // switch beside them shows what a click turns to.
+    void updateFiltersPage();
+    // The model's and the row painter's signals, and the hint bubble over
+    // the list.
+    void connectModel();
     // The list reply and its failure; the keyword field and its switch.
     void connectList();
+    // The control bar's row lines up with the task cards beneath it.
+    void connectControlBar();
     void connectSearch();
 
     bool isSearching() const { return m_mode == 1; }
@@ -76,8 +104,14 @@ public:
     void leaveKeywordMode();
     void updateCounts(int count);
     void showNoTicketFoundMessage(int ticketNumber);
+    void showMessage(const QString &message);
+    // After a reset or new rows: "No tickets found" for an empty list, else
+    // no message; the row painter and the task bar forget the rows before.
+    void showNoTicketsFoundMessage();
     // Repaints the rows of the task marked before and of the one marked now.
     void markCurrentTicket(int ticketId);
+    // Marks the task of the current-task bar's task, if any.
+    void markTaskBarTicket();
     // Forgets what the row painter keeps of the rows shown.
     void clearRowCaches();
 
@@ -104,15 +138,18 @@ private:
     void onTicketLookedUp(TicketInfoAPI *lookup, bool followProject);
 
     Ui::MainForm *ui;
+    QWidget *m_host;
     EntityCollection *m_tickets;
     EntityCollection *m_projects;
     Options *m_options;
     FormMemory *m_memory;
     Form m_form;
+    State m_state;
     TicketsAPI *m_api;
     TicketInfoAPI *m_infoApi;
     TicketsModel *m_model;
     TicketItemDelegate *m_delegate = nullptr;
+    TicketCreator *m_creator = nullptr;
     // 0 the filters page, 1 the keyword search page.
     int m_mode = 0;
     // A task to select and open after the next list load; -1 none.
