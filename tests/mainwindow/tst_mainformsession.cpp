@@ -102,6 +102,8 @@ private slots:
     void init();
     void cleanup();
     void oneTotalPerTick();
+    void startShowsTheTaskBar_data();
+    void startShowsTheTaskBar();
     void idleQuestion_data();
     void idleQuestion();
     void overworkNotice();
@@ -224,6 +226,43 @@ void TestMainFormSession::oneTotalPerTick()
         QCOMPARE(totals.size(), tick);
     }
     QCOMPARE(totals.at(2).first().toInt() - totals.at(1).first().toInt(), 1);
+}
+
+// A start from the list shows the task bar, its line and the shared
+// start/stop action; with a task's comments open, which showed them already,
+// the start changes none of them.
+void TestMainFormSession::startShowsTheTaskBar_data()
+{
+    QTest::addColumn<bool>("commentsOpen");
+    QTest::newRow("from the list") << false;
+    QTest::newRow("with comments open") << true;
+}
+
+void TestMainFormSession::startShowsTheTaskBar()
+{
+    QFETCH(bool, commentsOpen);
+    auto *bar = m_form->findChild<CurrentTaskBar *>();
+    if (commentsOpen) {
+        // Opening the task hands it to the bar.
+        m_form->onEnterTicketCommentsById(301);
+        QVERIFY(waitIdle());
+        QTRY_COMPARE(find<QStackedWidget>("ticketsStackedWidget")->currentWidget()->objectName(),
+                     QString("ticketCommentsPage"));
+    } else {
+        bar->setTaskForTicket(Globals::instance().ticketById(301));
+    }
+    QVERIFY(bar->currentTask());
+    QWidget *container = find<QWidget>("taskbarContainerWidget");
+    QWidget *line = find<QWidget>("horizontalLine");
+    for (QWidget *widget : {container, line, static_cast<QWidget *>(bar)})
+        widget->hide();
+    Globals::instance().setStartStopActionEnabled(false);
+    m_form->startStopTimer();
+    QVERIFY(m_form->isTimerRunning());
+    QCOMPARE(container->isHidden(), commentsOpen);
+    QCOMPARE(line->isHidden(), commentsOpen);
+    QCOMPARE(bar->isHidden(), commentsOpen);
+    QCOMPARE(Globals::instance().actions()->startStopAction()->isEnabled(), !commentsOpen);
 }
 
 void TestMainFormSession::idleQuestion_data()
