@@ -94,6 +94,9 @@ private:
     // The recorded requests of path, oldest first.
     QList<QJsonObject> requestsTo(const QString &path);
     bool waitIdle();
+    // Opens the keyword search, types the text and presses Return; true once
+    // the requests that follow are answered.
+    bool searchTyped(const QString &text);
     template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
 
     FakeService m_service;
@@ -138,6 +141,15 @@ QList<QJsonObject> TestMainFormSearch::requestsTo(const QString &path)
 bool TestMainFormSearch::waitIdle()
 {
     return waitForRequests(m_form.get());
+}
+
+bool TestMainFormSearch::searchTyped(const QString &text)
+{
+    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
+    auto *field = find<QLineEdit>("keywordLineEdit");
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Return);
+    return waitIdle();
 }
 
 void TestMainFormSearch::showProject(int projectId)
@@ -276,11 +288,7 @@ void TestMainFormSearch::numberLookups()
     QFETCH(QString, shownNumber);
     QFETCH(int, project);
     showProject(203);
-    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
-    auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText(QString::number(number));
-    QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(waitIdle());
+    QVERIFY(searchTyped(QString::number(number)));
     QCOMPARE(find<QLabel>("messageLabel")->text(), message);
     QCOMPARE(find<QLabel>("number")->text(), shownNumber);
     QCOMPARE(Globals::instance().projects()->currentId(), project);
@@ -334,11 +342,7 @@ void TestMainFormSearch::pageFinding()
         showProject(-1);
     LogCapture log;
 
-    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
-    auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText(QString::number(number));
-    QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(waitIdle());
+    QVERIFY(searchTyped(QString::number(number)));
     QTRY_COMPARE(find<QLabel>("number")->text(), QString::number(number));
 
     QCOMPARE(find<ComboBox>("ticketFilter")->currentIndex(), stateAfter);
@@ -378,11 +382,7 @@ void TestMainFormSearch::finderRunsOutOfPages()
                              {"name", "Gone"}, {"is_open", true}, {"priority_weight", 21}};
     QVERIFY(m_service.script(reply("/issues/view", 200, QJsonObject {{"issue", ghost}})));
     LogCapture log;
-    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
-    auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText("9999");
-    QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(waitIdle());
+    QVERIFY(searchTyped("9999"));
     QTRY_VERIFY(log.contains("TicketsPageFinderAPI::NoPage"));
     QVERIFY(waitIdle());
     QCOMPARE(find<QLabel>("number")->text(), QString("number"));
@@ -408,11 +408,7 @@ void TestMainFormSearch::failedPageIsNotTheFoundOne()
         QJsonArray {QJsonObject {{"path", "/issues"}, {"pass", true}, {"times", 2}},
                     reply("/issues", 503, QJsonObject {{"message", "busy"}})}));
     LogCapture log;
-    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
-    auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText("102");
-    QTest::keyClick(field, Qt::Key_Return);
-    QVERIFY(waitIdle());
+    QVERIFY(searchTyped("102"));
     QTRY_COMPARE(requestsTo("/issues").size(), 3);
     QVERIFY(waitIdle());
     QCOMPARE(find<QLabel>("number")->text(), QString("number"));
