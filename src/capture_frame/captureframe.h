@@ -111,11 +111,6 @@ public slots:
     void instantRecord();
     void showFrame();
     void toggleButtonsVisibility(bool visible);
-    void changeModeAfterRegionSelection();
-    void onScreenshotToBuffer();
-    void onScreenshotSave();
-    void captureSelectionToCache();
-    virtual void onRecord();
 
 signals:
     void instantScreenRequested();
@@ -162,6 +157,14 @@ protected slots:
     void updateSelectionRectangle();
     void loadFromWebGallery();
     void restoreImage(const QPixmap &pm);
+
+    // Reached through the window's own controls, keys and the recorder.
+private slots:
+    void changeModeAfterRegionSelection();
+    void onScreenshotToBuffer();
+    void onScreenshotSave();
+    void captureSelectionToCache();
+    virtual void onRecord();
 
 protected:
     bool shortcutsEnabled() const;

@@ -12,6 +12,11 @@
 #include <QColor>
 #include <QList>
 #include <QPixmap>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace FrameFixture {
 
@@ -42,8 +47,78 @@ template<class Frame = CaptureFrame> Frame *newFrame(const QColor &colour)
     return frame;
 }
 
+inline QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
+}
+
+// Where a point of the widget (its middle by default) lies in its window.
+inline QPoint inWindow(const QWidget *widget, QPoint at = QPoint(-1, -1))
+{
+    if (at.x() < 0)
+        at = widget->rect().center();
+    return widget->mapTo(widget->window(), at);
+}
+
+// The pointer moved to a point of the window, as the window system moves
+// it: the cursor position follows, then the window hears the move (with
+// the buttons held since the last press).
+inline void movePointer(QWindow *window, const QPoint &local)
+{
+    QCursor::setPos(window->mapToGlobal(local));
+    QTest::mouseMove(window, local);
+}
+
+// A click at a point of the shown window: it reaches the widget on top
+// there, as a person's click does.
+inline void clickAt(QWindow *window, const QPoint &local, Qt::MouseButton button = Qt::LeftButton)
+{
+    movePointer(window, local);
+    QTest::mouseClick(window, button, Qt::NoModifier, local);
+}
+
+// A click on the middle of a shown widget through its window. Empty when
+// the widget got it; otherwise what lies there instead (a widget hidden or
+// covered by another is not clicked).
+inline QString clickOn(QWidget *widget)
+{
+    if (!widget->isVisible())
+        return describe(widget) + QStringLiteral(" is not shown");
+    const QPoint at = inWindow(widget);
+    QWidget *hit = widget->window()->childAt(at);
+    if (hit != widget && !widget->isAncestorOf(hit))
+        return describe(hit) + QStringLiteral(" lies over ") + describe(widget);
+    clickAt(widget->window()->windowHandle(), at);
+    return QString();
+}
+
+// A drag with the left button through the shown window, in steps of about
+// two pixels, from `from` to `to`.
+inline void dragThrough(QWindow *window, const QPoint &from, const QPoint &to)
+{
+    movePointer(window, from);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    const QPoint d = to - from;
+    const int steps = std::max(1, std::max(std::abs(d.x()), std::abs(d.y())) / 2);
+    for (int i = 1; i <= steps; ++i)
+        movePointer(window, from + d * i / steps);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// A click on the area the open window offers (mode 0) takes it, as a
+// person takes it: the window goes on to editing (mode 4).
+inline void acceptOffered(CaptureFrame *frame)
+{
+    if (!QTest::qWaitForWindowExposed(frame))
+        qFatal("the capture window is not shown");
+    clickAt(frame->windowHandle(), frame->selection().center());
+}
+
 // The window opened for a screenshot with area offered as the last one;
-// with accept the area is taken at once (mode 4).
+// with accept the area is taken at once (mode 4) by a click on it.
 template<class Frame = CaptureFrame>
 Frame *openScreenshot(const QRect &area, const QColor &colour, bool accept)
 {
@@ -52,7 +127,7 @@ Frame *openScreenshot(const QRect &area, const QColor &colour, bool accept)
     Frame *frame = newFrame<Frame>(colour);
     frame->instantScreen();
     if (accept)
-        frame->changeModeAfterRegionSelection();
+        acceptOffered(frame);
     return frame;
 }
 

@@ -1,13 +1,16 @@
 // The capture window offscreen: its mode machine driven by the slots and
 // the global key names, and the frame it paints in each mode.
 
+#include "../widgets/manualclock.h"
 #include "../widgets/paintfixtures.h"
 #include "artefacts.h"
 #include "framefixture.h"
 
 #include "capture_frame/captureframe.h"
 #include "capture_frame/desktopfreezer.h"
+#include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/selectionlook.h"
+#include "capture_frame/startrecordbutton.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "tracking/keymouseeventstracker.h"
@@ -44,8 +47,6 @@ public:
     void onRecord() override { ++records; }
     void clickRecordStart() override { ++startClicks; }
     void pretendDesktopChanged() { desktopFreezer()->noteDesktop(QRect(0, 0, 10, 10)); }
-    void setPointer(const QPoint &p) { m_cursorPos = p; }
-    void setCountdown(bool on) { m_countdownRunning = on; }
 };
 
 void hookKey(const QString &name)
@@ -264,12 +265,13 @@ void TestCaptureFrame::paintedModes()
     shot.instantScreen();
     QCOMPARE(shot.frozenScreen().size(), shot.size());
 
-    shot.setPointer(QPoint(600, 500));
+    QVERIFY(QTest::qWaitForWindowExposed(&shot));
+    FrameFixture::movePointer(shot.windowHandle(), QPoint(600, 500));
     QImage frame = shot.imageDisplay();
     frame.save(artefactPath("tst_captureframe", "mode0-pointer-outside.png"));
     QVERIFY(same(frame.pixelColor(outside), shadedBy(picture.pixelColor(outside), 100), 2));
     QVERIFY(same(frame.pixelColor(inside), shadedBy(picture.pixelColor(inside), 100), 2));
-    shot.setPointer(inside);
+    FrameFixture::movePointer(shot.windowHandle(), inside);
     frame = shot.imageDisplay();
     frame.save(artefactPath("tst_captureframe", "mode0-pointer-inside.png"));
     QVERIFY(same(frame.pixelColor(inside), shadedBy(picture.pixelColor(inside), 66), 2));
@@ -289,8 +291,10 @@ void TestCaptureFrame::paintedModes()
     QVERIFY(same(frame.pixelColor(o.bottomRight() + QPoint(h - 1, h - 1)), Qt::black, 30));
     QVERIFY(!same(frame.pixelColor(o.bottomRight() + QPoint(h + 2, h + 2)), Qt::black, 30));
     QVERIFY(same(frame.pixelColor(qRound((o.left() + o.right()) / 2.0), o.top()), Qt::black, 10));
+    shot.setAttribute(Qt::WA_DeleteOnClose, false); // it lives on the stack
     shot.closeAndReset();
 
+    ManualClock clock; // outlives the window, whose timers it keeps
     Frame video;
     Globals::instance().setLastSelectedArea(area, true);
     video.instantRecord();
@@ -300,7 +304,13 @@ void TestCaptureFrame::paintedModes()
     QCOMPARE(frame.pixelColor(outside), QColor(0, 0, 0, 100));
     QCOMPARE(frame.pixelColor(inside), QColor(0, 0, 0, 1));
 
-    video.setCountdown(true);
+    // The start button's countdown, on a clock that stands still.
+    video.setAnimationClock(&clock);
+    QVERIFY(QTest::qWaitForWindowExposed(&video));
+    const QString missed
+        = FrameFixture::clickOn(FrameFixture::part<RecordsButtonMenu>(&video)->startButton());
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    QVERIFY(FrameFixture::part<RecordsButtonMenu>(&video)->startButton()->isCountingDown());
     frame = video.imageDisplay();
     // During the countdown the shade is gone; the frame lies under the handles.
     QCOMPARE(frame.pixelColor(outside).alpha(), 0);

@@ -102,7 +102,7 @@ void TestCaptureFrameControls::visibility()
     const QRect area(100, 100, 300, 200);
     CaptureFrame *frame = video ? videoFrame(area) : screenshotFrame(area);
     if (mode == CaptureFrame::Editing)
-        frame->changeModeAfterRegionSelection();
+        FrameFixture::acceptOffered(frame);
     else if (mode == CaptureFrame::Recording)
         frame->lockForRecording();
     QCOMPARE(frame->mode(), mode);
@@ -130,7 +130,7 @@ void TestCaptureFrameControls::visibility()
 void TestCaptureFrameControls::contextMenu()
 {
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
-    frame->changeModeAfterRegionSelection();
+    FrameFixture::acceptOffered(frame);
     const QList<QAction *> actions
         = FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->actions();
     QStringList texts;
@@ -181,7 +181,7 @@ void TestCaptureFrameControls::contextMenuOnlyWhenFree()
     const QRect area(100, 100, 300, 200);
     CaptureFrame *frame = state == "video" ? videoFrame(area) : screenshotFrame(area);
     if (state == "tool" || state == "object")
-        frame->changeModeAfterRegionSelection();
+        FrameFixture::acceptOffered(frame);
     if (state == "tool")
         frame->setDrawingMode(Drawer::LineTool);
     if (state == "object") {
@@ -207,7 +207,7 @@ void TestCaptureFrameControls::colourCycle()
     Settings *settings = Globals::instance().settings();
     settings->setRectangleColor(QColor(0xda, 0, 0));
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
-    frame->changeModeAfterRegionSelection();
+    FrameFixture::acceptOffered(frame);
     ScreenshotsButtonMenu *bar = FrameFixture::part<ScreenshotsButtonMenu>(frame);
     ScreenButton *rectangle = bar->buttons().at(ScreenshotsButtonMenu::RectangleIndex);
     QTest::mouseClick(rectangle, Qt::LeftButton);
@@ -244,7 +244,7 @@ void TestCaptureFrameControls::colourCycle()
 void TestCaptureFrameControls::toolBarDispatch()
 {
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
-    frame->changeModeAfterRegionSelection();
+    FrameFixture::acceptOffered(frame);
     ScreenshotsButtonMenu *bar = FrameFixture::part<ScreenshotsButtonMenu>(frame);
     const QList<QPair<int, Drawer::DrawingMode>> tools {
         {0, Drawer::RectangleTool}, {1, Drawer::ArrowTool},    {2, Drawer::LineTool},
@@ -269,7 +269,7 @@ void TestCaptureFrameControls::toolBarDispatch()
 void TestCaptureFrameControls::doubleEscHint()
 {
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
-    frame->changeModeAfterRegionSelection();
+    FrameFixture::acceptOffered(frame);
     emit KeyMouseEventsTracker::instance()->keyPressed(QStringLiteral("ESC"));
     AnimatedLabel *hint = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("hintLabel"));
     QVERIFY(hint->isVisibleTo(frame));
@@ -297,7 +297,7 @@ void TestCaptureFrameControls::toolBarBesideTheRegion()
     QFETCH(QRect, area);
     QFETCH(QString, where);
     CaptureFrame *frame = screenshotFrame(area);
-    frame->changeModeAfterRegionSelection();
+    FrameFixture::acceptOffered(frame);
     frame->grab();
     const QRect bar = FrameFixture::part<ScreenshotsButtonMenu>(frame)->geometry();
     QVERIFY(FrameFixture::part<ScreenshotsButtonMenu>(frame)->isVisibleTo(frame));
@@ -325,7 +325,7 @@ void TestCaptureFrameControls::toolBarBesideTheRegion()
 void TestCaptureFrameControls::copyShortcutsWhileEditingText()
 {
     CaptureFrame *frame = screenshotFrame(QRect(100, 100, 300, 200));
-    frame->changeModeAfterRegionSelection();
+    FrameFixture::acceptOffered(frame);
     const auto shortcut = [frame](const QKeySequence &keys) {
         for (QShortcut *s : frame->findChildren<QShortcut *>())
             if (s->key() == keys)

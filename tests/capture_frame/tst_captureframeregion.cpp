@@ -235,7 +235,7 @@ void TestCaptureFrameRegion::shiftLocksTheAxisOfAMove()
     Globals::instance().setLastSelectedArea(kOffered, false);
     CaptureFrame *frame = openFrame();
     QPointer<CaptureFrame> guard(frame);
-    frame->changeModeAfterRegionSelection();
+    FrameFixture::acceptOffered(frame);
     QCOMPARE(frame->mode(), int(CaptureFrame::Editing));
 
     QTest::mousePress(frame, Qt::LeftButton, {}, QPoint(200, 200));

@@ -9,6 +9,7 @@
 
 #include "capture_frame/captureerrordialog.h"
 #include "capture_frame/drawer/coloredrectangle.h"
+#include "capture_frame/screenbutton.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
@@ -171,7 +172,7 @@ void TestCaptureOutputs::saveErrorsOutliveTheWindow()
         const int cached = Globals::instance().cacheManager()->size();
         CaptureFrame *frame = editingFrame();
         QPointer<CaptureFrame> guard(frame);
-        frame->onScreenshotSave();
+        QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
         QTRY_COMPARE(dialogs().size(), 1);
         QVERIFY(guard.isNull());
         QVERIFY2(dialogs().first()->text().startsWith("Error saving screenshot to " + cases[i]),
@@ -183,7 +184,7 @@ void TestCaptureOutputs::saveErrorsOutliveTheWindow()
 
         // A second error meanwhile is only logged.
         CaptureFrame *second = editingFrame();
-        second->onScreenshotSave();
+        QTest::keyClick(second, Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(log.count(QStringLiteral("Error saving screenshot to")) >= 2);
         QTest::qWait(50);
         QCOMPARE(dialogs().size(), 1);
@@ -213,10 +214,10 @@ void TestCaptureOutputs::nothingWhileRecording()
     CaptureFrame *frame = editingFrame();
     frame->lockForRecording();
     QApplication::clipboard()->setText("untouched");
-    frame->onScreenshotSave();
-    frame->onScreenshotToBuffer();
-    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
-        ScreenshotsButtonMenu::SaveIndex);
+    QTest::keyClick(frame, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(frame, Qt::Key_C, Qt::ControlModifier);
+    for (int index : {ScreenshotsButtonMenu::SaveIndex, ScreenshotsButtonMenu::CopyIndex})
+        emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(index);
     QTest::qWait(100);
     QVERIFY(frame->isVisible());
     QCOMPARE(pngs(folder).size(), 0);
@@ -231,7 +232,7 @@ void TestCaptureOutputs::copyPutsTheCachedPictureOnTheClipboard()
     CaptureFrame *frame = editingFrame();
     QPointer<CaptureFrame> guard(frame);
     const double dpr = frame->devicePixelRatioF();
-    frame->onScreenshotToBuffer();
+    QTest::keyClick(frame, Qt::Key_C, Qt::ControlModifier);
     QTRY_VERIFY(guard.isNull());
     const QImage copied = QApplication::clipboard()->image();
     QCOMPARE(copied.size(), (QSizeF(kArea.size()) * dpr).toSize());
@@ -244,13 +245,32 @@ void TestCaptureOutputs::copyPutsTheCachedPictureOnTheClipboard()
 
 void TestCaptureOutputs::selectedObjectWithoutMarks()
 {
+    // Each share enters the cache first; the uploads fail, so the window
+    // stays open with its object.
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(m_service.script(reply("/draw-screens/create", 500,
+                                       QJsonObject {{"name", "Failed"}, {"message", "No."}})));
     CaptureFrame *frame = editingFrame();
+    QSignalSpy errors(Globals::instance().cacheManager(), &CacheManager::shareApiError);
     auto object = PainterObjectSharedPtr(new ColoredRectangle(QRect(150, 120, 60, 40), Qt::red, 4));
     frame->appendObject(object);
-    frame->captureSelectionToCache();
+    ScreenButton *share = FrameFixture::part<ScreenshotsButtonMenu>(frame)->buttons().at(
+        ScreenshotsButtonMenu::ShareIndex);
+    QTRY_VERIFY(share->isVisible());
+    QString missed = FrameFixture::clickOn(share);
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
     const QImage plain = Globals::instance().cacheManager()->pixmap(0).toImage();
+    QVERIFY(errors.wait(10000));
+    // A second click on the checked Share button asks for colours; another
+    // button takes the check first.
+    missed = FrameFixture::clickOn(FrameFixture::part<ScreenshotsButtonMenu>(frame)->buttons().at(
+        ScreenshotsButtonMenu::RectangleIndex));
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    QVERIFY(!share->isChecked());
     frame->selectPaintedObject(object);
-    frame->captureSelectionToCache();
+    missed = FrameFixture::clickOn(share);
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    QCOMPARE(Globals::instance().cacheManager()->size(), 2);
     const QImage selected = Globals::instance().cacheManager()->pixmap(0).toImage();
     QCOMPARE(selected, plain);
     QVERIFY(object->isSelected()); // shown selected again
@@ -276,9 +296,9 @@ void TestCaptureOutputs::galleryAfterScreenshot()
     Globals::instance().settings()->setGalleryVisibleAfterScreenshot(setting);
     QSignalSpy gallery(Globals::instance().settings()->screenshotsManagerHotKey(),
                        &GlobalHotKey::activated);
-    editingFrame()->onScreenshotToBuffer();
+    QTest::keyClick(editingFrame(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(gallery.count(), opens ? 1 : 0);
-    editingFrame()->onScreenshotSave();
+    QTest::keyClick(editingFrame(), Qt::Key_S, Qt::ControlModifier);
     QTRY_COMPARE(pngs(Globals::instance().settings()->recordingDir()).size(), 1);
     QTRY_COMPARE(gallery.count(), opens ? 2 : 0);
     CaptureFrame *sharing = editingFrame();

@@ -93,6 +93,17 @@ QList<InfoDialog *> dialogs()
     return FrameFixture::shownWindows<InfoDialog>();
 }
 
+// A click on the STOP button of the shown window; false, with the reason,
+// when it could not be clicked.
+bool stopClicked(CaptureFrame *frame)
+{
+    const QString missed
+        = FrameFixture::clickOn(FrameFixture::part(frame, QStringLiteral("recordButton")));
+    if (!missed.isEmpty())
+        qWarning("%s", qPrintable(missed));
+    return missed.isEmpty();
+}
+
 } // namespace
 
 class TestCaptureRecordingX11 : public QObject
@@ -330,7 +341,7 @@ void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
         QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
         QCOMPARE(frame->selection().size(), QSize(102, 76));
         QTest::qWait(1200);
-        frame->onRecord();
+        QVERIFY(stopClicked(frame));
         QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 20000);
         QTRY_VERIFY(guard.isNull());
     }
@@ -383,7 +394,7 @@ void TestCaptureRecordingX11::oddRegionAtTheDisplayEdge()
     QCOMPARE(frame->selection(), QRect(region.topLeft(), QSize(100, 74)));
     QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
     QTest::qWait(800);
-    frame->onRecord();
+    QVERIFY(stopClicked(frame));
     QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 20000);
     QTRY_VERIFY(guard.isNull());
     const QStringList files = QDir(folder).entryList({"*.mp4"}, QDir::Files);
@@ -487,7 +498,7 @@ void TestCaptureRecordingX11::galleryAfterRecording()
         ->startRecord(4);
     QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
     QTest::qWait(500);
-    frame->onRecord();
+    QVERIFY(stopClicked(frame));
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), 20000);
     QCOMPARE(gallery.count(), opens ? 1 : 0);
     QCOMPARE(update.count(), opens ? 0 : 1);

@@ -33,35 +33,10 @@ namespace {
 const QString kTest = QStringLiteral("tst_capturewindowinput");
 const QRect kArea(300, 200, 400, 300);
 
-QString describe(const QWidget *widget)
-{
-    if (!widget)
-        return QStringLiteral("nothing");
-    return QStringLiteral("%1 \"%2\"")
-        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
-}
-
-// Where a point of the widget lies in its window.
-QPoint inWindow(QWidget *widget, QPoint at = QPoint(-1, -1))
-{
-    if (at.x() < 0)
-        at = widget->rect().center();
-    return widget->mapTo(widget->window(), at);
-}
-
-// The pointer moved to a point of the window, as the window system moves
-// it: the cursor position follows, then the window hears the move.
-void movePointer(QWindow *window, const QPoint &local)
-{
-    QCursor::setPos(window->mapToGlobal(local));
-    QTest::mouseMove(window, local);
-}
-
-void clickAt(QWindow *window, const QPoint &local)
-{
-    movePointer(window, local);
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, local);
-}
+using FrameFixture::clickAt;
+using FrameFixture::describe;
+using FrameFixture::inWindow;
+using FrameFixture::movePointer;
 
 void pressEscape()
 {
