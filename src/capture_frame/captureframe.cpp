@@ -4,17 +4,23 @@
 #include "capture_frame/capturecontextmenu.h"
 #include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturegallerystrip.h"
+#include "capture_frame/capturekeys.h"
 #include "capture_frame/captureoutputs.h"
+#include "capture_frame/capturepainter.h"
 #include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/capturerunstate.h"
+#include "capture_frame/captureshortcuts.h"
 #include "capture_frame/capturetoolbars.h"
 #include "capture_frame/desktopfreezer.h"
+#include "capture_frame/drawer/pixelatorrectangle.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
+#include "capture_frame/regionmouse.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/screenshotsview.h"
 #include "capture_frame/selectiongeometry.h"
+#include "capture_frame/selectionlook.h"
 #include "capture_frame/typedkeyslabel.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globalactions.h"
@@ -23,6 +29,7 @@
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "gallery/cachemanager.h"
+#include "recording/nativescreenrecorder.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
 #include "widgets/styledwidget.h"
@@ -34,6 +41,8 @@
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -48,7 +57,7 @@ constexpr int kHookMouseReleased = 8;
 CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     : Drawer(parent)
     , m_run(run)
-    , m_outputs(new CaptureOutputs(&run->saveErrors(), Globals::instance().cacheManager(),
+    , m_outputs(new CaptureOutputs(this, &run->saveErrors(), Globals::instance().cacheManager(),
                                    Globals::instance().settings(), this))
     , m_freezer(new DesktopFreezer(this))
     , m_toolBars(new CaptureToolBars(this, [this] { return m_mode == Editing; }))
@@ -58,9 +67,19 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     m_escTimer.setSingleShot(true);
     m_escTimer.setInterval(kDoubleEscMs);
     setMouseTracking(true);
-    m_wayland = Globals::instance().isWayland();
     createControls();
     createRecordingControls();
+    m_painter = std::make_unique<CapturePainter>(this, this, m_freezer, m_toolBars, m_outputs,
+                                                 m_recording);
+    m_mouse = new RegionMouse(this, this, m_toolBars, m_recording, m_freezer);
+    connect(m_mouse, &RegionMouse::pressStarted, this, [this] {
+        m_contextMenu->hide();
+        toggleButtonsColorState(false);
+    });
+    connect(m_mouse, &RegionMouse::hoveredWhileSelecting, this,
+            [this] { updateSelectHints(false); });
+    connect(m_mouse, &RegionMouse::contextMenuRequested, this, &CaptureFrame::showContextMenu);
+    connect(m_mouse, &RegionMouse::videoRegionChosen, this, &CaptureFrame::instantRecordRequested);
 
     Settings *settings = Globals::instance().settings();
     connect(settings->captureFrameHotKey(), &GlobalHotKey::activated, this,
@@ -86,10 +105,15 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     connect(tracker, &KeyMouseEventsTracker::mouseMoved, this, &CaptureFrame::onMouseMoved);
 
     CacheManager *cache = Globals::instance().cacheManager();
-    connect(cache, &CacheManager::loadingFinished, this, &CaptureFrame::onSharedLinkReady);
-    connect(cache, &CacheManager::shareApiError, this, &CaptureFrame::onShareError);
+    connect(cache, &CacheManager::loadingFinished, m_outputs, &CaptureOutputs::onSharedLinkReady);
+    connect(cache, &CacheManager::shareApiError, m_outputs, &CaptureOutputs::onShareError);
+    m_keys = new CaptureKeys(this, this);
+    connect(m_keys->shortcuts(), &CaptureShortcuts::copyRequested, this,
+            &CaptureFrame::onScreenshotToBuffer);
+    connect(m_keys->shortcuts(), &CaptureShortcuts::saveRequested, this,
+            &CaptureFrame::onScreenshotSave);
     connect(this, &Drawer::drawingModeChanged, this, &CaptureFrame::updateControls);
-    connect(this, &Drawer::selectedObjectChanged, this, &CaptureFrame::updateCopyShortcuts);
+    connect(this, &Drawer::selectedObjectChanged, m_keys, &CaptureKeys::updateCopyShortcuts);
     connect(this, &Drawer::selectedObjectChanged, this, [this] {
         if (m_drawingMode == NoTool && selectedObject() && Globals::hintsEnabled(-1))
             showNextToolHint(NoTool);
@@ -103,8 +127,7 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
 
     buildContextMenu();
 
-    createShortcuts();
-    connect(this, &Drawer::shiftKeyChanged, this, &CaptureFrame::onShiftKeyChanged);
+    connect(this, &Drawer::shiftKeyChanged, m_mouse, &RegionMouse::onShiftKeyChanged);
     grabGesture(Qt::PinchGesture);
     setAttribute(Qt::WA_AcceptTouchEvents);
     installEventFilter(this);
@@ -162,11 +185,12 @@ void CaptureFrame::start()
     clearMask();
 
     const bool video = isVideo();
-    m_seeThrough = video && translucentWindowsShow();
+    const bool seeThrough = video && translucentWindowsShow();
+    m_painter->setSeeThrough(seeThrough);
     setStyleSheet(QStringLiteral(".CaptureFrame { background-color: %1 }")
-                      .arg(m_seeThrough ? QStringLiteral("transparent") : QStringLiteral("black")));
+                      .arg(seeThrough ? QStringLiteral("transparent") : QStringLiteral("black")));
     setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground, m_seeThrough);
+    setAttribute(Qt::WA_TranslucentBackground, seeThrough);
     setWindowModality(Qt::WindowModal);
     setAttribute(Qt::WA_DeleteOnClose, !video);
     m_leftPressed = false;
@@ -352,7 +376,7 @@ void CaptureFrame::setMode(int mode)
 {
     qDebug() << "CaptureFrame::setMode" << mode;
     if (mode != m_mode)
-        m_countdownRunning = false;
+        m_recording->stopCountdownLook();
     if (m_mode == DragArea && mode != SelectArea)
         Globals::instance().setLastSelectedArea(m_region.rect(), isVideo());
     m_mode = mode;
@@ -455,7 +479,7 @@ void CaptureFrame::onEsc()
 void CaptureFrame::onKeyPressed(const QString &keySequence)
 {
     if (m_mode == Recording)
-        showTypedKey(keySequence);
+        m_recording->showTypedKey(keySequence);
     if (!isVisible() || keySequence != QLatin1String("ESC"))
         return;
     // Escape closes an open microphone list first, not the window.
@@ -471,8 +495,38 @@ void CaptureFrame::onGlobalKeyPressed(const QString &keySequence)
 {
     if (m_mode == Recording && keySequence.compare(QLatin1String("Esc"), Qt::CaseInsensitive) == 0)
         onEsc();
-    if (keySequence.compare(QLatin1String("CTRL"), Qt::CaseInsensitive) == 0)
-        enterPickObjects();
+    m_keys->onGlobalKeyPressed(keySequence);
+}
+
+void CaptureFrame::onGlobalKeyReleased(const QString &key)
+{
+    m_keys->onGlobalKeyReleased(key);
+}
+
+void CaptureFrame::keyPressEvent(QKeyEvent *event)
+{
+    m_keys->keyPressed(event);
+}
+
+void CaptureFrame::keyReleaseEvent(QKeyEvent *event)
+{
+    m_keys->keyReleased(event);
+}
+
+bool CaptureFrame::event(QEvent *event)
+{
+    return (m_keys && m_keys->event(event)) || Drawer::event(event);
+}
+
+void CaptureFrame::setShortcutsEnabled(bool enabled)
+{
+    if (m_keys)
+        m_keys->setShortcutsEnabled(enabled);
+}
+
+bool CaptureFrame::shortcutsEnabled() const
+{
+    return m_keys && m_keys->shortcutsEnabled();
 }
 
 void CaptureFrame::onGlobalEnter(const QString &keySequence)
@@ -518,6 +572,281 @@ void CaptureFrame::updateSelectionRectangle()
         m_region.setRect(QRect(m_region.rect().topLeft(), lockedSize()));
     else
         m_toolBars->sizeInput()->setEnteredSize(m_region.rect().size());
+}
+
+void CaptureFrame::onScreenshotSave()
+{
+    m_outputs->saveScreenshot();
+}
+
+void CaptureFrame::onScreenshotToBuffer()
+{
+    m_outputs->copyScreenshot();
+}
+
+void CaptureFrame::captureSelectionToCache()
+{
+    m_outputs->captureSelectionToCache();
+}
+
+QPixmap CaptureFrame::resultPixmap()
+{
+    return m_outputs->resultPixmap();
+}
+
+void CaptureFrame::showGalleryAfterScreenshot(int setting)
+{
+    CaptureOutputs::showGalleryAfterScreenshot(Globals::instance().settings(), setting);
+}
+
+// The mouse: its RegionMouse.
+
+void CaptureFrame::mousePressEvent(QMouseEvent *event)
+{
+    m_mouse->pressed(event);
+}
+
+void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
+{
+    m_mouse->moved(event);
+}
+
+void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_mouse->released(event);
+}
+
+void CaptureFrame::updateHandleUnderCursor(const QPoint &p)
+{
+    m_mouse->updateHandleUnderCursor(p);
+}
+
+QRect CaptureFrame::resizedSelection(const QPoint &p)
+{
+    return m_mouse->resizedSelection(p);
+}
+
+QRect CaptureFrame::selectionForPointer(const QPoint &p)
+{
+    return m_mouse->selectionForPointer(p);
+}
+
+void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
+{
+    m_mouse->checkMinimumSelection(then);
+}
+
+// Painting and cursors: its CapturePainter over the selection look.
+
+QRect CaptureFrame::outline() const
+{
+    return m_region.outline();
+}
+
+void CaptureFrame::shadeOutside(QPainter *painter)
+{
+    m_painter->shadeOutside(painter);
+}
+
+void CaptureFrame::paintSelectionBorder(QPainter *painter)
+{
+    SelectionLook::paintBorder(painter, outline());
+}
+
+void CaptureFrame::paintSelectionHandles(QPainter *painter)
+{
+    SelectionLook::paintHandles(painter, outline());
+}
+
+void CaptureFrame::paintRecordingFrame(QPainter *painter)
+{
+    m_painter->paintRecordingFrame(painter);
+}
+
+QRect CaptureFrame::labelTextRect(const QPoint &point, const QString &text, double scale) const
+{
+    return SelectionLook::labelTextRect(point, text, scale);
+}
+
+void CaptureFrame::drawLabel(QPainter *painter, const QPoint &point, const QString &text,
+                             double scale)
+{
+    SelectionLook::drawLabel(painter, point, text, scale);
+}
+
+QRect CaptureFrame::handleRect(const QPoint &centre, double scale)
+{
+    const QRect own = Drawer::handleRect(centre, scale);
+    return m_painter ? m_painter->handleRect(own, centre, scale) : own;
+}
+
+void CaptureFrame::paintFrame(QPainter *painter)
+{
+    m_painter->paintFrame(painter);
+}
+
+void CaptureFrame::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    paintFrame(&painter);
+    event->accept();
+    if (!isVideo() || m_mode == Recording)
+        emit framePainted(m_region.rect());
+}
+
+QImage CaptureFrame::imageDisplay()
+{
+    qDebug() << "CaptureFrame::imageDisplay()" << size();
+    return SelectionLook::frameImage(size(), [this](QPainter *painter) { paintFrame(painter); });
+}
+
+void CaptureFrame::updateCrosshairCursor()
+{
+    m_painter->updateCrosshairCursor();
+}
+
+void CaptureFrame::updateCursor()
+{
+    if (m_painter)
+        m_painter->updateCursor();
+}
+
+void CaptureFrame::createPaintedObject()
+{
+    if (m_drawingMode != PixelatorTool) {
+        Drawer::createPaintedObject();
+        return;
+    }
+    pushNewObject(std::make_shared<PixelatorRectangle>(
+        &m_region.rect(), QRect(m_currentPoint, m_currentPoint),
+        m_painter->pixelatorSource().toImage(), m_undoStack.index()));
+}
+
+// The window as its parts see it: the canvas's state and its own handling.
+
+CaptureCanvas::Input CaptureFrame::input() const
+{
+    Input state;
+    state.leftPressed = m_leftPressed;
+    state.rightPressed = m_rightPressed;
+    state.objectPressed = m_objectPressed;
+    state.ctrlHeld = m_ctrlHeld;
+    state.shiftHeld = m_shiftHeld;
+    state.spaceHeld = m_spaceHeld;
+    return state;
+}
+
+void CaptureFrame::setButtonsPressed(bool left, bool right)
+{
+    m_leftPressed = left;
+    m_rightPressed = right;
+}
+
+void CaptureFrame::grabObjectAt(const QPoint &p)
+{
+    m_pressPoint = p;
+    m_currentPoint = p;
+    grabObject(m_selectedObject);
+}
+
+void CaptureFrame::canvasMousePress(QMouseEvent *event)
+{
+    Drawer::mousePressEvent(event);
+}
+
+void CaptureFrame::canvasMouseMove(QMouseEvent *event)
+{
+    Drawer::mouseMoveEvent(event);
+}
+
+void CaptureFrame::canvasMouseRelease(QMouseEvent *event)
+{
+    Drawer::mouseReleaseEvent(event);
+}
+
+void CaptureFrame::canvasKeyPress(QKeyEvent *event)
+{
+    Drawer::keyPressEvent(event);
+}
+
+void CaptureFrame::canvasKeyRelease(QKeyEvent *event)
+{
+    Drawer::keyReleaseEvent(event);
+}
+
+void CaptureFrame::canvasWheel(QWheelEvent *event)
+{
+    Drawer::wheelEvent(event);
+}
+
+void CaptureFrame::canvasCursor()
+{
+    Drawer::updateCursor();
+}
+
+void CaptureFrame::paintCanvas(QPainter *painter)
+{
+    Drawer::paintFrame(painter);
+}
+
+// Recording: the panel does it; the window forwards and keeps its mask.
+
+void CaptureFrame::createRecordingControls()
+{
+    m_recording = new CaptureRecordingPanel(this, this, m_run, m_controls, m_captions, m_toolBars);
+    connect(m_recording, &CaptureRecordingPanel::recordRequested, this, &CaptureFrame::onRecord);
+    connect(m_recording, &CaptureRecordingPanel::recordingStarted, this,
+            &CaptureFrame::recordingStarted);
+    connect(m_recording, &CaptureRecordingPanel::recordingStopped, this,
+            &CaptureFrame::recordingStopped);
+    RecordsButtonMenu *bar = m_recording->bar();
+    connect(bar, &RecordsButtonMenu::showHint, this, &CaptureFrame::showButtonHint);
+    connect(bar, &RecordsButtonMenu::hideHint, this, &CaptureFrame::hideButtonHint);
+    connect(this, &CaptureFrame::framePainted, m_recording->recorder(),
+            &NativeScreenRecorder::onFramePainted);
+}
+
+void CaptureFrame::setAnimationClock(AnimationClock *clock)
+{
+    m_recording->setClock(clock);
+}
+
+void CaptureFrame::setWaylandSession(bool wayland)
+{
+    m_recording->setWaylandSession(wayland);
+}
+
+ControlsPlacement::RecordArea CaptureFrame::recordControlsArea(bool *cached)
+{
+    return m_recording->recordArea(m_region.rect(), size(), cached);
+}
+
+void CaptureFrame::applyRecordingMask()
+{
+    updateControlsGeometry();
+    setMask(m_recording->recordingMask(outline(), m_controls->widget()));
+}
+
+void CaptureFrame::lockForRecording()
+{
+    m_recording->lockForRecording();
+}
+
+void CaptureFrame::clickRecordStart()
+{
+    m_recording->bar()->clickStart();
+}
+
+void CaptureFrame::onRecord()
+{
+    m_recording->record();
+}
+
+void CaptureFrame::hideEvent(QHideEvent *event)
+{
+    Drawer::hideEvent(event);
+    if (m_recording->takeReshow())
+        show();
 }
 
 void CaptureFrame::onMousePressed(const QPoint &, int, uint16_t)
@@ -571,7 +900,8 @@ void CaptureFrame::onRecentClicked(int index)
 void CaptureFrame::restoreImage(const QPixmap &pm)
 {
     // The work so far, kept in the cache below unless nothing was chosen.
-    const QPixmap work = m_mode != SelectArea ? renderSelection(m_region.rect()) : QPixmap();
+    const QPixmap work
+        = m_mode != SelectArea ? m_outputs->renderSelection(m_region.rect()) : QPixmap();
 
     m_paintedObjects.clear();
     selectPaintedObject();

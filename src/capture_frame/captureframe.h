@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capture_frame/capturecanvas.h"
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/drawer/drawer.h"
 #include "capture_frame/regionselection.h"
@@ -12,18 +13,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class AnimationClock;
 class CaptureContextMenu;
 class CaptureGalleryStrip;
+class CaptureKeys;
 class CaptureControls;
 class CaptureCaptions;
 class CaptureOutputs;
+class CapturePainter;
 class CaptureRecordingPanel;
 class CaptureRunState;
-class CaptureShortcuts;
 class CaptureToolBars;
 class DesktopFreezer;
+class RegionMouse;
 class QScreen;
 
 // The window of the screenshot tool. It covers the whole virtual desktop,
@@ -32,33 +36,22 @@ class QScreen;
 // and record a region. At most one exists; it is hidden between uses.
 //
 // It is made of parts it owns, each with its collaborators through its
-// constructor: the region (RegionSelection), the frozen desktop
-// (DesktopFreezer), what becomes of a screenshot (CaptureOutputs), the
-// recording side (CaptureRecordingPanel), the corner controls
-// (CaptureControls), the screenshot tool bar and size input
-// (CaptureToolBars), the captions (CaptureCaptions), the context menu
-// (CaptureContextMenu), the key combinations (CaptureShortcuts) and the
-// strip of recent screenshots (CaptureGalleryStrip); what outlives one
-// window comes from the CaptureRunState it is handed. The window keeps the
-// modes and the wiring between them: painting and cursors are in
-// captureframepaint.cpp, mouse input in captureframeinput.cpp, keys in
-// captureframekeys.cpp, the controls in captureframecontrols.cpp, what
-// becomes of a screenshot in captureframeoutputs.cpp and recording in
-// captureframerecording.cpp.
-class CaptureFrame : public Drawer
+// constructor: the region (RegionSelection) and the mouse on it
+// (RegionMouse), the keys (CaptureKeys), the painting and cursors
+// (CapturePainter), the frozen desktop (DesktopFreezer), what becomes of a
+// screenshot (CaptureOutputs), the recording side (CaptureRecordingPanel),
+// the corner controls (CaptureControls), the screenshot tool bar and size
+// input (CaptureToolBars), the captions (CaptureCaptions), the context menu
+// (CaptureContextMenu) and the strip of recent screenshots
+// (CaptureGalleryStrip); what outlives one window comes from the
+// CaptureRunState it is handed. The parts see the window as a
+// CaptureCanvas. The window keeps the modes, the opening and closing and
+// the wiring between its parts; its event handlers hand on to them.
+class CaptureFrame : public Drawer, public CaptureCanvas
 {
     Q_OBJECT
 
 public:
-    enum Mode {
-        SelectArea = 0,
-        DragArea = 1,
-        AreaChosen = 2,
-        Recording = 3,
-        Editing = 4,
-        PickObjects = 5,
-        Closed = 7,
-    };
     enum CaptureKind { ScreenshotKind = 0, VideoKind = 2 };
     enum OpenedAs { NotOpen = 0, OpenedForScreenshot = 1, OpenedForVideo = 2 };
 
@@ -73,13 +66,13 @@ public:
 
     // The window's operations for the hub, the main window and the recorder.
     void start();
-    void setMode(int mode);
-    int mode() const { return m_mode; }
+    void setMode(int mode) override;
+    int mode() const override { return m_mode; }
     void closeFrame();
-    void closeAndReset();
+    void closeAndReset() override;
     void setSelection(const QRect &selection) { m_region.setRect(selection); }
     void setLastVideoArea(const QRect &area) { m_region.setLastVideoArea(area); }
-    bool isVideo() const { return m_captureKind == VideoKind; }
+    bool isVideo() const override { return m_captureKind == VideoKind; }
 
     // What a test reads of the window's state, having no other view of it.
     QRect selection() const { return m_region.rect(); }
@@ -139,7 +132,7 @@ protected slots:
     void onCancel();
     void onEsc();
     void onColor();
-    void resetControls();
+    void resetControls() override;
     void onKeyPressed(const QString &keySequence);
     void onMousePressed(const QPoint &pos, int clicks, uint16_t button);
     void onMouseReleased(const QPoint &pos, uint16_t button);
@@ -154,13 +147,13 @@ protected slots:
     void onLine(bool checked = false);
     void onPixelator(bool checked = false);
     void onPolyline(bool checked = false);
-    void updateSelectionRectangle();
+    void updateSelectionRectangle() override;
     void loadFromWebGallery();
     void restoreImage(const QPixmap &pm);
 
     // Reached through the window's own controls, keys and the recorder.
 private slots:
-    void changeModeAfterRegionSelection();
+    void changeModeAfterRegionSelection() override;
     void onScreenshotToBuffer();
     void onScreenshotSave();
     void captureSelectionToCache();
@@ -170,29 +163,27 @@ protected:
     bool shortcutsEnabled() const;
     // The region grown by 2 pixels on every side.
     QRect outline() const;
-    // The four shade rectangles around the outline o in a window of size.
-    static QVector<QRect> shadeRects(const QSize &size, const QRect &o);
 
     // Pieces that the tool bars, the size input, the hints and the recorder
     // bring; the window calls them at the points where they act.
     virtual void clickRecordStart();
-    virtual void showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
-                          bool countdown = true);
-    virtual void hideHint();
+    void showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
+                  bool countdown = true) override;
+    void hideHint() override;
     void showToolHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
                       bool countdown = true);
     void showNextToolHint(int tool);
-    void placeSizeInput();
+    void placeSizeInput() override;
     void onSizeEdited(const QSize &size);
     bool sizeLocked() const;
     QSize lockedSize() const;
-    void setShortcutsEnabled(bool enabled);
+    void setShortcutsEnabled(bool enabled) override;
 
     // Controls (captureframecontrols.cpp).
-    void updateControls();
+    void updateControls() override;
     void updateControlsVisibility();
     void updateControlsGeometry();
-    void placeToolBars();
+    void placeToolBars() override;
     void buildContextMenu();
     void showContextMenu(const QPoint &globalPos);
     void onScreensChanged();
@@ -205,35 +196,19 @@ protected:
     void createGalleryStrip();
     void onRecentClicked(int index);
 
-    // Recording (captureframerecording.cpp).
-    void createRecordingControls();
-    void dropRecordAreaCache();
-    ControlsPlacement::RecordArea recordControlsArea(bool *cached);
-    void placeRecordingBar();
-    void applyRecordingMask();
-    void setOverlayFlags();
-    void onCountdownStarted();
-    void onCountdownStopped();
-    void onRecordsBarMode(int i);
-    void onRecordingInterrupted();
-    void onRecordingFinished(bool complete, const QString &reason);
-    void showTypedKey(const QString &key);
-    void onWaylandMousePressed();
-
-    // Outputs (captureframeoutputs.cpp).
-    // The region as shown, without selection marks, in device pixels.
-    QPixmap renderSelection(const QRect &selection);
+    // Outputs (its CaptureOutputs).
     QPixmap resultPixmap();
-    void shareScreenshot();
-    void onSharedLinkReady();
-    void onShareError(const QString &error);
     static void showGalleryAfterScreenshot(int setting);
+
+    // Recording (its CaptureRecordingPanel).
+    void createRecordingControls();
+    ControlsPlacement::RecordArea recordControlsArea(bool *cached);
+    void applyRecordingMask() override;
 
     void onGlobalKeyPressed(const QString &keySequence);
     void onGlobalKeyReleased(const QString &key);
     void onGlobalEnter(const QString &keySequence);
     void onGestureComplete();
-    bool gestureEvent(QEvent *event);
 
     // Opens the window over the picture once it is there.
     void openOnPicture(const QPixmap &picture, const QRect &desktop);
@@ -245,49 +220,30 @@ protected:
     void drawLabel(QPainter *painter, const QPoint &point, const QString &text, double scale);
     QRect labelTextRect(const QPoint &point, const QString &text, double scale) const;
     void updateCrosshairCursor();
-    bool cursorInsideSelection() const;
 
-    // Region selection (captureframeinput.cpp).
-    QPoint mappedPos(const QMouseEvent *event) const;
+    // Region selection (its RegionMouse).
     QRect resizedSelection(const QPoint &p);
-    void updateHandleUnderCursor(const QPoint &p);
+    void updateHandleUnderCursor(const QPoint &p) override;
     void checkMinimumSelection(const std::function<void()> &then);
-    void moveByPointer(QMouseEvent *event);
     // resizedSelection, with the Shift axis lock while the region is moved.
-    QRect selectionForPointer(const QPoint &p);
-    void onShiftKeyChanged();
+    QRect selectionForPointer(const QPoint &p) override;
     // The guidance hints of mode 0, at start and on pointer moves.
     void updateSelectHints(bool atStart);
 
-    // Keys (captureframekeys.cpp).
-    void createShortcuts();
-    void updateCopyShortcuts();
-    QPoint arrowStep(int key, Qt::KeyboardModifiers modifiers) const;
-    void enterPickObjects();
-    void leavePickObjects();
-
+    // First, so that they are null before anything of the window sends it
+    // events: the parts below are made in the constructor's body.
+    CaptureKeys *m_keys = nullptr;
+    std::unique_ptr<CapturePainter> m_painter;
     int m_captureKind = ScreenshotKind;
     int m_openedAs = NotOpen;
     CaptureRunState *m_run;
     CaptureOutputs *m_outputs;
     RegionSelection m_region;
     QPoint m_cursorPos;
-    bool m_pressedInside = false;
-    bool m_pressedInSelectArea = false;
-    PainterObjectSharedPtr m_pressObject;
-    QPoint m_lastPaintedCursor;
-    // The video window shows the live desktop through itself; false where
-    // translucent windows show black (X11 without a compositing manager):
-    // it then paints the frozen desktop, as the screenshot window does.
-    bool m_seeThrough = false;
     QScreen *m_screen = nullptr;
     bool m_closeAllowed = true;
     bool m_buttonsShown = false;
-    bool m_countdownRunning = false;
-    bool m_renderingToCache = false;
     QTimer m_escTimer;
-    CaptureShortcuts *m_shortcuts = nullptr;
-    QRegion m_paintRegion;
     DesktopFreezer *m_freezer;
     CaptureToolBars *m_toolBars;
     CaptureControls *m_controls = nullptr;
@@ -295,6 +251,28 @@ protected:
     CaptureCaptions *m_captions = nullptr;
     CaptureGalleryStrip *m_galleryStrip = nullptr;
     CaptureRecordingPanel *m_recording = nullptr;
-    bool m_hideReshow = false;
-    bool m_wayland = false;
+    RegionMouse *m_mouse = nullptr;
+
+private:
+    // The window as its parts see it.
+    RegionSelection &region() override { return m_region; }
+    QPoint cursorPos() const override { return m_cursorPos; }
+    void setCursorPos(const QPoint &p) override { m_cursorPos = p; }
+    Drawer *canvas() override { return this; }
+    bool buttonsShown() const override { return m_buttonsShown; }
+    Input input() const override;
+    void setButtonsPressed(bool left, bool right) override;
+    void setObjectPressed(bool pressed) override { m_objectPressed = pressed; }
+    void clearCtrlHeld() override { m_ctrlHeld = false; }
+    void setCanvasPoint(const QPoint &current) override { m_currentPoint = current; }
+    void grabObjectAt(const QPoint &p) override;
+    bool textSelected() const override { return selectedText(); }
+    void canvasMousePress(QMouseEvent *event) override;
+    void canvasMouseMove(QMouseEvent *event) override;
+    void canvasMouseRelease(QMouseEvent *event) override;
+    void canvasKeyPress(QKeyEvent *event) override;
+    void canvasKeyRelease(QKeyEvent *event) override;
+    void canvasWheel(QWheelEvent *event) override;
+    void canvasCursor() override;
+    void paintCanvas(QPainter *painter) override;
 };

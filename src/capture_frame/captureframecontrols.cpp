@@ -9,7 +9,9 @@
 #include "capture_frame/capturecontextmenu.h"
 #include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturegallerystrip.h"
+#include "capture_frame/captureoutputs.h"
 #include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturerunstate.h"
 #include "capture_frame/capturetoolbars.h"
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -39,7 +41,6 @@ void CaptureFrame::createControls()
 {
     m_controls = new CaptureControls(this, [this] { return m_mode == Recording; });
     connect(m_controls, &CaptureControls::cancelClicked, this, &CaptureFrame::onCancel);
-    connect(m_controls, &CaptureControls::stopPressed, this, &CaptureFrame::onRecord);
     connect(m_controls, &CaptureControls::left, this, &CaptureFrame::updateControlsGeometry);
 
     m_captions = new CaptureCaptions(this, [] { return screenAt(cursorPosition()); });
@@ -66,7 +67,8 @@ void CaptureFrame::buildContextMenu()
     connect(m_contextMenu, &CaptureContextMenu::saveChosen, this, &CaptureFrame::onScreenshotSave);
     connect(m_contextMenu, &CaptureContextMenu::copyChosen, this,
             &CaptureFrame::onScreenshotToBuffer);
-    connect(m_contextMenu, &CaptureContextMenu::shareChosen, this, &CaptureFrame::shareScreenshot);
+    connect(m_contextMenu, &CaptureContextMenu::shareChosen, m_outputs,
+            &CaptureOutputs::shareScreenshot);
     connect(m_contextMenu, &CaptureContextMenu::toolChosen, this, [this](int tool) {
         toggleButtonsColorState(false);
         selectTool(tool, true);
@@ -105,7 +107,7 @@ void CaptureFrame::updateControlsVisibility()
 void CaptureFrame::onScreensChanged()
 {
     m_controls->refreshWorkArea();
-    dropRecordAreaCache();
+    m_run->dropRecordArea();
 }
 
 void CaptureFrame::updateControlsGeometry()
@@ -133,7 +135,7 @@ void CaptureFrame::placeToolBars()
     const QRect r = m_region.rect();
     if (isVideo()) {
         m_toolBars->screenshotsBar()->hide();
-        placeRecordingBar();
+        m_recording->placeRecordingBar();
         m_toolBars->placeButtonHint(r, m_recording->bar()->size());
         return;
     }
@@ -182,7 +184,7 @@ void CaptureFrame::onToolBarMode(int i)
         onScreenshotToBuffer();
         break;
     case ScreenshotsButtonMenu::ShareIndex:
-        shareScreenshot();
+        m_outputs->shareScreenshot();
         break;
     case ScreenshotsButtonMenu::UndoIndex:
         m_undoStack.undo();

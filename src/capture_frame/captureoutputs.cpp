@@ -1,8 +1,12 @@
 #include "capture_frame/captureoutputs.h"
 
+#include "capture_frame/capturecanvas.h"
 #include "capture_frame/captureerrordialog.h"
 #include "capture_frame/capturefiles.h"
+#include "capture_frame/drawer/drawer.h"
 #include "capture_frame/mediametadata.h"
+#include "capture_frame/regionselection.h"
+#include "capture_frame/selectiongeometry.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QImageWriter>
+#include <QPainter>
 #include <QtConcurrent>
 
 namespace {
@@ -65,9 +70,10 @@ SaveResult writePng(const QImage &picture, const QString &folder, const QDateTim
 
 } // namespace
 
-CaptureOutputs::CaptureOutputs(CaptureErrorDialog *saveErrors, CacheManager *cache,
-                               Settings *settings, QObject *parent)
+CaptureOutputs::CaptureOutputs(CaptureCanvas *canvas, CaptureErrorDialog *saveErrors,
+                               CacheManager *cache, Settings *settings, QObject *parent)
     : QObject(parent)
+    , m_canvas(canvas)
     , m_saveErrors(saveErrors)
     , m_cache(cache)
     , m_settings(settings)
@@ -124,4 +130,110 @@ void CaptureOutputs::showGalleryAfterScreenshot(Settings *settings, int setting)
 {
     if (setting == 2 || setting == 3)
         emit settings->screenshotsManagerHotKey()->activated();
+}
+
+void CaptureOutputs::saveScreenshot()
+{
+    if (m_canvas->mode() == CaptureCanvas::Recording)
+        return;
+    qDebug() << "CaptureFrame::onScreenshotSave";
+    const QString folder = m_settings->recordingDir();
+    const QDateTime now = QDateTime::currentDateTime();
+    const int gallery = galleryAfterScreenshot();
+    const QImage picture = resultPixmap().toImage();
+    // Written off the GUI thread; the end is reported after the window has
+    // closed, to what outlives it.
+    save(picture, folder, now, gallery);
+    m_canvas->closeAndReset();
+}
+
+void CaptureOutputs::copyScreenshot()
+{
+    if (m_canvas->mode() == CaptureCanvas::Recording)
+        return;
+    qInfo() << "CaptureFrame::screenshot to buffer";
+    copyToClipboard(resultPixmap());
+    const int gallery = galleryAfterScreenshot();
+    m_canvas->closeAndReset();
+    showGalleryAfterScreenshot(m_settings, gallery);
+}
+
+void CaptureOutputs::shareScreenshot()
+{
+    captureSelectionToCache();
+    m_cache->requestSharedLink();
+    showGalleryAfterScreenshot(m_settings, m_settings->galleryVisibleAfterScreenshot());
+}
+
+QPixmap CaptureOutputs::resultPixmap()
+{
+    m_canvas->canvas()->selectPaintedObject();
+    captureSelectionToCache();
+    m_cache->requestPrivateLink();
+    return m_cache->pixmap(0);
+}
+
+QPixmap CaptureOutputs::renderSelection(const QRect &selection)
+{
+    Drawer *canvas = m_canvas->canvas();
+    const bool rendering = m_renderingToCache;
+    m_renderingToCache = true;
+    struct Mark
+    {
+        PainterObjectSharedPtr object;
+        bool selected = false;
+    };
+    QVector<Mark> marks;
+    const QVector<PainterObjectSharedPtr> &objects = canvas->paintedObjects();
+    for (const PainterObjectSharedPtr &object :
+         {canvas->selectedObject(), objects.isEmpty() ? nullptr : objects.last()}) {
+        if (!object || (!marks.isEmpty() && marks.first().object == object))
+            continue;
+        marks.append({object, object->isSelected()});
+        object->setHovered(false);
+        object->setSelected(false);
+    }
+    if (const PainterObjectSharedPtr hovered = canvas->hoveredObject()) {
+        hovered->setHovered(false);
+        hovered->setSelected(false);
+    }
+
+    // Only the region is painted: nothing else is kept.
+    const double dpr = canvas->devicePixelRatioF();
+    const QRect device = SelectionGeometry::toDevicePixels(selection, dpr);
+    QPixmap frame(device.size());
+    frame.setDevicePixelRatio(dpr);
+    frame.fill(Qt::black);
+    {
+        QPainter painter(&frame);
+        painter.translate(-QPointF(device.topLeft()) / dpr);
+        canvas->paintFrame(&painter);
+    }
+    for (const Mark &mark : qAsConst(marks))
+        mark.object->setSelected(mark.selected);
+    m_renderingToCache = rendering;
+    return frame;
+}
+
+void CaptureOutputs::captureSelectionToCache()
+{
+    m_renderingToCache = true;
+    m_cache->push(renderSelection(m_canvas->region().rect()), QRect());
+    m_canvas->updateControls();
+    m_renderingToCache = false;
+}
+
+void CaptureOutputs::onSharedLinkReady()
+{
+    m_canvas->closeAndReset();
+    m_canvas->updateControls();
+    m_canvas->canvas()->updateCursor();
+    showLinkPreview();
+}
+
+void CaptureOutputs::onShareError(const QString &error)
+{
+    m_canvas->updateControls();
+    m_canvas->canvas()->updateCursor();
+    m_canvas->showHint(error, 0, 750, 0, true);
 }

@@ -1,33 +1,49 @@
 #include "capture_frame/capturerecordingpanel.h"
 
+#include "capture_frame/capturecanvas.h"
+#include "capture_frame/capturecaptions.h"
+#include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturefiles.h"
 #include "capture_frame/capturerunstate.h"
+#include "capture_frame/capturetoolbars.h"
+#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/mediametadata.h"
 #include "capture_frame/recordsbuttonmenu.h"
+#include "capture_frame/regionselection.h"
 #include "capture_frame/selectiongeometry.h"
 #include "capture_frame/startrecordbutton.h"
 #include "capture_frame/typedkeyslabel.h"
+#include "capture_frame/videorecindicatorlabel.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "recording/libavsupport.h"
 #include "recording/nativescreenrecorder.h"
+#include "widgets/infodialog.h"
 #include "widgets/uimetrics.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
 // The texts keep the capture window's translation context.
 
-CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureRunState *run)
+CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureCanvas *canvas,
+                                             CaptureRunState *run, CaptureControls *controls,
+                                             CaptureCaptions *captions, CaptureToolBars *toolBars)
     : QObject(window)
     , m_window(window)
+    , m_canvas(canvas)
     , m_run(run)
+    , m_controls(controls)
+    , m_captions(captions)
+    , m_toolBars(toolBars)
     , m_bar(new RecordsButtonMenu(window,
                                   run ? run->barDeviceSource() : RecordsButtonMenu::DeviceSource()))
     , m_recorder(new NativeScreenRecorder(window))
@@ -37,6 +53,37 @@ CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureRunState *r
     m_stopFade.setSingleShot(true);
     m_stopFade.setInterval(5000);
     connect(&m_stopFade, &ClockTimer::timeout, this, &CaptureRecordingPanel::stopFaded);
+    connect(this, &CaptureRecordingPanel::stopFaded, this,
+            [this] { m_controls->setStopOpacity(0.7); });
+    setBarPlacedForMode(CaptureCanvas::Closed);
+    connect(m_bar, &RecordsButtonMenu::timerStarted, this,
+            &CaptureRecordingPanel::onCountdownStarted);
+    connect(m_bar, &RecordsButtonMenu::timerStopped, this,
+            &CaptureRecordingPanel::onCountdownStopped);
+    connect(m_bar, &RecordsButtonMenu::modeSelected, this, &CaptureRecordingPanel::onBarMode);
+    connect(m_controls, &CaptureControls::stopPressed, this,
+            &CaptureRecordingPanel::recordRequested);
+
+    connect(m_recorder, &NativeScreenRecorder::aboutToStartCapture, this,
+            &CaptureRecordingPanel::lockForRecording);
+    connect(m_recorder, &NativeScreenRecorder::recordingInterrupted, this,
+            &CaptureRecordingPanel::onRecordingInterrupted);
+    connect(m_recorder, &NativeScreenRecorder::recordingFinished, this,
+            &CaptureRecordingPanel::onRecordingFinished);
+    connect(m_recorder, &NativeScreenRecorder::encoderError, this, [](const QString &text) {
+        auto *dialog = new InfoDialog(Globals::instance().mainWindow());
+        dialog->setText(text);
+        dialog->show();
+    });
+    setWaylandSession(Globals::instance().isWayland());
+}
+
+void CaptureRecordingPanel::setWaylandSession(bool wayland)
+{
+    if (wayland && !m_wayland)
+        connect(&Globals::instance(), &Globals::mousePressed, this,
+                &CaptureRecordingPanel::onWaylandMousePressed, Qt::DirectConnection);
+    m_wayland = wayland;
 }
 
 void CaptureRecordingPanel::setClock(AnimationClock *clock)
@@ -201,4 +248,155 @@ QRegion CaptureRecordingPanel::recordingMask(const QRect &outline, const QWidget
     if (!m_bar->isHidden())
         mask += m_bar->geometry();
     return mask;
+}
+
+void CaptureRecordingPanel::placeRecordingBar()
+{
+    const int mode = m_canvas->mode();
+    const bool recording = mode == CaptureCanvas::Recording;
+    const bool shown
+        = placeBar(m_canvas->region().rect(), mode, mode == CaptureCanvas::DragArea, recording);
+    if (shown && m_toolBars->sizeInput()->isHidden() && !recording)
+        m_toolBars->sizeInput()->show();
+}
+
+void CaptureRecordingPanel::onCountdownStarted()
+{
+    if (m_canvas->mode() != CaptureCanvas::AreaChosen)
+        return;
+    setOverlayFlags(m_wayland);
+    m_countdownRunning = true;
+    m_canvas->applyRecordingMask();
+    m_window->update();
+    m_window->show();
+}
+
+void CaptureRecordingPanel::onCountdownStopped()
+{
+    m_countdownRunning = false;
+    m_window->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    if (m_wayland) {
+        m_window->setAttribute(Qt::WA_TranslucentBackground, m_canvas->isVideo());
+        m_window->setWindowModality(Qt::WindowModal);
+        m_window->setAttribute(Qt::WA_DeleteOnClose, !m_canvas->isVideo());
+    }
+    m_window->setMask(QRegion(m_window->rect()));
+    m_window->show();
+    m_window->update();
+}
+
+void CaptureRecordingPanel::lockForRecording()
+{
+    m_canvas->setMode(CaptureCanvas::Recording);
+    m_canvas->updateControls();
+    m_canvas->placeToolBars();
+    m_canvas->setShortcutsEnabled(false);
+    m_window->releaseKeyboard();
+    setOverlayFlags(m_wayland);
+    m_canvas->applyRecordingMask();
+    m_controls->recIndicator()->start();
+    m_captions->countClickDrag();
+    m_controls->setStopOpacity(0.3);
+    startStopFade();
+    m_window->show();
+    m_window->update();
+}
+
+void CaptureRecordingPanel::onBarMode(int i)
+{
+    switch (i) {
+    case 0:
+        if (m_canvas->mode() == CaptureCanvas::Recording)
+            emit recordRequested();
+        else
+            m_controls->cancelButton()->click();
+        break;
+    case 2:
+        m_controls->cancelButton()->click();
+        emit Globals::instance().settings()->screenshotsManagerHotKey()->activated();
+        break;
+    case 3:
+        emit recordRequested();
+        break;
+    case 4:
+        setArmed(true);
+        emit recordRequested();
+        break;
+    default:
+        break;
+    }
+}
+
+void CaptureRecordingPanel::record()
+{
+    qDebug() << "CaptureFrame::onRecord()";
+    if (m_canvas->mode() == CaptureCanvas::Recording) {
+        emit m_bar->enableSelect(true);
+        Globals::instance().recordingActive = false;
+        m_recorder->stopRecording();
+        cancelStopFade();
+        m_canvas->closeAndReset();
+        return;
+    }
+    const QString folder = Globals::instance().settings()->recordingDir();
+    m_canvas->canvas()->updateCursor();
+    m_captions->hide();
+    if (!m_armed) {
+        if (m_canvas->mode() != CaptureCanvas::AreaChosen)
+            m_canvas->setMode(CaptureCanvas::AreaChosen);
+        return;
+    }
+    emit m_bar->changeButtons(false);
+    QRect region = m_canvas->region().rect();
+    const Start started = start(&region, m_window->devicePixelRatioF(), m_window->rect(), folder);
+    m_canvas->region().setRect(region);
+    if (started.error.isEmpty()) {
+        Globals::instance().recordingActive = true;
+        emit recordingStarted();
+        emit m_bar->enableSelect(false);
+        return;
+    }
+    m_canvas->closeAndReset();
+    showError(started.fileName, started.error);
+}
+
+void CaptureRecordingPanel::onRecordingInterrupted()
+{
+    qDebug() << "ScreenshotEncoder::recordingInterrupted";
+    if (m_canvas->mode() == CaptureCanvas::Recording)
+        emit recordRequested();
+}
+
+void CaptureRecordingPanel::onRecordingFinished(bool complete, const QString &reason)
+{
+    finish(complete, reason);
+    emit recordingStopped();
+}
+
+void CaptureRecordingPanel::showTypedKey(const QString &key)
+{
+    if (key.isEmpty() || !Globals::instance().settings()->showWhatItypeOnVideo())
+        return;
+    const QRect region = m_canvas->region().rect();
+    const QPoint bottomCentre = m_window->mapToGlobal(QPoint(region.center().x(), region.bottom()));
+    m_typedKeys->show(key, bottomCentre, m_window->devicePixelRatioF());
+}
+
+void CaptureRecordingPanel::onWaylandMousePressed()
+{
+    if (m_canvas->mode() != CaptureCanvas::Recording)
+        return;
+    m_canvas->updateHandleUnderCursor(m_window->mapFromGlobal(cursorPosition()));
+    const int handle = m_canvas->region().handle();
+    if (handle == 0 || handle == RegionSelection::kWhole) {
+        m_hideReshow = true;
+        m_window->hide();
+    }
+}
+
+bool CaptureRecordingPanel::takeReshow()
+{
+    const bool reshow = m_hideReshow;
+    m_hideReshow = false;
+    return reshow;
 }

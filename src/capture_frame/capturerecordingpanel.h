@@ -10,7 +10,11 @@
 #include <QString>
 
 class AnimationClock;
+class CaptureCanvas;
+class CaptureCaptions;
+class CaptureControls;
 class CaptureRunState;
+class CaptureToolBars;
 class NativeScreenRecorder;
 class QLabel;
 class QWidget;
@@ -19,16 +23,39 @@ class TypedKeysLabel;
 
 // The recording side of the capture window: the recording tool bar and
 // where it was last put, the recorder, the typed-keys label and the STOP
-// control's fading; a recording started into a new file of its own and
-// what becomes of it when it ends. The window decides when; this does it.
+// control's fading; the click-through overlay while a recording is counted
+// down and runs; a recording started into a new file of its own on the
+// canvas's region, stopped, and what becomes of it when it ends.
 class CaptureRecordingPanel : public QObject
 {
     Q_OBJECT
 
 public:
-    // The bar, the recorder and the label belong to window; run outlives it
-    // (the record-error dialog, the bar's last area).
-    CaptureRecordingPanel(QWidget *window, CaptureRunState *run);
+    // The bar, the recorder and the label belong to window, whose canvas,
+    // corner controls, captions and size input this works with; run
+    // outlives it (the record-error dialog, the bar's last area).
+    CaptureRecordingPanel(QWidget *window, CaptureCanvas *canvas, CaptureRunState *run,
+                          CaptureControls *controls, CaptureCaptions *captions,
+                          CaptureToolBars *toolBars);
+
+    // Start or stop: stops a running recording and closes the window;
+    // otherwise, unless the bar's start armed it, only chooses the region
+    // (mode 2); armed, records the region into a new file.
+    void record();
+    // The recorder is about to capture: the window becomes the overlay.
+    void lockForRecording();
+    // The bar beside the region for the mode; the size input comes with it.
+    void placeRecordingBar();
+    // The countdown of the start button runs (mode 2 only).
+    bool isCountdownRunning() const { return m_countdownRunning; }
+    void stopCountdownLook() { m_countdownRunning = false; }
+    // A key typed while recording, in the label under the region.
+    void showTypedKey(const QString &key);
+    // On Wayland a click during a recording briefly hides the window.
+    void setWaylandSession(bool wayland);
+    bool isWayland() const { return m_wayland; }
+    // Whether the window just hid to let a click through; it shows again.
+    bool takeReshow();
 
     RecordsButtonMenu *bar() const { return m_bar; }
     NativeScreenRecorder *recorder() const { return m_recorder; }
@@ -87,10 +114,25 @@ public:
 
 signals:
     void stopFaded();
+    // A start or stop asked by the bar, STOP, the recorder or the keys.
+    void recordRequested();
+    void recordingStarted();
+    void recordingStopped();
 
 private:
+    void onCountdownStarted();
+    void onCountdownStopped();
+    void onBarMode(int i);
+    void onRecordingInterrupted();
+    void onRecordingFinished(bool complete, const QString &reason);
+    void onWaylandMousePressed();
+
     QWidget *m_window;
+    CaptureCanvas *m_canvas;
     CaptureRunState *m_run;
+    CaptureControls *m_controls;
+    CaptureCaptions *m_captions;
+    CaptureToolBars *m_toolBars;
     RecordsButtonMenu *m_bar;
     NativeScreenRecorder *m_recorder;
     TypedKeysLabel *m_typedKeys;
@@ -98,4 +140,7 @@ private:
     QPoint m_barPos;
     int m_toolBarPlacedForMode = -1;
     bool m_armed = false;
+    bool m_countdownRunning = false;
+    bool m_wayland = false;
+    bool m_hideReshow = false;
 };

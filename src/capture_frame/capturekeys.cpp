@@ -1,0 +1,211 @@
+#include "capture_frame/capturekeys.h"
+
+#include "capture_frame/capturecanvas.h"
+#include "capture_frame/captureshortcuts.h"
+#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/regionselection.h"
+#include "widgets/uimetrics.h"
+
+#include <QDebug>
+#include <QGestureEvent>
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+CaptureKeys::CaptureKeys(CaptureCanvas *canvas, QWidget *window)
+    : QObject(window)
+    , m_canvas(canvas)
+    , m_window(window)
+    , m_shortcuts(new CaptureShortcuts(window))
+{
+    connect(m_shortcuts, &CaptureShortcuts::undoRequested, this, [this] {
+        m_canvas->canvas()->undoStack()->undo();
+        qDebug() << "CaptureFrame::undo activated";
+        m_window->update();
+    });
+    connect(m_shortcuts, &CaptureShortcuts::redoRequested, this, [this] {
+        m_canvas->canvas()->undoStack()->redo();
+        qDebug() << "CaptureFrame::redo activated";
+        m_window->update();
+    });
+}
+
+void CaptureKeys::setShortcutsEnabled(bool enabled)
+{
+    m_shortcuts->setEnabled(enabled);
+}
+
+bool CaptureKeys::shortcutsEnabled() const
+{
+    return m_shortcuts->isEnabled();
+}
+
+void CaptureKeys::updateCopyShortcuts()
+{
+    if (m_canvas->mode() != CaptureCanvas::Editing)
+        return;
+    // While a text is edited Ctrl+C and Ctrl+X belong to it.
+    m_shortcuts->setTextEditing(m_canvas->textSelected()
+                                && m_canvas->canvas()->drawingMode() == Drawer::TextTool);
+}
+
+QPoint CaptureKeys::arrowStep(int key, Qt::KeyboardModifiers modifiers) const
+{
+    QPoint direction;
+    switch (key) {
+    case Qt::Key_Left:
+        direction = QPoint(-1, 0);
+        break;
+    case Qt::Key_Up:
+        direction = QPoint(0, -1);
+        break;
+    case Qt::Key_Right:
+        direction = QPoint(1, 0);
+        break;
+    case Qt::Key_Down:
+        direction = QPoint(0, 1);
+        break;
+    default:
+        return QPoint();
+    }
+    double step = px1;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        step = m_window->logicalDpiX() * 2 / 2.5;
+    else if (modifiers.testFlag(Qt::ControlModifier) && m_canvas->mode() != CaptureCanvas::PickObjects)
+        step = m_window->logicalDpiX() * 0.5 / 2.5;
+    return QPoint(qRound(direction.x() * step), qRound(direction.y() * step));
+}
+
+void CaptureKeys::keyPressed(QKeyEvent *event)
+{
+    Drawer *canvas = m_canvas->canvas();
+    if (!(m_canvas->textSelected() && canvas->drawingMode() == Drawer::NoTool))
+        m_canvas->canvasKeyPress(event);
+    const int mode = m_canvas->mode();
+    const Drawer::DrawingMode tool = canvas->drawingMode();
+    const QPoint step = arrowStep(event->key(), event->modifiers());
+    if (!step.isNull()) {
+        const PainterObjectSharedPtr selected = canvas->selectedObject();
+        if (event->modifiers().testFlag(Qt::ShiftModifier)
+            && (!selected
+                || (mode == CaptureCanvas::Editing && tool != Drawer::NoTool
+                    && tool != Drawer::TextTool))) {
+            qDebug() << "adjusting tool size";
+            const bool down = event->key() == Qt::Key_Left || event->key() == Qt::Key_Down;
+            canvas->adjustToolsize(down ? -1 : 1);
+        }
+        if (selected
+            && (mode == CaptureCanvas::PickObjects
+                || (mode == CaptureCanvas::Editing && tool != Drawer::TextTool))) {
+            qDebug() << "moving selected object";
+            selected->moveBy(step.x(), step.y());
+        } else if (mode == CaptureCanvas::AreaChosen
+                   || (mode == CaptureCanvas::Editing && tool == Drawer::NoTool)) {
+            qDebug() << "moving selection";
+            RegionSelection &region = m_canvas->region();
+            region.setRect(region.rect().translated(step));
+        }
+        m_window->update();
+    }
+    if (m_canvas->input().shiftHeld && mode == CaptureCanvas::DragArea)
+        m_canvas->updateSelectionRectangle();
+    if (canvas->drawingMode() == Drawer::PixelatorTool)
+        m_window->update();
+}
+
+void CaptureKeys::keyReleased(QKeyEvent *event)
+{
+    m_canvas->canvasKeyRelease(event);
+    if (m_canvas->canvas()->drawingMode() == Drawer::PixelatorTool)
+        m_window->update();
+}
+
+void CaptureKeys::onGlobalKeyPressed(const QString &keySequence)
+{
+    if (keySequence.compare(QLatin1String("CTRL"), Qt::CaseInsensitive) == 0)
+        enterPickObjects();
+}
+
+void CaptureKeys::onGlobalKeyReleased(const QString &key)
+{
+    if (key.compare(QLatin1String("CTRL"), Qt::CaseInsensitive) != 0
+        || m_canvas->mode() == CaptureCanvas::SelectArea)
+        return;
+    if (m_canvas->canvas()->drawingMode() != Drawer::NoTool)
+        m_canvas->updateHandleUnderCursor(m_canvas->cursorPos());
+    if (m_canvas->mode() == CaptureCanvas::PickObjects)
+        leavePickObjects();
+}
+
+void CaptureKeys::leavePickObjects()
+{
+    m_canvas->setMode(CaptureCanvas::Editing);
+    m_canvas->canvas()->hoverPaintedObject();
+    m_canvas->canvas()->selectPaintedObject();
+    m_canvas->setObjectPressed(false);
+    m_canvas->updateHandleUnderCursor(m_canvas->cursorPos());
+}
+
+void CaptureKeys::enterPickObjects()
+{
+    const int margin = px9 + px10;
+    const Drawer::DrawingMode tool = m_canvas->canvas()->drawingMode();
+    if (m_canvas->mode() == CaptureCanvas::SelectArea || tool == Drawer::NoTool
+        || tool == Drawer::TextTool || m_canvas->input().leftPressed)
+        return;
+    const QRect grown = m_canvas->region().rect().adjusted(-margin, -margin, margin, margin);
+    if (!grown.contains(m_canvas->cursorPos(), true))
+        return;
+    m_canvas->setMode(CaptureCanvas::PickObjects);
+    m_canvas->updateHandleUnderCursor(m_canvas->cursorPos());
+    if (!m_canvas->canvas()->selectedObject() && m_canvas->region().isResizeHandle())
+        m_window->setCursor(Qt::SizeAllCursor);
+}
+
+bool CaptureKeys::event(QEvent *event)
+{
+    const int mode = m_canvas->mode();
+    const bool tool = m_canvas->canvas()->drawingMode() != Drawer::NoTool;
+    if (event->type() == QEvent::Wheel) {
+        if (mode == CaptureCanvas::PickObjects && m_canvas->input().ctrlHeld) {
+            m_canvas->clearCtrlHeld();
+            leavePickObjects();
+        }
+        if (m_canvas->mode() == CaptureCanvas::Recording
+            || (m_canvas->mode() == CaptureCanvas::Editing && tool))
+            m_canvas->canvasWheel(static_cast<QWheelEvent *>(event));
+        event->accept();
+        return true;
+    }
+    return mode == CaptureCanvas::Editing && tool && gestureEvent(event);
+}
+
+bool CaptureKeys::gestureEvent(QEvent *event)
+{
+    Drawer *canvas = m_canvas->canvas();
+    if (event->type() == QEvent::Gesture) {
+        auto *gesture = static_cast<QGestureEvent *>(event);
+        auto *pinch = static_cast<QPinchGesture *>(gesture->gesture(Qt::PinchGesture));
+        if (!pinch)
+            return false;
+        if (pinch->changeFlags().testFlag(QPinchGesture::ScaleFactorChanged)) {
+            qDebug() << "pinchTriggered: zoom" << pinch->scaleFactor();
+            canvas->adjustToolsize(pinch->scaleFactor() > 1 ? 1 : -1);
+        }
+        gesture->accept(pinch);
+        return true;
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        auto *native = static_cast<QNativeGestureEvent *>(event);
+        const char *line = native->gestureType() == Qt::ZoomNativeGesture
+            ? "ZoomNativeGesture: zoom"
+            : native->gestureType() == Qt::SmartZoomNativeGesture ? "SmartZoomNativeGesture: zoom"
+                                                                  : nullptr;
+        if (!line)
+            return false;
+        qDebug() << line << native->value();
+        canvas->adjustToolsize(native->value() > 1 ? 1 : -1);
+        event->accept();
+        return true;
+    }
+    return false;
+}

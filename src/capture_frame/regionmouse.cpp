@@ -1,0 +1,454 @@
+#include "capture_frame/regionmouse.h"
+
+#include "capture_frame/capturecanvas.h"
+#include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturetoolbars.h"
+#include "capture_frame/desktopfreezer.h"
+#include "capture_frame/drawer/drawer.h"
+#include "capture_frame/inputframesizelocker.h"
+#include "capture_frame/recordsbuttonmenu.h"
+#include "capture_frame/regionselection.h"
+#include "core/globals.h"
+#include "widgets/uimetrics.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+
+namespace {
+
+Qt::CursorShape handleCursor(int handle)
+{
+    switch (handle) {
+    case 1:
+    case 4:
+        return Qt::SizeFDiagCursor;
+    case 2:
+    case 3:
+        return Qt::SizeBDiagCursor;
+    case 5:
+    case 6:
+        return Qt::SizeHorCursor;
+    case 7:
+    case 8:
+        return Qt::SizeVerCursor;
+    default:
+        return Qt::SizeAllCursor;
+    }
+}
+
+// The cursor of a whole-region move kept to an axis (0: none yet).
+Qt::CursorShape axisCursor(int axis)
+{
+    return axis == 1 ? Qt::SizeHorCursor : axis == 2 ? Qt::SizeVerCursor : Qt::SizeAllCursor;
+}
+
+} // namespace
+
+RegionMouse::RegionMouse(CaptureCanvas *canvas, QWidget *window, CaptureToolBars *toolBars,
+                         CaptureRecordingPanel *recording, DesktopFreezer *freezer)
+    : QObject(window)
+    , m_canvas(canvas)
+    , m_window(window)
+    , m_toolBars(toolBars)
+    , m_recording(recording)
+    , m_freezer(freezer)
+{ }
+
+QPoint RegionMouse::mappedPos(const QMouseEvent *event) const
+{
+    return m_window->mapFromGlobal(
+        QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y())));
+}
+
+void RegionMouse::setSizeInput(const QSize &size)
+{
+    m_toolBars->sizeInput()->setEnteredSize(size.expandedTo(QSize(0, 0)));
+}
+
+QRect RegionMouse::resizedSelection(const QPoint &p)
+{
+    const QRect r = m_canvas->region().resizedFor(p);
+    InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
+    if (sizeInput->isLocked())
+        return QRect(r.topLeft(), sizeInput->enteredSize());
+    sizeInput->setEnteredSize(r.size());
+    return r;
+}
+
+QRect RegionMouse::selectionForPointer(const QPoint &p)
+{
+    RegionSelection &region = m_canvas->region();
+    const int mode = m_canvas->mode();
+    if (region.handle() != RegionSelection::kWhole || !m_canvas->input().shiftHeld
+        || (mode != CaptureCanvas::AreaChosen && mode != CaptureCanvas::Editing))
+        return resizedSelection(p);
+    const QPoint pinned = region.axisPinned(p);
+    m_window->setCursor(axisCursor(region.axis()));
+    return resizedSelection(pinned);
+}
+
+void RegionMouse::onShiftKeyChanged()
+{
+    RegionSelection &region = m_canvas->region();
+    const CaptureCanvas::Input input = m_canvas->input();
+    // Only a region drag in progress follows Shift; after its release the
+    // region stays where it was put.
+    if (!input.leftPressed || region.handle() == 0 || region.axis() == 0)
+        return;
+    if (input.shiftHeld) {
+        m_window->setCursor(axisCursor(region.axis()));
+        region.setRect(resizedSelection(region.pinnedToAxis(m_canvas->cursorPos())));
+    } else {
+        m_window->setCursor(Qt::SizeAllCursor);
+        region.setRect(resizedSelection(m_canvas->cursorPos()));
+    }
+    m_window->update();
+}
+
+void RegionMouse::updateHandleUnderCursor(const QPoint &p)
+{
+    RegionSelection &region = m_canvas->region();
+    Drawer *canvas = m_canvas->canvas();
+    const int mode = m_canvas->mode();
+    const bool space = m_canvas->input().spaceHeld;
+    const int before = region.handle();
+    int handle = space ? 0 : region.edgeHandleAt(p, px9);
+    if (handle != 0) {
+        m_window->setCursor(handleCursor(handle));
+    } else if (space && region.outline().contains(p)
+               && (mode == CaptureCanvas::Editing || mode == CaptureCanvas::PickObjects)
+               && !(canvas->drawingMode() == Drawer::TextTool && canvas->selectedObject())) {
+        m_window->setCursor(Qt::SizeAllCursor);
+        handle = 9;
+    } else {
+        if (region.outline().contains(p) && !canvas->isCursorOverObject()) {
+            m_window->setCursor(Qt::SizeAllCursor);
+            handle = 9;
+        }
+        canvas->updateCursor();
+    }
+    // A video region is not moved by dragging its inside.
+    if (m_canvas->isVideo() && handle == 9) {
+        handle = 0;
+        canvas->updateCursor();
+    }
+    region.setHandle(handle);
+    if (before != handle)
+        qDebug() << "corner changed from" << before << "to" << handle;
+}
+
+void RegionMouse::pressed(QMouseEvent *event)
+{
+    RegionSelection &region = m_canvas->region();
+    Drawer *canvas = m_canvas->canvas();
+    InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
+    const QPoint p = mappedPos(event);
+    region.resetTravel();
+    m_pressedInside = region.outline().contains(p);
+    m_pressObject = m_canvas->input().objectPressed ? canvas->selectedObject() : nullptr;
+    sizeInput->finishEditingOutside(p);
+    if (sizeInput->isLocked() && m_canvas->mode() == CaptureCanvas::SelectArea)
+        region.setRect(
+            QRect(m_pressedInside ? region.rect().topLeft() : p, sizeInput->enteredSize()));
+    CaptureCanvas::Input input = m_canvas->input();
+    if (event->button() == Qt::LeftButton) {
+        m_canvas->setButtonsPressed(true, input.rightPressed);
+        const int s = px9;
+        const QWidget *bar = m_recording->bar();
+        const bool onBar = bar->isVisible() && bar->geometry().adjusted(-s, -s, s, s).contains(p);
+        if (m_canvas->isVideo() && m_canvas->mode() == CaptureCanvas::AreaChosen
+            && (!m_pressedInside || region.handle() != 0)
+            && !region.rect().adjusted(-s, -s, s, s).contains(p) && !onBar) {
+            m_recording->bar()->hide();
+            sizeInput->hide();
+            region.startOver(p);
+            m_canvas->setMode(CaptureCanvas::SelectArea);
+        }
+    } else if (event->button() == Qt::RightButton) {
+        m_canvas->setButtonsPressed(input.leftPressed, true);
+    }
+    emit pressStarted();
+    m_window->setCursor(Qt::ArrowCursor);
+
+    const int mode = m_canvas->mode();
+    if (mode == CaptureCanvas::Recording) {
+        region.press(p);
+        m_canvas->canvasMousePress(event);
+        return;
+    }
+    if (event->button() == Qt::RightButton && canvas->drawingMode() == Drawer::NoTool
+        && !canvas->selectedObject()) {
+        event->accept();
+        return;
+    }
+    if (mode == CaptureCanvas::Editing || mode == CaptureCanvas::PickObjects) {
+        const int handle = region.edgeHandleAt(p, px9);
+        const bool noTool = canvas->drawingMode() == Drawer::NoTool;
+        if (handle != 0 && noTool) {
+            canvas->selectPaintedObject();
+            m_canvas->setObjectPressed(false);
+        } else if (noTool && !canvas->selectedObject() && m_pressedInside) {
+            m_window->setCursor(Qt::SizeAllCursor);
+        }
+        if (mode == CaptureCanvas::PickObjects) {
+            if (const PainterObjectSharedPtr object = canvas->objectAt(p)) {
+                canvas->selectPaintedObject(object);
+                m_canvas->setObjectPressed(true);
+                m_canvas->grabObjectAt(p);
+            } else {
+                canvas->hoverPaintedObject();
+                canvas->selectPaintedObject();
+                m_canvas->setObjectPressed(false);
+            }
+        } else {
+            m_canvas->canvasMousePress(event);
+        }
+    }
+    if (mode == CaptureCanvas::SelectArea && event->button() == Qt::LeftButton)
+        m_pressedInSelectArea = true;
+    region.press(p);
+    event->accept();
+    m_window->update();
+    if (mode == CaptureCanvas::SelectArea) {
+        region.setAnchor(p);
+    } else if (mode != CaptureCanvas::Editing && mode != CaptureCanvas::PickObjects) {
+        updateHandleUnderCursor(m_canvas->cursorPos());
+        return;
+    }
+    if (canvas->drawingMode() == Drawer::ArrowTool)
+        canvas->updateCursor();
+}
+
+void RegionMouse::moved(QMouseEvent *event)
+{
+    RegionSelection &region = m_canvas->region();
+    Drawer *canvas = m_canvas->canvas();
+    const QPoint p = mappedPos(event);
+    region.addTravel(p - m_canvas->cursorPos());
+    const QPoint previous = m_canvas->cursorPos();
+    m_canvas->setCursorPos(p);
+    const QRect pointerArea = canvas->handleRect(previous, 1).united(canvas->handleRect(p, 1));
+    const CaptureCanvas::Input input = m_canvas->input();
+    switch (m_canvas->mode()) {
+    case CaptureCanvas::SelectArea:
+    case CaptureCanvas::Closed:
+        if (input.leftPressed) {
+            m_canvas->setMode(CaptureCanvas::DragArea);
+            region.setRect(QRect(p, QSize(1, 1)));
+            // The caption asked for this drag; it would lie over the region
+            // and its size while they are drawn.
+            m_canvas->hideHint();
+        } else if (m_canvas->mode() == CaptureCanvas::SelectArea && !input.rightPressed) {
+            emit hoveredWhileSelecting();
+        }
+        canvas->updateCursor();
+        m_window->update();
+        break;
+    case CaptureCanvas::DragArea:
+        if (m_pressedInSelectArea) {
+            m_pressedInSelectArea = false;
+            m_canvas->updateControls();
+        }
+        // Painting recomputes it too; a release before the next paint must
+        // see the region under the pointer.
+        m_canvas->updateSelectionRectangle();
+        canvas->updateCursor();
+        m_window->update();
+        break;
+    case CaptureCanvas::AreaChosen:
+        if (input.leftPressed && region.handle() != 0)
+            m_window->update();
+        else if (!input.leftPressed && !input.rightPressed)
+            updateHandleUnderCursor(p);
+        if (m_recording->isCountdownRunning())
+            m_canvas->applyRecordingMask();
+        break;
+    case CaptureCanvas::Recording:
+        if (Globals::instance().allowMovingVideorecFrame()) {
+            if (!input.leftPressed || region.handle() != RegionSelection::kWhole)
+                updateHandleUnderCursor(p);
+            if (region.isResizeHandle()) {
+                m_window->setCursor(Qt::SizeAllCursor);
+                if (input.leftPressed)
+                    region.setHandle(RegionSelection::kWhole);
+            }
+            if (input.leftPressed && region.handle() == RegionSelection::kWhole) {
+                if (region.moveByTravel()) {
+                    m_canvas->placeToolBars();
+                    m_canvas->applyRecordingMask();
+                    m_window->update();
+                }
+            }
+        }
+        m_canvas->setCanvasPoint(p);
+        return;
+    case CaptureCanvas::Editing:
+        moveByPointer(event);
+        break;
+    case CaptureCanvas::PickObjects:
+        if (input.leftPressed && canvas->selectedObject()) {
+            m_canvas->canvasMouseMove(event);
+        } else if (!input.leftPressed && !input.rightPressed) {
+            updateHandleUnderCursor(p);
+            canvas->hoverPaintedObject(canvas->objectAt(p));
+        }
+        break;
+    default:
+        break;
+    }
+    m_window->update(pointerArea.united(region.rect().adjusted(-px9, -px9, px9, px9)));
+    m_canvas->setCanvasPoint(p);
+    event->accept();
+}
+
+void RegionMouse::moveByPointer(QMouseEvent *event)
+{
+    RegionSelection &region = m_canvas->region();
+    Drawer *canvas = m_canvas->canvas();
+    const QPoint p = m_canvas->cursorPos();
+    const CaptureCanvas::Input input = m_canvas->input();
+    if (canvas->drawingMode() != Drawer::NoTool) {
+        if (input.spaceHeld && input.leftPressed && m_pressedInside && !canvas->selectedObject()
+            && region.handle() == RegionSelection::kWhole) {
+            region.setRect(resizedSelection(p));
+            m_window->update();
+        } else {
+            m_canvas->canvasMouseMove(event);
+        }
+        if (canvas->drawingMode() == Drawer::PixelatorTool && input.leftPressed)
+            canvas->updateCursor();
+        return;
+    }
+    if (!input.leftPressed) {
+        updateHandleUnderCursor(p);
+        m_canvas->canvasMouseMove(event);
+        canvas->hoverPaintedObject(canvas->objectAt(p));
+        return;
+    }
+    if (region.handle() != 0 && !canvas->selectedObject()) {
+        region.setRect(selectionForPointer(p));
+        m_window->update();
+    } else if (m_pressedInside && !canvas->selectedObject() && !canvas->isCursorOverObject()) {
+        region.setHandle(RegionSelection::kWhole);
+        region.setRect(selectionForPointer(p));
+        m_window->update();
+    } else if (!m_canvas->buttonsShown()) {
+        m_canvas->canvasMouseMove(event);
+    }
+}
+
+void RegionMouse::checkMinimumSelection(const std::function<void()> &then)
+{
+    RegionSelection &region = m_canvas->region();
+    InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
+    const int minimum = px11;
+    const QSize before = region.rect().size();
+    if (region.revertIfSmallerThan(minimum)) {
+        qDebug() << "selection" << before
+                 << QStringLiteral("has dimension smaller than %1").arg(minimum);
+        setSizeInput(region.rect().size());
+        m_pressedInSelectArea = false;
+        m_canvas->resetControls();
+        if (!m_canvas->isVideo() && region.rect().isValid() && m_pressedInside)
+            m_canvas->changeModeAfterRegionSelection();
+        return;
+    }
+    if (!m_canvas->isVideo() && sizeInput->isLocked()
+        && m_canvas->cursorPos() == region.rect().topLeft()) {
+        m_pressedInSelectArea = false;
+        region.setHandle(0);
+        m_canvas->resetControls();
+        return;
+    }
+    then();
+}
+
+void RegionMouse::released(QMouseEvent *event)
+{
+    RegionSelection &region = m_canvas->region();
+    Drawer *canvas = m_canvas->canvas();
+    const CaptureCanvas::Input input = m_canvas->input();
+    if (event->button() == Qt::LeftButton) {
+        m_canvas->setButtonsPressed(false, input.rightPressed);
+        if (m_canvas->mode() == CaptureCanvas::DragArea) {
+            // The region ends where the button came up, also when the
+            // last moves were merged into the release.
+            m_canvas->setCursorPos(mappedPos(event));
+            m_canvas->updateSelectionRectangle();
+        }
+        if (m_canvas->isVideo()) {
+            region.setHandle(0);
+            m_pressedInside = false;
+            const QRect r = region.rect();
+            if (std::min(r.width(), r.height()) < px11) {
+                region.restorePrevious();
+                setSizeInput(region.rect().size());
+            }
+        }
+        switch (m_canvas->mode()) {
+        case CaptureCanvas::Recording:
+            m_canvas->canvasMouseRelease(event);
+            break;
+        case CaptureCanvas::DragArea:
+            if (!m_pressedInSelectArea || region.rect().isValid()) {
+                checkMinimumSelection([this] {
+                    if (m_canvas->isVideo()) {
+                        m_window->update();
+                        emit videoRegionChosen();
+                    } else {
+                        m_canvas->changeModeAfterRegionSelection();
+                    }
+                });
+            } else {
+                m_pressedInSelectArea = false;
+                m_canvas->setMode(CaptureCanvas::SelectArea);
+            }
+            break;
+        case CaptureCanvas::Editing:
+            region.setHandle(0);
+            m_canvas->canvasMouseRelease(event);
+            break;
+        case CaptureCanvas::SelectArea:
+            if (!m_canvas->isVideo() && m_pressedInside && !m_freezer->isDesktopChanged()
+                && region.rect().isValid())
+                m_canvas->changeModeAfterRegionSelection();
+            break;
+        default:
+            break;
+        }
+        event->accept();
+        m_window->update();
+        canvas->updateCursor();
+    } else if (event->button() == Qt::RightButton) {
+        m_canvas->setButtonsPressed(input.leftPressed, false);
+        if (m_canvas->mode() == CaptureCanvas::Recording) {
+            m_canvas->canvasMouseRelease(event);
+        } else {
+            if (m_canvas->mode() == CaptureCanvas::Editing) {
+                region.setHandle(0);
+                m_canvas->canvasMouseRelease(event);
+            }
+            event->accept();
+            m_window->update();
+            emit contextMenuRequested(
+                QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y())));
+        }
+    } else {
+        m_canvas->canvasMouseRelease(event);
+    }
+
+    const PainterObjectSharedPtr selected = canvas->selectedObject();
+    if (selected && m_canvas->input().objectPressed && selected != m_pressObject) {
+        if (selected->movedSinceSelection()) {
+            canvas->selectPaintedObject();
+            m_canvas->setObjectPressed(false);
+        }
+    }
+    m_pressObject = nullptr;
+    const Drawer::DrawingMode tool = canvas->drawingMode();
+    if (m_canvas->mode() == CaptureCanvas::Editing && tool != Drawer::NoTool
+        && tool != Drawer::TextTool && m_canvas->input().ctrlHeld) {
+        m_canvas->clearCtrlHeld();
+        m_canvas->canvasCursor();
+    }
+}
