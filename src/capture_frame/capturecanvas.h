@@ -44,6 +44,8 @@ public:
     // The annotation canvas (tools, objects, undo stack); its widget is the
     // window.
     virtual Drawer *canvas() = 0;
+    // Drops every annotation and the undo history.
+    virtual void clearObjects() = 0;
     // The canvas's own state of buttons and keys.
     struct Input
     {

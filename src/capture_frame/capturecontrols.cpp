@@ -208,3 +208,18 @@ QRect CaptureControls::availableGeometry(QScreen *screen, int position) const
         return a;
     return ControlsPlacement::adjustedAvailable(a, *m_workArea, position);
 }
+
+QRect CaptureControls::placeOn(QScreen *screen, int position, bool available, bool video)
+{
+    QWidget *window = m_widget->parentWidget();
+    const QRect a = availableGeometry(screen, position);
+    const QRect ref = available ? a : screenGeometry(screen);
+    const double dpr = window->devicePixelRatioF();
+    const auto mapped = [window, dpr](const QPoint &global) {
+        const QPoint p = window->mapFromGlobal(global);
+        return QPoint(qRound(p.x() / dpr), qRound(p.y() / dpr));
+    };
+    const QRect w(mapped(ref.topLeft()), ref.size());
+    place(position, w, QRect(mapped(a.topLeft()), a.size()), video);
+    return w;
+}

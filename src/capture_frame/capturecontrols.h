@@ -44,6 +44,10 @@ public:
     // 2 bottom left, 3 bottom right) of w, and the cursor widget at the
     // bottom left of the available area av (bottom right for position 2).
     void place(int position, const QRect &w, const QRect &av, bool video);
+    // place on screen: the reference area is the available one (wide) or
+    // the whole screen, mapped into the window; returns it (the gallery
+    // strip lies along its bottom).
+    QRect placeOn(QScreen *screen, int position, bool available, bool video);
     // Reads the desktop's work area again (at each opening and when the
     // screens change).
     void refreshWorkArea();

@@ -8,6 +8,7 @@
 #include "capture_frame/captureoutputs.h"
 #include "capture_frame/capturepainter.h"
 #include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturerestorer.h"
 #include "capture_frame/capturerunstate.h"
 #include "capture_frame/captureshortcuts.h"
 #include "capture_frame/capturetoolbars.h"
@@ -62,8 +63,6 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     , m_freezer(new DesktopFreezer(this))
     , m_toolBars(new CaptureToolBars(this, [this] { return m_mode == Editing; }))
 {
-    connect(m_toolBars->sizeInput(), &InputFrameSizeLocker::sizeEdited, this,
-            &CaptureFrame::onSizeEdited);
     m_escTimer.setSingleShot(true);
     m_escTimer.setInterval(kDoubleEscMs);
     setMouseTracking(true);
@@ -72,6 +71,10 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     m_painter = std::make_unique<CapturePainter>(this, this, m_freezer, m_toolBars, m_outputs,
                                                  m_recording);
     m_mouse = new RegionMouse(this, this, m_toolBars, m_recording, m_freezer);
+    connect(m_toolBars->sizeInput(), &InputFrameSizeLocker::sizeEdited, m_mouse,
+            &RegionMouse::applyEnteredSize);
+    m_restorer = new CaptureRestorer(this, this, m_outputs, m_freezer, m_toolBars, m_galleryStrip,
+                                     Globals::instance().cacheManager());
     connect(m_mouse, &RegionMouse::pressStarted, this, [this] {
         m_contextMenu->hide();
         toggleButtonsColorState(false);
@@ -240,21 +243,6 @@ bool CaptureFrame::sizeLocked() const
 QSize CaptureFrame::lockedSize() const
 {
     return m_toolBars->sizeInput()->enteredSize();
-}
-
-void CaptureFrame::onSizeEdited(const QSize &size)
-{
-    const int minimum = roundUpToEven(px10);
-    const auto usable = [minimum](int n) {
-        return n >= minimum && n <= 7999;
-    };
-    QRect r = m_region.rect();
-    if (usable(size.width()))
-        r.setRight(r.left() + size.width() - 1);
-    if (usable(size.height()))
-        r.setBottom(r.top() + size.height() - 1);
-    m_region.setRect(r);
-    update();
 }
 
 void CaptureFrame::placeSizeInput()
@@ -559,19 +547,9 @@ void CaptureFrame::changeModeAfterRegionSelection()
     hideHint();
 }
 
-bool CaptureFrame::isOutsideScreens(const QRect &r)
-{
-    return RegionSelection().isOutsideScreens(r);
-}
-
 void CaptureFrame::updateSelectionRectangle()
 {
-    if (!m_region.dragTo(m_cursorPos, m_shiftHeld))
-        return;
-    if (sizeLocked())
-        m_region.setRect(QRect(m_region.rect().topLeft(), lockedSize()));
-    else
-        m_toolBars->sizeInput()->setEnteredSize(m_region.rect().size());
+    m_mouse->dragToPointer();
 }
 
 void CaptureFrame::onScreenshotSave()
@@ -637,11 +615,6 @@ void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
 }
 
 // Painting and cursors: its CapturePainter over the selection look.
-
-QRect CaptureFrame::outline() const
-{
-    return m_region.outline();
-}
 
 void CaptureFrame::shadeOutside(QPainter *painter)
 {
@@ -736,57 +709,11 @@ CaptureCanvas::Input CaptureFrame::input() const
     return state;
 }
 
-void CaptureFrame::setButtonsPressed(bool left, bool right)
-{
-    m_leftPressed = left;
-    m_rightPressed = right;
-}
-
 void CaptureFrame::grabObjectAt(const QPoint &p)
 {
     m_pressPoint = p;
     m_currentPoint = p;
     grabObject(m_selectedObject);
-}
-
-void CaptureFrame::canvasMousePress(QMouseEvent *event)
-{
-    Drawer::mousePressEvent(event);
-}
-
-void CaptureFrame::canvasMouseMove(QMouseEvent *event)
-{
-    Drawer::mouseMoveEvent(event);
-}
-
-void CaptureFrame::canvasMouseRelease(QMouseEvent *event)
-{
-    Drawer::mouseReleaseEvent(event);
-}
-
-void CaptureFrame::canvasKeyPress(QKeyEvent *event)
-{
-    Drawer::keyPressEvent(event);
-}
-
-void CaptureFrame::canvasKeyRelease(QKeyEvent *event)
-{
-    Drawer::keyReleaseEvent(event);
-}
-
-void CaptureFrame::canvasWheel(QWheelEvent *event)
-{
-    Drawer::wheelEvent(event);
-}
-
-void CaptureFrame::canvasCursor()
-{
-    Drawer::updateCursor();
-}
-
-void CaptureFrame::paintCanvas(QPainter *painter)
-{
-    Drawer::paintFrame(painter);
 }
 
 // Recording: the panel does it; the window forwards and keeps its mask.
@@ -887,39 +814,234 @@ void CaptureFrame::loadFromWebGallery()
 
 void CaptureFrame::onRecentClicked(int index)
 {
-    CacheManager *cache = Globals::instance().cacheManager();
-    if (index < 0 || index >= cache->size())
-        return;
-    restoreImage(cache->pixmap(index));
-    m_galleryStrip->strip()->hide();
-    m_toolBars->screenshotsBar()->move(m_region.rect().left(), m_region.rect().bottom() + px10);
-    m_toolBars->screenshotsBar()->show();
-    m_toolBars->screenshotsBar()->raise();
+    m_restorer->restoreRecent(index, startScreenInWindow());
 }
 
 void CaptureFrame::restoreImage(const QPixmap &pm)
 {
-    // The work so far, kept in the cache below unless nothing was chosen.
-    const QPixmap work
-        = m_mode != SelectArea ? m_outputs->renderSelection(m_region.rect()) : QPixmap();
+    m_restorer->restore(pm, startScreenInWindow());
+}
 
+QRect CaptureFrame::startScreenInWindow() const
+{
+    return screenGeometry(m_screen).translated(-virtualDesktopGeometry().topLeft());
+}
+
+void CaptureFrame::clearObjects()
+{
     m_paintedObjects.clear();
     selectPaintedObject();
     hoverPaintedObject();
     m_undoStack.clear();
+}
 
-    const QRect screen = screenGeometry(m_screen).translated(-virtualDesktopGeometry().topLeft());
-    m_region.setRect(m_freezer->showPicture(pm, size(), devicePixelRatioF(), screen));
-    m_toolBars->sizeInput()->releaseLockAndSetSize(m_region.rect().size());
+// The controls: the corner controls, the hint captions, the context menu and
+// the screenshot tool bar, shown by mode and kind and placed beside the region.
 
-    if (m_mode != SelectArea) {
-        Globals::instance().cacheManager()->push(work, work.rect());
-    } else {
-        changeModeAfterRegionSelection();
-        updateCursor();
-        hideHint();
+void CaptureFrame::createControls()
+{
+    m_controls = new CaptureControls(this, [this] { return m_mode == Recording; });
+    connect(m_controls, &CaptureControls::cancelClicked, this, &CaptureFrame::onCancel);
+    connect(m_controls, &CaptureControls::left, this, &CaptureFrame::updateControlsGeometry);
+
+    m_captions = new CaptureCaptions(this, [] { return screenAt(cursorPosition()); });
+
+    createGalleryStrip();
+
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::colorSelected, this,
+            &CaptureFrame::onColorSelected);
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::changeToColorMode, this,
+            &CaptureFrame::onColor);
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::modeSelected, this,
+            &CaptureFrame::onToolBarMode);
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::showHint, this,
+            &CaptureFrame::showButtonHint);
+    connect(m_toolBars->screenshotsBar(), &ScreenshotsButtonMenu::hideHint, this,
+            &CaptureFrame::hideButtonHint);
+    connect(this, &Drawer::drawingModeChanged, this, &CaptureFrame::updateButtonStates);
+    toggleButtonsVisibility(true);
+}
+
+void CaptureFrame::buildContextMenu()
+{
+    m_contextMenu = new CaptureContextMenu(this);
+    connect(m_contextMenu, &CaptureContextMenu::saveChosen, this, &CaptureFrame::onScreenshotSave);
+    connect(m_contextMenu, &CaptureContextMenu::copyChosen, this,
+            &CaptureFrame::onScreenshotToBuffer);
+    connect(m_contextMenu, &CaptureContextMenu::shareChosen, m_outputs,
+            &CaptureOutputs::shareScreenshot);
+    connect(m_contextMenu, &CaptureContextMenu::toolChosen, this, [this](int tool) {
+        toggleButtonsColorState(false);
+        selectTool(tool, true);
+    });
+    connect(m_contextMenu, &CaptureContextMenu::cancelChosen, this,
+            [this] { m_controls->cancelButton()->click(); });
+}
+
+void CaptureFrame::showContextMenu(const QPoint &globalPos)
+{
+    if (m_drawingMode != NoTool || m_mode == SelectArea || m_selectedObject || isVideo()) {
+        m_contextMenu->hide();
+        return;
     }
-    m_galleryStrip->hideThumbnails();
-    updateControls();
+    m_contextMenu->popup(globalPos);
+}
+
+void CaptureFrame::updateControls()
+{
+    updateControlsVisibility();
+    updateControlsGeometry();
     update();
+}
+
+void CaptureFrame::updateControlsVisibility()
+{
+    using Shown = CaptureControls::Shown;
+    m_controls->showFor(m_mode == Recording        ? Shown::Recording
+                            : isVideo()            ? Shown::Video
+                            : m_mode == SelectArea ? Shown::ScreenshotSelecting
+                                                   : Shown::Screenshot);
+    m_galleryStrip->opener()->setVisible(Globals::instance().cacheManager()->size() >= 1
+                                         && !isVideo() && m_mode == SelectArea);
+}
+
+void CaptureFrame::onScreensChanged()
+{
+    m_controls->refreshWorkArea();
+    m_run->dropRecordArea();
+}
+
+void CaptureFrame::updateControlsGeometry()
+{
+    if (!m_screen)
+        m_screen = primaryScreen();
+    m_galleryStrip->place(
+        m_controls->placeOn(m_screen, Globals::instance().settings()->recordingControlsPosition(),
+                            m_mode == Recording || isVideo(), isVideo()));
+}
+
+void CaptureFrame::placeToolBars()
+{
+    const QRect r = m_region.rect();
+    if (isVideo()) {
+        m_toolBars->screenshotsBar()->hide();
+        m_recording->placeRecordingBar();
+        m_toolBars->placeButtonHint(r, m_recording->bar()->size());
+        return;
+    }
+    m_toolBars->placeScreenshotsBar(r, m_mode == SelectArea,
+                                    m_mode != SelectArea && m_mode != DragArea && r.isValid()
+                                        && !r.isNull());
+    m_toolBars->placeButtonHint(r, m_toolBars->screenshotsBar()->size());
+}
+
+void CaptureFrame::showButtonHint(const QString &hint)
+{
+    m_toolBars->showButtonHint(hint);
+    placeToolBars();
+}
+
+void CaptureFrame::hideButtonHint()
+{
+    m_toolBars->hideButtonHint();
+}
+
+void CaptureFrame::onToolBarMode(int i)
+{
+    // The tool buttons, in the bar's order (onRectangle and the others).
+    static constexpr DrawingMode tools[]
+        = {RectangleTool, ArrowTool, LineTool, TextTool, PolylineTool, PixelatorTool};
+    if (i >= ScreenshotsButtonMenu::RectangleIndex && i <= ScreenshotsButtonMenu::PixelatorIndex) {
+        selectTool(tools[i], true);
+        return;
+    }
+    switch (i) {
+    case ScreenshotsButtonMenu::SaveIndex:
+        onScreenshotSave();
+        break;
+    case ScreenshotsButtonMenu::CopyIndex:
+        onScreenshotToBuffer();
+        break;
+    case ScreenshotsButtonMenu::ShareIndex:
+        m_outputs->shareScreenshot();
+        break;
+    case ScreenshotsButtonMenu::UndoIndex:
+        m_undoStack.undo();
+        update();
+        break;
+    case ScreenshotsButtonMenu::CloseIndex:
+        m_controls->cancelButton()->click();
+        break;
+    default:
+        break;
+    }
+}
+
+void CaptureFrame::selectTool(int tool, bool checked)
+{
+    setMode(Editing);
+    changeDrawingMode(DrawingMode(checked ? tool : NoTool));
+    updateCursor();
+}
+
+void CaptureFrame::onColor()
+{
+    if (m_mode == Editing && m_drawingMode == NoTool)
+        return;
+    toggleButtonsColorState(true);
+}
+
+void CaptureFrame::toggleButtonsColorState(bool colorState)
+{
+    m_toolBars->setButtonsLook(colorState);
+    if (!colorState)
+        updateTools();
+    updateButtonStates();
+}
+
+void CaptureFrame::onColorSelected(const QColor &color)
+{
+    qDebug() << "CaptureFrame::onColorSelected" << color;
+    updateButtonStates();
+    // Stores the colour in the settings and announces it.
+    if (hasToolStyle(m_drawingMode))
+        setToolColor(m_drawingMode, color);
+    toggleButtonsColorState(false);
+}
+
+void CaptureFrame::updateButtonStates()
+{
+    if (Globals::hintsEnabled(-1))
+        showNextToolHint(m_drawingMode);
+    m_toolBars->checkToolButton(m_drawingMode);
+}
+
+void CaptureFrame::showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
+                            bool countdown)
+{
+    m_captions->show(text, rollInMs, displayMs, rollOutMs, countdown);
+}
+
+void CaptureFrame::showToolHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
+                                bool countdown)
+{
+    m_captions->showTool(text, rollInMs, displayMs, rollOutMs, countdown);
+}
+
+void CaptureFrame::showNextToolHint(int tool)
+{
+    if (m_captions->toolHintShown())
+        return;
+    // Without a tool the hint is about moving the selected object: it waits
+    // until there is one.
+    if (tool == NoTool && !selectedObject())
+        return;
+    const QString text = Globals::nextHintForTool(tool);
+    if (!text.isEmpty())
+        showToolHint(text, 300, 5000, 300, true);
+}
+
+void CaptureFrame::hideHint()
+{
+    m_captions->rollDown();
 }

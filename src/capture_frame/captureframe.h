@@ -27,6 +27,7 @@ class CaptureRecordingPanel;
 class CaptureRunState;
 class CaptureToolBars;
 class DesktopFreezer;
+class CaptureRestorer;
 class RegionMouse;
 class QScreen;
 
@@ -96,7 +97,7 @@ public:
     void createPaintedObject() override;
 
     // Whether the region r leaves the screens of this desktop.
-    static bool isOutsideScreens(const QRect &r);
+    static bool isOutsideScreens(const QRect &r) { return RegionSelection().isOutsideScreens(r); }
 
 public slots:
     void lockForRecording();
@@ -141,12 +142,12 @@ protected slots:
     void onColorSelected(const QColor &color);
     void updateButtonStates();
     void toggleButtonsColorState(bool colorState);
-    void onRectangle(bool checked = false);
-    void onArrow(bool checked = false);
-    void onText(bool checked = false);
-    void onLine(bool checked = false);
-    void onPixelator(bool checked = false);
-    void onPolyline(bool checked = false);
+    void onRectangle(bool checked = false) { selectTool(RectangleTool, checked); }
+    void onArrow(bool checked = false) { selectTool(ArrowTool, checked); }
+    void onText(bool checked = false) { selectTool(TextTool, checked); }
+    void onLine(bool checked = false) { selectTool(LineTool, checked); }
+    void onPixelator(bool checked = false) { selectTool(PixelatorTool, checked); }
+    void onPolyline(bool checked = false) { selectTool(PolylineTool, checked); }
     void updateSelectionRectangle() override;
     void loadFromWebGallery();
     void restoreImage(const QPixmap &pm);
@@ -162,7 +163,7 @@ private slots:
 protected:
     bool shortcutsEnabled() const;
     // The region grown by 2 pixels on every side.
-    QRect outline() const;
+    QRect outline() const { return m_region.outline(); }
 
     // Pieces that the tool bars, the size input, the hints and the recorder
     // bring; the window calls them at the points where they act.
@@ -174,7 +175,6 @@ protected:
                       bool countdown = true);
     void showNextToolHint(int tool);
     void placeSizeInput() override;
-    void onSizeEdited(const QSize &size);
     bool sizeLocked() const;
     QSize lockedSize() const;
     void setShortcutsEnabled(bool enabled) override;
@@ -195,6 +195,8 @@ protected:
     // The strip of recent screenshots.
     void createGalleryStrip();
     void onRecentClicked(int index);
+    // The screen the window opened on, in window coordinates.
+    QRect startScreenInWindow() const;
 
     // Outputs (its CaptureOutputs).
     QPixmap resultPixmap();
@@ -252,6 +254,7 @@ protected:
     CaptureGalleryStrip *m_galleryStrip = nullptr;
     CaptureRecordingPanel *m_recording = nullptr;
     RegionMouse *m_mouse = nullptr;
+    CaptureRestorer *m_restorer = nullptr;
 
 private:
     // The window as its parts see it.
@@ -259,20 +262,25 @@ private:
     QPoint cursorPos() const override { return m_cursorPos; }
     void setCursorPos(const QPoint &p) override { m_cursorPos = p; }
     Drawer *canvas() override { return this; }
+    void clearObjects() override;
     bool buttonsShown() const override { return m_buttonsShown; }
     Input input() const override;
-    void setButtonsPressed(bool left, bool right) override;
+    void setButtonsPressed(bool left, bool right) override
+    {
+        m_leftPressed = left;
+        m_rightPressed = right;
+    }
     void setObjectPressed(bool pressed) override { m_objectPressed = pressed; }
     void clearCtrlHeld() override { m_ctrlHeld = false; }
     void setCanvasPoint(const QPoint &current) override { m_currentPoint = current; }
     void grabObjectAt(const QPoint &p) override;
     bool textSelected() const override { return selectedText(); }
-    void canvasMousePress(QMouseEvent *event) override;
-    void canvasMouseMove(QMouseEvent *event) override;
-    void canvasMouseRelease(QMouseEvent *event) override;
-    void canvasKeyPress(QKeyEvent *event) override;
-    void canvasKeyRelease(QKeyEvent *event) override;
-    void canvasWheel(QWheelEvent *event) override;
-    void canvasCursor() override;
-    void paintCanvas(QPainter *painter) override;
+    void canvasMousePress(QMouseEvent *event) override { Drawer::mousePressEvent(event); }
+    void canvasMouseMove(QMouseEvent *event) override { Drawer::mouseMoveEvent(event); }
+    void canvasMouseRelease(QMouseEvent *event) override { Drawer::mouseReleaseEvent(event); }
+    void canvasKeyPress(QKeyEvent *event) override { Drawer::keyPressEvent(event); }
+    void canvasKeyRelease(QKeyEvent *event) override { Drawer::keyReleaseEvent(event); }
+    void canvasWheel(QWheelEvent *event) override { Drawer::wheelEvent(event); }
+    void canvasCursor() override { Drawer::updateCursor(); }
+    void paintCanvas(QPainter *painter) override { Drawer::paintFrame(painter); }
 };

@@ -70,7 +70,8 @@ QPoint CaptureKeys::arrowStep(int key, Qt::KeyboardModifiers modifiers) const
     double step = px1;
     if (modifiers.testFlag(Qt::ShiftModifier))
         step = m_window->logicalDpiX() * 2 / 2.5;
-    else if (modifiers.testFlag(Qt::ControlModifier) && m_canvas->mode() != CaptureCanvas::PickObjects)
+    else if (modifiers.testFlag(Qt::ControlModifier)
+             && m_canvas->mode() != CaptureCanvas::PickObjects)
         step = m_window->logicalDpiX() * 0.5 / 2.5;
     return QPoint(qRound(direction.x() * step), qRound(direction.y() * step));
 }

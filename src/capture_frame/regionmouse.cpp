@@ -452,3 +452,31 @@ void RegionMouse::released(QMouseEvent *event)
         m_canvas->canvasCursor();
     }
 }
+
+void RegionMouse::dragToPointer()
+{
+    RegionSelection &region = m_canvas->region();
+    if (!region.dragTo(m_canvas->cursorPos(), m_canvas->input().shiftHeld))
+        return;
+    InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
+    if (sizeInput->isLocked())
+        region.setRect(QRect(region.rect().topLeft(), sizeInput->enteredSize()));
+    else
+        sizeInput->setEnteredSize(region.rect().size());
+}
+
+void RegionMouse::applyEnteredSize(const QSize &size)
+{
+    const int minimum = roundUpToEven(px10);
+    const auto usable = [minimum](int n) {
+        return n >= minimum && n <= 7999;
+    };
+    RegionSelection &region = m_canvas->region();
+    QRect r = region.rect();
+    if (usable(size.width()))
+        r.setRight(r.left() + size.width() - 1);
+    if (usable(size.height()))
+        r.setBottom(r.top() + size.height() - 1);
+    region.setRect(r);
+    m_window->update();
+}

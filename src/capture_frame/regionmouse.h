@@ -48,6 +48,12 @@ public:
     void checkMinimumSelection(const std::function<void()> &then);
     // Shift pressed or released while a handle is dragged.
     void onShiftKeyChanged();
+    // The region dragged out from its anchor to the pointer (square with
+    // Shift); a locked size is kept, else the size input follows.
+    void dragToPointer();
+    // A size typed into the size input; a side beyond the bounds keeps its
+    // length.
+    void applyEnteredSize(const QSize &size);
 
 signals:
     // A press anywhere: the context menu and the colour look go.
