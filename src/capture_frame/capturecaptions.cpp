@@ -1,5 +1,6 @@
 #include "capture_frame/capturecaptions.h"
 
+#include "core/globals.h"
 #include "widgets/animatedlabel.h"
 
 #include <QSettings>
@@ -107,4 +108,13 @@ void CaptureCaptions::saveCounter(const QString &key, int value)
 {
     QSettings store;
     store.setValue(kModeGroup + QLatin1Char('/') + key, value);
+}
+
+void CaptureCaptions::showNextToolHint(int tool, bool objectSelected)
+{
+    if (toolHintShown() || (tool == 0 && !objectSelected))
+        return;
+    const QString text = Globals::nextHintForTool(tool);
+    if (!text.isEmpty())
+        showTool(text, 300, 5000, 300, true);
 }

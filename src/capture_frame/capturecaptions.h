@@ -41,6 +41,10 @@ public:
     // Both captions go at once.
     void stop();
     bool toolHintShown() const;
+    // The next hint for tool (a canvas drawing mode) unless one is shown;
+    // without a tool (0) only once an object is selected, as it is about
+    // moving it.
+    void showNextToolHint(int tool, bool objectSelected);
 
     // For a pointer inside or outside the offered area (atStart: the window
     // has just opened); an offer shown is counted.

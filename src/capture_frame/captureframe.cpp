@@ -1,27 +1,15 @@
 #include "capture_frame/captureframe.h"
 
-#include "capture_frame/capturecaptions.h"
 #include "capture_frame/capturecontextmenu.h"
 #include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturegallerystrip.h"
-#include "capture_frame/capturekeys.h"
-#include "capture_frame/captureoutputs.h"
-#include "capture_frame/capturepainter.h"
-#include "capture_frame/capturerecordingpanel.h"
-#include "capture_frame/capturerestorer.h"
 #include "capture_frame/capturerunstate.h"
 #include "capture_frame/captureshortcuts.h"
-#include "capture_frame/capturetoolbars.h"
-#include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/pixelatorrectangle.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
-#include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
-#include "capture_frame/regionmouse.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/screenshotsview.h"
-#include "capture_frame/selectiongeometry.h"
-#include "capture_frame/selectionlook.h"
 #include "capture_frame/typedkeyslabel.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globalactions.h"
@@ -34,14 +22,12 @@
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
 #include "widgets/styledwidget.h"
-#include "widgets/styledwidget2.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -141,16 +127,6 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
 
 CaptureFrame::~CaptureFrame() = default;
 
-bool CaptureFrame::isGeometryChanged() const
-{
-    return m_freezer->isDesktopChanged();
-}
-
-QPixmap CaptureFrame::frozenScreen() const
-{
-    return m_freezer->picture();
-}
-
 bool CaptureFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this) {
@@ -233,16 +209,6 @@ void CaptureFrame::applyPresetRegion()
     if (m_region.rect().isValid())
         m_toolBars->sizeInput()->hide();
     m_toolBars->sizeInput()->setEnteredSize(m_region.rect().size().expandedTo(QSize(0, 0)));
-}
-
-bool CaptureFrame::sizeLocked() const
-{
-    return m_toolBars->sizeInput()->isLocked();
-}
-
-QSize CaptureFrame::lockedSize() const
-{
-    return m_toolBars->sizeInput()->enteredSize();
 }
 
 void CaptureFrame::placeSizeInput()
@@ -486,21 +452,6 @@ void CaptureFrame::onGlobalKeyPressed(const QString &keySequence)
     m_keys->onGlobalKeyPressed(keySequence);
 }
 
-void CaptureFrame::onGlobalKeyReleased(const QString &key)
-{
-    m_keys->onGlobalKeyReleased(key);
-}
-
-void CaptureFrame::keyPressEvent(QKeyEvent *event)
-{
-    m_keys->keyPressed(event);
-}
-
-void CaptureFrame::keyReleaseEvent(QKeyEvent *event)
-{
-    m_keys->keyReleased(event);
-}
-
 bool CaptureFrame::event(QEvent *event)
 {
     return (m_keys && m_keys->event(event)) || Drawer::event(event);
@@ -547,67 +498,12 @@ void CaptureFrame::changeModeAfterRegionSelection()
     hideHint();
 }
 
-void CaptureFrame::updateSelectionRectangle()
-{
-    m_mouse->dragToPointer();
-}
-
-void CaptureFrame::onScreenshotSave()
-{
-    m_outputs->saveScreenshot();
-}
-
-void CaptureFrame::onScreenshotToBuffer()
-{
-    m_outputs->copyScreenshot();
-}
-
-void CaptureFrame::captureSelectionToCache()
-{
-    m_outputs->captureSelectionToCache();
-}
-
-QPixmap CaptureFrame::resultPixmap()
-{
-    return m_outputs->resultPixmap();
-}
-
 void CaptureFrame::showGalleryAfterScreenshot(int setting)
 {
     CaptureOutputs::showGalleryAfterScreenshot(Globals::instance().settings(), setting);
 }
 
 // The mouse: its RegionMouse.
-
-void CaptureFrame::mousePressEvent(QMouseEvent *event)
-{
-    m_mouse->pressed(event);
-}
-
-void CaptureFrame::mouseMoveEvent(QMouseEvent *event)
-{
-    m_mouse->moved(event);
-}
-
-void CaptureFrame::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_mouse->released(event);
-}
-
-void CaptureFrame::updateHandleUnderCursor(const QPoint &p)
-{
-    m_mouse->updateHandleUnderCursor(p);
-}
-
-QRect CaptureFrame::resizedSelection(const QPoint &p)
-{
-    return m_mouse->resizedSelection(p);
-}
-
-QRect CaptureFrame::selectionForPointer(const QPoint &p)
-{
-    return m_mouse->selectionForPointer(p);
-}
 
 void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
 {
@@ -616,46 +512,10 @@ void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
 
 // Painting and cursors: its CapturePainter over the selection look.
 
-void CaptureFrame::shadeOutside(QPainter *painter)
-{
-    m_painter->shadeOutside(painter);
-}
-
-void CaptureFrame::paintSelectionBorder(QPainter *painter)
-{
-    SelectionLook::paintBorder(painter, outline());
-}
-
-void CaptureFrame::paintSelectionHandles(QPainter *painter)
-{
-    SelectionLook::paintHandles(painter, outline());
-}
-
-void CaptureFrame::paintRecordingFrame(QPainter *painter)
-{
-    m_painter->paintRecordingFrame(painter);
-}
-
-QRect CaptureFrame::labelTextRect(const QPoint &point, const QString &text, double scale) const
-{
-    return SelectionLook::labelTextRect(point, text, scale);
-}
-
-void CaptureFrame::drawLabel(QPainter *painter, const QPoint &point, const QString &text,
-                             double scale)
-{
-    SelectionLook::drawLabel(painter, point, text, scale);
-}
-
 QRect CaptureFrame::handleRect(const QPoint &centre, double scale)
 {
     const QRect own = Drawer::handleRect(centre, scale);
     return m_painter ? m_painter->handleRect(own, centre, scale) : own;
-}
-
-void CaptureFrame::paintFrame(QPainter *painter)
-{
-    m_painter->paintFrame(painter);
 }
 
 void CaptureFrame::paintEvent(QPaintEvent *event)
@@ -671,11 +531,6 @@ QImage CaptureFrame::imageDisplay()
 {
     qDebug() << "CaptureFrame::imageDisplay()" << size();
     return SelectionLook::frameImage(size(), [this](QPainter *painter) { paintFrame(painter); });
-}
-
-void CaptureFrame::updateCrosshairCursor()
-{
-    m_painter->updateCrosshairCursor();
 }
 
 void CaptureFrame::updateCursor()
@@ -696,18 +551,6 @@ void CaptureFrame::createPaintedObject()
 }
 
 // The window as its parts see it: the canvas's state and its own handling.
-
-CaptureCanvas::Input CaptureFrame::input() const
-{
-    Input state;
-    state.leftPressed = m_leftPressed;
-    state.rightPressed = m_rightPressed;
-    state.objectPressed = m_objectPressed;
-    state.ctrlHeld = m_ctrlHeld;
-    state.shiftHeld = m_shiftHeld;
-    state.spaceHeld = m_spaceHeld;
-    return state;
-}
 
 void CaptureFrame::grabObjectAt(const QPoint &p)
 {
@@ -733,40 +576,15 @@ void CaptureFrame::createRecordingControls()
             &NativeScreenRecorder::onFramePainted);
 }
 
-void CaptureFrame::setAnimationClock(AnimationClock *clock)
-{
-    m_recording->setClock(clock);
-}
-
-void CaptureFrame::setWaylandSession(bool wayland)
-{
-    m_recording->setWaylandSession(wayland);
-}
-
-ControlsPlacement::RecordArea CaptureFrame::recordControlsArea(bool *cached)
-{
-    return m_recording->recordArea(m_region.rect(), size(), cached);
-}
-
 void CaptureFrame::applyRecordingMask()
 {
     updateControlsGeometry();
     setMask(m_recording->recordingMask(outline(), m_controls->widget()));
 }
 
-void CaptureFrame::lockForRecording()
-{
-    m_recording->lockForRecording();
-}
-
 void CaptureFrame::clickRecordStart()
 {
     m_recording->bar()->clickStart();
-}
-
-void CaptureFrame::onRecord()
-{
-    m_recording->record();
 }
 
 void CaptureFrame::hideEvent(QHideEvent *event)
@@ -775,15 +593,6 @@ void CaptureFrame::hideEvent(QHideEvent *event)
     if (m_recording->takeReshow())
         show();
 }
-
-void CaptureFrame::onMousePressed(const QPoint &, int, uint16_t)
-{ }
-
-void CaptureFrame::onMouseReleased(const QPoint &, uint16_t)
-{ }
-
-void CaptureFrame::onMouseMoved(const QPoint &)
-{ }
 
 // The strip of recent screenshots.
 
@@ -810,16 +619,6 @@ void CaptureFrame::createGalleryStrip()
 void CaptureFrame::loadFromWebGallery()
 {
     m_galleryStrip->view()->load();
-}
-
-void CaptureFrame::onRecentClicked(int index)
-{
-    m_restorer->restoreRecent(index, startScreenInWindow());
-}
-
-void CaptureFrame::restoreImage(const QPixmap &pm)
-{
-    m_restorer->restore(pm, startScreenInWindow());
 }
 
 QRect CaptureFrame::startScreenInWindow() const
@@ -941,11 +740,6 @@ void CaptureFrame::showButtonHint(const QString &hint)
     placeToolBars();
 }
 
-void CaptureFrame::hideButtonHint()
-{
-    m_toolBars->hideButtonHint();
-}
-
 void CaptureFrame::onToolBarMode(int i)
 {
     // The tool buttons, in the bar's order (onRectangle and the others).
@@ -1016,32 +810,7 @@ void CaptureFrame::updateButtonStates()
     m_toolBars->checkToolButton(m_drawingMode);
 }
 
-void CaptureFrame::showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
-                            bool countdown)
-{
-    m_captions->show(text, rollInMs, displayMs, rollOutMs, countdown);
-}
-
-void CaptureFrame::showToolHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
-                                bool countdown)
-{
-    m_captions->showTool(text, rollInMs, displayMs, rollOutMs, countdown);
-}
-
 void CaptureFrame::showNextToolHint(int tool)
 {
-    if (m_captions->toolHintShown())
-        return;
-    // Without a tool the hint is about moving the selected object: it waits
-    // until there is one.
-    if (tool == NoTool && !selectedObject())
-        return;
-    const QString text = Globals::nextHintForTool(tool);
-    if (!text.isEmpty())
-        showToolHint(text, 300, 5000, 300, true);
-}
-
-void CaptureFrame::hideHint()
-{
-    m_captions->rollDown();
+    m_captions->showNextToolHint(tool, selectedObject() != nullptr);
 }

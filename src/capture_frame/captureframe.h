@@ -1,9 +1,20 @@
 #pragma once
 
 #include "capture_frame/capturecanvas.h"
+#include "capture_frame/capturecaptions.h"
+#include "capture_frame/capturekeys.h"
+#include "capture_frame/captureoutputs.h"
+#include "capture_frame/capturepainter.h"
+#include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturerestorer.h"
+#include "capture_frame/capturetoolbars.h"
 #include "capture_frame/controlsplacement.h"
+#include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/drawer.h"
+#include "capture_frame/inputframesizelocker.h"
+#include "capture_frame/regionmouse.h"
 #include "capture_frame/regionselection.h"
+#include "capture_frame/selectionlook.h"
 #include "widgets/animationclock.h"
 
 #include <QPixmap>
@@ -18,17 +29,8 @@
 class AnimationClock;
 class CaptureContextMenu;
 class CaptureGalleryStrip;
-class CaptureKeys;
 class CaptureControls;
-class CaptureCaptions;
-class CaptureOutputs;
-class CapturePainter;
-class CaptureRecordingPanel;
 class CaptureRunState;
-class CaptureToolBars;
-class DesktopFreezer;
-class CaptureRestorer;
-class RegionMouse;
 class QScreen;
 
 // The window of the screenshot tool. It covers the whole virtual desktop,
@@ -79,20 +81,20 @@ public:
     QRect selection() const { return m_region.rect(); }
     int captureKind() const { return m_captureKind; }
     int openedAs() const { return m_openedAs; }
-    bool isGeometryChanged() const;
-    QPixmap frozenScreen() const;
+    bool isGeometryChanged() const { return m_freezer->isDesktopChanged(); }
+    QPixmap frozenScreen() const { return m_freezer->picture(); }
     QScreen *startScreen() const { return m_screen; }
 
     // Collaborators a test replaces: the desktop grab, the clock of the STOP
     // dimming, the typed-keys label and the countdown, and the session kind
     // (on Wayland a click during a recording re-shows the window).
     DesktopFreezer *desktopFreezer() const { return m_freezer; }
-    void setAnimationClock(AnimationClock *clock);
-    void setWaylandSession(bool wayland);
+    void setAnimationClock(AnimationClock *clock) { m_recording->setClock(clock); }
+    void setWaylandSession(bool wayland) { m_recording->setWaylandSession(wayland); }
 
     QRect handleRect(const QPoint &centre, double scale) override;
     QImage imageDisplay() override;
-    void paintFrame(QPainter *painter) override;
+    void paintFrame(QPainter *painter) override { m_painter->paintFrame(painter); }
     void updateCursor() override;
     void createPaintedObject() override;
 
@@ -100,7 +102,7 @@ public:
     static bool isOutsideScreens(const QRect &r) { return RegionSelection().isOutsideScreens(r); }
 
 public slots:
-    void lockForRecording();
+    void lockForRecording() { m_recording->lockForRecording(); }
     void instantScreen();
     void instantRecord();
     void showFrame();
@@ -118,11 +120,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override { m_mouse->pressed(event); }
+    void mouseMoveEvent(QMouseEvent *event) override { m_mouse->moved(event); }
+    void mouseReleaseEvent(QMouseEvent *event) override { m_mouse->released(event); }
+    void keyPressEvent(QKeyEvent *event) override { m_keys->keyPressed(event); }
+    void keyReleaseEvent(QKeyEvent *event) override { m_keys->keyReleased(event); }
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -135,9 +137,10 @@ protected slots:
     void onColor();
     void resetControls() override;
     void onKeyPressed(const QString &keySequence);
-    void onMousePressed(const QPoint &pos, int clicks, uint16_t button);
-    void onMouseReleased(const QPoint &pos, uint16_t button);
-    void onMouseMoved(const QPoint &pos);
+    // Connected to the hook's mouse signals; they do nothing.
+    void onMousePressed(const QPoint &, int, uint16_t) { }
+    void onMouseReleased(const QPoint &, uint16_t) { }
+    void onMouseMoved(const QPoint &) { }
     void createControls();
     void onColorSelected(const QColor &color);
     void updateButtonStates();
@@ -148,17 +151,17 @@ protected slots:
     void onLine(bool checked = false) { selectTool(LineTool, checked); }
     void onPixelator(bool checked = false) { selectTool(PixelatorTool, checked); }
     void onPolyline(bool checked = false) { selectTool(PolylineTool, checked); }
-    void updateSelectionRectangle() override;
+    void updateSelectionRectangle() override { m_mouse->dragToPointer(); }
     void loadFromWebGallery();
-    void restoreImage(const QPixmap &pm);
+    void restoreImage(const QPixmap &pm) { m_restorer->restore(pm, startScreenInWindow()); }
 
     // Reached through the window's own controls, keys and the recorder.
 private slots:
     void changeModeAfterRegionSelection() override;
-    void onScreenshotToBuffer();
-    void onScreenshotSave();
-    void captureSelectionToCache();
-    virtual void onRecord();
+    void onScreenshotToBuffer() { m_outputs->copyScreenshot(); }
+    void onScreenshotSave() { m_outputs->saveScreenshot(); }
+    void captureSelectionToCache() { m_outputs->captureSelectionToCache(); }
+    virtual void onRecord() { m_recording->record(); }
 
 protected:
     bool shortcutsEnabled() const;
@@ -169,14 +172,20 @@ protected:
     // bring; the window calls them at the points where they act.
     virtual void clickRecordStart();
     void showHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
-                  bool countdown = true) override;
-    void hideHint() override;
+                  bool countdown = true) override
+    {
+        m_captions->show(text, rollInMs, displayMs, rollOutMs, countdown);
+    }
+    void hideHint() override { m_captions->rollDown(); }
     void showToolHint(const QString &text, int rollInMs, int displayMs, int rollOutMs,
-                      bool countdown = true);
+                      bool countdown = true)
+    {
+        m_captions->showTool(text, rollInMs, displayMs, rollOutMs, countdown);
+    }
     void showNextToolHint(int tool);
     void placeSizeInput() override;
-    bool sizeLocked() const;
-    QSize lockedSize() const;
+    bool sizeLocked() const { return m_toolBars->sizeInput()->isLocked(); }
+    QSize lockedSize() const { return m_toolBars->sizeInput()->enteredSize(); }
     void setShortcutsEnabled(bool enabled) override;
 
     // Controls (captureframecontrols.cpp).
@@ -188,47 +197,59 @@ protected:
     void showContextMenu(const QPoint &globalPos);
     void onScreensChanged();
     void showButtonHint(const QString &hint);
-    void hideButtonHint();
+    void hideButtonHint() { m_toolBars->hideButtonHint(); }
     void onToolBarMode(int i);
     void selectTool(int tool, bool checked);
 
     // The strip of recent screenshots.
     void createGalleryStrip();
-    void onRecentClicked(int index);
+    void onRecentClicked(int index) { m_restorer->restoreRecent(index, startScreenInWindow()); }
     // The screen the window opened on, in window coordinates.
     QRect startScreenInWindow() const;
 
     // Outputs (its CaptureOutputs).
-    QPixmap resultPixmap();
+    QPixmap resultPixmap() { return m_outputs->resultPixmap(); }
     static void showGalleryAfterScreenshot(int setting);
 
     // Recording (its CaptureRecordingPanel).
     void createRecordingControls();
-    ControlsPlacement::RecordArea recordControlsArea(bool *cached);
+    ControlsPlacement::RecordArea recordControlsArea(bool *cached)
+    {
+        return m_recording->recordArea(m_region.rect(), size(), cached);
+    }
     void applyRecordingMask() override;
 
     void onGlobalKeyPressed(const QString &keySequence);
-    void onGlobalKeyReleased(const QString &key);
+    void onGlobalKeyReleased(const QString &key) { m_keys->onGlobalKeyReleased(key); }
     void onGlobalEnter(const QString &keySequence);
     void onGestureComplete();
 
     // Opens the window over the picture once it is there.
     void openOnPicture(const QPixmap &picture, const QRect &desktop);
     void applyPresetRegion();
-    void shadeOutside(QPainter *painter);
-    void paintSelectionBorder(QPainter *painter);
-    void paintSelectionHandles(QPainter *painter);
-    void paintRecordingFrame(QPainter *painter);
-    void drawLabel(QPainter *painter, const QPoint &point, const QString &text, double scale);
-    QRect labelTextRect(const QPoint &point, const QString &text, double scale) const;
-    void updateCrosshairCursor();
+    void shadeOutside(QPainter *painter) { m_painter->shadeOutside(painter); }
+    void paintSelectionBorder(QPainter *painter) { SelectionLook::paintBorder(painter, outline()); }
+    void paintSelectionHandles(QPainter *painter)
+    {
+        SelectionLook::paintHandles(painter, outline());
+    }
+    void paintRecordingFrame(QPainter *painter) { m_painter->paintRecordingFrame(painter); }
+    void drawLabel(QPainter *painter, const QPoint &point, const QString &text, double scale)
+    {
+        SelectionLook::drawLabel(painter, point, text, scale);
+    }
+    QRect labelTextRect(const QPoint &point, const QString &text, double scale) const
+    {
+        return SelectionLook::labelTextRect(point, text, scale);
+    }
+    void updateCrosshairCursor() { m_painter->updateCrosshairCursor(); }
 
     // Region selection (its RegionMouse).
-    QRect resizedSelection(const QPoint &p);
-    void updateHandleUnderCursor(const QPoint &p) override;
+    QRect resizedSelection(const QPoint &p) { return m_mouse->resizedSelection(p); }
+    void updateHandleUnderCursor(const QPoint &p) override { m_mouse->updateHandleUnderCursor(p); }
     void checkMinimumSelection(const std::function<void()> &then);
     // resizedSelection, with the Shift axis lock while the region is moved.
-    QRect selectionForPointer(const QPoint &p) override;
+    QRect selectionForPointer(const QPoint &p) override { return m_mouse->selectionForPointer(p); }
     // The guidance hints of mode 0, at start and on pointer moves.
     void updateSelectHints(bool atStart);
 
@@ -264,7 +285,11 @@ private:
     Drawer *canvas() override { return this; }
     void clearObjects() override;
     bool buttonsShown() const override { return m_buttonsShown; }
-    Input input() const override;
+    Input input() const override
+    {
+        return {m_leftPressed, m_rightPressed, m_objectPressed,
+                m_ctrlHeld,    m_shiftHeld,    m_spaceHeld};
+    }
     void setButtonsPressed(bool left, bool right) override
     {
         m_leftPressed = left;

@@ -48,8 +48,8 @@ void CaptureRestorer::restore(const QPixmap &picture, const QRect &screen)
     const QPixmap work = chosen ? m_outputs->renderSelection(region.rect()) : QPixmap();
 
     m_canvas->clearObjects();
-    region.setRect(m_freezer->showPicture(picture, m_window->size(),
-                                          m_window->devicePixelRatioF(), screen));
+    region.setRect(
+        m_freezer->showPicture(picture, m_window->size(), m_window->devicePixelRatioF(), screen));
     m_toolBars->sizeInput()->releaseLockAndSetSize(region.rect().size());
 
     if (chosen) {
