@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QTest>
@@ -28,6 +29,22 @@ template<class Part = QWidget> Part *part(const QObject *frame, const QString &n
     if (!found)
         qFatal("the capture window has no part %s", qPrintable(name));
     return found;
+}
+
+// The colour of a desktop picture with a colour per pixel, so that any
+// offset shows.
+inline QColor patternColour(int x, int y)
+{
+    return QColor(qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
+}
+
+inline QPixmap patternPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, patternColour(x, y).rgb());
+    return QPixmap::fromImage(image);
 }
 
 // The window grabs a desktop of `colour` instead of the screens.

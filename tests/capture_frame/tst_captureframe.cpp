@@ -23,15 +23,7 @@ using namespace PaintFixtures;
 
 namespace {
 
-// A picture with a colour per pixel, so that any offset shows.
-QPixmap desktopPicture(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
-    return QPixmap::fromImage(image);
-}
+using FrameFixture::patternPicture;
 
 // The capture window with the recording and the start button counted.
 class Frame : public CaptureFrame
@@ -40,7 +32,7 @@ public:
     Frame()
         : CaptureFrame(Globals::instance().captureRunState())
     {
-        desktopFreezer()->setX11Grab([](const QRect &r) { return desktopPicture(r.size()); });
+        desktopFreezer()->setX11Grab([](const QRect &r) { return patternPicture(r.size()); });
     }
     int records = 0;
     int startClicks = 0;
@@ -258,7 +250,7 @@ void TestCaptureFrame::paintedModes()
         return QColor(c.red() * (255 - alpha) / 255, c.green() * (255 - alpha) / 255,
                       c.blue() * (255 - alpha) / 255);
     };
-    const QImage picture = desktopPicture(QSize(800, 600)).toImage();
+    const QImage picture = patternPicture(QSize(800, 600)).toImage();
 
     Frame shot;
     Globals::instance().setLastSelectedArea(area, false);
@@ -337,7 +329,7 @@ void TestCaptureFrame::paintedModes()
 
 void TestCaptureFrame::crosshairInvertsThePicture()
 {
-    const QPixmap frozen = desktopPicture(QSize(300, 200));
+    const QPixmap frozen = patternPicture(QSize(300, 200));
     const QImage picture = frozen.toImage();
     const QRect r(100, 50, 32, 32);
     const QImage cross = SelectionLook::invertedCrosshair(frozen, r, QPoint());
@@ -387,7 +379,7 @@ void TestCaptureFrame::hubKeepsOneWindow()
     QPointer<CaptureFrame> first = hub.captureFrame();
     QVERIFY(first);
     QCOMPARE(windows(), 1);
-    first->desktopFreezer()->setX11Grab([](const QRect &r) { return desktopPicture(r.size()); });
+    first->desktopFreezer()->setX11Grab([](const QRect &r) { return patternPicture(r.size()); });
     first->instantScreen();
     QVERIFY(first->isVisible());
     first->closeAndReset();

@@ -41,26 +41,12 @@ const QString kTest = QStringLiteral("tst_capturewalkx11");
 const QRect kRegion(QPoint(200, 150), QPoint(520, 390));
 const QRect kVideo(300, 200, 401, 301);
 
-// A desktop with a colour per pixel, so that any offset shows.
-QPixmap desktopPicture(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
-    return QPixmap::fromImage(image);
-}
-
 CaptureFrame *newFrame()
 {
     auto *frame = new CaptureFrame(Globals::instance().captureRunState());
-    frame->desktopFreezer()->setX11Grab([](const QRect &r) { return desktopPicture(r.size()); });
+    frame->desktopFreezer()->setX11Grab(
+        [](const QRect &r) { return FrameFixture::patternPicture(r.size()); });
     return frame;
-}
-
-QColor desktopColour(int x, int y)
-{
-    return QColor(qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
 }
 
 void keep(QWidget *frame, const QString &name)
@@ -210,8 +196,8 @@ void TestCaptureWalkX11::screenshot()
     // The rectangle's red on its edge, the desktop inside it and around.
     const QPoint at = kRegion.topLeft();
     QVERIFY(same(file.pixelColor(QPoint(330, 200) - at), QColor(0xda, 0, 0), 40));
-    QCOMPARE(file.pixelColor(QPoint(330, 250) - at), desktopColour(330, 250));
-    QCOMPARE(file.pixelColor(QPoint(450, 350) - at), desktopColour(450, 350));
+    QCOMPARE(file.pixelColor(QPoint(330, 250) - at), FrameFixture::patternColour(330, 250));
+    QCOMPARE(file.pixelColor(QPoint(450, 350) - at), FrameFixture::patternColour(450, 350));
 
     // Copied with Ctrl+C from a new window.
     frame = openWithRegion(QString());
@@ -225,7 +211,7 @@ void TestCaptureWalkX11::screenshot()
     QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
              Globals::instance().cacheManager()->pixmap(0).toImage().convertToFormat(
                  QImage::Format_RGB32));
-    QCOMPARE(copied.pixelColor(0, 0), desktopColour(kRegion.left(), kRegion.top()));
+    QCOMPARE(copied.pixelColor(0, 0), FrameFixture::patternColour(kRegion.left(), kRegion.top()));
 }
 
 void TestCaptureWalkX11::video()
