@@ -1,68 +1,89 @@
 #include "commentdelegate.h"
-#include "commentdelegate_p.h"
 
-#include "comments/baseeditor.h"
-#include "comments/commentrowgeometry.h"
+#include "comments/commentrowpaint.h"
 #include "comments/commentrowsview.h"
-#include "comments/commentvideolabel.h"
-#include "core/globals.h"
-#include "entities/comment.h"
-#include "entities/commentfile.h"
+#include "comments/commentrowtime.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
-#include <QWidget>
-
-namespace Geometry = CommentRowGeometry;
+#include <QPainter>
 
 namespace {
 
-CommentItem itemOf(const QModelIndex &index)
+// The rows painted from their stored pixmap: the media rows' sheet pieces
+// too, their pictures and players coming on top.
+bool cachedKind(int type)
 {
-    return index.data(Qt::UserRole).value<CommentItem>();
+    switch (type) {
+    case CommentItem::Header:
+    case CommentItem::Text:
+    case CommentItem::Note:
+    case CommentItem::EditorRow:
+    case CommentItem::Separator:
+    case CommentItem::Edited:
+    case CommentItem::Image:
+    case CommentItem::Video:
+    case CommentItem::Audio:
+        return true;
+    default:
+        return false;
+    }
 }
 
-int depthOf(const CommentItem &item)
-{
-    return item.comment ? item.comment->depth() : 1;
-}
+const QColor unreadRowColor(0x69, 0xa2, 0xef);
 
 } // namespace
 
 CommentItemCacheDelegate::CommentItemCacheDelegate(QObject *parent, Clock clock)
     : QStyledItemDelegate(parent)
     , rowPixmaps(RowPixmapBudgetBytes)
-    , measuredTexts(MeasuredTextRows)
+    , m_sizer(rowHeights)
+    , m_pixmaps(rowPixmaps, m_sheet, m_sizer)
+    , m_players(players, m_pixmaps, [this] { return rowsView(); })
+    , m_media(m_pixmaps, m_players, m_selection)
+    , m_overlay({hoveredIndex, replyHovered, starHovered, contentHovered, linkHovered})
+    , m_mouse({hoveredIndex, replyHovered, starHovered, contentHovered, linkHovered}, m_players)
     , m_clock(clock ? std::move(clock) : Clock(&QDateTime::currentDateTimeUtc))
 {
-    prepareTimer.setSingleShot(true);
-    prepareTimer.setInterval(0);
-    connect(&prepareTimer, &QTimer::timeout, this, &CommentItemCacheDelegate::preparePlayers);
+    // The mouse's requests are the delegate's signals.
+    connect(&m_mouse, &CommentRowMouse::commentRead, this, &CommentItemCacheDelegate::commentRead);
+    connect(&m_mouse, &CommentRowMouse::commentReply, this,
+            &CommentItemCacheDelegate::commentReply);
+    connect(&m_mouse, &CommentRowMouse::commentStar, this, &CommentItemCacheDelegate::commentStar);
+    connect(&m_mouse, &CommentRowMouse::commentItemContentActivate, this,
+            &CommentItemCacheDelegate::commentItemContentActivate);
+    connect(&m_mouse, &CommentRowMouse::commentHyperlinkActivated, this,
+            &CommentItemCacheDelegate::commentHyperlinkActivated);
+    connect(&m_mouse, &CommentRowMouse::showMoreRequested, this,
+            &CommentItemCacheDelegate::showMoreRequested);
 }
 
 // The players belong to the viewport.
 CommentItemCacheDelegate::~CommentItemCacheDelegate() = default;
 
+CommentRowsView *CommentItemCacheDelegate::rowsView() const
+{
+    return qobject_cast<CommentRowsView *>(parent());
+}
+
+void CommentItemCacheDelegate::setPlayerFactory(CommentPlayerFactory factory)
+{
+    m_players.setPlayerFactory(std::move(factory));
+}
+
 void CommentItemCacheDelegate::deletePlayers()
 {
-    for (QWidget *player : qAsConst(players))
-        delete player;
-    players = {};
-    prepared = {};
+    m_players.deleteAll();
 }
 
 void CommentItemCacheDelegate::clearCache()
 {
-    // A video playing full screen stops and closes its viewer first.
-    for (QWidget *player : qAsConst(players)) {
-        if (auto *video = qobject_cast<CommentVideoLabel *>(player))
-            emit video->resetOnUpdate();
-    }
+    m_players.resetVideos();
     rowHeights = {};
     rowPixmaps.clear();
-    measuredTexts.clear();
-    picturesAwaited = {};
-    laidOutSections = {};
+    m_sizer.clear();
+    m_media.clear();
+    m_mouse.clearLinks();
     deletePlayers();
 }
 
@@ -70,9 +91,9 @@ void CommentItemCacheDelegate::removeFromCache(int row)
 {
     rowHeights.remove(row);
     rowPixmaps.remove(row);
-    measuredTexts.remove(row);
-    picturesAwaited.remove(row);
-    prepared = {};
+    m_sizer.forget(row);
+    m_media.forget(row);
+    m_players.forgetPrepared();
 }
 
 bool CommentItemCacheDelegate::isHoveringActiveZone() const
@@ -85,12 +106,12 @@ QSize CommentItemCacheDelegate::sizeHint(const QStyleOptionViewItem &option,
 {
     const int row = index.row();
     const int rowCount = index.model() ? index.model()->rowCount() : 0;
-    const CommentItem item = itemOf(index);
+    const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
     const bool first = row == 1;
     const bool last = row + 1 == rowCount;
     const bool beforeLast = row + 2 == rowCount;
 
-    int height = contentHeight(option, row, item);
+    int height = m_sizer.contentHeight(option, row, item);
     if (first || last)
         height += scaledPx(30);
     if (beforeLast)
@@ -100,82 +121,63 @@ QSize CommentItemCacheDelegate::sizeHint(const QStyleOptionViewItem &option,
     return QSize(columnWidth(), height);
 }
 
-// The part of a row's height its content takes; text layouts and fitted
-// attachments are kept per row.
-int CommentItemCacheDelegate::contentHeight(const QStyleOptionViewItem &option, int row,
-                                            const CommentItem &item) const
+void CommentItemCacheDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
 {
-    const int width = Geometry::contentWidth(depthOf(item));
-    switch (item.type) {
-    case CommentItem::Header:
-        return scaledPx(33) + scaledPx(10);
-    case CommentItem::Text:
-    case CommentItem::Edited:
-    case CommentItem::Note: {
-        auto cached = rowHeights.constFind(row);
-        if (cached != rowHeights.constEnd())
-            return item.type == CommentItem::Note ? *cached + scaledPx(10) : *cached;
-        if (item.type != CommentItem::Text) {
-            const int text
-                = *rowHeights.insert(row, Geometry::rowTextHeight(item.html, width, option.font));
-            return item.type == CommentItem::Note ? text + scaledPx(10) : text;
-        }
-        auto measured = std::make_unique<MeasuredText>();
-        measured->html = item.html;
-        measured->width = width;
-        measured->font = option.font;
-        measured->document = Geometry::rowTextDocument(item.html, width, option.font);
-        const int text = *rowHeights.insert(row, Geometry::documentHeight(*measured->document));
-        measuredTexts.insert(row, measured.release());
-        return text;
+    CommentRowsView *view = rowsView();
+    if (!view)
+        return;
+    m_players.prepareSoon();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const CommentRowPaint p = CommentRowPaint::of(painter, option, index, view);
+    const int type = p.item.type;
+
+    painter->save();
+    painter->setPen(Qt::white);
+    painter->setBrush(QBrush(Qt::transparent));
+    if (!p.isFirstRow) {
+        if (p.unread && type != CommentItem::EditorRow && type != CommentItem::TopRow)
+            painter->fillRect(p.rect, unreadRowColor);
+        if (p.starred)
+            painter->fillRect(p.rect, Qt::yellow);
     }
-    case CommentItem::Image:
-    case CommentItem::Video: {
-        auto cached = rowHeights.constFind(row);
-        if (cached != rowHeights.constEnd())
-            return *cached;
-        const std::optional<QSize> fitted = Geometry::fitAttachmentSize(width, item.file);
-        if (!fitted)
-            return 0;
-        int height = fitted->height();
-        if (item.hasCaption) {
-            // The caption's own box: the content's width for a picture, the
-            // video's for a video, less m(30) of padding.
-            const int box
-                = (item.type == CommentItem::Image ? width : fitted->width()) - scaledPx(30);
-            height += scaledPx(20) + Geometry::rowTextHeight(item.html, box, option.font);
-        }
-        rowHeights.insert(row, height);
-        return height;
+
+    if (type == CommentItem::Image)
+        m_media.paintImageRow(painter, p);
+    else if (type == CommentItem::Video)
+        m_media.paintVideoRow(painter, p);
+    else if (cachedKind(type) && !p.isTopRow)
+        m_pixmaps.paint(painter, p);
+    if (type == CommentItem::Audio && p.item.file)
+        m_players.placeAudio(p);
+    if (type == CommentItem::Text && p.selectionActive)
+        m_selection.paint(painter, p, p.content);
+
+    m_overlay.paintDepthGuides(painter, p);
+    if (type != CommentItem::TopRow && p.newComment && p.item.comment) {
+        QRect band = p.band;
+        if (p.isFirstRow)
+            band.translate(0, scaledPx(30));
+        paintTimeAndTicks(option.fontMetrics, p.item, painter, band, m_clock());
     }
-    case CommentItem::Audio:
-        return item.file ? audioRowHeight(item.file) : 0;
-    case CommentItem::EditorRow: {
-        const auto *editor = qobject_cast<BaseEditor *>(Globals::instance().commentEditor());
-        if (!editor)
-            return 0;
-        if (editor->isReplyMode() && !editor->isAtBottom())
-            return scaledPx(180);
-        return editor->height();
-    }
-    case CommentItem::TopRow: {
-        const QWidget *bar = Globals::instance().commentsControlBar();
-        return row == 0 && bar ? bar->height() : 0;
-    }
-    case CommentItem::Separator:
-        return scaledPx(12);
-    default:
-        return 0;
-    }
+    m_overlay.paintHoverControls(painter, p);
+    m_overlay.placeHostedWidgets(painter, p);
+    painter->restore();
 }
 
-std::unique_ptr<QTextDocument> CommentItemCacheDelegate::takeRowDocument(int row,
-                                                                         const QString &html,
-                                                                         int width,
-                                                                         const QFont &font) const
+bool CommentItemCacheDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                           const QStyleOptionViewItem &option,
+                                           const QModelIndex &index)
 {
-    const std::unique_ptr<MeasuredText> measured(measuredTexts.take(row));
-    if (measured && measured->width == width && measured->font == font && measured->html == html)
-        return std::move(measured->document);
-    return Geometry::rowTextDocument(html, width, font);
+    return m_mouse.handleEvent(event, option, index, rowsView());
+}
+
+// Over a link the tool tip names the address a click opens, whatever the
+// link's text says.
+bool CommentItemCacheDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                         const QStyleOptionViewItem &option,
+                                         const QModelIndex &index)
+{
+    return m_mouse.showLinkToolTip(event, view, option, index)
+        || QStyledItemDelegate::helpEvent(event, view, option, index);
 }

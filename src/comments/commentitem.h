@@ -54,3 +54,9 @@ Q_DECLARE_METATYPE(CommentItem)
 // Records the links of the item's html in the hub's link cache under its
 // row key, replacing what that key held.
 void parseHtmlLinks(const CommentItem &item);
+
+// Whether the row takes no hover controls: headers, notes, "edited"
+// marks, the editor and control bar rows, and text rows without text.
+bool isPassive(const CommentItem &item);
+// Whether someone other than the signed-in user wrote the comment.
+bool isOtherUsers(const Comment *comment);

@@ -6,6 +6,7 @@
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
+#include <QFontMetrics>
 #include <QTextOption>
 
 #include <cmath>
@@ -110,6 +111,19 @@ QRect captionRect(const QRect &media, const QRect &content, bool video)
     const int right = video ? media.right() : content.right();
     return QRect(QPoint(left + scaledPx(20), media.bottom() + scaledPx(10)),
                  QPoint(right - scaledPx(10), content.bottom() - scaledPx(15)));
+}
+
+QRect replyZone(const QRect &content, const QFontMetrics &metrics)
+{
+    const int side = scaledPx(10) + metrics.height();
+    const int left = content.left() - (scaledPx(10) + 2 * scaledPx(25));
+    return QRect(left, content.bottom() - side, side, side);
+}
+
+QRect starZone(const QRect &band, const QRect &content, const QFontMetrics &metrics)
+{
+    const int side = qMin(content.height(), metrics.height() + scaledPx(4));
+    return QRect(band.left() + scaledPx(10), band.bottom() - side, side, side);
 }
 
 std::unique_ptr<QTextDocument> rowTextDocument(const QString &html, int width, const QFont &font)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class CommentFile;
+class QFontMetrics;
 class QTextDocument;
 struct CommentItem;
 
@@ -46,6 +47,11 @@ QRect videoMediaRect(const QSize &fitted, const QRect &content);
 // The caption below a picture (left and right from the content) or a video
 // (left and right from the media rectangle).
 QRect captionRect(const QRect &media, const QRect &content, bool video);
+
+// The controls of a row: the reply button left of the content, the star
+// at the column's bottom left.
+QRect replyZone(const QRect &content, const QFontMetrics &metrics);
+QRect starZone(const QRect &band, const QRect &content, const QFontMetrics &metrics);
 
 // The document a row's rich text is laid out in, both to measure and to
 // paint it: width `width`, margin 0.1, left aligned, wrapping at word

@@ -8,6 +8,7 @@
 #include "comments/commentdelegate.h"
 #include "comments/commenteditor.h"
 #include "comments/commentrowgeometry.h"
+#include "comments/commentrowtime.h"
 #include "comments/commentslist.h"
 #include "comments/commentsmodel.h"
 #include "comments/commentsview.h"

@@ -113,12 +113,12 @@ struct Rows
     }
     QRect reply(int row) const
     {
-        return CommentItemCacheDelegate::replyZone(content(row), option(row).fontMetrics);
+        return Geometry::replyZone(content(row), option(row).fontMetrics);
     }
     QRect star(int row) const
     {
-        return CommentItemCacheDelegate::starZone(Geometry::columnBand(option(row).rect),
-                                                  content(row), option(row).fontMetrics);
+        return Geometry::starZone(Geometry::columnBand(option(row).rect), content(row),
+                                  option(row).fontMetrics);
     }
     static QString whitelisted(const QString &html)
     {

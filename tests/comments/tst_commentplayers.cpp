@@ -12,6 +12,7 @@
 #include "comments/commentdelegate.h"
 #include "comments/commentplayer.h"
 #include "comments/commentrowgeometry.h"
+#include "comments/commentrowplayers.h"
 #include "comments/commentsview.h"
 #include "comments/commentvideolabel.h"
 #include "entities/entitycollection.h"

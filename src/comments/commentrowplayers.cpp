@@ -1,13 +1,9 @@
-// The player widgets over voice-message and video rows: made when their row
-// comes within a screen of the viewport, or at the latest on its first
-// paint, kept per row key, placed on every paint; and the video rows'
-// frames around them.
-
-#include "commentdelegate.h"
-#include "commentdelegate_p.h"
+#include "commentrowplayers.h"
 
 #include "comments/commentaudiolabel.h"
 #include "comments/commentrowgeometry.h"
+#include "comments/commentrowpaint.h"
+#include "comments/commentrowpixmaps.h"
 #include "comments/commentrowsview.h"
 #include "comments/commentvideolabel.h"
 #include "core/globals.h"
@@ -17,8 +13,6 @@
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -65,45 +59,78 @@ int audioRowHeight(const CommentFile *file)
     return measure->sizeHint().height();
 }
 
-void CommentItemCacheDelegate::placeAudioPlayer(const RowPaint &p) const
+CommentRowPlayers::CommentRowPlayers(QHash<QString, QWidget *> &players,
+                                     const CommentRowPixmaps &pixmaps, ViewOf view)
+    : m_players(players)
+    , m_pixmaps(pixmaps)
+    , m_view(std::move(view))
 {
-    auto *label = qobject_cast<CommentAudioLabel *>(players.value(p.item.rowKey));
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(0);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &CommentRowPlayers::prepare);
+}
+
+void CommentRowPlayers::prepareSoon() const
+{
+    if (!m_prepareTimer.isActive())
+        m_prepareTimer.start();
+}
+
+void CommentRowPlayers::resetVideos() const
+{
+    for (QWidget *player : qAsConst(m_players)) {
+        if (auto *video = qobject_cast<CommentVideoLabel *>(player))
+            emit video->resetOnUpdate();
+    }
+}
+
+void CommentRowPlayers::deleteAll()
+{
+    for (QWidget *player : qAsConst(m_players))
+        delete player;
+    m_players = {};
+    m_prepared = {};
+}
+
+void CommentRowPlayers::placeAudio(const CommentRowPaint &p) const
+{
+    auto *label = qobject_cast<CommentAudioLabel *>(m_players.value(p.item.rowKey));
     if (!label) {
         qInfo("lazy-creating audio player");
         label = new CommentAudioLabel(p.view->viewport());
-        label->setPlayerFactory(playerFactory);
+        label->setPlayerFactory(m_factory);
         label->setAttachment(p.item.file);
         label->show();
         // Starting one voice message pauses every other.
         connect(label, &CommentAudioLabel::startedPlaying, this,
                 [this, started = QPointer<CommentAudioLabel>(label)](qlonglong dataId) {
-                    for (QWidget *player : qAsConst(players)) {
+                    for (QWidget *player : qAsConst(m_players)) {
                         auto *other = qobject_cast<CommentAudioLabel *>(player);
                         if (other && other != started)
                             other->onOtherStartedPlaying(dataId);
                     }
                 });
-        players.insert(p.item.rowKey, label);
+        m_players.insert(p.item.rowKey, label);
     }
     label->setGeometry(QRect(p.content.topLeft(), label->sizeHint()));
 }
 
-void CommentItemCacheDelegate::placeVideoPlayer(const RowPaint &p, const QRect &media) const
+void CommentRowPlayers::placeVideo(const CommentRowPaint &p, const QRect &media) const
 {
     const int m1 = scaledPx(1);
-    auto *label = qobject_cast<CommentVideoLabel *>(players.value(p.item.rowKey));
+    auto *label = qobject_cast<CommentVideoLabel *>(m_players.value(p.item.rowKey));
     if (!label) {
         qInfo("lazy-creating video player");
         // The row is rendered again around its new player.
-        rowPixmaps.remove(p.row);
+        m_pixmaps.remove(p.row);
         const CommentFile *file = p.item.file;
         const Comment *comment = p.item.comment;
         const int corners = p.item.hasCaption ? 3 : 15;
         label = new CommentVideoLabel(file->fileUrl(), comment ? qint64(comment->idUser()) : -1,
                                       comment ? comment->dtaCreate() : QDateTime(),
                                       p.view->viewport());
-        label->setMaskTable(videoMasks);
-        label->setPlayerFactory(playerFactory);
+        label->setMaskTable(m_videoMasks);
+        label->setPlayerFactory(m_factory);
         label->setRoundedCorners(corners);
         const QSize size = media.size();
         const qreal dpr = p.dpr;
@@ -134,29 +161,28 @@ void CommentItemCacheDelegate::placeVideoPlayer(const RowPaint &p, const QRect &
         label->setFileName(file->fileName());
         label->setPlayIconSize(videoPlayIconSide(size));
         label->show();
-        players.insert(p.item.rowKey, label);
+        m_players.insert(p.item.rowKey, label);
     }
     label->setGeometry(media.translated(m1, m1));
 }
 
-bool CommentItemCacheDelegate::needsPlayer(const CommentItem &item, int contentWidth) const
+bool CommentRowPlayers::needsPlayer(const CommentItem &item, int contentWidth) const
 {
     if (!item.file)
         return false;
-    QWidget *player = players.value(item.rowKey);
+    QWidget *player = m_players.value(item.rowKey);
     if (item.type == CommentItem::Audio)
         return !qobject_cast<CommentAudioLabel *>(player);
     return item.type == CommentItem::Video && !qobject_cast<CommentVideoLabel *>(player)
         && Geometry::fitAttachmentSize(contentWidth, item.file);
 }
 
-CommentItemCacheDelegate::RowPaint
-CommentItemCacheDelegate::nearestWithoutPlayer(CommentRowsView *view, int *missing) const
+CommentRowPaint CommentRowPlayers::nearestWithoutPlayer(CommentRowsView *view, int *missing) const
 {
     const QAbstractItemModel *model = view->model();
     const int height = view->viewport()->height();
     const int rowCount = model->rowCount();
-    RowPaint nearest;
+    CommentRowPaint nearest;
     nearest.view = view;
     nearest.rowCount = rowCount;
     nearest.dpr = view->viewport()->devicePixelRatioF();
@@ -187,9 +213,9 @@ CommentItemCacheDelegate::nearestWithoutPlayer(CommentRowsView *view, int *missi
     return nearest;
 }
 
-void CommentItemCacheDelegate::preparePlayers() const
+void CommentRowPlayers::prepare() const
 {
-    auto *view = qobject_cast<CommentRowsView *>(parent());
+    CommentRowsView *view = m_view();
     if (!view || !view->model() || !view->isVisible() || !view->updatesEnabled())
         return;
     const QSize viewport = view->viewport()->size();
@@ -198,66 +224,22 @@ void CommentItemCacheDelegate::preparePlayers() const
     // After a walk that found every player made, the rows that come into
     // view within a screen of scrolling have theirs: walk again after half
     // a screen.
-    if (prepared.viewport == viewport && prepared.rowCount == rowCount
-        && qAbs(value - prepared.scrollValue) < viewport.height() / 2)
+    if (m_prepared.viewport == viewport && m_prepared.rowCount == rowCount
+        && qAbs(value - m_prepared.scrollValue) < viewport.height() / 2)
         return;
     int missing = 0;
-    const RowPaint nearest = nearestWithoutPlayer(view, &missing);
+    const CommentRowPaint nearest = nearestWithoutPlayer(view, &missing);
     if (missing == 0) {
-        prepared = {value, viewport, rowCount};
+        m_prepared = {value, viewport, rowCount};
         return;
     }
     if (nearest.item.type == CommentItem::Audio) {
-        placeAudioPlayer(nearest);
+        placeAudio(nearest);
     } else {
         const QSize fitted
             = *Geometry::fitAttachmentSize(nearest.content.width(), nearest.item.file);
-        placeVideoPlayer(nearest, Geometry::videoMediaRect(fitted, nearest.content));
+        placeVideo(nearest, Geometry::videoMediaRect(fitted, nearest.content));
     }
     if (missing > 1)
-        prepareTimer.start();
-}
-
-void CommentItemCacheDelegate::paintVideoRow(QPainter *painter, const RowPaint &p) const
-{
-    const std::optional<QSize> fitted = Geometry::fitAttachmentSize(p.content.width(), p.item.file);
-    if (!fitted) {
-        paintCached(painter, p);
-        return;
-    }
-    const QRect &content = p.content;
-    const QRect media = Geometry::videoMediaRect(*fitted, content);
-    placeVideoPlayer(p, media);
-    const QRect captionBox(QPoint(media.left() + scaledPx(20), media.bottom() + scaledPx(10)),
-                           QPoint(media.right() - scaledPx(10), content.bottom() - scaledPx(15)));
-    paintCached(painter, p, [&](QPainter *rowPainter) {
-        const int m1 = scaledPx(1);
-        const int top = content.top() + m1;
-        const int height
-            = p.item.hasCaption ? (content.bottom() - scaledPx(15) - m1) - top + 1 : media.height();
-        const qreal radius = scaledPx(1) + scaledPx(3);
-        QPainterPath path;
-        path.addRoundedRect(
-            QRectF(media.left() + m1, top, (media.right() - m1) - (media.left() + m1) + 1, height),
-            radius, radius);
-        rowPainter->save();
-        rowPainter->setClipping(true);
-        rowPainter->setClipPath(path, Qt::ReplaceClip);
-        if (p.item.hasCaption) {
-            rowPainter->fillRect(
-                QRect(media.bottomLeft(), QPoint(media.right(), content.bottom() - scaledPx(15))),
-                commentCaptionBandColor);
-            if (captionBox.width() > 0 && captionBox.height() > 0)
-                drawCommentCaption(rowPainter, p.item.html, captionBox, p.font, p.dpr);
-        }
-        rowPainter->setPen(
-            QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        rowPainter->setBrush(Qt::NoBrush);
-        rowPainter->drawPath(path);
-        rowPainter->setClipping(false);
-        rowPainter->restore();
-        return true;
-    });
-    if (p.item.hasCaption && p.selectionActive)
-        paintSelection(painter, p, captionBox);
+        m_prepareTimer.start();
 }

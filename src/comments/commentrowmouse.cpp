@@ -1,23 +1,18 @@
-// The pointer over the comment rows: hover flags for painting and the
-// view's cursor, and the clicks that mark read, reply, star, open a
-// picture or video, or follow a link.
-
-#include "commentdelegate.h"
+#include "commentrowmouse.h"
 
 #include "comments/commentrowgeometry.h"
+#include "comments/commentrowplayers.h"
 #include "comments/commentrowsview.h"
 #include "core/globals.h"
 #include "core/htmllinks.h"
-#include "core/options.h"
 #include "entities/comment.h"
-#include "entities/user.h"
 #include "platform/html/safetextdocument.h"
-#include "widgets/uimetrics.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,27 +20,6 @@
 #include <QToolTip>
 
 namespace Geometry = CommentRowGeometry;
-
-bool isOtherUsers(const Comment *comment)
-{
-    return comment && comment->idUser() != Globals::instance().options()->currentUser().id();
-}
-
-bool isPassive(const CommentItem &item)
-{
-    switch (item.type) {
-    case CommentItem::Header:
-    case CommentItem::Note:
-    case CommentItem::EditorRow:
-    case CommentItem::TopRow:
-    case CommentItem::Edited:
-        return true;
-    case CommentItem::Text:
-        return item.html.isEmpty() || item.showsMore;
-    default:
-        return false;
-    }
-}
 
 namespace {
 
@@ -87,29 +61,18 @@ void layOutLinks(HtmlLinkPositions &links, const QString &html, int width, const
 
 } // namespace
 
-QRect CommentItemCacheDelegate::replyZone(const QRect &content, const QFontMetrics &metrics)
-{
-    const int side = scaledPx(10) + metrics.height();
-    const int left = content.left() - (scaledPx(10) + 2 * scaledPx(25));
-    return QRect(left, content.bottom() - side, side, side);
-}
+CommentRowMouse::CommentRowMouse(CommentRowHover hover, const CommentRowPlayers &players)
+    : m_hover(hover)
+    , m_players(players)
+{ }
 
-QRect CommentItemCacheDelegate::starZone(const QRect &band, const QRect &content,
-                                         const QFontMetrics &metrics)
+bool CommentRowMouse::handleEvent(QEvent *event, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index, CommentRowsView *view)
 {
-    const int side = qMin(content.height(), metrics.height() + scaledPx(4));
-    return QRect(band.left() + scaledPx(10), band.bottom() - side, side, side);
-}
-
-bool CommentItemCacheDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
-                                           const QStyleOptionViewItem &option,
-                                           const QModelIndex &index)
-{
-    auto *view = qobject_cast<CommentRowsView *>(parent());
     if (!view)
         return false;
     if (view->wheelScrolling()) {
-        hoveredIndex = QModelIndex();
+        m_hover.hoveredIndex = QModelIndex();
         return false;
     }
     auto *mouse = static_cast<QMouseEvent *>(event);
@@ -127,16 +90,17 @@ bool CommentItemCacheDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
     }
 }
 
-void CommentItemCacheDelegate::clearHover()
+void CommentRowMouse::clearHover()
 {
-    replyHovered = starHovered = contentHovered = linkHovered = false;
+    m_hover.replyHovered = m_hover.starHovered = m_hover.contentHovered = m_hover.linkHovered
+        = false;
 }
 
-void CommentItemCacheDelegate::onMouseMove(const QPoint &at, const QStyleOptionViewItem &option,
-                                           const QModelIndex &index, CommentRowsView *view)
+void CommentRowMouse::onMouseMove(const QPoint &at, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index, CommentRowsView *view)
 {
-    if (!index.isValid() || !index.model() || index.row() != hoveredIndex.row()) {
-        hoveredIndex = index;
+    if (!index.isValid() || !index.model() || index.row() != m_hover.hoveredIndex.row()) {
+        m_hover.hoveredIndex = index;
         view->viewport()->update();
         clearHover();
         return;
@@ -147,23 +111,23 @@ void CommentItemCacheDelegate::onMouseMove(const QPoint &at, const QStyleOptionV
         return;
     const RowZones zones = rowZones(option, index, item);
     if (isOtherUsers(item.comment) && !isPassive(item)) {
-        replyHovered = zones.reply.contains(at);
-        starHovered = zones.star.contains(at);
+        m_hover.replyHovered = zones.reply.contains(at);
+        m_hover.starHovered = zones.star.contains(at);
         view->viewport()->update();
     }
     const bool hasLinks = Globals::instance().htmlLinkCache().contains(item.rowKey);
     switch (item.type) {
     case CommentItem::Text:
         if (hasLinks)
-            linkHovered |= hitTestLinks(zones.content, item, option, at, false);
+            m_hover.linkHovered |= hitTestLinks(zones.content, item, option, at, false);
         break;
     case CommentItem::Image:
     case CommentItem::Video: {
         if (zones.media.isNull())
             return;
         if (item.hasCaption && hasLinks)
-            linkHovered |= hitTestLinks(zones.caption, item, option, at, false);
-        contentHovered = zones.media.contains(at);
+            m_hover.linkHovered |= hitTestLinks(zones.caption, item, option, at, false);
+        m_hover.contentHovered = zones.media.contains(at);
         break;
     }
     default:
@@ -171,17 +135,17 @@ void CommentItemCacheDelegate::onMouseMove(const QPoint &at, const QStyleOptionV
     }
 }
 
-void CommentItemCacheDelegate::onLeftRelease(const QPoint &at, const QStyleOptionViewItem &option,
-                                             const QModelIndex &index)
+void CommentRowMouse::onLeftRelease(const QPoint &at, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index)
 {
     const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
     if (item.comment && !item.comment->isRead() && option.rect.contains(at))
         emit commentRead(item);
-    if (contentHovered)
+    if (m_hover.contentHovered)
         emit commentItemContentActivate(item);
     const RowZones zones = rowZones(option, index, item);
-    const bool controls
-        = isOtherUsers(item.comment) && index.row() == hoveredIndex.row() && !isPassive(item);
+    const bool controls = isOtherUsers(item.comment) && index.row() == m_hover.hoveredIndex.row()
+        && !isPassive(item);
     if (controls) {
         if (zones.reply.contains(at)) {
             emit commentReply(item);
@@ -195,23 +159,23 @@ void CommentItemCacheDelegate::onLeftRelease(const QPoint &at, const QStyleOptio
     if (!Globals::instance().htmlLinkCache().contains(item.rowKey))
         return;
     if (item.type == CommentItem::Text)
-        linkHovered |= hitTestLinks(zones.content, item, option, at, true);
+        m_hover.linkHovered |= hitTestLinks(zones.content, item, option, at, true);
     else if ((item.type == CommentItem::Image || item.type == CommentItem::Video) && item.hasCaption
              && !zones.media.isNull())
-        linkHovered |= hitTestLinks(zones.caption, item, option, at, true);
+        m_hover.linkHovered |= hitTestLinks(zones.caption, item, option, at, true);
 }
 
-CommentItemCacheDelegate::RowZones
-CommentItemCacheDelegate::rowZones(const QStyleOptionViewItem &option, const QModelIndex &index,
-                                   const CommentItem &item) const
+CommentRowMouse::RowZones CommentRowMouse::rowZones(const QStyleOptionViewItem &option,
+                                                    const QModelIndex &index,
+                                                    const CommentItem &item) const
 {
     RowZones zones;
     const int depth = item.comment ? item.comment->depth() : 1;
     const int rowCount = index.model() ? index.model()->rowCount() : 0;
     const QRect band = Geometry::columnBand(option.rect);
     zones.content = Geometry::contentRect(option.rect, depth, index.row(), rowCount);
-    zones.reply = replyZone(zones.content, option.fontMetrics);
-    zones.star = starZone(band, zones.content, option.fontMetrics);
+    zones.reply = Geometry::replyZone(zones.content, option.fontMetrics);
+    zones.star = Geometry::starZone(band, zones.content, option.fontMetrics);
     if (item.type == CommentItem::Image) {
         if (const std::optional<QRect> media
             = Geometry::attachmentRect(zones.content.width(), zones.content, item)) {
@@ -220,7 +184,7 @@ CommentItemCacheDelegate::rowZones(const QStyleOptionViewItem &option, const QMo
         }
     } else if (item.type == CommentItem::Video) {
         // The player's own place: where the row put it when it painted.
-        if (const QWidget *player = players.value(item.rowKey)) {
+        if (const QWidget *player = m_players.player(item.rowKey)) {
             zones.media = player->geometry();
             zones.caption = Geometry::captionRect(zones.media, zones.content, true);
         }
@@ -230,16 +194,15 @@ CommentItemCacheDelegate::rowZones(const QStyleOptionViewItem &option, const QMo
 
 // The link under at, laying the section's links out once (in the records
 // themselves); null when there is none.
-const CachedText *CommentItemCacheDelegate::linkAt(const QRect &textRect, const CommentItem &item,
-                                                   const QStyleOptionViewItem &option,
-                                                   const QPoint &at)
+const CachedText *CommentRowMouse::linkAt(const QRect &textRect, const CommentItem &item,
+                                          const QStyleOptionViewItem &option, const QPoint &at)
 {
     HtmlLinkCache &cache = Globals::instance().htmlLinkCache();
     auto section = cache.find(item.rowKey);
     if (section == cache.end() || section->isEmpty())
         return nullptr;
-    if (!laidOutSections.contains(item.rowKey)) {
-        laidOutSections.insert(item.rowKey);
+    if (!m_laidOutSections.contains(item.rowKey)) {
+        m_laidOutSections.insert(item.rowKey);
         layOutLinks(*section, item.html, textRect.width(), option.font);
     }
     for (const CachedText &link : qAsConst(*section)) {
@@ -252,9 +215,8 @@ const CachedText *CommentItemCacheDelegate::linkAt(const QRect &textRect, const 
 }
 
 // Tests the links against at, following the link hit when click is set.
-bool CommentItemCacheDelegate::hitTestLinks(const QRect &textRect, const CommentItem &item,
-                                            const QStyleOptionViewItem &option, const QPoint &at,
-                                            bool click)
+bool CommentRowMouse::hitTestLinks(const QRect &textRect, const CommentItem &item,
+                                   const QStyleOptionViewItem &option, const QPoint &at, bool click)
 {
     const CachedText *link = linkAt(textRect, item, option, at);
     if (!link)
@@ -268,12 +230,11 @@ bool CommentItemCacheDelegate::hitTestLinks(const QRect &textRect, const Comment
 
 // Over a link the tool tip names the address a click opens, whatever the
 // link's text says.
-bool CommentItemCacheDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
-                                         const QStyleOptionViewItem &option,
-                                         const QModelIndex &index)
+bool CommentRowMouse::showLinkToolTip(QHelpEvent *event, QAbstractItemView *view,
+                                      const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     if (event->type() != QEvent::ToolTip || !index.isValid())
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
+        return false;
     const CommentItem item = index.data(Qt::UserRole).value<CommentItem>();
     const RowZones zones = rowZones(option, index, item);
     const CachedText *link = nullptr;
@@ -283,7 +244,7 @@ bool CommentItemCacheDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *v
              && !zones.media.isNull())
         link = linkAt(zones.caption, item, option, event->pos());
     if (!link || link->url.isEmpty() || item.showsMore)
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
+        return false;
     QToolTip::showText(event->globalPos(),
                        Qt::convertFromPlainText(link->url, Qt::WhiteSpaceNoWrap), view->viewport());
     return true;

@@ -1,19 +1,17 @@
-// What the comment rows draw and move on every paint beyond their stored
-// pixmaps: the hover controls, the typing line, and the control bar and
-// comment editor floating over the list.
-
-#include "commentdelegate.h"
-#include "commentdelegate_p.h"
+#include "commentrowoverlay.h"
 
 #include "comments/baseeditor.h"
+#include "comments/commentrowgeometry.h"
+#include "comments/commentrowpaint.h"
 #include "comments/commentrowsview.h"
 #include "core/globals.h"
-#include "core/options.h"
 #include "entities/comment.h"
-#include "entities/user.h"
 #include "widgets/uimetrics.h"
 
 #include <QPainter>
+#include <QStyleOptionViewItem>
+
+namespace Geometry = CommentRowGeometry;
 
 namespace {
 
@@ -34,9 +32,27 @@ QFont glyphFont(const QFont &base, int pixelSize)
 
 } // namespace
 
-void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPaint &p) const
+CommentRowOverlay::CommentRowOverlay(CommentRowHover hover)
+    : m_hover(hover)
+{ }
+
+void CommentRowOverlay::paintDepthGuides(QPainter *painter, const CommentRowPaint &p) const
 {
-    if (p.view->wheelScrolling() || hoveredIndex.row() != p.row || isPassive(p.item)
+    if (p.isLastRow || !p.item.comment)
+        return;
+    painter->save();
+    painter->setPen(
+        QPen(QBrush(Qt::lightGray), scaledPx(1), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    for (int i = 1; i < p.item.comment->depth(); ++i) {
+        const qreal x = p.content.left() - (scaledPx(25) * i + 0.5);
+        painter->drawLine(QPointF(x, p.content.top()), QPointF(x, p.content.bottom()));
+    }
+    painter->restore();
+}
+
+void CommentRowOverlay::paintHoverControls(QPainter *painter, const CommentRowPaint &p) const
+{
+    if (p.view->wheelScrolling() || m_hover.hoveredIndex.row() != p.row || isPassive(p.item)
         || !isOtherUsers(p.item.comment))
         return;
     const QRect &content = p.content;
@@ -51,9 +67,9 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
     const int y1 = content.bottom() - content.top() < hb ? content.bottom() - hb : content.top();
     painter->drawLine(QPointF(x, y1), QPointF(x, content.bottom()));
 
-    const QRect reply = replyZone(content, metrics);
+    const QRect reply = Geometry::replyZone(content, metrics);
     painter->setPen(Qt::transparent);
-    painter->setBrush(replyHovered ? replyButtonHoverColor : replyButtonColor);
+    painter->setBrush(m_hover.replyHovered ? replyButtonHoverColor : replyButtonColor);
     painter->drawRoundedRect(reply, scaledPx(3), scaledPx(3));
     painter->setPen(Qt::black);
     painter->setFont(glyphFont(p.font, scaledPx(20)));
@@ -64,7 +80,7 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
             editor->setReplyRow(p.row);
     }
 
-    const QRect star = starZone(p.band, content, metrics);
+    const QRect star = Geometry::starZone(p.band, content, metrics);
     painter->setFont(glyphFont(p.font, scaledPx(15)));
     const auto disc = [&] {
         painter->setPen(Qt::transparent);
@@ -73,13 +89,13 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
         painter->setPen(commentStarColor);
     };
     if (!p.starred) {
-        if (starHovered)
+        if (m_hover.starHovered)
             disc();
         else
             painter->setPen(Qt::gray);
         painter->drawText(star, Qt::AlignHCenter | Qt::AlignVCenter,
                           QString(QChar(starEmptyGlyph)));
-    } else if (starHovered) {
+    } else if (m_hover.starHovered) {
         disc();
         painter->drawText(star, Qt::AlignHCenter | Qt::AlignVCenter,
                           QString(QChar(commentStarGlyph)));
@@ -87,7 +103,7 @@ void CommentItemCacheDelegate::paintHoverControls(QPainter *painter, const RowPa
     painter->restore();
 }
 
-void CommentItemCacheDelegate::placeHostedWidgets(QPainter *painter, const RowPaint &p) const
+void CommentRowOverlay::placeHostedWidgets(QPainter *painter, const CommentRowPaint &p) const
 {
     const CommentRowsView *view = p.view;
     if (p.isTopRow && p.item.type == CommentItem::TopRow) {

@@ -1,10 +1,10 @@
-// The picture rows of the comment list: the picture framed and rounded on
-// its backdrop with its caption band, rendered once into the row's pixmap.
-
-#include "commentdelegate.h"
-#include "commentdelegate_p.h"
+#include "commentmediarows.h"
 
 #include "comments/commentrowgeometry.h"
+#include "comments/commentrowpaint.h"
+#include "comments/commentrowpixmaps.h"
+#include "comments/commentrowplayers.h"
+#include "comments/commentrowselection.h"
 #include "comments/commentrowsview.h"
 #include "core/globals.h"
 #include "entities/commentfile.h"
@@ -33,8 +33,8 @@ QPixmap framedPicture(const QPixmap &source, const QSize &size, int corners)
     return PixmapUtils::avatarPixmap(source, size, size, scaledPx(3), corners, 1.0, Qt::black);
 }
 
-} // namespace
-
+// A media row's caption text drawn through a transparent pixmap at the
+// painter's ratio.
 void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box, const QFont &font,
                         qreal dpr)
 {
@@ -51,26 +51,55 @@ void drawCommentCaption(QPainter *painter, const QString &html, const QRect &box
     painter->drawPixmap(box.topLeft(), text);
 }
 
-void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &p) const
+// Paints inside a media frame: clipped to its rounded shape, then the
+// frame's border drawn over what was painted.
+template<typename Inside> void paintInFrame(QPainter *painter, const QRectF &frame, Inside inside)
+{
+    QPainterPath path;
+    const qreal radius = scaledPx(1) + scaledPx(3);
+    path.addRoundedRect(frame, radius, radius);
+    painter->save();
+    painter->setClipping(true);
+    painter->setClipPath(path, Qt::ReplaceClip);
+    inside();
+    painter->setPen(
+        QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+    painter->setClipping(false);
+    painter->restore();
+}
+
+} // namespace
+
+CommentMediaRows::CommentMediaRows(const CommentRowPixmaps &pixmaps,
+                                   const CommentRowPlayers &players,
+                                   const CommentRowSelection &selection)
+    : m_pixmaps(pixmaps)
+    , m_players(players)
+    , m_selection(selection)
+{ }
+
+void CommentMediaRows::paintImageRow(QPainter *painter, const CommentRowPaint &p) const
 {
     const CommentItem &item = p.item;
     const QRect &content = p.content;
     const std::optional<QSize> fitted = Geometry::fitAttachmentSize(content.width(), item.file);
     if (!fitted) {
         // No attachment: the row keeps its piece of the sheet.
-        paintCached(painter, p);
+        m_pixmaps.paint(painter, p);
         return;
     }
     const QSize size = *fitted;
     const int corners = mediaCorners(item);
     CommentFile *file = item.file;
-    if (picturesAwaited.contains(p.row) && !file->thumbnail().isNull()) {
+    if (m_picturesAwaited.contains(p.row) && !file->thumbnail().isNull()) {
         // The picture came after the row was rendered without it.
-        rowPixmaps.remove(p.row);
-        picturesAwaited.remove(p.row);
+        m_pixmaps.remove(p.row);
+        m_picturesAwaited.remove(p.row);
     }
-    if (hasUsableRowPixmap(p)) {
-        paintCached(painter, p);
+    if (m_pixmaps.hasUsable(p)) {
+        m_pixmaps.paint(painter, p);
     } else {
         QPixmap thumb = file->thumbnail();
         if (thumb.isNull()) {
@@ -92,8 +121,8 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
                     // Nothing to frame yet: the sheet alone, kept until the
                     // picture is there, so that waiting rows paint from the
                     // pixmap like the others.
-                    picturesAwaited.insert(p.row);
-                    paintCached(painter, p, [](QPainter *) { return true; });
+                    m_picturesAwaited.insert(p.row);
+                    m_pixmaps.paint(painter, p, [](QPainter *) { return true; });
                     return;
                 }
                 thumb = framedPicture(at, size, corners);
@@ -102,15 +131,15 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
         }
         const QPixmap framed = framedPicture(thumb, size, corners);
         if (framed.isNull())
-            picturesAwaited.insert(p.row);
-        paintCached(painter, p, [&](QPainter *rowPainter) {
+            m_picturesAwaited.insert(p.row);
+        m_pixmaps.paint(painter, p, [&](QPainter *rowPainter) {
             const QRect captionBox = paintImageBody(rowPainter, p, framed);
             return !item.hasCaption || !captionBox.isEmpty();
         });
     }
     if (item.hasCaption && p.selectionActive) {
         const int thumbHeight = file->thumbnail().height();
-        paintSelection(
+        m_selection.paint(
             painter, p,
             QRect(QPoint(content.left() + scaledPx(20),
                          content.top() + (thumbHeight - 1) + scaledPx(10)),
@@ -118,28 +147,22 @@ void CommentItemCacheDelegate::paintImageRow(QPainter *painter, const RowPaint &
     }
 }
 
-// Frame, backdrop, picture, caption band and border on the row's pixmap;
-// answers the caption's text box (empty without caption).
-QRect CommentItemCacheDelegate::paintImageBody(QPainter *painter, const RowPaint &p,
-                                               const QPixmap &framed) const
+QRect CommentMediaRows::paintImageBody(QPainter *painter, const CommentRowPaint &p,
+                                       const QPixmap &framed) const
 {
     const QRect &content = p.content;
     const int m1 = scaledPx(1);
     const QRect frame(QPoint(content.left() + m1, content.top() + m1),
                       QPoint(content.right() - m1, content.bottom() - scaledPx(15) - m1));
-    QPainterPath path;
-    const qreal radius = scaledPx(1) + scaledPx(3);
-    path.addRoundedRect(QRectF(frame), radius, radius);
-    painter->save();
-    painter->setClipping(true);
-    painter->setClipPath(path, Qt::ReplaceClip);
-    const int pictureBottom = content.top() + framed.height() - 1;
-    painter->fillRect(QRect(content.topLeft(), QPoint(content.right(), pictureBottom)),
-                      backdropColor);
-    const int left = (content.left() + content.right()) / 2 - (framed.width() - 1) / 2;
-    painter->drawPixmap(QPoint(left, content.top()), framed);
     QRect captionBox;
-    if (p.item.hasCaption) {
+    paintInFrame(painter, QRectF(frame), [&] {
+        const int pictureBottom = content.top() + framed.height() - 1;
+        painter->fillRect(QRect(content.topLeft(), QPoint(content.right(), pictureBottom)),
+                          backdropColor);
+        const int left = (content.left() + content.right()) / 2 - (framed.width() - 1) / 2;
+        painter->drawPixmap(QPoint(left, content.top()), framed);
+        if (!p.item.hasCaption)
+            return;
         painter->fillRect(QRect(QPoint(content.left(), pictureBottom),
                                 QPoint(content.right(), content.bottom() - scaledPx(15))),
                           commentCaptionBandColor);
@@ -149,12 +172,40 @@ QRect CommentItemCacheDelegate::paintImageBody(QPainter *painter, const RowPaint
             drawCommentCaption(painter, p.item.html, captionBox, p.font, p.dpr);
         else
             captionBox = QRect();
-    }
-    painter->setPen(
-        QPen(QBrush(commentFrameColor), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(path);
-    painter->setClipping(false);
-    painter->restore();
+    });
     return captionBox;
+}
+
+void CommentMediaRows::paintVideoRow(QPainter *painter, const CommentRowPaint &p) const
+{
+    const std::optional<QSize> fitted = Geometry::fitAttachmentSize(p.content.width(), p.item.file);
+    if (!fitted) {
+        m_pixmaps.paint(painter, p);
+        return;
+    }
+    const QRect &content = p.content;
+    const QRect media = Geometry::videoMediaRect(*fitted, content);
+    m_players.placeVideo(p, media);
+    const QRect captionBox(QPoint(media.left() + scaledPx(20), media.bottom() + scaledPx(10)),
+                           QPoint(media.right() - scaledPx(10), content.bottom() - scaledPx(15)));
+    m_pixmaps.paint(painter, p, [&](QPainter *rowPainter) {
+        const int m1 = scaledPx(1);
+        const int top = content.top() + m1;
+        const int height
+            = p.item.hasCaption ? (content.bottom() - scaledPx(15) - m1) - top + 1 : media.height();
+        const QRectF frame(media.left() + m1, top, (media.right() - m1) - (media.left() + m1) + 1,
+                           height);
+        paintInFrame(rowPainter, frame, [&] {
+            if (!p.item.hasCaption)
+                return;
+            rowPainter->fillRect(
+                QRect(media.bottomLeft(), QPoint(media.right(), content.bottom() - scaledPx(15))),
+                commentCaptionBandColor);
+            if (captionBox.width() > 0 && captionBox.height() > 0)
+                drawCommentCaption(rowPainter, p.item.html, captionBox, p.font, p.dpr);
+        });
+        return true;
+    });
+    if (p.item.hasCaption && p.selectionActive)
+        m_selection.paint(painter, p, captionBox);
 }
