@@ -4,6 +4,7 @@
 // with long runs of blanks and blank lines. "clean" is 1 when the result
 // has no empty line left at the start or the end of the body.
 
+#include "comments/commenthtmlexport.h"
 #include "comments/commenttextedit.h"
 #include "widgets/uimetrics.h"
 

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QWidget>
@@ -118,4 +119,13 @@ void AttachDocumentObject::onContentsChange(QTextDocument *document, int positio
         it.key()->hide();
         value = Removed;
     }
+}
+
+void AttachDocumentObject::removeObjectLine(QTextCursor &cursor)
+{
+    cursor.select(QTextCursor::BlockUnderCursor);
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    else
+        cursor.deleteChar();
 }

@@ -6,6 +6,7 @@
 #include <QTextCharFormat>
 #include <QTextObjectInterface>
 
+class QTextCursor;
 class QWidget;
 
 // Object types and format properties of the text objects of the editor's
@@ -47,6 +48,10 @@ public:
     void forget(QWidget *widget) { positions.remove(widget); }
     // Whether position is the recorded place of a tile's character.
     bool isTilePosition(int position) const;
+    // Removes the line of the text object at the cursor together with the
+    // line break before it (the block under the cursor); one character
+    // when that selects nothing.
+    static void removeObjectLine(QTextCursor &cursor);
 
     // Tile widget to the document position of its character as the layout
     // last reported it; Removed while the character is out of the document.

@@ -2,6 +2,7 @@
 
 #include "attachdocumentobject.h"
 #include "attachdocumentobjectline.h"
+#include "comments/commenthtmlexport.h"
 #include "core/screenhelpers.h"
 #include "widgets/commandkey.h"
 
@@ -22,6 +23,7 @@ CommentTextEdit::CommentTextEdit(QWidget *parent)
     , sendKeySequence(QKeySequence(QStringLiteral("Ctrl+Enter")))
     , attachObject(new AttachDocumentObject(this))
     , lineObject(new AttachDocumentObjectLine(this))
+    , m_paste(*this, inlineAttachments, attachCounter, *attachObject, programEdits)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -31,6 +33,10 @@ CommentTextEdit::CommentTextEdit(QWidget *parent)
         if (programEdits == 0)
             emit textEditedByUser();
     });
+    connect(&m_paste, &CommentPasteHandler::uploadStarted, this,
+            &CommentTextEdit::inlineUploadStarted);
+    connect(&m_paste, &CommentPasteHandler::uploadFinished, this,
+            &CommentTextEdit::inlineUploadFinished);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CommentTextEdit::watchWindow);
     document()->documentLayout()->registerHandler(AttachObjectType, attachObject);
     connect(document(), &QTextDocument::contentsChange, attachObject,
@@ -38,6 +44,22 @@ CommentTextEdit::CommentTextEdit(QWidget *parent)
                 attachObject->onContentsChange(document(), position, removed, added);
             });
     document()->documentLayout()->registerHandler(LineObjectType, lineObject);
+}
+
+// The paste handler keeps what the uploads still running report from
+// reaching the half-destroyed input.
+CommentTextEdit::~CommentTextEdit() = default;
+
+QString CommentTextEdit::toCommentHtml()
+{
+    const QString html = CommentHtmlExport(*document(), inlineAttachments).html();
+    moveCursor(QTextCursor::End);
+    return html;
+}
+
+void CommentTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    m_paste.insertFromMimeData(source);
 }
 
 void CommentTextEdit::setPlaceholder(const QString &text, bool italic, const QColor &color)
@@ -171,11 +193,7 @@ bool CommentTextEdit::skipTile(QKeyEvent *event)
         copy.movePosition(QTextCursor::Right);
         if (!attachObject->isTilePosition(copy.position()))
             return false;
-        copy.select(QTextCursor::BlockUnderCursor);
-        if (copy.hasSelection())
-            copy.removeSelectedText();
-        else
-            copy.deleteChar();
+        AttachDocumentObject::removeObjectLine(copy);
         return true;
     }
     default:

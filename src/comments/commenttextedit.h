@@ -1,6 +1,7 @@
 #pragma once
 
 #include "attachinfo.h"
+#include "comments/commentpastehandler.h"
 
 #include <QColor>
 #include <QKeySequence>
@@ -10,11 +11,8 @@
 #include <QTextEdit>
 
 class AttachDocumentObject;
-class AttachWidget;
-class QMimeData;
-template<typename T> class QFutureWatcher;
-class QTextCharFormat;
 class AttachDocumentObjectLine;
+class QMimeData;
 class QScreen;
 class QWindow;
 
@@ -22,7 +20,8 @@ class QWindow;
 // its text between two height limits (the lower one wins when they cross),
 // sends on a configurable key sequence, reports Shift+Tab, paints a
 // placeholder of its own and carries attachment tiles and separator lines
-// as characters of its document.
+// as characters of its document. Pastes and drops go to its paste handler;
+// its HTML is made by the export (CommentHtmlExport).
 class CommentTextEdit : public QTextEdit
 {
     Q_OBJECT
@@ -59,27 +58,19 @@ public:
     // own. The input is left as it was, with the caret at the end.
     QString toCommentHtml();
 
-    // Pasting and dropping: URLs (local pictures and videos are uploaded
-    // and embedded, other files go in as their paths), else text as plain
-    // text, else an image, uploaded as "screenshot_<n>".
+    // Pasting and dropping (CommentPasteHandler): URLs (local pictures and
+    // videos are uploaded and embedded, other files go in as their paths),
+    // else text as plain text, else an image, uploaded as "screenshot_<n>".
     void insertFromMimeData(const QMimeData *source) override;
 
     // Edits made while one of these lives are the program's own: they do not
     // count as the user's typing (textEditedByUser is not emitted).
-    class ProgramEdit
+    class ProgramEdit : public CommentPasteHandler::OwnEdit
     {
     public:
         explicit ProgramEdit(CommentTextEdit *edit)
-            : m_edit(edit)
-        {
-            ++m_edit->programEdits;
-        }
-        ~ProgramEdit() { --m_edit->programEdits; }
-        ProgramEdit(const ProgramEdit &) = delete;
-        ProgramEdit &operator=(const ProgramEdit &) = delete;
-
-    private:
-        CommentTextEdit *m_edit;
+            : OwnEdit(edit->programEdits)
+        { }
     };
 
 signals:
@@ -109,22 +100,11 @@ protected:
 
 private:
     bool isSend(const QKeyEvent *event) const;
-    // The fragment of an embedded tile, when the character's tile has an
-    // upload record; false leaves the character as it is.
-    bool tileFragment(const QTextCharFormat &format, QString &fragment) const;
     // Steps the caret onto a tile's position when the arrow key would land
     // there; true when Delete removed a tile's line.
     bool skipTile(QKeyEvent *event);
     void watchWindow(QWindow *window);
     void logScreen(QScreen *screen);
-    void embedUpload(const QString &name, const QString &path,
-                     QFutureWatcher<QByteArray> *encoding);
-    // The position of a tile's character, -1 when it is not in the text.
-    int tileCharacter(QWidget *tile) const;
-    QTextCursor removeTileLine(int position);
-    void removeTile(AttachWidget *tile, int n);
-    void hideTile(AttachWidget *tile, const QString &text);
-    void followTileSize(AttachWidget *tile);
 
     int maxHeight = NoLimit;
     int minHeight = NoLimit;
@@ -135,9 +115,6 @@ private:
     AttachDocumentObject *attachObject;
     AttachDocumentObjectLine *lineObject;
     int programEdits = 0;
+    // After the upload records it keeps in step.
+    CommentPasteHandler m_paste;
 };
-
-// One line of body HTML as div elements: a line holding a div stays as it
-// is, an empty one gives nothing, line breaks split it with an empty line
-// between the parts.
-QString wrapHtmlLine(const QString &line);

@@ -4,6 +4,7 @@
 #include "comments/attachwidget.h"
 #include "comments/baseeditor.h"
 #include "comments/commentfragments.h"
+#include "comments/commenthtmlexport.h"
 #include "comments/commenttextedit.h"
 
 #include <QSignalSpy>

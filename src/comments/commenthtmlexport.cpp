@@ -1,8 +1,4 @@
-// The clean-up that turns the input's document into comment HTML: one div
-// element per line, separator lines as rules and embedded uploads as their
-// fragments.
-
-#include "commenttextedit.h"
+#include "commenthtmlexport.h"
 
 #include "attachdocumentobject.h"
 #include "attachwidget.h"
@@ -191,12 +187,18 @@ QString wrapHtmlLine(const QString &line)
     return QStringLiteral("<div>%1</div>").arg(line);
 }
 
-bool CommentTextEdit::tileFragment(const QTextCharFormat &format, QString &fragment) const
+CommentHtmlExport::CommentHtmlExport(const QTextDocument &document,
+                                     const QMap<int, AttachInfo> &uploads)
+    : m_document(document)
+    , m_uploads(uploads)
+{ }
+
+bool CommentHtmlExport::tileFragment(const QTextCharFormat &format, QString &fragment) const
 {
     auto *tile = qobject_cast<AttachWidget *>(AttachDocumentObject::widgetOf(format));
-    if (!tile || tile->index() == -1 || !inlineAttachments.contains(tile->index()))
+    if (!tile || tile->index() == -1 || !m_uploads.contains(tile->index()))
         return false;
-    const AttachInfo record = inlineAttachments.value(tile->index());
+    const AttachInfo record = m_uploads.value(tile->index());
     if (record.isImage)
         fragment = commentfragments::image(record, tile->caption(), false);
     else if (record.isVideo)
@@ -206,11 +208,9 @@ bool CommentTextEdit::tileFragment(const QTextCharFormat &format, QString &fragm
     return true;
 }
 
-QString CommentTextEdit::toCommentHtml()
+QString CommentHtmlExport::html() const
 {
-    // The clean-up works on a copy: the input, its undo history and its
-    // tiles stay as they are.
-    const std::unique_ptr<QTextDocument> copy(document()->clone());
+    const std::unique_ptr<QTextDocument> copy(m_document.clone());
     Markers markers(copy->toRawText());
     QTextCursor found = copy->find(QString(QChar::ObjectReplacementCharacter), 0);
     while (!found.isNull()) {
@@ -236,16 +236,11 @@ QString CommentTextEdit::toCommentHtml()
         }
         // The object's line goes with the line break before it; the marker
         // ends the line above (or starts the document).
-        found.select(QTextCursor::BlockUnderCursor);
-        if (found.hasSelection())
-            found.removeSelectedText();
-        else
-            found.deleteChar();
+        AttachDocumentObject::removeObjectLine(found);
         found.insertText(markers.add(fragment), QTextCharFormat());
         found = copy->find(QString(QChar::ObjectReplacementCharacter), 0);
     }
     const QString exported = copy->toHtml();
-    moveCursor(QTextCursor::End);
 
     const html::HtmlDocument parsed = html::HtmlDocument::parse(exported);
     const html::HtmlNode body = parsed.body();
