@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "entities/requests/commentcreateapi.h"
 #include "entities/requests/commentreplyapi.h"
+#include "entities/ticket.h"
 #include "pickers/propertylabel.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/elidedlabel.h"
@@ -56,7 +57,8 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
     , dueOnLabel(new PropertyLabel(this))
     , blockArrow(new PropertyLabel(this))
     , watchersLabel(new PropertyLabel(this))
-    , m_today([] { return QDate::currentDate(); })
+    , m_chips(*this, {assignLabel, statusLabel, dueOnLabel, blockArrow, watchersLabel}, hasAssignee,
+              ticketSwitched)
 {
     setReplyFrame(new QFrame(this));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -121,7 +123,8 @@ CommentEditor::CommentEditor(QWidget *parent, VoiceRecorderDevice *microphone)
     }
     setStyleSheet(ownStyleSheet());
     updateAttachmentArea();
-    applyDueDateVisibility();
+    m_chips.applyDueDateVisibility();
+    connect(&m_chips, &CommentEditorChips::statusChanged, this, &CommentEditor::statusChanged);
 }
 
 CommentEditor::~CommentEditor()
@@ -194,7 +197,7 @@ void CommentEditor::buildLayout()
 
     createDropWatchers();
     connect(watchersLabel, &PropertyLabel::clicked, this, &CommentEditor::createDropWatchers);
-    connect(dueOnLabel, &PropertyLabel::clicked, this, &CommentEditor::toggleCalendar);
+    connect(dueOnLabel, &PropertyLabel::clicked, &m_chips, &CommentEditorChips::toggleCalendar);
 
     properties->addWidget(assignLabel, 0, Qt::AlignVCenter);
     properties->addWidget(statusLabel);
@@ -389,5 +392,25 @@ void CommentEditor::endSend(BaseAPI *request, bool sent)
 
 void CommentEditor::setToday(Today today)
 {
-    m_today = std::move(today);
+    m_chips.setToday(std::move(today));
+}
+
+void CommentEditor::createDropStatus()
+{
+    m_chips.createDropStatus();
+}
+
+void CommentEditor::createDropAssign()
+{
+    m_chips.createDropAssign();
+}
+
+void CommentEditor::createBlockChanges()
+{
+    m_chips.createBlockChanges();
+}
+
+void CommentEditor::createDropWatchers()
+{
+    m_chips.createDropWatchers();
 }

@@ -3,9 +3,10 @@
 // chip changes only when the service has accepted it, and only while the
 // editor still shows the task the request was for.
 
-#include "commenteditor.h"
+#include "commenteditorchips.h"
 
 #include "api/enqueueapirequest.h"
+#include "comments/baseeditor.h"
 #include "core/globals.h"
 #include "core/options.h"
 #include "entities/requests/ticketassignapi.h"
@@ -26,6 +27,7 @@
 #include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QLocale>
@@ -48,9 +50,28 @@ UsersCache *usersCache()
     return Globals::instance().usersCache();
 }
 
+// The chips' texts are the comment editor's.
+QString editorText(const char *text)
+{
+    return QCoreApplication::translate("CommentEditor", text);
+}
+
 } // namespace
 
-bool CommentEditor::closePopup(QWidget *popup)
+CommentEditorChips::CommentEditorChips(BaseEditor &editor, const Chips &chips, bool &hasAssignee,
+                                       bool &ticketSwitched)
+    : m_editor(editor)
+    , assignLabel(chips.assign)
+    , statusLabel(chips.status)
+    , dueOnLabel(chips.dueOn)
+    , blockArrow(chips.blockArrow)
+    , watchersLabel(chips.watchers)
+    , hasAssignee(hasAssignee)
+    , ticketSwitched(ticketSwitched)
+    , m_today([] { return QDate::currentDate(); })
+{ }
+
+bool CommentEditorChips::closePopup(QWidget *popup)
 {
     if (!popup)
         return false;
@@ -61,7 +82,7 @@ bool CommentEditor::closePopup(QWidget *popup)
     return shown;
 }
 
-void CommentEditor::takeProjectUsers()
+void CommentEditorChips::takeProjectUsers()
 {
     // The users cache holds the list of the task's project once it has
     // announced it, also to an editor made after that.
@@ -69,16 +90,16 @@ void CommentEditor::takeProjectUsers()
     watcherCandidates = QList<int> {0} + projectUsers;
 }
 
-void CommentEditor::showPopup(DropBase *drop, PropertyLabel *chip, int width)
+void CommentEditorChips::showPopup(DropBase *drop, PropertyLabel *chip, int width)
 {
     drop->setAttribute(Qt::WA_DeleteOnClose);
     drop->setItemHeight(chip->height());
     drop->showDrop(chip->globalPosition() + QPoint(0, scaledPx(1)), width, true);
 }
 
-void CommentEditor::showMessage(const QString &text, PropertyLabel *chip)
+void CommentEditorChips::showMessage(const QString &text, PropertyLabel *chip)
 {
-    auto *message = new MessageWindow(text, this);
+    auto *message = new MessageWindow(text, &m_editor);
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->adjustSize();
     const QPoint corner = chip->globalPosition();
@@ -87,37 +108,39 @@ void CommentEditor::showMessage(const QString &text, PropertyLabel *chip)
     message->setFocus(Qt::PopupFocusReason);
 }
 
-void CommentEditor::watchChange(BaseAPI *request)
+void CommentEditorChips::watchChange(BaseAPI *request)
 {
     connect(request, &BaseAPI::error, this, [this, request] { reportChangeFailure(request); });
     // A refused sign-in ends in neither answer.
     connect(request, &BaseAPI::authenticationError, request, &QObject::deleteLater);
 }
 
-void CommentEditor::reportChangeFailure(BaseAPI *request)
+void CommentEditorChips::reportChangeFailure(BaseAPI *request)
 {
     // The service's own words when it answered; a lost connection or a
     // time-out has none worth showing.
     const QString message = request->statusCode() >= 400 ? request->errorMessage() : QString();
     qInfo() << "CommentEditor: task change failed, status" << request->statusCode()
             << request->errorMessage();
-    showStatus(message.isEmpty() ? tr("Could not change the task.") : message, FailureStatusMs);
+    m_editor.showStatus(message.isEmpty() ? editorText("Could not change the task.") : message,
+                        FailureStatusMs);
     request->deleteLater();
 }
 
 // --- Status ----------------------------------------------------------------
 
-void CommentEditor::createDropStatus()
+void CommentEditorChips::createDropStatus()
 {
     if (!statusConnected) {
         statusConnected = true;
-        connect(this, &BaseEditor::ticketChanged, statusLabel, [this](int id) {
-            qDebug() << "createDropStatus " << id << ticketId;
+        connect(&m_editor, &BaseEditor::ticketChanged, statusLabel, [this](int id) {
+            qDebug() << "createDropStatus " << id << m_editor.currentTicketId();
             refreshStatus(id);
         });
         connect(usersCache(), &UsersCache::userByProjectChanged, statusLabel, [this] {
-            qDebug() << "createDropStatusByUserProjectChanged " << ticketId << ticketId;
-            refreshStatus(ticketId);
+            qDebug() << "createDropStatusByUserProjectChanged " << m_editor.currentTicketId()
+                     << m_editor.currentTicketId();
+            refreshStatus(m_editor.currentTicketId());
         });
         return;
     }
@@ -126,12 +149,12 @@ void CommentEditor::createDropStatus()
     statusDrop = new DropCustom(statusLabel);
     statusDrop->setModel(new QStringListModel(statusList, statusDrop));
     statusDrop->setCurrentIndex(currentStatusRow);
-    connect(statusDrop, &DropBase::currentIndexChanged, this, &CommentEditor::chooseStatus);
+    connect(statusDrop, &DropBase::currentIndexChanged, this, &CommentEditorChips::chooseStatus);
     showPopup(statusDrop, statusLabel,
               statusDrop->textWidth(QStringLiteral("RESOLVED")) + scaledPx(40));
 }
 
-void CommentEditor::refreshStatus(int id)
+void CommentEditorChips::refreshStatus(int id)
 {
     const Ticket *ticket = Globals::instance().ticketById(id);
     if (!ticket)
@@ -145,21 +168,21 @@ void CommentEditor::refreshStatus(int id)
     ticketSwitched = false;
 }
 
-void CommentEditor::applyDueDateVisibility()
+void CommentEditorChips::applyDueDateVisibility()
 {
     const bool open = currentStatusRow == 0;
     dueOnLabel->setVisible(open);
     blockArrow->setVisible(open && Globals::instance().options()->currentUser().isOwner());
 }
 
-void CommentEditor::chooseStatus(int row)
+void CommentEditorChips::chooseStatus(int row)
 {
-    if (ticketId != -1) {
-        auto *request = new TicketStatusAPI(this);
-        const int task = ticketId;
+    if (m_editor.currentTicketId() != -1) {
+        auto *request = new TicketStatusAPI(&m_editor);
+        const int task = m_editor.currentTicketId();
         connect(request, &BaseAPI::finished, this, [this, request, task, row] {
             request->deleteLater();
-            if (task != ticketId)
+            if (task != m_editor.currentTicketId())
                 return;
             const QString status = request->status().toUpper();
             if (!status.isEmpty()) {
@@ -167,7 +190,7 @@ void CommentEditor::chooseStatus(int row)
                 statusLabel->setText(status);
                 applyDueDateVisibility();
             }
-            auto *changed = new Ticket(this);
+            auto *changed = new Ticket(&m_editor);
             changed->fromVariant(request->ticket()->toVariant());
             emit statusChanged(changed);
         });
@@ -179,14 +202,14 @@ void CommentEditor::chooseStatus(int row)
 
 // --- Assignee --------------------------------------------------------------
 
-void CommentEditor::createDropAssign()
+void CommentEditorChips::createDropAssign()
 {
     if (!assignConnected) {
         assignConnected = true;
         connect(usersCache(), &UsersCache::userByProjectChanged, this,
-                &CommentEditor::onUsersForAssignee);
-        connect(this, &BaseEditor::ticketChanged, assignLabel, [this](int id) {
-            qDebug() << "createDropAssign " << id << ticketId;
+                &CommentEditorChips::onUsersForAssignee);
+        connect(&m_editor, &BaseEditor::ticketChanged, assignLabel, [this](int id) {
+            qDebug() << "createDropAssign " << id << m_editor.currentTicketId();
             refreshAssignee(id);
         });
         // An assignee whose profile was still loading is shown nameless: its
@@ -199,34 +222,35 @@ void CommentEditor::createDropAssign()
     }
     if (closePopup(assignDrop) || ticketSwitched)
         return;
-    assignDrop = new DropCustom(this);
+    assignDrop = new DropCustom(&m_editor);
     auto *model = new ComboBoxAssignModel(assignDrop);
     QList<int> users = projectUsers;
-    if (assignLabel->text().startsWith(tr("ASSIGNED TO")))
+    if (assignLabel->text().startsWith(editorText("ASSIGNED TO")))
         users.append(0);
     model->setIconSize(assignLabel->iconHeight());
     model->setUsers(users);
     assignDrop->setModel(model);
     if (currentAssigneeRow != -1)
         assignDrop->setCurrentIndex(currentAssigneeRow);
-    connect(assignDrop, &DropBase::currentIndexChanged, this, &CommentEditor::chooseAssignee);
+    connect(assignDrop, &DropBase::currentIndexChanged, this, &CommentEditorChips::chooseAssignee);
     showPopup(assignDrop, assignLabel,
               assignDrop->textWidth(usersCache()->usersByProjectTitle()) + assignLabel->height()
                   + scaledPx(20));
 }
 
-void CommentEditor::onUsersForAssignee()
+void CommentEditorChips::onUsersForAssignee()
 {
-    qDebug() << "CommentEditor::createDropAssign::UsersCache::userByProjectChanged" << ticketId;
-    setUpdatesEnabled(false);
+    qDebug() << "CommentEditorChips::createDropAssign::UsersCache::userByProjectChanged"
+             << m_editor.currentTicketId();
+    m_editor.setUpdatesEnabled(false);
     takeProjectUsers();
     currentAssigneeRow = projectUsers.indexOf(currentAssignee);
-    setUpdatesEnabled(true);
-    if (ticketId != -1)
-        emit ticketChanged(ticketId);
+    m_editor.setUpdatesEnabled(true);
+    if (m_editor.currentTicketId() != -1)
+        emit m_editor.ticketChanged(m_editor.currentTicketId());
 }
 
-void CommentEditor::refreshAssignee(int id)
+void CommentEditorChips::refreshAssignee(int id)
 {
     const Ticket *ticket = Globals::instance().ticketById(id);
     if (!ticket)
@@ -236,17 +260,17 @@ void CommentEditor::refreshAssignee(int id)
     ticketSwitched = false;
 }
 
-void CommentEditor::showAssignee(int id)
+void CommentEditorChips::showAssignee(int id)
 {
     currentAssignee = id;
     if (id <= 0) {
         assignLabel->hideIcon();
-        assignLabel->setText(tr("ASSIGN"));
+        assignLabel->setText(editorText("ASSIGN"));
         currentAssigneeRow = -1;
         hasAssignee = false;
         return;
     }
-    assignLabel->setText(tr("ASSIGNED TO"));
+    assignLabel->setText(editorText("ASSIGNED TO"));
     const User *user = usersCache()->user(id);
     const QString name = user ? user->name() : QString();
     QPixmap picture = user ? user->avatarPixmap() : QPixmap();
@@ -260,17 +284,17 @@ void CommentEditor::showAssignee(int id)
     currentAssigneeRow = projectUsers.indexOf(id);
 }
 
-void CommentEditor::chooseAssignee(int row)
+void CommentEditorChips::chooseAssignee(int row)
 {
-    if (ticketId != -1 && assignDrop) {
+    if (m_editor.currentTicketId() != -1 && assignDrop) {
         const auto *model
             = static_cast<const ComboBoxAssignModel *>(assignDrop->listView()->model());
         const int id = model->users().value(row, 0);
-        auto *request = new TicketAssignAPI(this);
-        const int task = ticketId;
+        auto *request = new TicketAssignAPI(&m_editor);
+        const int task = m_editor.currentTicketId();
         connect(request, &BaseAPI::finished, this, [this, request, task] {
             request->deleteLater();
-            if (task == ticketId)
+            if (task == m_editor.currentTicketId())
                 showAssignee(request->idAssignedUser());
         });
         watchChange(request);
@@ -281,7 +305,7 @@ void CommentEditor::chooseAssignee(int row)
 
 // --- Due date --------------------------------------------------------------
 
-void CommentEditor::applyPlainDueOnLook()
+void CommentEditorChips::applyPlainDueOnLook()
 {
     dueOnLabel->setBackgroundColor(Qt::transparent);
     dueOnLabel->setTextColor(Qt::black);
@@ -289,10 +313,10 @@ void CommentEditor::applyPlainDueOnLook()
     dueOnLabel->updateStyle();
 }
 
-void CommentEditor::applyDueOnLook(const QString &dtaDueOn)
+void CommentEditorChips::applyDueOnLook(const QString &dtaDueOn)
 {
     if (dtaDueOn.isEmpty()) {
-        dueOnLabel->setText(tr("DUE ON"));
+        dueOnLabel->setText(editorText("DUE ON"));
         applyPlainDueOnLook();
         return;
     }
@@ -303,7 +327,7 @@ void CommentEditor::applyDueOnLook(const QString &dtaDueOn)
     const QDate day = due.date();
     if (!day.isValid()) {
         qWarning() << "CommentEditor: unreadable due date" << dtaDueOn;
-        dueOnLabel->setText(tr("DUE ON"));
+        dueOnLabel->setText(editorText("DUE ON"));
         applyPlainDueOnLook();
         return;
     }
@@ -316,11 +340,11 @@ void CommentEditor::applyDueOnLook(const QString &dtaDueOn)
         applyPlainDueOnLook();
     }
     const QLocale english(QStringLiteral("en_US"));
-    dueOnLabel->setText(tr("DUE ON: ") + QString::number(day.day()) + QLatin1Char(' ')
+    dueOnLabel->setText(editorText("DUE ON: ") + QString::number(day.day()) + QLatin1Char(' ')
                         + english.monthName(day.month(), QLocale::ShortFormat).toUpper());
 }
 
-void CommentEditor::refreshDueDate(int id)
+void CommentEditorChips::refreshDueDate(int id)
 {
     const Ticket *ticket = Globals::instance().ticketById(id);
     if (!ticket)
@@ -333,13 +357,13 @@ void CommentEditor::refreshDueDate(int id)
     ticketSwitched = false;
 }
 
-void CommentEditor::toggleCalendar()
+void CommentEditorChips::toggleCalendar()
 {
     if (closePopup(calendar))
         return;
-    calendar = new CalendarWidget(this, m_today());
+    calendar = new CalendarWidget(&m_editor, m_today());
     calendar->setAttribute(Qt::WA_DeleteOnClose);
-    connect(calendar, &CalendarWidget::clicked, this, &CommentEditor::chooseDueDate);
+    connect(calendar, &CalendarWidget::clicked, this, &CommentEditorChips::chooseDueDate);
     calendar->show();
     const QMargins margins = calendar->contentsMargins();
     const QPoint corner = dueOnLabel->globalPosition();
@@ -347,20 +371,20 @@ void CommentEditor::toggleCalendar()
     calendar->setFocus(Qt::PopupFocusReason);
 }
 
-void CommentEditor::chooseDueDate(const QDate &date)
+void CommentEditorChips::chooseDueDate(const QDate &date)
 {
     closePopup(calendar);
     if (!hasAssignee) {
-        showMessage(tr("This ticket has not been assigned to anyone yet"), dueOnLabel);
+        showMessage(editorText("This ticket has not been assigned to anyone yet"), dueOnLabel);
         return;
     }
-    if (ticketId == -1)
+    if (m_editor.currentTicketId() == -1)
         return;
-    auto *request = new TicketDueOnAPI(this);
-    const int task = ticketId;
+    auto *request = new TicketDueOnAPI(&m_editor);
+    const int task = m_editor.currentTicketId();
     connect(request, &BaseAPI::finished, this, [this, request, task] {
         request->deleteLater();
-        if (task != ticketId)
+        if (task != m_editor.currentTicketId())
             return;
         applyDueOnLook(request->dtaDueOn());
         // The task has a date now: offer the reset at once.
@@ -374,7 +398,7 @@ void CommentEditor::chooseDueDate(const QDate &date)
 
 // --- Deadline options --------------------------------------------------------
 
-QStringList CommentEditor::deadlineOptions() const
+QStringList CommentEditorChips::deadlineOptions() const
 {
     switch (deadlineMode) {
     case 1:
@@ -388,16 +412,17 @@ QStringList CommentEditor::deadlineOptions() const
     }
 }
 
-void CommentEditor::createBlockChanges()
+void CommentEditorChips::createBlockChanges()
 {
     if (!blockConnected) {
         blockConnected = true;
         connect(usersCache(), &UsersCache::userByProjectChanged, blockArrow, [this] {
-            qDebug() << "createBlockChangesByUserChanged " << ticketId << ticketId;
-            refreshDueDate(ticketId);
+            qDebug() << "createBlockChangesByUserChanged " << m_editor.currentTicketId()
+                     << m_editor.currentTicketId();
+            refreshDueDate(m_editor.currentTicketId());
         });
-        connect(this, &BaseEditor::ticketChanged, this, [this](int id) {
-            qDebug() << "createBlockChanges " << id << ticketId;
+        connect(&m_editor, &BaseEditor::ticketChanged, this, [this](int id) {
+            qDebug() << "createBlockChanges " << id << m_editor.currentTicketId();
             refreshDueDate(id);
         });
         return;
@@ -406,13 +431,14 @@ void CommentEditor::createBlockChanges()
         return;
     blockDrop = new DropCustom(blockArrow);
     blockDrop->setModel(new QStringListModel(deadlineOptions(), blockDrop));
-    connect(blockDrop, &DropBase::currentIndexChanged, this, &CommentEditor::chooseDeadlineOption);
+    connect(blockDrop, &DropBase::currentIndexChanged, this,
+            &CommentEditorChips::chooseDeadlineOption);
     if (blockDropWidth == -1)
         blockDropWidth = blockDrop->textWidth(QStringLiteral("Reset deadline BTN")) + scaledPx(40);
     showPopup(blockDrop, blockArrow, blockDropWidth);
 }
 
-void CommentEditor::chooseDeadlineOption(int row)
+void CommentEditorChips::chooseDeadlineOption(int row)
 {
     switch (deadlineMode) {
     case 0:
@@ -439,15 +465,15 @@ void CommentEditor::chooseDeadlineOption(int row)
     closePopup(blockDrop);
 }
 
-void CommentEditor::startBlockChange(int newMode)
+void CommentEditorChips::startBlockChange(int newMode)
 {
-    if (ticketId == -1)
+    if (m_editor.currentTicketId() == -1)
         return;
-    auto *request = new TicketChangeBlockAPI(this);
-    const int task = ticketId;
+    auto *request = new TicketChangeBlockAPI(&m_editor);
+    const int task = m_editor.currentTicketId();
     connect(request, &BaseAPI::finished, this, [this, request, task, newMode] {
         request->deleteLater();
-        if (task != ticketId)
+        if (task != m_editor.currentTicketId())
             return;
         dueOnLabel->setDigitVisible(request->isBlockDueOn());
         if (newMode < 2)
@@ -458,15 +484,15 @@ void CommentEditor::startBlockChange(int newMode)
     enqueueApiRequest(request, task, newMode == 1 || newMode == 3);
 }
 
-void CommentEditor::startDeadlineReset(bool blocked)
+void CommentEditorChips::startDeadlineReset(bool blocked)
 {
-    if (ticketId == -1)
+    if (m_editor.currentTicketId() == -1)
         return;
-    auto *request = new TicketDueOnAPI(this);
-    const int task = ticketId;
+    auto *request = new TicketDueOnAPI(&m_editor);
+    const int task = m_editor.currentTicketId();
     connect(request, &BaseAPI::finished, this, [this, request, task, blocked] {
         request->deleteLater();
-        if (task != ticketId || !request->dtaDueOn().isEmpty())
+        if (task != m_editor.currentTicketId() || !request->dtaDueOn().isEmpty())
             return;
         deadlineMode = blocked ? 1 : 0;
         applyDueOnLook(QString());
@@ -477,12 +503,12 @@ void CommentEditor::startDeadlineReset(bool blocked)
 
 // --- Watchers ----------------------------------------------------------------
 
-void CommentEditor::createDropWatchers()
+void CommentEditorChips::createDropWatchers()
 {
     if (!watchersSetUp) {
         watchersSetUp = true;
         DigitLabel *digit = watchersLabel->digitLabel();
-        const qreal ratio = devicePixelRatioF();
+        const qreal ratio = m_editor.devicePixelRatioF();
         const int side = digit->height() - scaledPx(4);
         digit->setPixmap(PixmapUtils::svgPixmap(kWatchersIcon, QSize(side, side),
                                                 int(scaledPx(8) * ratio), false, ratio));
@@ -492,9 +518,9 @@ void CommentEditor::createDropWatchers()
         digit->setNumberOutline(kNumberOutline, scaledPx(4));
         showWatcherCount();
         connect(usersCache(), &UsersCache::userByProjectChanged, this,
-                &CommentEditor::onUsersForWatchers);
-        connect(this, &BaseEditor::ticketChanged, watchersLabel, [this](int id) {
-            qDebug() << "createDropWatchers " << id << ticketId;
+                &CommentEditorChips::onUsersForWatchers);
+        connect(&m_editor, &BaseEditor::ticketChanged, watchersLabel, [this](int id) {
+            qDebug() << "createDropWatchers " << id << m_editor.currentTicketId();
             refreshWatchers(id);
         });
         return;
@@ -509,15 +535,15 @@ void CommentEditor::createDropWatchers()
     watchersDrop->setModel(model);
     watchersDrop->setCurrentIndex(0);
     connect(model, &ComboBoxWatchersModel::usersAdd, this,
-            [this](int id) { changeWatchers({id}, {}, tr("Server error")); });
+            [this](int id) { changeWatchers({id}, {}, editorText("Server error")); });
     connect(model, &ComboBoxWatchersModel::usersDel, this,
-            [this](int id) { changeWatchers({}, {id}, tr("Connect error")); });
+            [this](int id) { changeWatchers({}, {id}, editorText("Connect error")); });
     showPopup(watchersDrop, watchersLabel,
               watchersDrop->textWidth(usersCache()->usersByProjectTitle()) + watchersLabel->height()
                   + scaledPx(30));
 }
 
-void CommentEditor::countWatchers()
+void CommentEditorChips::countWatchers()
 {
     // The candidates start with the header row.
     watcherCount
@@ -525,31 +551,34 @@ void CommentEditor::countWatchers()
     showWatcherCount();
 }
 
-void CommentEditor::showWatcherCount()
+void CommentEditorChips::showWatcherCount()
 {
     watchersLabel->digitLabel()->setNumber(watcherCount);
 }
 
-void CommentEditor::onUsersForWatchers()
+void CommentEditorChips::onUsersForWatchers()
 {
-    qDebug() << "CommentEditor::createDropWatchers::UsersCache::userByProjectChanged" << ticketId;
-    setUpdatesEnabled(false);
+    qDebug() << "CommentEditorChips::createDropWatchers::UsersCache::userByProjectChanged"
+             << m_editor.currentTicketId();
+    m_editor.setUpdatesEnabled(false);
     takeProjectUsers();
     const QList<int> &users = projectUsers;
-    const Ticket *ticket = ticketId == -1 ? nullptr : Globals::instance().ticketById(ticketId);
-    if (ticketId == -1)
+    const Ticket *ticket = m_editor.currentTicketId() == -1
+        ? nullptr
+        : Globals::instance().ticketById(m_editor.currentTicketId());
+    if (m_editor.currentTicketId() == -1)
         watcherCount = users.size();
     else if (!ticket)
         watcherCount = 0;
     else
         watcherCount = users.size() - ticket->watchersExclude().size();
     showWatcherCount();
-    setUpdatesEnabled(true);
+    m_editor.setUpdatesEnabled(true);
     if (ticket)
-        emit ticketChanged(ticketId);
+        emit m_editor.ticketChanged(m_editor.currentTicketId());
 }
 
-void CommentEditor::refreshWatchers(int id)
+void CommentEditorChips::refreshWatchers(int id)
 {
     const Ticket *ticket = Globals::instance().ticketById(id);
     if (!ticket)
@@ -560,16 +589,16 @@ void CommentEditor::refreshWatchers(int id)
     ticketSwitched = false;
 }
 
-void CommentEditor::changeWatchers(const QList<int> &add, const QList<int> &del,
-                                   const QString &failure)
+void CommentEditorChips::changeWatchers(const QList<int> &add, const QList<int> &del,
+                                        const QString &failure)
 {
-    if (ticketId == -1)
+    if (m_editor.currentTicketId() == -1)
         return;
-    auto *request = new TicketWatchersAPI(this);
-    const int task = ticketId;
+    auto *request = new TicketWatchersAPI(&m_editor);
+    const int task = m_editor.currentTicketId();
     connect(request, &BaseAPI::finished, this, [this, request, task] {
         request->deleteLater();
-        if (task != ticketId)
+        if (task != m_editor.currentTicketId())
             return;
         excludedWatchers = request->watchersExclude();
         if (watchersDrop)
