@@ -204,6 +204,15 @@ void CommentsView::wheelEvent(QWheelEvent *event)
     QListView::wheelEvent(event);
 }
 
+void CommentsView::verticalScrollbarValueChanged(int value)
+{
+    // What the base class does besides: a model that fetches more gets to
+    // at the end.
+    QAbstractItemModel *rows = model();
+    if (rows && value == verticalScrollBar()->maximum() && rows->canFetchMore(rootIndex()))
+        rows->fetchMore(rootIndex());
+}
+
 void CommentsView::paintEvent(QPaintEvent *event)
 {
     m_collector.collected = false;

@@ -60,6 +60,10 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Scrolling leaves the item view's hover index (which no row shows)
+    // where it was: the base class asks the display server for the
+    // pointer's place on every step to move it.
+    void verticalScrollbarValueChanged(int value) override;
 
 private:
     void showContextMenu(const QPoint &position);
