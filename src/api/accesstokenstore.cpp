@@ -1,6 +1,8 @@
 #include "accesstokenstore.h"
 
 #include "api/secretstore.h"
+#include "core/globals.h"
+#include "core/globals_tables.h"
 #include "core/scrambler.h"
 
 #include <QDebug>
@@ -13,10 +15,8 @@ const QString kSecretKey = QStringLiteral("access_token");
 
 void noteFallback()
 {
-    static bool noted = false;
-    if (noted)
+    if (Globals::instance().tables().tokenFallbackNoted.exchange(true))
         return;
-    noted = true;
     qWarning("No secret store answered: keeping the access token scrambled in the settings file");
 }
 

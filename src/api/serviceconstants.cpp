@@ -1,5 +1,8 @@
 #include "serviceconstants.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include <QDebug>
 #include <QHostAddress>
 #include <QUrl>
@@ -9,14 +12,12 @@ namespace {
 
 QString &apiUrl()
 {
-    static QString url = QStringLiteral("https://api.tavo.app/v2");
-    return url;
+    return Globals::instance().tables().serviceAddresses.api;
 }
 
 QString &socketUrl()
 {
-    static QString url = QStringLiteral("https://rt.tavo.app");
-    return url;
+    return Globals::instance().tables().serviceAddresses.socket;
 }
 
 bool isLoopbackHost(const QString &host)

@@ -14,6 +14,14 @@ inline const QString FileTimeStampFormat = QStringLiteral("yyyy_MM_dd-HH_mm_ss")
 // The locale the service speaks.
 inline const QString LocaleName = QStringLiteral("en-US");
 
+// The service addresses of a run: the built-in ones until config.ini
+// replaces them. The hub holds the process's (Globals::serviceAddresses).
+struct Addresses
+{
+    QString api = QStringLiteral("https://api.tavo.app/v2");
+    QString socket = QStringLiteral("https://rt.tavo.app");
+};
+
 // The REST endpoint (interface version 2), without a trailing slash.
 QString apiBaseUrl();
 // The realtime server.

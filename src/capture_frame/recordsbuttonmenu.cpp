@@ -2,6 +2,7 @@
 
 #include "capture_frame/startrecordbutton.h"
 #include "core/globals.h"
+#include "core/globals_tables.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "pickers/droplist.h"
@@ -33,11 +34,10 @@ RecordsButtonMenu::systemDevices()
 
 namespace {
 
-// The one list of the process, replaced at each rebuild.
+// The one list of the process, replaced at each rebuild; the hub keeps it.
 QList<RecordsButtonMenu::Entry> &sharedEntries()
 {
-    static QList<RecordsButtonMenu::Entry> entries;
-    return entries;
+    return Globals::instance().tables().microphoneEntries;
 }
 
 QList<RecordsButtonMenu::Entry> buildEntries(const RecordsButtonMenu::DeviceSource &source)

@@ -1,5 +1,7 @@
 #include "linkifier.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
 #include "platform/html/htmldocument.h"
 
 #include <QCoreApplication>
@@ -74,13 +76,12 @@ void Linkifier::collectGarbage()
 
 Linkifier &sharedLinkifier()
 {
-    static Linkifier linkifier(QStringLiteral(":/assets/scripts/autolinker.mjs"));
-    static const bool releasedWithApplication = [] {
+    std::unique_ptr<Linkifier> &linkifier = Globals::instance().tables().linkifier;
+    if (!linkifier) {
+        linkifier = std::make_unique<Linkifier>(QStringLiteral(":/assets/scripts/autolinker.mjs"));
         qAddPostRoutine([] { sharedLinkifier().release(); });
-        return true;
-    }();
-    Q_UNUSED(releasedWithApplication)
-    return linkifier;
+    }
+    return *linkifier;
 }
 
 namespace {

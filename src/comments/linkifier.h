@@ -43,7 +43,7 @@ private:
 };
 
 // The process-wide linkifier over ":/assets/scripts/autolinker.mjs", made on
-// first use; its engine goes with the application object.
+// first use and held by the hub; its engine goes with the application object.
 Linkifier &sharedLinkifier();
 
 // How much of a comment's text is searched for addresses: the search in

@@ -1,6 +1,8 @@
 #include "mediafetch.h"
 
 #include "api/downloader.h"
+#include "core/globals.h"
+#include "core/globals_tables.h"
 #include "platform/media/mediaplayer.h"
 
 #include <QCoreApplication>
@@ -34,7 +36,9 @@ QString copyName(int number, const QUrl &url)
 
 MediaFetch &MediaFetch::instance()
 {
-    static MediaFetch *fetch = new MediaFetch(QCoreApplication::instance());
+    QPointer<MediaFetch> &fetch = Globals::instance().tables().mediaFetch;
+    if (!fetch)
+        fetch = new MediaFetch(QCoreApplication::instance());
     return *fetch;
 }
 

@@ -1,5 +1,8 @@
 #include "globalhotkey.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include <QDebug>
 #include <QKeyEvent>
 #include <QMap>
@@ -11,20 +14,13 @@
 
 namespace {
 
-// Which hot key holds which sequence. Changed on the GUI thread only; the
-// lock lets the input hook's thread read it.
-struct Registry
-{
-    QMutex mutex;
-    QMap<QKeySequence, GlobalHotKey *> owners;
-};
+using Registry = HotKeyRegistry;
 
-// Never destroyed: the hub's hot keys let go of their sequences while the
-// process exits, after the function statics made later than the hub are gone.
+// The hub's: its own hot keys let go of their sequences in its destructor,
+// before its members go.
 Registry &registry()
 {
-    static Registry *const instance = new Registry;
-    return *instance;
+    return Globals::instance().tables().hotKeys;
 }
 
 bool isAscii(const QString &text)

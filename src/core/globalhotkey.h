@@ -2,10 +2,22 @@
 
 #include <QKeySequence>
 #include <QList>
+#include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 
+class GlobalHotKey;
 class QKeyEvent;
+
+// Which hot key holds which sequence: the hub keeps the one of the process.
+// Changed on the GUI thread only; the lock lets the input hook's thread read
+// it.
+struct HotKeyRegistry
+{
+    QMutex mutex;
+    QMap<QKeySequence, GlobalHotKey *> owners;
+};
 
 // One global shortcut of the program. It grabs nothing from the desktop: it
 // watches the key presses that the process-wide input hook reports and emits

@@ -5,6 +5,7 @@
 #include "api/socketio.h"
 #include "comments/baseeditor.h"
 #include "core/globalactions.h"
+#include "core/globals_tables.h"
 #include "core/helperinputgates.h"
 #include "core/options.h"
 #include "core/settings.h"
@@ -46,7 +47,8 @@ Globals &Globals::instance()
 }
 
 Globals::Globals()
-    : m_updateController(std::make_unique<UpdateController>())
+    : m_tables(std::make_unique<ProcessTables>())
+    , m_updateController(std::make_unique<UpdateController>())
     , m_helperGates(std::make_shared<HelperInputGates>())
 { }
 
@@ -386,10 +388,9 @@ bool Globals::initRuntimeDb()
 {
     // Closed with the application object at the latest, while Qt SQL is
     // still complete.
-    static bool closeAtExit = false;
-    if (!closeAtExit && QCoreApplication::instance()) {
+    if (!m_runtimeDbClosesAtExit && QCoreApplication::instance()) {
         qAddPostRoutine([] { Globals::instance().m_runtimeDb.close(); });
-        closeAtExit = true;
+        m_runtimeDbClosesAtExit = true;
     }
     return m_runtimeDb.open(runtimeDbPath());
 }

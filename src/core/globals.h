@@ -37,6 +37,7 @@ class IconFontKit;
 class ImageDownloader;
 class InputHelperBinding;
 class Options;
+struct ProcessTables;
 class Project;
 class Settings;
 class Ticket;
@@ -174,6 +175,9 @@ public:
     QVector<qint32> &hiddenProjects() { return m_hiddenProjects; }
     // What the main form keeps across sign-ins.
     FormMemory &formMemory() { return m_formMemory; }
+    // The process-wide tables and values of the lower layers, one set per
+    // hub (core/globals_tables.h); made with the hub.
+    ProcessTables &tables() { return *m_tables; }
 
     // Registered widgets; each becomes null when its widget is destroyed.
     QWidget *mainWindow() const;
@@ -286,6 +290,10 @@ private:
     // The hub's own tests look at which owned objects exist.
     friend class TestGlobals;
 
+    // The lower layers' tables: declared first, so they outlast every other
+    // member and every object the destructor deletes.
+    std::unique_ptr<ProcessTables> m_tables;
+
     // Owned objects.
     Settings *m_settings = nullptr;
     GlobalActions *m_actions = nullptr;
@@ -344,4 +352,6 @@ private:
     LastFolder m_lastFolder;
     FormMemory m_formMemory;
     CaptureHints m_captureHints;
+    // The runtime database is closed with the application object.
+    bool m_runtimeDbClosesAtExit = false;
 };

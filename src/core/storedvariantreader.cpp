@@ -1,5 +1,8 @@
 #include "storedvariantreader.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include <QBitmap>
 #include <QDataStream>
 #include <QImage>
@@ -60,17 +63,9 @@ bool isPlainType(quint32 type)
     }
 }
 
-// Value types the stores may keep, by name.
-struct ValueTypes
+StoredValueTypes &valueTypes()
 {
-    QMutex mutex;
-    QSet<QByteArray> names;
-};
-
-ValueTypes &valueTypes()
-{
-    static ValueTypes types;
-    return types;
+    return Globals::instance().tables().storedValueTypes;
 }
 
 bool isPictureSize(const QSize &size)

@@ -1,10 +1,21 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMutex>
+#include <QSet>
 #include <QVariant>
 
 #include <optional>
 
 class QDataStream;
+
+// The value types the stores may keep, by name; the hub holds the list of
+// the process. The stores read it on their own threads, under its lock.
+struct StoredValueTypes
+{
+    QMutex mutex;
+    QSet<QByteArray> names;
+};
 
 // Reads one QVariant that a local store wrote with QDataStream, as Qt's own
 // reader does, but within the bytes there are. Qt's reader reserves room for
@@ -31,7 +42,8 @@ public:
     explicit StoredVariantReader(QDataStream &stream);
 
     // Lets a store keep a registered meta type of that name whose stream
-    // operators read only plain fields (texts, numbers, dates).
+    // operators read only plain fields (texts, numbers, dates). The list is
+    // the hub's (StoredValueTypes).
     static void allowValueType(const QByteArray &typeName);
 
     // The next value; nothing, with the stream marked corrupt, when it is

@@ -1,6 +1,7 @@
 #include "imagedownloader.h"
 
 #include "api/downloader.h"
+#include "core/globals.h"
 #include "platform/exif/exifheader.h"
 
 #include <QBuffer>
@@ -11,15 +12,10 @@
 
 #include <memory>
 
-namespace {
-
-QHash<QString, JpgExif> &recordTable()
+QHash<QString, JpgExif> &ImageDownloader::recordTable()
 {
-    static QHash<QString, JpgExif> table;
-    return table;
+    return Globals::instance().imageDownloader()->m_records;
 }
-
-} // namespace
 
 ImageDownloader::ImageDownloader(QObject *parent)
     : QObject(parent)

@@ -4,6 +4,7 @@
 #include "widgets/pixmaptable.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMultiMap>
 #include <QNetworkReply>
 #include <QObject>
@@ -96,4 +97,7 @@ private:
     QMultiMap<QString, Waiter> m_waiters;
     QStringList m_queue;
     int m_running = 0;
+    // The process's record table is the one of the hub's downloader.
+    static QHash<QString, JpgExif> &recordTable();
+    QHash<QString, JpgExif> m_records;
 };

@@ -1,5 +1,7 @@
 #include "recording/clickripple.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
 #include "core/settings.h"
 #include "widgets/uimetrics.h"
 
@@ -22,14 +24,12 @@ using RippleTable = QHash<int, QVector<QPixmap>>;
 
 RippleTable &table()
 {
-    static RippleTable frames;
-    return frames;
+    return Globals::instance().tables().rippleFrames.frames;
 }
 
 std::once_flag &builtFlag()
 {
-    static std::once_flag flag;
-    return flag;
+    return Globals::instance().tables().rippleFrames.built;
 }
 
 QImage ringImage(int side, int index, int count)

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QHash>
 #include <QPixmap>
+#include <QVector>
 #include <QtGlobal>
+
+#include <mutex>
 
 // The red ring that recorded videos show where the user clicked: it grows and
 // fades within about half a second, one image per video frame. The images
 // are drawn once per process for every selectable recording frame rate and
 // only read afterwards, so capture and encoder threads may look them up
 // freely once clickRippleFrames() has run.
+
+// The table of ring images per frame rate; the hub holds the process's.
+struct RippleFrames
+{
+    std::once_flag built;
+    QHash<int, QVector<QPixmap>> frames;
+};
 
 // Builds the table of ring images; only the first call does any work.
 void clickRippleFrames();

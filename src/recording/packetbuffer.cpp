@@ -1,5 +1,8 @@
 #include "packetbuffer.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include <QElapsedTimer>
 
 extern "C" {
@@ -22,8 +25,7 @@ bool isKeyFrame(const AVPacket *packet)
 
 PacketRateMeter &PacketRateMeter::shared()
 {
-    static PacketRateMeter meter;
-    return meter;
+    return Globals::instance().tables().packetRate;
 }
 
 PacketRateMeter::PacketRateMeter(Clock clock)

@@ -1,5 +1,8 @@
 #include "recordaudiobase.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include "audioconverter.h"
 #include "voicerecorderdevice.h"
 
@@ -36,10 +39,13 @@ RecordAudioBase::RecordAudioBase(QObject *parent, VoiceRecorderDevice *device)
 
 QString RecordAudioBase::recordingFolder()
 {
-    // QTemporaryDir makes the folder for the user alone and removes it when
-    // the program ends.
-    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/tavo-voice-XXXXXX"));
-    return folder.isValid() ? folder.path() : QString();
+    // QTemporaryDir makes the folder for the user alone; the hub removes it
+    // when the program ends.
+    std::unique_ptr<QTemporaryDir> &folder = Globals::instance().tables().voiceFolder;
+    if (!folder)
+        folder = std::make_unique<QTemporaryDir>(QDir::tempPath()
+                                                 + QStringLiteral("/tavo-voice-XXXXXX"));
+    return folder->isValid() ? folder->path() : QString();
 }
 
 bool RecordAudioBase::isRecording() const

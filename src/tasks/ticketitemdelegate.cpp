@@ -1,6 +1,7 @@
 #include "ticketitemdelegate.h"
 
 #include "core/globals.h"
+#include "core/globals_tables.h"
 #include "entities/entitycollection.h"
 #include "entities/ticket.h"
 #include "tasks/hintwidget.h"
@@ -24,14 +25,15 @@ int costOf(const QPixmap &pixmap)
     return int(qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8);
 }
 
-// Half the pager row's height, taken from the first pager row seen.
-int pagerHalfHeight(const QRect &row)
+} // namespace
+
+int TicketItemDelegate::pagerHalfHeight(const QRect &row)
 {
-    static const int half = row.height() / 2;
+    int &half = Globals::instance().tables().pagerHalfHeight;
+    if (half == 0)
+        half = row.height() / 2;
     return half;
 }
-
-} // namespace
 
 TicketItemDelegate::TicketItemDelegate(HoveringListView *parent)
     : QStyledItemDelegate(parent)

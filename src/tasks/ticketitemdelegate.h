@@ -81,6 +81,9 @@ private:
     static Ticket *ticketOf(const QModelIndex &index);
     // The left edge of the column in a row.
     static int columnLeft(const QRect &row);
+    // Half the pager row's height: the hub keeps the one of the first pager
+    // row painted or pointed at for the life of the process.
+    static int pagerHalfHeight(const QRect &row);
 
     void watchModel(const QAbstractItemModel *model) const;
     void paintHostRow(RowKind kind, const QStyleOptionViewItem &option) const;

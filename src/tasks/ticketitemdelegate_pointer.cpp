@@ -55,7 +55,7 @@ void TicketItemDelegate::pagerEvent(QEvent *event, const QStyleOptionViewItem &o
         return;
     const QRect column = columnOf(option.rect);
     const QSize button(scaledPx(100), scaledPx(40));
-    static const int half = option.rect.height() / 2;
+    const int half = pagerHalfHeight(option.rect);
     const QRect next(QPoint(column.right() - button.width() + 1, option.rect.top() + half), button);
     const QRect previous = next.translated(-button.width(), 0);
     const bool inNext = next.contains(at);

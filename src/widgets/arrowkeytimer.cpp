@@ -1,13 +1,15 @@
 #include "arrowkeytimer.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 ArrowKeyTimer::ArrowKeyTimer(Clock clock)
     : m_clock(std::move(clock))
 { }
 
 const std::shared_ptr<ArrowKeyTimer> &ArrowKeyTimer::shared()
 {
-    static const std::shared_ptr<ArrowKeyTimer> timer = std::make_shared<ArrowKeyTimer>();
-    return timer;
+    return Globals::instance().tables().arrowKeyTimer;
 }
 
 qint64 ArrowKeyTimer::now()

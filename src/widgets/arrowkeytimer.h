@@ -18,7 +18,7 @@ public:
     // Without a clock: the system's monotonic clock.
     explicit ArrowKeyTimer(Clock clock = Clock());
 
-    // The one of the process, made on first use.
+    // The one of the process, which the hub holds.
     static const std::shared_ptr<ArrowKeyTimer> &shared();
 
     // Whether the last arrow-key step was at most ms ago; a timer never

@@ -1,32 +1,32 @@
 #include "pixmaptable.h"
 
-#include <QHash>
-
-namespace {
-
-QHash<QString, QPixmap> &table()
-{
-    static QHash<QString, QPixmap> pixmaps;
-    return pixmaps;
-}
-
-} // namespace
+#include "core/globals.h"
+#include "core/globals_tables.h"
 
 bool PixmapTable::find(const QString &key, QPixmap &pixmap)
 {
-    QHash<QString, QPixmap> &pixmaps = table();
-    const auto it = pixmaps.constFind(key);
-    if (it == pixmaps.constEnd())
+    return Globals::instance().tables().pixmaps.lookUp(key, pixmap);
+}
+
+void PixmapTable::insert(const QString &key, const QPixmap &pixmap)
+{
+    Globals::instance().tables().pixmaps.store(key, pixmap);
+}
+
+bool PixmapTable::lookUp(const QString &key, QPixmap &pixmap)
+{
+    const auto it = m_pixmaps.constFind(key);
+    if (it == m_pixmaps.constEnd())
         return false;
     if (it->isNull()) {
-        pixmaps.erase(it);
+        m_pixmaps.erase(it);
         return false;
     }
     pixmap = *it;
     return true;
 }
 
-void PixmapTable::insert(const QString &key, const QPixmap &pixmap)
+void PixmapTable::store(const QString &key, const QPixmap &pixmap)
 {
-    table().insert(key, pixmap);
+    m_pixmaps.insert(key, pixmap);
 }

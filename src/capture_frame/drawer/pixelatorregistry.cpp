@@ -1,5 +1,8 @@
 #include "capture_frame/drawer/pixelatorregistry.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include <algorithm>
 
 namespace pixelatorRegistry {
@@ -7,8 +10,7 @@ namespace {
 
 QVector<Entry> &list()
 {
-    static QVector<Entry> entries;
-    return entries;
+    return Globals::instance().tables().pixelatedAreas;
 }
 
 template<typename Pred> void removeIf(Pred pred)

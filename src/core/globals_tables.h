@@ -1,0 +1,59 @@
+#pragma once
+
+#include "api/serviceconstants.h"
+#include "capture_frame/drawer/pixelatorregistry.h"
+#include "comments/linkifier.h"
+#include "comments/mediafetch.h"
+#include "core/globalhotkey.h"
+#include "core/storedvariantreader.h"
+#include "recording/clickripple.h"
+#include "recording/packetbuffer.h"
+#include "widgets/arrowkeytimer.h"
+#include "widgets/pixmaptable.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+
+// What the lower layers keep for the whole process, owned by the hub
+// (Globals::tables) so that each has an owner and a known end: the hub is
+// destroyed after main() returns. Each layer reaches its own entry through
+// its usual static functions.
+struct ProcessTables
+{
+    // The painters' and the image downloader's pixmaps.
+    PixmapTable pixmaps;
+    // Which hot key holds which key sequence.
+    HotKeyRegistry hotKeys;
+    // The value types the local stores may keep.
+    StoredValueTypes storedValueTypes;
+    // The service addresses of this run.
+    Service::Addresses serviceAddresses;
+    // Set once the program has said that no secret store keeps the token.
+    std::atomic_bool tokenFallbackNoted {false};
+    // The arrow-key timer every stepping scroll bar shares.
+    std::shared_ptr<ArrowKeyTimer> arrowKeyTimer = std::make_shared<ArrowKeyTimer>();
+    // Half the task list's pager row height, fixed at its first use (0
+    // until then).
+    int pagerHalfHeight = 0;
+    // The click ripple images of the recorders, built once.
+    RippleFrames rippleFrames;
+    // The packet rate that every buffer-mode encoder measures.
+    PacketRateMeter packetRate;
+    // The private folder of voice recordings, made on first use and removed
+    // with the hub.
+    std::unique_ptr<QTemporaryDir> voiceFolder;
+    // The pixelated areas a new one takes its block size from.
+    QVector<pixelatorRegistry::Entry> pixelatedAreas;
+    // The microphone menu's entries (RecordsButtonMenu::Entry), as last built.
+    QList<QPair<QString, QString>> microphoneEntries;
+    // The comments' address finder, made on first use.
+    std::unique_ptr<Linkifier> linkifier;
+    // The comments' media fetcher, a child of the application object made
+    // on first use (and again should the application object go).
+    QPointer<MediaFetch> mediaFetch;
+};
