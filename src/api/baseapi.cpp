@@ -20,14 +20,11 @@
 
 namespace {
 
+// Each registration is kept by Qt once made; repeating one only looks it up.
 void registerMetaTypes()
 {
-    static const bool done = [] {
-        qRegisterMetaType<BaseAPI *>();
-        qRegisterMetaType<QList<QSslError>>();
-        return true;
-    }();
-    Q_UNUSED(done)
+    qRegisterMetaType<BaseAPI *>();
+    qRegisterMetaType<QList<QSslError>>();
 }
 
 const char *enumName(QNetworkReply::NetworkError code)

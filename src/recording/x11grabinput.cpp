@@ -75,13 +75,11 @@ struct LentPictures
 
 } // namespace
 
+// Repeating them is harmless: the libraries count or ignore a second call.
 void X11GrabInput::registerDevices()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        avformat_network_init();
-        avdevice_register_all();
-    });
+    avformat_network_init();
+    avdevice_register_all();
 }
 
 bool X11GrabInput::open(const QRect &area, int fps, double dpr)

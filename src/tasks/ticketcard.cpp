@@ -9,6 +9,7 @@
 #include "tasks/ticketcardwidgets.h"
 #include "widgets/clocktext.h"
 #include "widgets/formmetrics.h"
+#include "widgets/pixmaptable.h"
 #include "widgets/uimetrics.h"
 
 #include <QLabel>
@@ -41,10 +42,16 @@ void fillHalfRounded(QPainter &painter, const QRect &rect, int radius, bool topR
     painter.drawPath(path.simplified());
 }
 
-const QPixmap &bugMarker()
+// Scaled once and kept in the process's pixmap table.
+QPixmap bugMarker()
 {
-    static const QPixmap marker = QPixmap(QStringLiteral(":/assets/images/bug90degreeV1.png"))
-                                      .scaledToWidth(scaledPx(30), Qt::SmoothTransformation);
+    const QString key = QStringLiteral("TicketCard::bugMarker");
+    QPixmap marker;
+    if (!PixmapTable::find(key, marker)) {
+        marker = QPixmap(QStringLiteral(":/assets/images/bug90degreeV1.png"))
+                     .scaledToWidth(scaledPx(30), Qt::SmoothTransformation);
+        PixmapTable::insert(key, marker);
+    }
     return marker;
 }
 
@@ -165,8 +172,10 @@ QImage TicketCard::render(const Ticket &ticket, const QString &search, int rowHe
         painter.drawText(badge, Qt::AlignCenter, QString::number(ticket.unreadEvents()));
     }
 
-    if (ticket.isBug())
-        painter.drawPixmap(card.right() - bugMarker().width() + 1, card.top(), bugMarker());
+    if (ticket.isBug()) {
+        const QPixmap marker = bugMarker();
+        painter.drawPixmap(card.right() - marker.width() + 1, card.top(), marker);
+    }
 
     TicketCardWidgets::renderStar(&painter, ticket.isStarred(),
                                   QPoint(card.right() + scaledPx(10), card.top() + scaledPx(3)));
@@ -203,9 +212,8 @@ bool TicketCard::redrawTime(QPixmap *image, const TimeArea &area, int seconds)
 // digit pattern takes the same width in a font whose digits share one.
 int TicketCard::timeHintWidth(const QString &text)
 {
-    const QString pattern = ClockText::digitsShareOneWidth(m_timeLabel->font())
-        ? ClockText::pattern(text)
-        : QString();
+    const QString pattern
+        = m_digits.shareOneWidth(m_timeLabel->font()) ? ClockText::pattern(text) : QString();
     if (pattern.isEmpty() || pattern != m_timeHintPattern) {
         m_timeLabel->setText(text);
         m_timeHintWidth = m_timeLabel->sizeHint().width();

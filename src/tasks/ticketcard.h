@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/clocktext.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QImage>
@@ -85,6 +87,7 @@ private:
     std::unique_ptr<QLabel> m_timeLabel;
     QString m_timeHintPattern; // the digit pattern m_timeHintWidth was measured for
     int m_timeHintWidth = 0;
+    ClockText::DigitsMemo m_digits; // whether the time label's digits share one width
 };
 
 // What a card shows of its task apart from the spent seconds: two cards of

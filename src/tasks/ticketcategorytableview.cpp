@@ -38,8 +38,7 @@ private:
 
 int TicketCategoryTableView::cellWidth()
 {
-    static const int width = (contentWidth - px10) / 3;
-    return width;
+    return (contentWidth - px10) / 3;
 }
 
 TicketCategoryTableView::TicketCategoryTableView(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "animationclock.h"
 
-#include <QElapsedTimer>
+#include "core/monotonicclock.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -9,10 +10,7 @@ qint64 AnimationClock::timeOf(const AnimationClock *clock)
 {
     if (clock)
         return clock->now();
-    static QElapsedTimer monotonic;
-    if (!monotonic.isValid())
-        monotonic.start();
-    return monotonic.elapsed();
+    return monotonicMs();
 }
 
 void AnimationClock::fire(ClockTimer *timer)

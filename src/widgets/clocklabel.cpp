@@ -96,12 +96,7 @@ bool ClockLabel::HintKey::operator==(const HintKey &other) const
 
 bool ClockLabel::digitsShareOneWidth() const
 {
-    if (!m_digitsKnown || !(m_digitsFont == font())) {
-        m_digitsFont = font();
-        m_digitsShare = ClockText::digitsShareOneWidth(m_digitsFont);
-        m_digitsKnown = true;
-    }
-    return m_digitsShare;
+    return m_digits.shareOneWidth(font());
 }
 
 ClockLabel::HintKey ClockLabel::hintKey() const

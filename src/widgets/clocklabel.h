@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/clocktext.h"
+
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -69,9 +71,7 @@ private:
     mutable QSize m_hint;
     mutable QSize m_minimumHint;
     // The font whose digits were last looked at, and what was found.
-    mutable QFont m_digitsFont;
-    mutable bool m_digitsKnown = false;
-    mutable bool m_digitsShare = false;
+    mutable ClockText::DigitsMemo m_digits;
 
     // Painting into the own window: the label's picture, made when an update
     // is due (outside any paint event, as QWidget::render needs) and put into

@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 
 QString ClockText::pattern(const QString &text)
 {
@@ -16,16 +15,20 @@ QString ClockText::pattern(const QString &text)
 
 bool ClockText::digitsShareOneWidth(const QFont &font)
 {
-    static QHash<QString, bool> known;
-    const QString key = font.key();
-    const auto found = known.constFind(key);
-    if (found != known.constEnd())
-        return *found;
     const QFontMetricsF metrics(font);
     const qreal zero = metrics.horizontalAdvance(QLatin1Char('0'));
     bool same = true;
     for (char digit = '1'; digit <= '9' && same; ++digit)
         same = metrics.horizontalAdvance(QLatin1Char(digit)) == zero;
-    known.insert(key, same);
     return same;
+}
+
+bool ClockText::DigitsMemo::shareOneWidth(const QFont &font)
+{
+    if (!m_known || !(m_font == font)) {
+        m_font = font;
+        m_share = digitsShareOneWidth(font);
+        m_known = true;
+    }
+    return m_share;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
-
-class QFont;
 
 // Clock texts such as "01:02:03" that differ only in their digits take one
 // width in a font whose ten digits share one advance (tabular figures, as
@@ -12,7 +11,20 @@ namespace ClockText {
 
 // The text with every digit made '0'.
 QString pattern(const QString &text);
-// True when the ten digits of the font have one advance; remembered per font.
+// True when the ten digits of the font have one advance (measured).
 bool digitsShareOneWidth(const QFont &font);
+
+// digitsShareOneWidth() of the last font asked, measured again only when the
+// font changes; a clock keeps one.
+class DigitsMemo
+{
+public:
+    bool shareOneWidth(const QFont &font);
+
+private:
+    QFont m_font;
+    bool m_known = false;
+    bool m_share = false;
+};
 
 } // namespace ClockText

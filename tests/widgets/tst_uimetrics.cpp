@@ -1,3 +1,4 @@
+#include "tasks/ticketcategorytableview.h"
 #include "widgets/appstylesheet.h"
 #include "widgets/uimetrics.h"
 
@@ -173,6 +174,9 @@ void TestUiMetrics::namedSizes()
     QCOMPARE(avatarColumnWidth, avatarButtonSize.width() + px18);
     QCOMPARE(iconLogoSize, scaledPx(52));
     QCOMPARE(mainWindowSize, QSize(scaledPx(1032), scaledPx(820)));
+    // The tag pop-up's columns follow the metrics of the last build, not
+    // those of the first call.
+    QCOMPARE(TicketCategoryTableView::cellWidth(), (contentWidth - px10) / 3);
     QCOMPARE(smallSvgIconSize, QSize(px12, -1));
     QCOMPARE(editorMargins, QMargins(0, px5, px12, px5));
     QCOMPARE(editorBottomMargin, 2 * px8);

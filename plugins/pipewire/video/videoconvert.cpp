@@ -6,7 +6,12 @@ namespace {
 
 using P = VideoPacketPrivate;
 
-Q_GLOBAL_STATIC_WITH_ARGS(const QVector<VideoConvert>, videoConvert, (initVideoConvertFuncs()))
+// Built on first use, thread-safely, and never changed.
+const QVector<VideoConvert> &videoConvert()
+{
+    static const QVector<VideoConvert> rows = initVideoConvertFuncs();
+    return rows;
+}
 
 } // namespace
 
@@ -61,7 +66,7 @@ QVector<VideoConvert> initVideoConvertFuncs()
 
 VideoConvertFunc VideoConvert::find(VideoCaps::PixelFormat from, VideoCaps::PixelFormat to)
 {
-    for (const VideoConvert &row : *videoConvert) {
+    for (const VideoConvert &row : videoConvert()) {
         if (row.from == from && row.to == to)
             return row.convert;
     }

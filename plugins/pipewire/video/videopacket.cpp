@@ -14,26 +14,30 @@ namespace {
 
 using ImageToFormatMap = QMap<QImage::Format, VideoCaps::PixelFormat>;
 
-Q_GLOBAL_STATIC_WITH_ARGS(const ImageToFormatMap, AkImageToFormat,
-                          ({
-                              {QImage::Format_Mono, VideoCaps::Format_monob},
-                              {QImage::Format_RGB32, VideoCaps::Format_0rgb},
-                              {QImage::Format_ARGB32, VideoCaps::Format_argb},
-                              {QImage::Format_RGB16, VideoCaps::Format_rgb565le},
-                              {QImage::Format_RGB555, VideoCaps::Format_rgb555le},
-                              {QImage::Format_RGB888, VideoCaps::Format_rgb24},
-                              {QImage::Format_RGB444, VideoCaps::Format_rgb444le},
-                              {QImage::Format_Grayscale8, VideoCaps::Format_gray},
-                          }))
+// Built on first use, thread-safely, and never changed.
+const ImageToFormatMap &AkImageToFormat()
+{
+    static const ImageToFormatMap map {
+        {QImage::Format_Mono, VideoCaps::Format_monob},
+        {QImage::Format_RGB32, VideoCaps::Format_0rgb},
+        {QImage::Format_ARGB32, VideoCaps::Format_argb},
+        {QImage::Format_RGB16, VideoCaps::Format_rgb565le},
+        {QImage::Format_RGB555, VideoCaps::Format_rgb555le},
+        {QImage::Format_RGB888, VideoCaps::Format_rgb24},
+        {QImage::Format_RGB444, VideoCaps::Format_rgb444le},
+        {QImage::Format_Grayscale8, VideoCaps::Format_gray},
+    };
+    return map;
+}
 
 bool isImageFormat(VideoCaps::PixelFormat format)
 {
-    return AkImageToFormat->key(format, QImage::Format_Invalid) != QImage::Format_Invalid;
+    return AkImageToFormat().key(format, QImage::Format_Invalid) != QImage::Format_Invalid;
 }
 
 QImage::Format imageFormatOf(VideoCaps::PixelFormat format)
 {
-    return AkImageToFormat->key(format, QImage::Format_Invalid);
+    return AkImageToFormat().key(format, QImage::Format_Invalid);
 }
 
 // QImage keeps RGB888 pixels as the bytes R, G, B; a Format_rgb24 frame keeps
@@ -226,7 +230,7 @@ QImage VideoPacket::toImage() const
 VideoPacket VideoPacket::fromImage(const QImage &image, const VideoPacket &defaultPacket)
 {
     const VideoCaps::PixelFormat format
-        = AkImageToFormat->value(image.format(), VideoCaps::Format_none);
+        = AkImageToFormat().value(image.format(), VideoCaps::Format_none);
     if (image.isNull() || format == VideoCaps::Format_none)
         return VideoPacket();
 
