@@ -59,6 +59,53 @@ expect 0 "format: --fix mends it" "$work/r/scripts/check-format" --fix
 expect 0 "format: --fix leaves untracked files alone" grep -qx 'int g( ){ }' "$work/r/untracked.cpp"
 expect 0 "format: and the tracked one keeps the style now" "$work/r/scripts/check-format"
 
+# The statics check on object files of our own: a tree with the check, an
+# exception list, one source and its object where the core's build puts it.
+statics() { # statics SOURCE [EXCEPTIONS [OBJECT_DIR]]
+  rm -rf "$work/s"; mkdir -p "$work/s/scripts" "$work/s/src/core"
+  cp "$here/scripts/check-statics" "$work/s/scripts/"
+  printf '%s\n' "${2:-}" >"$work/s/scripts/statics-exceptions.txt"
+  printf '%s\n' "$1" >"$work/s/src/core/x.cpp"
+  local dir="$work/s/b/${3:-src/CMakeFiles/tavo_core.dir}/core"
+  mkdir -p "$dir"
+  # shellcheck disable=SC2046
+  g++ -std=c++17 -g -O0 -fPIC $(pkg-config --cflags Qt5Core) -c "$work/s/src/core/x.cpp" \
+      -o "$dir/x.cpp.o"
+}
+check_statics() { "$work/s/scripts/check-statics" "$work/s/b"; }
+constants='#include <string>
+namespace { const int k = 3; const char *const names[] = {"a", "b"}; const std::string text = "x"; }
+struct Shape { virtual ~Shape(); static const std::string name; };
+Shape::~Shape() {}
+const std::string Shape::name = "shape";
+int f() { static const int t = k + int(text.size()); static const char *const *const n = names; return t + n[1][0]; }'
+statics "$constants"
+expect 0 "statics: constants, vtables and guards pass" check_statics
+statics "$constants"$'\n''namespace { int counter; } int g() { return ++counter; }'
+expect 1 "statics: planted namespace-scope counter" check_statics
+statics 'int g() { static int calls = 0; return ++calls; }'
+expect 1 "statics: planted function-local static" check_statics
+statics 'struct T { int n = 0; }; T &t() { static T *const one = new T; return *one; }'
+expect 1 "statics: planted const pointer to a mutable object" check_statics
+statics '#include <memory>
+struct T { int n = 0; }; const std::shared_ptr<T> &t() { static const std::shared_ptr<T> one = std::make_shared<T>(); return one; }'
+expect 1 "statics: planted const smart pointer to a mutable object" check_statics
+statics 'struct S { static int total; }; int S::total = 0;'
+expect 1 "statics: planted class-static member" check_statics
+statics 'thread_local int depth = 0; int g() { return ++depth; }'
+expect 1 "statics: planted thread-local" check_statics
+statics '#include <QGlobalStatic>
+Q_GLOBAL_STATIC(int, shared) int g() { return ++*shared; }'
+expect 1 "statics: planted Q_GLOBAL_STATIC" check_statics
+statics 'int g() { static int calls = 0; return ++calls; }' 'src/core/x.cpp g()::calls'
+expect 0 "statics: a listed exception" check_statics
+statics 'int g() { static int calls = 0; return ++calls; }' 'src/core/x.cpp *'
+expect 0 "statics: a whole file listed" check_statics
+statics "$constants" 'src/core/x.cpp g()::calls'
+expect 1 "statics: a listed exception that is gone" check_statics
+statics 'namespace { int counter; } int g() { return ++counter; }' '' tests/CMakeFiles/tst_x.dir
+expect 0 "statics: objects of the tests are not looked at" check_statics
+
 # The real tree keeps both.
 expect 0 "includes: this tree" "$here/scripts/check-includes"
 expect 0 "format: this tree" "$here/scripts/check-format"
