@@ -25,7 +25,9 @@
 // the wake-ups (context switches) per second, min, median and max. The clock
 // window runs twice: with Qt's MIT-SHM image path (its default) and with
 // QT_XCB_NO_MITSHM=1 (plain PutImage requests), so that tavo is compared
-// with the peer on either path.
+// with the peer on either path. Last, each thread of tavo that woke: its
+// name, its wake-ups in each round and its time on a processor; tavo's log
+// is kept with the screenshots of the run.
 
 #include "benchspread.h"
 #include "fakeservice.h"
@@ -133,6 +135,7 @@ struct ThreadSample
 {
     double cpuNs = 0;
     double wakeups = 0;
+    QString name; // the thread's name (comm)
 };
 using ThreadTotals = std::map<QString, ThreadSample>;
 
@@ -142,6 +145,9 @@ ThreadTotals threadTotals(qint64 pid)
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         ThreadSample &t = totals[tid];
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            t.name = QString::fromUtf8(comm.readAll().trimmed());
         QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
         if (schedstat.open(QIODevice::ReadOnly))
             t.cpuNs = schedstat.readAll().split(' ').value(0).toDouble();
@@ -157,19 +163,53 @@ ThreadTotals threadTotals(qint64 pid)
     return totals;
 }
 
+// One round's figures of each thread, by thread id.
+ThreadTotals perThread(const ThreadTotals &before, const ThreadTotals &after)
+{
+    ThreadTotals d;
+    for (const auto &[tid, now] : after) {
+        const auto it = before.find(tid);
+        const ThreadSample then = it == before.end() ? ThreadSample() : it->second;
+        d[tid] = {now.cpuNs - then.cpuNs, now.wakeups - then.wakeups, now.name};
+    }
+    return d;
+}
+
 // What the threads did between two samples: a thread that began meanwhile
 // counts from zero; one that ended meanwhile is lost (its last figures are
 // gone with it), so short-lived threads count low.
 ThreadSample between(const ThreadTotals &before, const ThreadTotals &after)
 {
     ThreadSample d;
-    for (const auto &[tid, now] : after) {
-        const auto it = before.find(tid);
-        const ThreadSample then = it == before.end() ? ThreadSample() : it->second;
-        d.cpuNs += now.cpuNs - then.cpuNs;
-        d.wakeups += now.wakeups - then.wakeups;
+    for (const auto &[tid, t] : perThread(before, after)) {
+        d.cpuNs += t.cpuNs;
+        d.wakeups += t.wakeups;
     }
     return d;
+}
+
+// A row per thread of tavo that woke in any round: its wake-ups in each
+// round and its time on a processor over all of them.
+void printThreads(const std::vector<ThreadTotals> &rounds)
+{
+    std::map<QString, QString> names;
+    for (const ThreadTotals &round : rounds)
+        for (const auto &[tid, t] : round)
+            names[tid] = t.name;
+    std::printf("tavo's threads, wake-ups in each round and cpu ms over all:\n");
+    for (const auto &[tid, name] : names) {
+        QString line = QStringLiteral("  %1 %2").arg(tid, 7).arg(name, -16);
+        double wakeups = 0, cpuNs = 0;
+        for (const ThreadTotals &round : rounds) {
+            const auto it = round.find(tid);
+            const double w = it == round.end() ? 0 : it->second.wakeups;
+            wakeups += w;
+            cpuNs += it == round.end() ? 0 : it->second.cpuNs;
+            line += QStringLiteral(" %1").arg(w, 6, 'f', 0);
+        }
+        if (wakeups > 0)
+            std::printf("%s  %9.3f\n", qPrintable(line), cpuNs / 1e6);
+    }
 }
 
 void printSpread(const char *name, const std::vector<double> &values, const char *unit)
@@ -246,6 +286,7 @@ int main(int argc, char **argv)
     // Paired rounds: every program sampled at the same moments.
     constexpr int kRounds = 5;
     std::map<std::string, std::vector<double>> rounds;
+    std::vector<ThreadTotals> tavoThreads;
     for (int round = 0; round < kRounds; ++round) {
         const ThreadTotals t0 = threadTotals(tavoMain), c0 = threadTotals(clockPid),
                            p0 = threadTotals(clockPutPid), r0 = threadTotals(referencePid);
@@ -255,6 +296,7 @@ int main(int argc, char **argv)
         const double s = roundClock.nsecsElapsed() / 1e9;
         const ThreadTotals t1 = threadTotals(tavoMain), c1 = threadTotals(clockPid),
                            p1 = threadTotals(clockPutPid), r1 = threadTotals(referencePid);
+        tavoThreads.push_back(perThread(t0, t1));
         const ThreadSample t = between(t0, t1), c = between(c0, c1), p = between(p0, p1),
                            r = between(r0, r1);
         const double tavoCpu = 100 * t.cpuNs / 1e9 / s;
@@ -321,6 +363,8 @@ int main(int argc, char **argv)
                              "clock window, PutImage wake-ups", "idle window wake-ups"})
         printSpread(name, rounds[name], "per second");
     printSpread("tavo threads", rounds["tavo threads"], "");
+    printThreads(tavoThreads);
     tavo.stop();
+    tavo.keepLog(kTest);
     return stillRunning ? 0 : 1;
 }
