@@ -6,6 +6,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 
 ClockLabel::ClockLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
@@ -60,7 +63,33 @@ void ClockLabel::makePicture()
         m_picture = QImage(size, QImage::Format_RGB32);
     m_picture.setDevicePixelRatio(devicePixelRatioF());
     m_picture.fill(palette().color(backgroundRole()));
-    render(&m_picture);
+    // What QWidget::render would paint (the background, then the label),
+    // without its preparation: that sends the pending move and resize
+    // events of every widget of the window first, at every tick.
+    {
+        QPainter background(&m_picture);
+        if (autoFillBackground())
+            background.fillRect(rect(), palette().brush(backgroundRole()));
+        if (testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption option;
+            option.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_Widget, &option, &background, this);
+        }
+    }
+    // The label's painter on the widget goes to the picture (redirected()).
+    m_painting = true;
+    QPaintEvent paint(rect());
+    QLabel::paintEvent(&paint);
+    m_painting = false;
+}
+
+QPaintDevice *ClockLabel::redirected(QPoint *offset) const
+{
+    if (!m_painting)
+        return QLabel::redirected(offset);
+    if (offset)
+        *offset = QPoint();
+    return &m_picture;
 }
 
 bool ClockLabel::event(QEvent *event)

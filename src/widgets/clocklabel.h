@@ -48,6 +48,7 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     QPaintEngine *paintEngine() const override;
+    QPaintDevice *redirected(QPoint *offset) const override;
 
 private:
     // What the hints depend on besides the digits. Compared field by field:
@@ -74,10 +75,11 @@ private:
     mutable ClockText::DigitsMemo m_digits;
 
     // Painting into the own window: the label's picture, made when an update
-    // is due (outside any paint event, as QWidget::render needs) and put into
-    // the window on each paint event.
+    // is due (outside any paint event) and put into the window on each paint
+    // event.
     QSize pictureSize() const;
     void makePicture();
     std::unique_ptr<X11WindowImage> m_ownWindow;
-    QImage m_picture;
+    mutable QImage m_picture;
+    bool m_painting = false; // makePicture() paints the label into m_picture
 };

@@ -86,6 +86,25 @@ bool shows(const QImage &screen, const QImage &picture, bool exact)
     return total <= 8 * qint64(screen.width()) * screen.height();
 }
 
+// Counts the resize events a widget gets.
+class ResizeSpy : public QObject
+{
+public:
+    explicit ResizeSpy(QWidget *widget) { widget->installEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
 // Context switches of the thread that reads Qt's X connection.
 double readerWakeups()
 {
@@ -172,8 +191,17 @@ void TestClockWindow::screenShowsTheClock()
     QVERIFY(!first.isNull());
 
     PaintSpy around {&scene.window, scene.fence, scene.caption};
+    // A widget of the window that was never shown keeps its resize pending:
+    // the clock's picture is made without a walk over the window's widgets.
+    auto *unshown = new QWidget(&scene.window);
+    unshown->resize(30, 20);
+    const ResizeSpy resizes(unshown);
+    PaintSpy clockPaints {scene.clock};
     scene.clock->setText(QStringLiteral("00:00:02"));
-    showsWhatItPaints(QStringLiteral("new-time"), &second);
+    QTRY_VERIFY(clockPaints.count() > 0);
+    if (ownWindow)
+        QCOMPARE(resizes.count(), 0);
+    showsWhatItPaints(QStringLiteral("new-time"), &second); // grabs: a walk of its own
     QVERIFY(!second.isNull() && second != first);
     if (ownWindow) // nothing of the window is painted for a new time
         QCOMPARE(around.count(), 0);
