@@ -38,7 +38,8 @@ struct CacheStorage::PendingWrite
 namespace {
 
 // Committed rows must survive a crash and a power loss: the file also holds
-// the timer action queue.
+// the timer action queue. Every commit is synced; while the file is open,
+// WalSync does that off the GUI thread.
 const char *const kPragmas[] = {
     "PRAGMA temp_store = MEMORY",
     "PRAGMA journal_mode = WAL",
@@ -153,6 +154,8 @@ void CacheStorage::initDb(const QString &signedInEmail)
                             QDir::toNativeSeparators(m_db.databaseName()),
                             QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     createTable();
+    if (!m_walSync.attach(m_db))
+        qInfo() << "CacheStorage: every commit waits for the disk (no write-ahead log)";
     m_synchronousWrite = false;
 }
 
@@ -183,6 +186,8 @@ void CacheStorage::createTable()
 void CacheStorage::close()
 {
     flushPendingWrites();
+    // Closing checkpoints the log, which syncs it and the file.
+    m_walSync.detach();
     m_db.close();
 }
 

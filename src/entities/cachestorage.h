@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/walsync.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
@@ -61,6 +63,9 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     // The connection, for the action queue's own table. GUI thread only.
     QSqlDatabase database() const { return m_db; }
+    // Syncs the file's commits to the disk off the GUI thread while it is
+    // open (when SQLite keeps it in WAL mode; else every commit syncs).
+    WalSync *walSync() { return &m_walSync; }
     // The file of the last initDb; empty before. Another folder's file when
     // the user's data folder cannot hold it.
     QString filePath() const { return m_db.databaseName(); }
@@ -104,6 +109,7 @@ private:
     QThread m_thread;
     bool m_synchronousWrite = false;
     QSqlDatabase m_db;
+    WalSync m_walSync;
     QString m_notice;
     QStringList m_leftovers;
 

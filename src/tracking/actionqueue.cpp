@@ -2,6 +2,7 @@
 
 #include "api/enqueueapirequest.h"
 #include "core/globals.h"
+#include "core/walsync.h"
 #include "entities/cachestorage.h"
 #include "entities/entitycollection.h"
 #include "tracking/leftoverstores.h"
@@ -44,16 +45,17 @@ bool sameStart(const Timer &found, const Timer &wanted)
 } // namespace
 
 ActionQueue::ActionQueue(QObject *parent)
-    : ActionQueue(CacheStorage::instance().database(), parent)
+    : ActionQueue(CacheStorage::instance().database(), parent, CacheStorage::instance().walSync())
 {
     // Actions a run kept elsewhere go before any of this run.
     LeftoverStores(CacheStorage::instance().database())
         .merge(CacheStorage::instance().takeLeftoverFiles());
 }
 
-ActionQueue::ActionQueue(const QSqlDatabase &database, QObject *parent)
+ActionQueue::ActionQueue(const QSqlDatabase &database, QObject *parent, WalSync *sync)
     : QObject(parent)
-    , m_store(database)
+    , m_sync(sync)
+    , m_store(database, sync)
     , m_refused(database)
     , m_sentStarts(database)
     , m_requestTimeoutMs(kRequestTimeoutMs)
@@ -338,6 +340,16 @@ template<typename Api> Api *ActionQueue::newRequest(void (ActionQueue::*onFinish
     return api;
 }
 
+// A power loss must not take a row, or the mark of a start sent, that the
+// service may have got: the request waits until they are on the disk.
+void ActionQueue::dispatch(std::function<void()> send)
+{
+    if (m_sync)
+        m_sync->whenSynced(this, std::move(send));
+    else
+        send();
+}
+
 // A start that went out and got no answer (the last run ended with it in
 // flight, its connection broke) may still be taken by a slow service until
 // its request would have been given up: a lookup before that can miss a
@@ -355,9 +367,11 @@ void ActionQueue::sendCreateTimer(const Timer &timer)
     m_sentStarts.mark(m_headActionId, QDateTime::currentMSecsSinceEpoch());
     m_answeredStartId = -1;
     auto *api = newRequest<TimerCreateAPI>(&ActionQueue::onStartFinished);
-    enqueueApiRequest<TimerCreateAPI, QDateTime, QDateTime, int, int, QString, bool>(
-        api, timer.dtaStart(), timer.dtaEnd(), timer.idIssue(), timer.idProject(), timer.note(),
-        timer.isBug());
+    dispatch([api, start = timer.dtaStart(), end = timer.dtaEnd(), issue = timer.idIssue(),
+              project = timer.idProject(), note = timer.note(), bug = timer.isBug()] {
+        enqueueApiRequest<TimerCreateAPI, QDateTime, QDateTime, int, int, QString, bool>(
+            api, start, end, issue, project, note, bug);
+    });
 }
 
 void ActionQueue::lookUpStart(const Timer &timer)
@@ -376,28 +390,35 @@ void ActionQueue::lookUpStart(const Timer &timer)
         filters.insert(QStringLiteral("id_issue"), QString::number(timer.idIssue()));
     if (timer.idProject() != -1)
         filters.insert(QStringLiteral("id_project"), QString::number(timer.idProject()));
-    enqueueApiRequest<TimersListAPI, QMap<QString, QString>, QStringList>(api, filters,
-                                                                          QStringList());
+    dispatch([api, filters] {
+        enqueueApiRequest<TimersListAPI, QMap<QString, QString>, QStringList>(api, filters,
+                                                                              QStringList());
+    });
 }
 
 void ActionQueue::sendStopTimer(const Timer &timer)
 {
     qInfo() << "stopTimerApi" << timer.dtaEnd() << timer.id() << m_headTimerId;
     auto *api = newRequest<TimerChangeEndAPI>(&ActionQueue::onHeadDelivered);
-    enqueueApiRequest<TimerChangeEndAPI, QDateTime, int>(api, timer.dtaEnd(), m_headTimerId);
+    dispatch([api, end = timer.dtaEnd(), id = m_headTimerId] {
+        enqueueApiRequest<TimerChangeEndAPI, QDateTime, int>(api, end, id);
+    });
 }
 
 void ActionQueue::sendScreenshot(const Screenshot &screenshot)
 {
     auto *api = newRequest<ScreenshotCreateAPI>(&ActionQueue::onScreenshotFinished);
-    enqueueApiRequest<ScreenshotCreateAPI, int, Screenshot>(api, m_headTimerId, screenshot);
+    dispatch([api, id = m_headTimerId, screenshot] {
+        enqueueApiRequest<ScreenshotCreateAPI, int, Screenshot>(api, id, screenshot);
+    });
 }
 
 void ActionQueue::sendActivity(const QVariant &data)
 {
     auto *api = newRequest<ActivityInputAPI>(&ActionQueue::onHeadDelivered);
-    enqueueApiRequest<ActivityInputAPI, int, ActivityMinute>(api, m_headTimerId,
-                                                             ActivityMinute::fromVariant(data));
+    dispatch([api, id = m_headTimerId, minute = ActivityMinute::fromVariant(data)] {
+        enqueueApiRequest<ActivityInputAPI, int, ActivityMinute>(api, id, minute);
+    });
 }
 
 void ActionQueue::sendNoteChange(const QVariant &data)
@@ -405,7 +426,7 @@ void ActionQueue::sendNoteChange(const QVariant &data)
     qInfo() << "noteChangeApi" << data;
     auto *api = newRequest<TimerChangeAPI>(&ActionQueue::onChangeFinished);
     api->setNote(data.toString(), m_headTimerId);
-    api->enqueue();
+    dispatch([api] { api->enqueue(); });
 }
 
 void ActionQueue::sendBugChange(const QVariant &data)
@@ -413,7 +434,7 @@ void ActionQueue::sendBugChange(const QVariant &data)
     qInfo() << "bugChangeApi" << data;
     auto *api = newRequest<TimerChangeAPI>(&ActionQueue::onChangeFinished);
     api->setBug(data.toBool(), m_headTimerId);
-    api->enqueue();
+    dispatch([api] { api->enqueue(); });
 }
 
 // --- Replies -------------------------------------------------------------------

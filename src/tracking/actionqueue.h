@@ -17,6 +17,7 @@ struct ActivityMinute;
 class BaseAPI;
 class Screenshot;
 class Timer;
+class WalSync;
 
 // Delivers every action of the tracked timers to the service, oldest first
 // and one at a time, also across offline spells and restarts: each action is
@@ -39,7 +40,9 @@ class Timer;
 // the next queue of that user.
 //
 // The storing operations may be called from any thread; they are carried
-// out on the queue's thread, where all SQL runs.
+// out on the queue's thread, where all SQL runs. Where a WalSync takes the
+// commits to the disk, no request goes out before every commit made so far
+// is there.
 class ActionQueue : public QObject
 {
     Q_OBJECT
@@ -64,7 +67,8 @@ public:
 
     // The queue on the table of the signed-in user's cache database.
     explicit ActionQueue(QObject *parent = nullptr);
-    explicit ActionQueue(const QSqlDatabase &database, QObject *parent = nullptr);
+    explicit ActionQueue(const QSqlDatabase &database, QObject *parent = nullptr,
+                         WalSync *sync = nullptr);
     ~ActionQueue() override;
 
     // The timer being started; its rows follow this start.
@@ -133,6 +137,7 @@ private:
     void sendNoteChange(const QVariant &data);
     void sendBugChange(const QVariant &data);
     template<typename Api> Api *newRequest(void (ActionQueue::*onFinished)());
+    void dispatch(std::function<void()> send);
 
     void onStartFinished();
     void onStartLookedUp();
@@ -150,6 +155,7 @@ private:
     void scheduleRetry(const char *reason = nullptr);
     void next();
 
+    WalSync *m_sync;
     ActionStore m_store;
     RefusedActions m_refused;
     SentStarts m_sentStarts;

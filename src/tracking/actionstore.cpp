@@ -2,6 +2,7 @@
 
 #include "core/scrambler.h"
 #include "core/sqlitefile.h"
+#include "core/walsync.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -25,6 +26,7 @@ bool runText(QSqlQuery &query, const QString &sql, const char *what)
 // Deleting a delivered row while more rows wait behind it skips the disk
 // sync of its own commit: the next synced commit (the delete that empties
 // the table, or any insert) takes it to the disk with everything before it.
+// Where a WalSync syncs the commits, the commit asks it for no sync.
 // An application crash loses none of these deletes; a power loss may bring
 // back rows delivered since the last sync, which are then sent again, as
 // after a crash between the service's reply and the delete. A sync per
@@ -32,8 +34,9 @@ bool runText(QSqlQuery &query, const QString &sql, const char *what)
 class UnsyncedCommit
 {
 public:
-    UnsyncedCommit(const QSqlDatabase &db, bool wanted)
+    UnsyncedCommit(const QSqlDatabase &db, WalSync *sync, bool wanted)
         : m_db(db)
+        , m_lazy(wanted ? sync : nullptr)
     {
         if (!wanted)
             return;
@@ -57,14 +60,16 @@ public:
 
 private:
     QSqlDatabase m_db;
+    WalSync::Lazy m_lazy;
     int m_level = -1;
     bool m_restore = false;
 };
 
 } // namespace
 
-ActionStore::ActionStore(QSqlDatabase database)
+ActionStore::ActionStore(QSqlDatabase database, WalSync *sync)
     : m_db(std::move(database))
+    , m_sync(sync)
 { }
 
 bool ActionStore::open()
@@ -237,7 +242,7 @@ ActionStore::Head ActionStore::readHead(Row &row)
 
 bool ActionStore::remove(qint64 id)
 {
-    const UnsyncedCommit unsynced(m_db, isDrainingHead(id));
+    const UnsyncedCommit unsynced(m_db, m_sync, isDrainingHead(id));
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM actions WHERE id = :id"));
     query.bindValue(QStringLiteral(":id"), id);
@@ -263,7 +268,7 @@ bool ActionStore::removeStart(qint64 id, qint32 timerId)
 {
     // Actions still in memory get the id when they are stored.
     m_learnedTimerIds.insert(id, timerId);
-    const UnsyncedCommit unsynced(m_db, isDrainingHead(id));
+    const UnsyncedCommit unsynced(m_db, m_sync, isDrainingHead(id));
     const bool began = m_db.transaction();
     if (began && remove(id) && setTimerId(id, timerId) && m_db.commit()) {
         m_unwrittenTimerIds.remove(id);

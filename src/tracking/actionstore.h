@@ -8,6 +8,8 @@
 
 #include <deque>
 
+class WalSync;
+
 // The table "actions" of the per-user cache database, on the connection of
 // CacheStorage: one row per timer action, the lowest id at the head. The
 // data of a row is one QVariant, scrambled with the action queue's seed.
@@ -49,7 +51,9 @@ public:
         QDateTime alive; // the last moment it was known to run
     };
 
-    explicit ActionStore(QSqlDatabase database);
+    // sync: what takes the connection's commits to the disk, when it is not
+    // the connection itself.
+    explicit ActionStore(QSqlDatabase database, WalSync *sync = nullptr);
 
     // Creates the table and its index; true when they exist.
     bool open();
@@ -103,6 +107,7 @@ private:
     bool isDrainingHead(qint64 id) const;
 
     QSqlDatabase m_db;
+    WalSync *m_sync;
     bool m_open = false;
     std::deque<Unsaved> m_unsaved;
     qint64 m_nextStandIn = -2;

@@ -168,14 +168,18 @@ void TestCacheStorage::freshFile()
     QCOMPARE(names, QStringList({"id INTEGER", "type INTEGER", "data BLOB", "mykey TEXT"}));
     QCOMPARE(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
     QCOMPARE(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-    QCOMPARE(scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+    // NORMAL: the log is synced off the GUI thread after the commits.
+    QVERIFY(storage().walSync()->isAttached());
+    QCOMPARE(scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1);
     QCOMPARE(log.count(QStringLiteral("CacheStorage: cache table altered to version 1")), 1);
 
     storage().close();
     QVERIFY(!storage().isOpen());
+    QVERIFY(!storage().walSync()->isAttached());
     log.clear();
     storage().initDb(kUser);
     QVERIFY(storage().isOpen());
+    QVERIFY(storage().walSync()->isAttached());
     QCOMPARE(log.count(QStringLiteral("altered to version")), 0);
 }
 

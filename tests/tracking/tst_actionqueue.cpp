@@ -5,6 +5,7 @@
 #include "queuefixture.h"
 
 #include "core/globals.h"
+#include "core/walsync.h"
 #include "entities/cachestorage.h"
 #include "logcapture.h"
 #include "tracking/actionqueue.h"
@@ -12,6 +13,8 @@
 #include "tracking/timer.h"
 
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -59,6 +62,7 @@ private slots:
     void twoOfflineTimersFilledSeparately();
     void actionsOutsideATimerAreNotStored();
     void actionStoredWhileSendingGoesLast();
+    void nothingGoesOutBeforeTheDisk();
     void startAcceptedWhileAnotherTimerRuns();
     void instantScreenshotReported();
     void noteChangeAccepted();
@@ -275,6 +279,36 @@ void TestActionQueue::actionStoredWhileSendingGoesLast()
     const QJsonArray log = timerLog(m_service);
     QCOMPARE(log.at(1).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 1);
     QCOMPARE(log.at(2).toObject().value("body").toObject().value("keyboard_keystrokes").toInt(), 2);
+}
+
+// The rows of a start, and its mark as sent, are on the disk before the
+// start goes out: with the log's sync held, the queue waits for it.
+void TestActionQueue::nothingGoesOutBeforeTheDisk()
+{
+    WalSync *sync = CacheStorage::instance().walSync();
+    QSemaphore entered, release;
+    const auto restore = qScopeGuard([&] {
+        release.release(1000);
+        sync->detach();
+        sync->setSyncCall(nullptr);
+        sync->attach(CacheStorage::instance().database());
+    });
+    sync->detach();
+    sync->setSyncCall([&](int) {
+        entered.release();
+        release.acquire();
+        return true;
+    });
+    QVERIFY(sync->attach(CacheStorage::instance().database()));
+
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    QTRY_COMPARE(sync->waiterCount(), 1);
+    QVERIFY(entered.tryAcquire(1, 10000));
+    QVERIFY(m_service.requests().isEmpty());
+    release.release(1000);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812"}));
 }
 
 void TestActionQueue::startAcceptedWhileAnotherTimerRuns()

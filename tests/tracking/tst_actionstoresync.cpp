@@ -1,8 +1,11 @@
 // How often the action table's file goes to the disk. Every stored action
-// is synced at once; a backlog that drains is synced once at its end, not
-// once per delivered row. A file layer under SQLite counts the syncs.
+// is synced, off the GUI thread while the cache file's log sync runs, else
+// before its insert returns; a backlog that drains is synced once at its
+// end, not once per delivered row. A file layer under SQLite counts the
+// syncs that SQLite makes.
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/walsync.h"
 #include "entities/cachestorage.h"
 #include "sqlitesynccounter.h"
 #include "tracking/actionstore.h"
@@ -32,6 +35,7 @@ class TestActionStoreSync : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void drainSyncsOnce_data();
     void drainSyncsOnce();
 };
@@ -43,25 +47,44 @@ void TestActionStoreSync::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("Tavo"));
     CacheStorage::instance().initDb(QStringLiteral("ada@example.test"));
     QVERIFY(CacheStorage::instance().database().isOpen());
-    QCOMPARE(syncLevel(), 2);
+    QVERIFY(CacheStorage::instance().walSync()->isAttached());
+    QCOMPARE(syncLevel(), 1);
+}
+
+void TestActionStoreSync::cleanup()
+{
+    WalSync *sync = CacheStorage::instance().walSync();
+    if (!sync->isAttached())
+        QVERIFY(sync->attach(CacheStorage::instance().database()));
 }
 
 void TestActionStoreSync::drainSyncsOnce_data()
 {
+    QTest::addColumn<bool>("offThread");
     QTest::addColumn<int>("activities");
-    QTest::newRow("a start alone") << 0;
-    QTest::newRow("a start, a minute and a stop") << 1;
-    QTest::newRow("a day offline") << 60;
+    for (const bool offThread : {true, false}) {
+        const char *how = offThread ? "log sync" : "every commit synced";
+        QTest::addRow("%s: a start alone", how) << offThread << 0;
+        QTest::addRow("%s: a start, a minute and a stop", how) << offThread << 1;
+        QTest::addRow("%s: a day offline", how) << offThread << 60;
+    }
 }
 
-// Each insert reaches the disk before it returns. While rows wait behind
-// the head, its delete is not synced on its own; the delete that empties
-// the table is, and takes the earlier ones with it. The connection keeps
-// its full sync level for everything else.
+// Each insert asks for the disk: off the thread, without a sync of SQLite's
+// there; else before it returns. While rows wait behind the head, its
+// delete is not synced on its own; the delete that empties the table is,
+// and takes the earlier ones with it. The connection keeps its sync level
+// for everything else.
 void TestActionStoreSync::drainSyncsOnce()
 {
+    QFETCH(bool, offThread);
     QFETCH(int, activities);
-    ActionStore store(CacheStorage::instance().database());
+    WalSync *sync = CacheStorage::instance().walSync();
+    if (!offThread)
+        sync->detach();
+    const int level = offThread ? 1 : 2;
+    QCOMPARE(syncLevel(), level);
+    ActionStore store(CacheStorage::instance().database(), offThread ? sync : nullptr);
     QVERIFY(store.open());
     int rows = 0;
     resetSqliteSyncs();
@@ -74,7 +97,13 @@ void TestActionStoreSync::drainSyncsOnce()
         store.insert(-1, start, kStop, QStringLiteral("stop"));
         ++rows;
     }
-    QVERIFY2(sqliteSyncs() >= rows, qPrintable(QString::number(sqliteSyncs())));
+    if (offThread) {
+        QCOMPARE(sqliteSyncs(), 0);
+        QVERIFY(!sync->isSynced());
+        QTRY_VERIFY(sync->isSynced());
+    } else {
+        QVERIFY2(sqliteSyncs() >= rows, qPrintable(QString::number(sqliteSyncs())));
+    }
 
     int delivered = 0;
     int syncedBeforeLast = 0;
@@ -83,11 +112,16 @@ void TestActionStoreSync::drainSyncsOnce()
         const bool last = ++delivered == rows;
         resetSqliteSyncs();
         QVERIFY(head.type == kStart ? store.removeStart(head.id, 812) : store.remove(head.id));
-        if (last)
+        if (offThread) {
+            QCOMPARE(sqliteSyncs(), 0);
+            QCOMPARE(sync->isSynced(), !last);
+            QTRY_VERIFY(sync->isSynced());
+        } else if (last) {
             QVERIFY(sqliteSyncs() > 0);
-        else
+        } else {
             syncedBeforeLast += sqliteSyncs();
-        QCOMPARE(syncLevel(), 2);
+        }
+        QCOMPARE(syncLevel(), level);
     }
     QCOMPARE(delivered, rows);
     QCOMPARE(syncedBeforeLast, 0);
