@@ -70,7 +70,8 @@ void KeyMouseEventsTracker::connectWorker()
     UiohookWorker *worker = UiohookWorker::instance();
     connect(worker, &UiohookWorker::started, this, &KeyMouseEventsTracker::onWorkerStarted);
     connect(worker, &UiohookWorker::startFailed, this, &KeyMouseEventsTracker::onWorkerStartFailed);
-    // Counted at once, on the handler's thread: the counts have their locks.
+    // Counted where they are emitted (the hook's on the hook-run thread once
+    // per read, the helper's on the GUI thread): the counts have their locks.
     connect(worker, &UiohookWorker::keyEventSeen, this, &KeyMouseEventsTracker::incrementKeyCount,
             Qt::DirectConnection);
     connect(worker, &UiohookWorker::mouseEventsSeen, this,

@@ -3,6 +3,7 @@
 // counters and signals.
 #include "core/globalhotkey.h"
 #include "core/globals.h"
+#include "core/helperinputgates.h"
 #include "testneeds.h"
 #include "tracking/cursorposbuffer.h"
 #include "tracking/keymouseeventstracker.h"
@@ -19,6 +20,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include <atomic>
@@ -71,6 +73,7 @@ private slots:
     void initTestCase();
     void keys();
     void mouse();
+    void countsDoNotWaitForTheGuiThread();
     void cursorTrailTakesWaitingMoves();
     void armedTrailKeepsEveryMove();
     void postedClick();
@@ -159,6 +162,38 @@ void TestInputHook::mouse()
     // Two moves, left press, release and click, one wheel step, right press,
     // drag and release.
     QCOMPARE(m_tracker->mouseCount(), 9);
+}
+
+// The hook's events are counted, and close the input helper's gates, on the
+// hook's own thread once per read: neither waits for the GUI thread, which
+// handles no event until the end here.
+void TestInputHook::countsDoNotWaitForTheGuiThread()
+{
+    Globals::instance().helperGates().reset();
+    QSignalSpy released(m_tracker, &KeyMouseEventsTracker::keyReleased);
+    m_tracker->resetCounts();
+    Display *display = XOpenDisplay(nullptr);
+    QVERIFY(display);
+    const KeyCode f9 = XKeysymToKeycode(display, XK_F9);
+    XTestFakeMotionEvent(display, -1, 210, 220, CurrentTime);
+    XTestFakeKeyEvent(display, f9, True, CurrentTime);
+    XTestFakeKeyEvent(display, f9, False, CurrentTime);
+    XSync(display, False);
+    XCloseDisplay(display);
+    const qint64 sent = QDateTime::currentMSecsSinceEpoch();
+    QElapsedTimer waited;
+    waited.start();
+    while ((m_tracker->keyCount() < 2 || m_tracker->mouseCount() < 1) && waited.elapsed() < kWaitMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QVERIFY(m_tracker->keyCount() >= 2);
+    QVERIFY(m_tracker->mouseCount() >= 1);
+    QVERIFY(Globals::isHelperInputIgnored());
+    // A helper move of that moment is the hook's move seen twice.
+    QVERIFY(!Globals::helperMouseGate(quint64(sent), 1));
+    QVERIFY(released.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, kWaitMs);
+    QCOMPARE(released.first().first().toString(), QStringLiteral("F9"));
+    Globals::instance().helperGates().reset();
 }
 
 // Moves reach the GUI thread a while after they happened; a screenshot's
