@@ -293,18 +293,18 @@ void TestHookRecordBatch::foldedMoves()
     QStringList got;
     for (const HookRecordBatch::Entry &entry : taken) {
         const std::int32_t type = readLE<std::int32_t>(entry.record, Offset::Type);
-        if (entry.moves == 0) {
+        if (entry.run.moves == 0) {
             got << (type == KeyPressed ? QStringLiteral("key") : QStringLiteral("wheel"));
             continue;
         }
         const MouseEvent last = decodeMouse(entry.record);
         got << QStringLiteral("%1 %2,%3 %4,%5 %6")
-                   .arg(entry.moves)
-                   .arg(entry.firstX)
-                   .arg(entry.firstY)
+                   .arg(entry.run.moves)
+                   .arg(entry.run.firstX)
+                   .arg(entry.run.firstY)
                    .arg(last.x)
                    .arg(last.y)
-                   .arg(entry.travel);
+                   .arg(entry.run.travel);
     }
     QCOMPARE(got, entries);
 }

@@ -4,7 +4,6 @@
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/helperinputgates.h"
-#include "platform/inputhook/inputhook.h"
 #include "testneeds.h"
 #include "tracking/cursorposbuffer.h"
 #include "tracking/keymouseeventstracker.h"
@@ -27,15 +26,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
-#include <cstring>
 #include <thread>
 
 namespace {
 
 const QString kXdotool = QStringLiteral("/usr/bin/xdotool");
 const QString kSetxkbmap = QStringLiteral("/usr/bin/setxkbmap");
-const QString kXvfb = QStringLiteral("/usr/bin/Xvfb");
 constexpr int kWaitMs = 10000;
 
 bool run(const QString &program, const QStringList &arguments)
@@ -85,7 +81,6 @@ private slots:
     void keyboardGroupRestartsOnce();
     void stopAndStartAgain();
     void stopWhileEventsFlow();
-    void lostServerEndsTheHook();
     void cleanupTestCase();
 
 private:
@@ -431,60 +426,6 @@ void TestInputHook::stopWhileEventsFlow()
         m_tracker->start();
         QVERIFY(started.wait(kWaitMs));
     }
-}
-
-namespace {
-
-std::atomic<bool> g_lostLogged {false};
-
-bool noteLostConnection(unsigned, const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const char *message = va_arg(args, const char *);
-    va_end(args);
-    if (std::strcmp(message, "input hook: the X connection was lost") == 0)
-        g_lostLogged.store(true);
-    return true;
-}
-
-} // namespace
-
-// An X server that goes away ends a hook that records it with a failure and
-// a log line; the process goes on.
-void TestInputHook::lostServerEndsTheHook()
-{
-    TAVO_NEED(QFile::exists(kXvfb), "Xvfb");
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(kXvfb,
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                  QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("RECORD")});
-    QVERIFY(server.waitForStarted(kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), kWaitMs);
-    const QString display = QLatin1Char(':') + QString::fromLatin1(server.readLine()).trimmed();
-
-    InputHook hook;
-    hook.setDisplayName(display.toStdString());
-    hook.setLogger(&noteLostConnection);
-    std::atomic<bool> enabled {false};
-    hook.setDispatcher([&enabled](InputEventRecord::Body *body) {
-        if (InputEventRecord::readLE<std::int32_t>(*body, InputEventRecord::Offset::Type)
-            == InputEventRecord::HookEnabled)
-            enabled.store(true);
-    });
-    std::atomic<int> status {-1};
-    std::thread recording([&hook, &status] { status.store(hook.run()); });
-    QTRY_VERIFY_WITH_TIMEOUT(enabled.load() || status.load() != -1, kWaitMs);
-    const bool wasEnabled = enabled.load();
-    server.kill();
-    server.waitForFinished(kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(status.load() != -1, kWaitMs);
-    recording.join();
-    QVERIFY(wasEnabled);
-    QCOMPARE(status.load(), InputHookStatus::Failed);
-    QVERIFY(g_lostLogged.load());
-    QVERIFY(!hook.isRunning());
 }
 
 void TestInputHook::cleanupTestCase()

@@ -1,0 +1,255 @@
+// The X11 hook itself, each case on an X server of its own that no other
+// client moves the pointer on: what it hands its dispatcher, and how it ends
+// when the server goes away.
+#include "platform/inputhook/inputhook.h"
+#include "testneeds.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace InputEventRecord;
+
+namespace {
+
+const QString kXvfb = QStringLiteral("/usr/bin/Xvfb");
+constexpr int kWaitMs = 10000;
+
+std::atomic<bool> g_lostLogged {false};
+
+bool noteLostConnection(unsigned, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const char *message = std::strcmp(format, "%s") == 0 ? va_arg(args, const char *) : format;
+    va_end(args);
+    if (std::strcmp(message, "input hook: the X connection was lost") == 0)
+        g_lostLogged.store(true);
+    return true;
+}
+
+// One move as the dispatcher saw it: the run it stands for and where the
+// last of its moves went.
+struct SeenMove
+{
+    MoveRun run;
+    int x = 0;
+    int y = 0;
+};
+
+// A hook recording its own X server on a thread of its own.
+class RecordedServer
+{
+public:
+    ~RecordedServer()
+    {
+        if (m_recording.joinable()) {
+            m_hook.stop();
+            m_recording.join();
+        }
+        m_server.kill();
+        m_server.waitForFinished(kWaitMs);
+    }
+
+    // Starts the server and the hook; true once the hook records.
+    bool start()
+    {
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(kXvfb,
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("+extension"), QStringLiteral("RECORD")});
+        if (!m_server.waitForStarted(kWaitMs))
+            return false;
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(kWaitMs)) { }
+        m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
+        m_hook.setDisplayName(m_display.toStdString());
+        m_hook.setLogger(&noteLostConnection);
+        m_hook.setDispatcher([this](Body *body, const MoveRun &run) {
+            const std::int32_t type = readLE<std::int32_t>(*body, Offset::Type);
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (type == HookEnabled)
+                m_enabled = true;
+            if (run.moves > 0)
+                m_moves.push_back({run, readLE<std::int16_t>(*body, Offset::X),
+                                   readLE<std::int16_t>(*body, Offset::Y)});
+        });
+        m_recording = std::thread([this] { m_status.store(m_hook.run()); });
+        return waitFor([this] { return m_enabled || m_status.load() != -1; }) && m_enabled;
+    }
+
+    // Moves the pointer through XTEST to each point, in one flush.
+    bool move(const std::vector<QPoint> &points)
+    {
+        Display *display = XOpenDisplay(m_display.toLatin1().constData());
+        if (!display)
+            return false;
+        for (const QPoint &point : points)
+            XTestFakeMotionEvent(display, -1, point.x(), point.y(), CurrentTime);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return true;
+    }
+
+    // Waits until the dispatched moves stand for count moves; returns them.
+    std::vector<SeenMove> movesUntil(std::uint32_t count)
+    {
+        std::vector<SeenMove> moves;
+        waitFor([&] {
+            std::lock_guard<std::mutex> lock(m_lock);
+            moves = m_moves;
+            std::uint32_t seen = 0;
+            for (const SeenMove &move : moves)
+                seen += move.run.moves;
+            return seen >= count;
+        });
+        return moves;
+    }
+
+    void forgetMoves()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_moves.clear();
+    }
+
+    InputHook &hook() { return m_hook; }
+    QProcess &server() { return m_server; }
+    // The status run() returned, once it returned.
+    int waitForEnd()
+    {
+        waitFor([this] { return m_status.load() != -1; });
+        if (m_recording.joinable() && m_status.load() != -1)
+            m_recording.join();
+        return m_status.load();
+    }
+
+private:
+    template<typename Condition> static bool waitFor(Condition condition)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!condition()) {
+            if (waited.elapsed() > kWaitMs)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    QProcess m_server;
+    QString m_display;
+    InputHook m_hook;
+    std::thread m_recording;
+    std::atomic<int> m_status {-1};
+    std::mutex m_lock;
+    bool m_enabled = false;
+    std::vector<SeenMove> m_moves;
+};
+
+double distance(const QPoint &a, const QPoint &b)
+{
+    const double dx = a.x() - b.x();
+    const double dy = a.y() - b.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The path the dispatched moves describe: the pixels from the first move to
+// the last, within runs and between them.
+double travelOf(const std::vector<SeenMove> &moves)
+{
+    double travel = 0;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        travel += moves[i].run.travel;
+        if (i > 0)
+            travel += distance(QPoint(moves[i - 1].x, moves[i - 1].y),
+                               QPoint(moves[i].run.firstX, moves[i].run.firstY));
+    }
+    return travel;
+}
+
+} // namespace
+
+class TestRecordHook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void foldsMovesOfAReply();
+    void lostServerEndsTheHook();
+};
+
+void TestRecordHook::init()
+{
+    TAVO_NEED(QFile::exists(kXvfb), "Xvfb");
+}
+
+// Moves sent together fold into runs that keep their number, their first and
+// last positions and the path between them; a caller that keeps every move
+// gets each one.
+void TestRecordHook::foldsMovesOfAReply()
+{
+    RecordedServer recorded;
+    QVERIFY(recorded.start());
+    std::vector<QPoint> path;
+    double length = 0;
+    for (int i = 0; i < 200; ++i) {
+        path.emplace_back(100 + 3 * i, 200 + (i % 2) * 4);
+        if (i > 0)
+            length += distance(path[i - 1], path[i]);
+    }
+    QVERIFY(recorded.move(path));
+    std::vector<SeenMove> seen = recorded.movesUntil(std::uint32_t(path.size()));
+    std::uint32_t moves = 0;
+    std::uint32_t longest = 0;
+    for (const SeenMove &move : seen) {
+        moves += move.run.moves;
+        longest = std::max(longest, move.run.moves);
+    }
+    QCOMPARE(moves, std::uint32_t(path.size()));
+    QVERIFY2(longest > 1, "no moves were folded");
+    QCOMPARE(QPoint(seen.front().run.firstX, seen.front().run.firstY), path.front());
+    QCOMPARE(QPoint(seen.back().x, seen.back().y), path.back());
+    QVERIFY(std::abs(travelOf(seen) - length) < 1e-6);
+
+    recorded.forgetMoves();
+    recorded.hook().keepEveryMove(true);
+    const std::vector<QPoint> kept = {{50, 60}, {51, 60}, {53, 61}};
+    QVERIFY(recorded.move(kept));
+    seen = recorded.movesUntil(std::uint32_t(kept.size()));
+    recorded.hook().keepEveryMove(false);
+    QCOMPARE(int(seen.size()), int(kept.size()));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        QCOMPARE(seen[i].run.moves, 1u);
+        QCOMPARE(QPoint(seen[i].x, seen[i].y), kept[i]);
+    }
+}
+
+// An X server that goes away ends the hook with a failure and a log line;
+// the process goes on.
+void TestRecordHook::lostServerEndsTheHook()
+{
+    RecordedServer recorded;
+    QVERIFY(recorded.start());
+    recorded.server().kill();
+    recorded.server().waitForFinished(kWaitMs);
+    QCOMPARE(recorded.waitForEnd(), InputHookStatus::Failed);
+    QVERIFY(g_lostLogged.load());
+    QVERIFY(!recorded.hook().isRunning());
+}
+
+QTEST_GUILESS_MAIN(TestRecordHook)
+#include "tst_recordhook.moc"
