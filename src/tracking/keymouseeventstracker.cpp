@@ -70,12 +70,6 @@ void KeyMouseEventsTracker::connectWorker()
     UiohookWorker *worker = UiohookWorker::instance();
     connect(worker, &UiohookWorker::started, this, &KeyMouseEventsTracker::onWorkerStarted);
     connect(worker, &UiohookWorker::startFailed, this, &KeyMouseEventsTracker::onWorkerStartFailed);
-    // Counted where they are emitted (the hook's on the hook-run thread once
-    // per read, the helper's on the GUI thread): the counts have their locks.
-    connect(worker, &UiohookWorker::keyEventSeen, this, &KeyMouseEventsTracker::incrementKeyCount,
-            Qt::DirectConnection);
-    connect(worker, &UiohookWorker::mouseEventsSeen, this,
-            &KeyMouseEventsTracker::incrementMouseCount, Qt::DirectConnection);
     connect(worker, &UiohookWorker::keyPressed, this, &KeyMouseEventsTracker::onKeyPressed);
     connect(worker, &UiohookWorker::keyTyped, this, &KeyMouseEventsTracker::keyTyped);
     connect(worker, &UiohookWorker::keyReleased, this, &KeyMouseEventsTracker::onKeyReleased);
@@ -199,10 +193,10 @@ void KeyMouseEventsTracker::resetCounts()
     m_mouseCount = 0;
 }
 
-void KeyMouseEventsTracker::incrementKeyCount()
+void KeyMouseEventsTracker::incrementKeyCount(int events)
 {
     QMutexLocker lock(&m_keyCountLock);
-    ++m_keyCount;
+    m_keyCount += events;
     restartLastInput();
 }
 
