@@ -183,8 +183,13 @@ int KeyMouseEventsTracker::mouseCount() const
     return m_mouseCount;
 }
 
+// The tick's reset, once a second while a timer runs, also takes the
+// hook's moves that wait for their batch: a minute's travel totals then hold
+// its every move, and the moves need no wake-up of the GUI thread of their
+// own.
 void KeyMouseEventsTracker::resetCounts()
 {
+    UiohookWorker::instance()->deliverPendingMoves();
     {
         QMutexLocker lock(&m_keyCountLock);
         m_keyCount = 0;

@@ -74,6 +74,7 @@ private slots:
     void keys();
     void mouse();
     void countsDoNotWaitForTheGuiThread();
+    void tickTakesWaitingMoves();
     void cursorTrailTakesWaitingMoves();
     void armedTrailKeepsEveryMove();
     void postedClick();
@@ -194,6 +195,30 @@ void TestInputHook::countsDoNotWaitForTheGuiThread()
     QTRY_COMPARE_WITH_TIMEOUT(released.size(), 1, kWaitMs);
     QCOMPARE(released.first().first().toString(), QStringLiteral("F9"));
     Globals::instance().helperGates().reset();
+}
+
+// Moves wait for a reader; the engine's tick, by its reset of the per-second
+// counts, takes them into the travel totals without a wake-up of its own:
+// no event is processed here.
+void TestInputHook::tickTakesWaitingMoves()
+{
+    QSignalSpy moved(m_tracker, &KeyMouseEventsTracker::mouseMoved);
+    const QPoint target(333, 222);
+    QVERIFY(xdotool(QStringLiteral("mousemove %1 %2").arg(target.x()).arg(target.y())));
+    QElapsedTimer waited;
+    waited.start();
+    const auto reached = [&moved, &target] {
+        for (const QList<QVariant> &arguments : moved) {
+            if (arguments.first().toPoint() == target)
+                return true;
+        }
+        return false;
+    };
+    while (!reached() && waited.elapsed() < kWaitMs) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_tracker->resetCounts();
+    }
+    QVERIFY(reached());
 }
 
 // Moves reach the GUI thread a while after they happened; a screenshot's
