@@ -11,7 +11,8 @@
 // fades within about half a second, one image per video frame. The images
 // are drawn once per process for every selectable recording frame rate and
 // only read afterwards, so capture and encoder threads may look them up
-// freely once clickRippleFrames() has run.
+// freely once clickRippleFrames() has run. A recorder builds them before it
+// starts the threads that read them.
 
 // The table of ring images per frame rate; the hub holds the process's.
 struct RippleFrames

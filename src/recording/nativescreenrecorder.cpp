@@ -55,7 +55,6 @@ NativeScreenRecorder::NativeScreenRecorder(QObject *parent)
 {
     m_captureThread = new FunctionThread([this] { inputLoop(); }, this);
     m_captureThread->setObjectName(QStringLiteral("recorder capture"));
-    clickRippleFrames();
     qRegisterMetaType<RecorderFrameData>("NativeScreenRecorder::FrameData");
     qRegisterMetaType<RecorderFrameData>("RecorderFrameData");
     qRegisterMetaType<RecorderClicks>("QList<QPair<qint64,QPoint>>");
@@ -136,6 +135,10 @@ bool NativeScreenRecorder::startRecording(const QRect &rect, const QString &file
         qWarning() << "NativeScreenRecorder::startRecording while recording";
         return false;
     }
+    // The ring images (some 2 MB) are drawn for the first recording, not
+    // with the capture window that is built at every start; the threads
+    // that read them start below.
+    clickRippleFrames();
     Settings *settings = Globals::instance().settings();
     m_fps = settings->videorecMaxFPS();
     m_dpr = dpr;
