@@ -12,6 +12,8 @@ namespace {
 
 const QString kSettingsKey = QStringLiteral("Authentication/access_token");
 const QString kSecretKey = QStringLiteral("access_token");
+// Set once the secret store has said that it holds no token.
+const QString kNoSecretKey = QStringLiteral("Authentication/no_secret_token");
 
 void noteFallback()
 {
@@ -47,6 +49,10 @@ void saveAccessToken(const QString &token)
 {
     const QByteArray stored = encodeToken(token.toUtf8());
     QSettings settings;
+    // Forgotten first: a save that goes wrong halfway leaves the store to be
+    // asked again, never a token that a load would not look for.
+    settings.setValue(kNoSecretKey, false);
+    settings.sync();
     if (SecretStore::write(kSecretKey, stored) == SecretStore::Status::Ok) {
         settings.remove(kSettingsKey); // no copy outside the secret store
         return;
@@ -63,19 +69,28 @@ void setAccessToken(QString &held, const QString &token)
 
 void readAccessToken(QString &token)
 {
+    QSettings settings;
+    QByteArray stored = settings.value(kSettingsKey).toByteArray();
+    if (stored.isEmpty() && settings.value(kNoSecretKey).toBool()) {
+        token.clear();
+        return;
+    }
     const SecretStore::Result secret = SecretStore::read(kSecretKey);
     if (secret.status == SecretStore::Status::Ok) {
         token = tokenText(secret.data);
         return;
     }
-    QSettings settings;
-    const QByteArray stored = settings.value(kSettingsKey).toByteArray();
+    stored = settings.value(kSettingsKey).toByteArray();
     if (secret.status == SecretStore::Status::Unavailable) {
         noteFallback();
-    } else if (!stored.isEmpty()
-               && SecretStore::write(kSecretKey, stored) == SecretStore::Status::Ok) {
+    } else if (stored.isEmpty()) {
+        settings.setValue(kNoSecretKey, true);
+    } else {
         // Saved while no secret store answered: it moves there now.
-        settings.remove(kSettingsKey);
+        settings.setValue(kNoSecretKey, false);
+        settings.sync();
+        if (SecretStore::write(kSecretKey, stored) == SecretStore::Status::Ok)
+            settings.remove(kSettingsKey);
     }
     token = tokenText(stored);
 }
@@ -89,6 +104,14 @@ QString loadAccessToken()
 
 void removeAccessToken()
 {
-    SecretStore::remove(kSecretKey);
-    QSettings().remove(kSettingsKey);
+    const SecretStore::Status removed = SecretStore::remove(kSecretKey);
+    QSettings settings;
+    settings.remove(kSettingsKey);
+    if (removed == SecretStore::Status::Ok || removed == SecretStore::Status::NotFound)
+        settings.setValue(kNoSecretKey, true);
+}
+
+void noteNoStoredToken()
+{
+    QSettings().setValue(kNoSecretKey, true);
 }

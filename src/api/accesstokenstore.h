@@ -7,6 +7,13 @@
 // store; only where no secret store answers it goes, scrambled and base64
 // encoded, to the settings value "Authentication/access_token" (logged once
 // per process). Nothing of the token is ever logged.
+//
+// Once the secret store has said that it holds no token (a read that found
+// none, or a removal), the settings value "Authentication/no_secret_token"
+// remembers it, and a load with no token in the settings file does not ask
+// the store again: a signed-out start then makes no bus call. A save forgets
+// it before it writes; it also leaves a settings file behind, so that a
+// start that finds none (noteNoStoredToken) is a start of a new profile.
 
 void saveAccessToken(const QString &token);
 // Replaces held (the token Options keeps) with token and saves it.
@@ -15,6 +22,9 @@ void setAccessToken(QString &held, const QString &token);
 QString loadAccessToken();
 void readAccessToken(QString &token);
 void removeAccessToken();
+// For a settings file that did not exist before this start: no token was
+// kept for it anywhere, and the first load need not ask the secret store.
+void noteNoStoredToken();
 
 // XOR with the token store's key stream; applying it twice restores bytes.
 QByteArray scrambleToken(const QByteArray &bytes);

@@ -3,6 +3,8 @@
 #include "logcapture.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
 
@@ -22,6 +24,7 @@ private slots:
     void encoding();
     void damagedValueGivesGarbledToken();
     void fallbackValueMovesIntoTheSecretStore();
+    void knownEmptyStoreIsNotAskedAgain();
 
 private:
     static QByteArray settingsValue()
@@ -115,6 +118,59 @@ void TestAccessTokenStore::fallbackValueMovesIntoTheSecretStore()
     QCOMPARE(loadAccessToken(), QStringLiteral("from-settings"));
     QVERIFY(settingsValue().isEmpty());
     QCOMPARE(loadAccessToken(), QStringLiteral("from-settings"));
+}
+
+// A store that has said it holds no token is not asked again until a save:
+// shown by a token put into the store behind the token store's back, which
+// only a load that asks finds.
+void TestAccessTokenStore::knownEmptyStoreIsNotAskedAgain()
+{
+    const auto putBehind = [] {
+        return SecretStore::write("access_token", encodeToken("behind")) == SecretStore::Status::Ok;
+    };
+    if (!m_secretStore) {
+        // Nothing answered, so nothing is known: every load asks.
+        QVERIFY(!QSettings().value("Authentication/no_secret_token").toBool());
+        saveAccessToken("kept");
+        QCOMPARE(loadAccessToken(), QStringLiteral("kept"));
+        return;
+    }
+    // After a removal (init) and after a load that found nothing.
+    QVERIFY(putBehind());
+    QCOMPARE(loadAccessToken(), QString());
+    QSettings().clear(); // as the uninstall leaves it: nothing known
+    QVERIFY(SecretStore::remove("access_token") == SecretStore::Status::Ok);
+    QCOMPARE(loadAccessToken(), QString());
+    QVERIFY(putBehind());
+    QCOMPARE(loadAccessToken(), QString());
+    // A save forgets it; so does a settings file without the mark.
+    saveAccessToken("saved");
+    QCOMPARE(loadAccessToken(), QStringLiteral("saved"));
+    QVERIFY(putBehind());
+    QCOMPARE(loadAccessToken(), QStringLiteral("behind"));
+    removeAccessToken();
+    QSettings().clear();
+    QVERIFY(putBehind());
+    QCOMPARE(loadAccessToken(), QStringLiteral("behind"));
+    // A start with a new settings file: nothing was kept for it.
+    QSettings().clear();
+    noteNoStoredToken();
+    QCOMPARE(loadAccessToken(), QString());
+    // A save leaves a settings file behind, even where it holds nothing else.
+    {
+        QSettings settings;
+        settings.clear();
+        settings.sync();
+        QFile::remove(settings.fileName());
+    }
+    saveAccessToken("saved");
+    QVERIFY(QFileInfo::exists(QSettings().fileName()));
+    // A token kept in the settings file is read whatever the mark says.
+    removeAccessToken();
+    QSettings().setValue("Authentication/access_token", encodeToken("from-settings"));
+    QCOMPARE(loadAccessToken(), QStringLiteral("from-settings"));
+    QVERIFY(settingsValue().isEmpty());
+    QCOMPARE(loadAccessToken(), QStringLiteral("from-settings")); // now in the store
 }
 
 int main(int argc, char **argv)
