@@ -86,7 +86,22 @@ void UpdateController::checkUpdate()
     m_checkRunning = true;
     const quint64 check = ++m_check;
     QTimer::singleShot(m_checkTimeoutMs, this, [this, check] { onCheckTimeout(check); });
-    const QString dir = QFileInfo(tool).absolutePath();
+    const QFileInfo file(tool);
+    if (!file.isFile() || !file.isExecutable()) {
+        // Known without a child process: starting one forks this whole
+        // program only to learn that there is nothing to run. The error
+        // still arrives later, as every outcome does.
+        QTimer::singleShot(0, this, [this, check, tool] {
+            if (check != m_check || !m_checkRunning)
+                return;
+            const QString message
+                = QStringLiteral("check maintenance version error: no program ") + tool;
+            qDebug() << message;
+            failCheck(message);
+        });
+        return;
+    }
+    const QString dir = file.absolutePath();
     m_toolProcess->setWorkingDirectory(dir);
 
     auto *query = new QProcess(this);
@@ -109,8 +124,7 @@ void UpdateController::onCheckTimeout(quint64 check)
     } else if (m_toolProcess->state() != QProcess::NotRunning) {
         m_toolProcess->kill();
     } else {
-        m_checkRunning = false;
-        emit checkUpdateError(tr("maintenance tool crashed"));
+        failCheck(tr("maintenance tool crashed"));
     }
 }
 
@@ -147,6 +161,11 @@ void UpdateController::onToolVersionError(QProcess *query)
     if (query != m_versionQuery || !m_checkRunning)
         return;
     m_versionQuery = nullptr;
+    failCheck(message);
+}
+
+void UpdateController::failCheck(const QString &message)
+{
     m_checkRunning = false;
     emit checkUpdateError(message);
 }
@@ -195,15 +214,12 @@ void UpdateController::onProcessError(QProcess::ProcessError error)
         m_toolProcess->kill(); // the check ends here, so does the query
     if (!m_checkRunning)
         return;
-    m_checkRunning = false;
-    QString message;
     if (error == QProcess::FailedToStart)
-        message = tr("maintenance tool failed to start");
+        failCheck(tr("maintenance tool failed to start"));
     else if (error == QProcess::Crashed)
-        message = tr("maintenance tool crashed");
+        failCheck(tr("maintenance tool crashed"));
     else
-        message = tr("Error %1").arg(int(error));
-    emit checkUpdateError(message);
+        failCheck(tr("Error %1").arg(int(error)));
 }
 
 bool UpdateController::startUpdate()

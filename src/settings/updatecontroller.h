@@ -61,6 +61,8 @@ signals:
 private:
     void onToolVersion(QProcess *query, const QString &tool);
     void onToolVersionError(QProcess *query);
+    // Ends the running check with checkUpdateError.
+    void failCheck(const QString &message);
     void onCheckUpdatesFinished(int exitCode, QProcess::ExitStatus status);
     void onProcessError(QProcess::ProcessError error);
     void onCheckTimeout(quint64 check);
