@@ -60,7 +60,6 @@ ScreenshotEncoder::ScreenshotEncoder(QObject *parent)
     , m_restartLimit(std::numeric_limits<qint64>::max() / 10)
     , m_microphoneBackend(std::make_shared<QtMicrophoneBackend>())
 {
-    installLibavLogCallback();
     connect(this, &ScreenshotEncoder::stopRequest, this, &ScreenshotEncoder::stopInternal);
 }
 
@@ -113,6 +112,10 @@ bool ScreenshotEncoder::start(const QSize &size, const QString &fileName, int fp
             *errorCode = AVERROR(EBUSY);
         return false;
     }
+    // Here, not with the encoder: the capture window makes one at every
+    // start, and the log callback would load FFmpeg for a program that
+    // never records.
+    installLibavLogCallback();
     m_bufferMode = bufferMode;
     m_fps = qMax(1, fps);
     m_lastPacketDts = std::numeric_limits<qint64>::min() + 1;
@@ -610,8 +613,12 @@ void ScreenshotEncoder::freeContexts()
         m_format = nullptr;
     }
     m_stream = nullptr;
-    avcodec_free_context(&m_codec);
-    sws_freeContext(m_scaler);
+    // Only what exists: each call would load its FFmpeg library first.
+    if (m_codec)
+        avcodec_free_context(&m_codec);
+    if (m_scaler)
+        sws_freeContext(m_scaler);
     m_scaler = nullptr;
-    av_frame_free(&m_picture);
+    if (m_picture)
+        av_frame_free(&m_picture);
 }
