@@ -353,6 +353,12 @@ int main(int argc, char **argv)
         std::printf("run %2d: first start %7.1f ms (reference %7.1f), warm %7.1f ms (reference "
                     "%7.1f)\n",
                     i, f.ms, fr.ms, w.ms, wr.ms);
+        // The same round's CPU time to the window and resident memory, for
+        // series of several invocations (one program file against another).
+        std::printf("run %2d: cpu first %6.1f (reference %6.1f) warm %6.1f (reference %6.1f) ms; "
+                    "rss first %5.1f (reference %5.1f) warm %5.1f (reference %5.1f) MB\n",
+                    i, f.cpu.cpuMs, fr.cpu.cpuMs, w.cpu.cpuMs, wr.cpu.cpuMs, f.main.rss,
+                    fr.main.rss, w.main.rss, wr.main.rss);
     }
     XCloseDisplay(display);
     if (first.ms.isEmpty())
