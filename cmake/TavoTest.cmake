@@ -1,11 +1,13 @@
-# tavo_add_test(NAME name SOURCES ... [LIBS ...] [LABELS unit|x11|service|pipewire] [TIMEOUT s])
+# tavo_add_test(NAME name SOURCES ... [LIBS ...] [LABELS unit|x11|service|pipewire] [TIMEOUT s]
+#               [LIBRARY_SCRIPT_ENGINE])
 #
 # Builds one Qt Test program and registers it with CTest. Every run goes
 # through tests/isolated, which gives it fresh HOME, XDG and TMPDIR folders.
 # Tests labelled "unit" run on the offscreen platform; "x11" tests use the
-# display the test script started.
+# display the test script started. The script engine is linked in, unless
+# LIBRARY_SCRIPT_ENGINE puts the program beside tavo to load it as tavo does.
 function(tavo_add_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "LIBRARY_SCRIPT_ENGINE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -16,6 +18,13 @@ function(tavo_add_test)
   # Tests may call FFmpeg themselves (probes, references); the program
   # loads it on first use.
   target_link_libraries(${T_NAME} PRIVATE tavo_core Qt5::Test ${T_LIBS} PkgConfig::FFMPEG)
+  if(T_LIBRARY_SCRIPT_ENGINE)
+    # Beside the program, whose lib/libtavo_script.so it loads as the program does.
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
+    add_dependencies(${T_NAME} tavo_script)
+  else()
+    target_link_libraries(${T_NAME} PRIVATE tavo_script_linked)
+  endif()
   target_compile_definitions(${T_NAME} PRIVATE
     TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   add_test(NAME ${T_NAME}

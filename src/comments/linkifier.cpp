@@ -1,12 +1,12 @@
 #include "linkifier.h"
 
+#include "comments/scriptfunction.h"
 #include "core/globals.h"
 #include "core/globals_tables.h"
 #include "platform/html/htmldocument.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QJSEngine>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -25,53 +25,41 @@ bool Linkifier::load()
     if (m_failed)
         return false;
     ++m_loadCount;
-    m_engine = std::make_unique<QJSEngine>();
-    m_module = m_engine->importModule(m_modulePath);
-    if (m_module.isError()) {
-        qWarning().noquote() << "Linkifier::load: cannot load" << m_modulePath << ":"
-                             << m_module.toString();
-    } else {
-        m_function = m_module.property(QStringLiteral("linkify"));
-        if (m_function.isCallable()) {
-            m_loaded = true;
-            qInfo().noquote() << "Linkifier::load: loaded" << m_modulePath;
-            return true;
-        }
-        qWarning().noquote() << "Linkifier::load:" << m_modulePath
-                             << "exports no function \"linkify\"";
+    QString error;
+    m_function = loadScriptFunction(m_modulePath, QStringLiteral("linkify"), &error);
+    if (!m_function) {
+        qWarning().noquote() << "Linkifier::load:" << error;
+        m_failed = true;
+        return false;
     }
-    m_failed = true;
-    m_function = QJSValue();
-    m_module = QJSValue();
-    m_engine.reset();
-    return false;
+    m_loaded = true;
+    qInfo().noquote() << "Linkifier::load: loaded" << m_modulePath;
+    return true;
 }
 
 QString Linkifier::link(const QString &text)
 {
     if (!load())
         return text;
-    const QJSValue result = m_function.call({QJSValue(text)});
-    if (result.isError() || !result.isString()) {
-        qWarning().noquote() << "Linkifier::link: the script call failed:" << result.toString();
+    QString result;
+    if (!m_function->call(text, &result)) {
+        qWarning().noquote() << "Linkifier::link: the script call failed:" << result;
         return text;
     }
-    return result.toString();
+    return result;
 }
 
 void Linkifier::release()
 {
-    m_function = QJSValue();
-    m_module = QJSValue();
-    m_engine.reset();
+    m_function.reset();
     m_loaded = false;
     m_failed = false;
 }
 
 void Linkifier::collectGarbage()
 {
-    if (m_engine)
-        m_engine->collectGarbage();
+    if (m_function)
+        m_function->collectGarbage();
 }
 
 Linkifier &sharedLinkifier()

@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QJSValue>
 #include <QString>
 
 #include <memory>
 
-class QJSEngine;
+class ScriptFunction;
 
 // Turns the web addresses of a text into anchors with the script library
-// Autolinker, run in a script engine of its own. The module is imported on
-// the first call; a module that cannot be loaded, or a call that fails,
-// gives the text back unchanged with one warning. GUI thread only: the
-// engine is not shareable between threads.
+// Autolinker, run in a script engine of its own (ScriptFunction). The module
+// is imported on the first call; a module that cannot be loaded, or a call
+// that fails, gives the text back unchanged with one warning. GUI thread
+// only: the engine is not shareable between threads.
 class Linkifier
 {
 public:
@@ -34,9 +33,7 @@ private:
     bool load();
 
     QString m_modulePath;
-    std::unique_ptr<QJSEngine> m_engine;
-    QJSValue m_module;
-    QJSValue m_function;
+    std::unique_ptr<ScriptFunction> m_function;
     bool m_loaded = false;
     bool m_failed = false;
     int m_loadCount = 0;
