@@ -136,7 +136,7 @@ void ContinuousRecordingControl::onContinuousRecord(int request)
             m_saveRequested = false;
             setTransition(true);
             m_recorder->stopRecording();
-            m_recorder->deleteLater();
+            m_recorder->endLater();
             m_regionChoicePending = true;
         }
         return;
@@ -181,7 +181,7 @@ void ContinuousRecordingControl::startContinuousRecorder()
             m_busy = true;
             m_geometryRestart = true;
             setTransition(true);
-            m_recorder->deleteLater();
+            m_recorder->endLater();
         }
     });
     connect(recorder, &ContinuosRecorder::recordStarted, this, [this] {
@@ -191,7 +191,10 @@ void ContinuousRecordingControl::startContinuousRecorder()
     });
     connect(recorder, &ContinuosRecorder::saveFinished, this,
             &ContinuousRecordingControl::onSaveFinished);
-    connect(recorder, &QObject::destroyed, this, &ContinuousRecordingControl::onRecorderDestroyed);
+    // Queued: the recorder is deleted on this thread, and what follows its
+    // end must not run inside its destructor.
+    connect(recorder, &QObject::destroyed, this, &ContinuousRecordingControl::onRecorderDestroyed,
+            Qt::QueuedConnection);
     int code = 0;
     const double dpr = m_window ? m_window->devicePixelRatioF() : 1.0;
     const bool started = recorder->startRecording(temporaryPath(), &code, m_region, dpr);
@@ -199,7 +202,7 @@ void ContinuousRecordingControl::startContinuousRecorder()
     if (!started || code != 0) {
         m_busy = true;
         setTransition(true);
-        recorder->deleteLater();
+        recorder->endLater();
         show(tr("Error starting continuous record:\n ") + recorderStartErrorText(code));
     }
 }
@@ -244,14 +247,14 @@ void ContinuousRecordingControl::onGeometryChanged()
             disconnect(*once);
             setTransition(true);
             if (m_recorder)
-                m_recorder->deleteLater();
+                m_recorder->endLater();
         });
         if (GlobalActions *actions = hub.actions())
             actions->captureVideoAction()->trigger();
         return;
     }
     setTransition(true);
-    m_recorder->deleteLater();
+    m_recorder->endLater();
 }
 
 QString ContinuousRecordingControl::saveTarget() const

@@ -44,6 +44,7 @@ ContinuosRecorder::ContinuosRecorder(QObject *parent, FrameComposer::Clock clock
     : QObject(parent)
     , m_composer(std::move(clock))
 {
+    m_homeThread = QThread::currentThread();
     m_ownThread = new QThread;
     m_ownThread->setObjectName(QStringLiteral("continuous recorder"));
     m_inputThread = new FunctionThread([this] {
@@ -81,8 +82,9 @@ ContinuosRecorder::ContinuosRecorder(QObject *parent, FrameComposer::Clock clock
     m_encoder = new ScreenshotEncoder;
     m_encoder->moveToThread(m_encoderThread);
     m_encoderThread->start();
-    connect(m_encoder, &ScreenshotEncoder::recordingInterrupted, this, &QObject::deleteLater);
-    connect(m_encoder, &ScreenshotEncoder::finished, this, &QObject::deleteLater);
+    connect(m_encoder, &ScreenshotEncoder::recordingInterrupted, this,
+            &ContinuosRecorder::endLater);
+    connect(m_encoder, &ScreenshotEncoder::finished, this, &ContinuosRecorder::endLater);
     connect(m_encoder, &ScreenshotEncoder::restart, this, &ContinuosRecorder::restart);
     connect(m_encoder, &ScreenshotEncoder::bufferedPacketsWritten, this,
             [this](bool written, bool failed) {
@@ -190,6 +192,18 @@ void ContinuosRecorder::stopRecording()
     m_stop = 1;
     m_encoder->stop();
     releaseBinding();
+}
+
+void ContinuosRecorder::endLater()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { endLater(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (thread() != m_homeThread)
+        moveToThread(m_homeThread);
+    deleteLater();
 }
 
 void ContinuosRecorder::releaseBinding()

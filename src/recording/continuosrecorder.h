@@ -40,10 +40,13 @@ public:
     // encoder's code in *errorCode).
     bool startRecording(const QString &fileName, int *errorCode, const QRect &region, double dpr);
     // Does nothing unless the input thread runs. Called from another thread
-    // than the recorder's, it runs on the recorder's thread soon after: once
-    // the encoder has finished, the recorder deletes itself there, so the
-    // stop must not still be running elsewhere.
+    // than the recorder's, it runs on the recorder's thread soon after.
     void stopRecording();
+    // Deletes the recorder soon after, on the thread that made it, where its
+    // owner uses it: a call of the owner's cannot meet it half destroyed.
+    // Callable from any thread; the recorder ends this way by itself once
+    // its encoder has finished or was interrupted.
+    void endLater();
     // Writes the buffered packets to the file, waiting for the encoder
     // thread; true when written.
     bool writeBufferedPackets();
@@ -81,6 +84,7 @@ private:
     void releaseBinding();
     void sendFrame(FrameData &frame);
 
+    QThread *m_homeThread = nullptr; // the thread that made the recorder
     QThread *m_ownThread = nullptr;
     QThread *m_inputThread = nullptr;
     QThread *m_encoderThread = nullptr;

@@ -236,7 +236,7 @@ private slots:
     // The recorder deletes itself on its own thread once its encoder has
     // finished; a stop asked from the GUI thread runs there too, so the
     // deletion cannot overlap the rest of the stop.
-    void stopFromTheGuiThreadRunsOnTheRecordersThread()
+    void stopRunsOnTheRecordersThreadAndItEndsOnItsOwners()
     {
         Globals::instance().settings()->setScreenCaptureMethod(1);
         QPointer<ContinuosRecorder> recorder
@@ -252,9 +252,16 @@ private slots:
                 firstStopOn.compare_exchange_strong(none, QThread::currentThread());
             },
             Qt::DirectConnection);
+        // Its end comes back to this thread, where the recorder's owner
+        // reads it, so no call of the owner's meets it half destroyed.
+        std::atomic<const QThread *> deletedOn {nullptr};
+        connect(
+            recorder.data(), &QObject::destroyed, recorder.data(),
+            [&deletedOn] { deletedOn = QThread::currentThread(); }, Qt::DirectConnection);
         recorder->stopRecording();
         QTRY_VERIFY_WITH_TIMEOUT(recorder.isNull(), 15000);
         QCOMPARE(firstStopOn.load(), own);
+        QCOMPARE(deletedOn.load(), QThread::currentThread());
     }
 
     void stopNeverStarted()
