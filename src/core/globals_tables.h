@@ -11,6 +11,8 @@
 #include "widgets/arrowkeytimer.h"
 #include "widgets/pixmaptable.h"
 
+#include <QByteArray>
+#include <QCache>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -56,4 +58,7 @@ struct ProcessTables
     // The comments' media fetcher, a child of the application object made
     // on first use (and again should the application object go).
     QPointer<MediaFetch> mediaFetch;
+    // The bytes of the pictures the image viewers showed, by address; its
+    // budget is set at first use (DisplayImage::ByteCacheBudgetKiB).
+    QCache<QString, QByteArray> displayedImageBytes {0};
 };

@@ -2,6 +2,7 @@
 
 #include "api/downloader.h"
 #include "core/globals.h"
+#include "core/globals_tables.h"
 #include "entities/imagedownloader.h"
 #include "entities/jpgexif.h"
 #include "platform/exif/jpegexifwriter.h"
@@ -35,7 +36,9 @@ namespace {
 
 QCache<QString, QByteArray> &byteCache()
 {
-    static QCache<QString, QByteArray> cache(DisplayImage::ByteCacheBudgetKiB);
+    QCache<QString, QByteArray> &cache = Globals::instance().tables().displayedImageBytes;
+    if (cache.maxCost() != DisplayImage::ByteCacheBudgetKiB)
+        cache.setMaxCost(DisplayImage::ByteCacheBudgetKiB);
     return cache;
 }
 
