@@ -86,25 +86,6 @@ bool shows(const QImage &screen, const QImage &picture, bool exact)
     return total <= 8 * qint64(screen.width()) * screen.height();
 }
 
-// Counts the resize events a widget gets.
-class ResizeSpy : public QObject
-{
-public:
-    explicit ResizeSpy(QWidget *widget) { widget->installEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
-
 // Context switches of the thread that reads Qt's X connection.
 double readerWakeups()
 {
@@ -195,7 +176,7 @@ void TestClockWindow::screenShowsTheClock()
     // the clock's picture is made without a walk over the window's widgets.
     auto *unshown = new QWidget(&scene.window);
     unshown->resize(30, 20);
-    const ResizeSpy resizes(unshown);
+    const EventCounter resizes(unshown, QEvent::Resize);
     PaintSpy clockPaints {scene.clock};
     scene.clock->setText(QStringLiteral("00:00:02"));
     QTRY_VERIFY(clockPaints.count() > 0);

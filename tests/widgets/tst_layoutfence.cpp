@@ -18,25 +18,6 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// Counts the layout requests a widget receives.
-class LayoutRequests : public QObject
-{
-public:
-    explicit LayoutRequests(QWidget *widget) { widget->installEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::LayoutRequest)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
-
 // A window with a row of labels on a half-transparent panel whose sheet has
 // no selector (it reaches every widget inside), the clock label held by a
 // fence or placed in the row itself.
@@ -130,7 +111,7 @@ void TestLayoutFence::placesLikeTheWidget()
 
     ClockRow plain(false), fenced(true);
     QCOMPARE(render(&fenced.window), render(&plain.window));
-    const LayoutRequests requests(&fenced.window);
+    const EventCounter requests(&fenced.window, QEvent::LayoutRequest);
     PaintSpy painted({fenced.clock});
     for (const QString &step : qAsConst(steps)) {
         plain.apply(step);

@@ -30,6 +30,30 @@ namespace WidgetFixtures {
 
 using PaintFixtures::same;
 
+// Counts the events of one type that a widget receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *widget, QEvent::Type type)
+        : m_type(type)
+    {
+        widget->installEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int m_count = 0;
+};
+
 // Counts the paint events that widgets receive and collects their regions
 // (each in its widget's own coordinates).
 class PaintSpy : public QObject
