@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -249,6 +250,7 @@ WalSync::Lazy::~Lazy()
 
 void WalSync::run()
 {
+    pthread_setname_np(pthread_self(), "WalSync");
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || m_requested > m_synced; });
