@@ -128,8 +128,9 @@ void TestInputHook::mouse()
 {
     QSignalSpy before(m_tracker, &KeyMouseEventsTracker::mouseMoved);
     QVERIFY(xdotool(QStringLiteral("mousemove 200 300")));
-    QTRY_VERIFY_WITH_TIMEOUT(!before.isEmpty(), kWaitMs);
-    QCOMPARE(before.last().first().toPoint(), QPoint(200, 300));
+    // Moves of earlier steps may still be waiting for their delivery.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !before.isEmpty() && before.last().first().toPoint() == QPoint(200, 300), kWaitMs);
     QSignalSpy moved(m_tracker, &KeyMouseEventsTracker::mouseMoved);
     QSignalSpy pressed(m_tracker, &KeyMouseEventsTracker::mousePressed);
     QSignalSpy released(m_tracker, &KeyMouseEventsTracker::mouseReleased);
