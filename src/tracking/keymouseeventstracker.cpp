@@ -47,6 +47,7 @@ KeyMouseEventsTracker::KeyMouseEventsTracker()
     m_clock->start();
     m_hookThread->setObjectName(QStringLiteral("hook"));
     UiohookWorker *worker = UiohookWorker::instance();
+    worker->setEventSink(this);
     connect(m_hookThread, &QThread::started, worker, &UiohookWorker::process);
     connectWorker();
     worker->moveToThread(m_hookThread);
