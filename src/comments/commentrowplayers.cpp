@@ -51,14 +51,6 @@ int videoPlayIconSide(const QSize &media)
     return qMin(qMin(media.height() / 2, media.width() / 2), scaledPx(100));
 }
 
-int audioRowHeight(const CommentFile *file)
-{
-    // One label, never shown, measures every voice-message row.
-    static CommentAudioLabel *const measure = new CommentAudioLabel;
-    measure->setAttachment(file);
-    return measure->sizeHint().height();
-}
-
 CommentRowPlayers::CommentRowPlayers(QHash<QString, QWidget *> &players,
                                      const CommentRowPixmaps &pixmaps, ViewOf view)
     : m_players(players)

@@ -93,5 +93,3 @@ private:
 QString videoDurationText(int milliseconds);
 // The side of a video's play icon in a media rectangle of that size.
 int videoPlayIconSide(const QSize &media);
-// How tall a voice-message row's player is for that attachment.
-int audioRowHeight(const CommentFile *file);

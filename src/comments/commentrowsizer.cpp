@@ -1,9 +1,9 @@
 #include "commentrowsizer.h"
 
 #include "comments/baseeditor.h"
+#include "comments/commentaudiolabel.h"
 #include "comments/commentitem.h"
 #include "comments/commentrowgeometry.h"
-#include "comments/commentrowplayers.h"
 #include "core/globals.h"
 #include "entities/comment.h"
 #include "widgets/uimetrics.h"
@@ -13,6 +13,14 @@
 #include <QWidget>
 
 namespace Geometry = CommentRowGeometry;
+
+int CommentRowSizer::audioRowHeight(const CommentFile *file) const
+{
+    if (!m_audioMeasure)
+        m_audioMeasure = std::make_unique<CommentAudioLabel>();
+    m_audioMeasure->setAttachment(file);
+    return m_audioMeasure->sizeHint().height();
+}
 
 // A text row's document as its height was measured.
 struct CommentRowSizer::MeasuredText

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class CommentAudioLabel;
+class CommentFile;
 class QStyleOptionViewItem;
 class QTextDocument;
 struct CommentItem;
@@ -38,6 +40,11 @@ public:
 private:
     struct MeasuredText;
 
+    // How tall a voice-message row's player is for that attachment.
+    int audioRowHeight(const CommentFile *file) const;
+
     QHash<int, int> &m_rowHeights;
     mutable QCache<int, MeasuredText> m_measured;
+    // One label, never shown, measures every voice-message row.
+    mutable std::unique_ptr<CommentAudioLabel> m_audioMeasure;
 };
