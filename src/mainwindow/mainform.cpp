@@ -23,7 +23,6 @@
 #include "mainwindow/commentspage.h"
 #include "mainwindow/formappearance.h"
 #include "mainwindow/formselection.h"
-#include "mainwindow/mainwindow.h"
 #include "mainwindow/projectchoice.h"
 #include "mainwindow/projectspane.h"
 #include "mainwindow/sessioncache.h"
@@ -219,9 +218,8 @@ void MainForm::createLists()
     entryForm.showProject = [this](int projectId) {
         setCurrentProjectInGui(projectId);
     };
-    entryForm.disableTrackingAction = [] {
-        if (auto *window = qobject_cast<MainWindow *>(Globals::instance().mainWindow()))
-            window->disableTrackinAction();
+    entryForm.disableTrackingAction = [this] {
+        emit trackingActionDisableRequested();
     };
     entry = new TaskEntry(
         ui, tickets, projects, comments, commentsApi, lists, tags,

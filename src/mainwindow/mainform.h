@@ -96,6 +96,9 @@ signals:
     void currentCompanyChanged(int companyId);
     void currentProjectChanged(int projectId);
     void doingSyncAll();
+    // Entering a task's comments asks the window to disable its tracking
+    // action (the window connects it).
+    void trackingActionDisableRequested();
 
 public slots:
     // The window's hooks of a sign-in and a start-up reply.

@@ -213,6 +213,8 @@ void MainWindow::createMainForm()
 
     connect(mainForm, &MainForm::logout, this, &MainWindow::onLogout);
     connect(mainForm, &MainForm::raiseMainWindow, this, &MainWindow::onRaiseMainWindow);
+    connect(mainForm, &MainForm::trackingActionDisableRequested, this,
+            &MainWindow::disableTrackinAction);
     connect(mainForm, &MainForm::needScreenshotAgreement, this,
             &MainWindow::showScreenshotAgreement);
     connect(mainForm, &MainForm::timerStarted, this, &MainWindow::showFloatingWindowOnTimerStart);

@@ -802,8 +802,11 @@ void TestMainFormCommentsPage::leavingThePage_data()
 void TestMainFormCommentsPage::leavingThePage()
 {
     QFETCH(bool, timer);
-    // The window whose start/stop action the page switches.
+    // The window whose start/stop action the page switches, wired to the
+    // form as the window wires the form it makes.
     MainWindow window;
+    connect(m_form.get(), &MainForm::trackingActionDisableRequested, &window,
+            &MainWindow::disableTrackinAction);
     Globals &globals = Globals::instance();
     globals.setSocketIO(m_socket.get());
     QSettings().setValue(AppInitAPI::userGroup(m_email) + QLatin1Char('/') + agreeToScreenshotKey,
