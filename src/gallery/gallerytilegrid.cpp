@@ -42,15 +42,10 @@ void GalleryTileGrid::addRows(int count)
     if (rows >= count)
         return;
     // The rows go in as one insertion, not one per tile: the list lays its
-    // rows out again on each. A row without its size, or uniform item sizes
-    // while the rows go in, leave the list without a place for any row: it
-    // hides every tile until a later layout shows them all again, one at a
-    // time.
-    m_list->setUniformItemSizes(false);
+    // rows out again on each. They take their size from the grid (the row
+    // delegate) until their tile is placed: a size set on each row now
+    // would have the list lay all its rows out, and paint them, once more.
     m_list->model()->insertRows(rows, count - rows);
-    for (int row = rows; row < count; ++row)
-        m_list->item(row)->setSizeHint(m_cellSize);
-    m_list->setUniformItemSizes(true);
 }
 
 void GalleryTileGrid::createTiles(int count)

@@ -1,9 +1,11 @@
 // The gallery window as a person closes it and reads it: Escape and its own
 // Close button through the shown window, a screenshot whose picture could
 // not be fetched marked as such, not left as a tile still loading, and the
-// grid's repaint drawing the tiles, not the empty rows under them.
+// grid's repaint drawing the tiles, not the empty rows under them, nor
+// asking the style where each tile goes.
 #include "gallery/cachethumbnails.h"
 #include "gallery/gallerybuttons.h"
+#include "gallery/galleryrowdelegate.h"
 #include "gallery/screenshotsvideoform.h"
 
 #include "core/globals.h"
@@ -93,8 +95,12 @@ private slots:
     void opensTheCompanyPageInTheBrowser();
     void failedThumbnailIsMarked();
     void rowsUnderTilesPaintNothing();
+    void tilesSitWhereTheStockDelegatePutsThem();
+    void rowWithoutItsSizeIsOneCell();
 
 private:
+    // Serves count screenshots with ids from firstId on, a minute apart.
+    bool serveScreens(int count, int firstId);
     bool showForm(ScreenshotsVideoForm &form);
     // Shows the gallery's screenshots view on the fake service's list.
     bool showScreenshots(ScreenshotsVideoForm &form, const QString &email);
@@ -150,6 +156,22 @@ bool TestGalleryWindow::showScreenshots(ScreenshotsVideoForm &form, const QStrin
     QTest::qWait(600);
     form.filterBox()->setCurrentIndex(2);
     return loaded.count() > 0 || loaded.wait(Wait);
+}
+
+bool TestGalleryWindow::serveScreens(int count, int firstId)
+{
+    const QDateTime base(QDate::currentDate().addDays(-1), QTime(13, 0));
+    QJsonArray screens;
+    for (int i = 0; i < count; ++i) {
+        const QString id = QString::number(firstId + i);
+        const QString url = picturefixture::serve(
+            m_service, QStringLiteral("/files/%1.jpg").arg(id),
+            picturefixture::imageBytes(QColor::fromHsv(i * 60, 200, 200), "JPG", QSize(96, 64)));
+        if (url.isEmpty())
+            return false;
+        screens.append(screen(id.toInt(), base.addSecs(-60 * i), url));
+    }
+    return m_service.patchData(QJsonObject {{"drawScreens", screens}});
 }
 
 void TestGalleryWindow::closesThroughTheWindow_data()
@@ -252,18 +274,7 @@ void TestGalleryWindow::failedThumbnailIsMarked()
 // (its current row keeps its stock look) and after Tab took the focus on.
 void TestGalleryWindow::rowsUnderTilesPaintNothing()
 {
-    const QDateTime base(QDate::currentDate().addDays(-1), QTime(13, 0));
-    QJsonArray screens;
-    for (int i = 0; i < 6; ++i) {
-        const QString id = QString::number(2301 + i);
-        const QString url = picturefixture::serve(
-            m_service, QStringLiteral("/files/%1.jpg").arg(id),
-            picturefixture::imageBytes(QColor::fromHsv(i * 60, 200, 200), "JPG", QSize(96, 64)));
-        QVERIFY(!url.isEmpty());
-        screens.append(screen(id.toInt(), base.addSecs(-60 * i), url));
-    }
-    QVERIFY(m_service.patchData(QJsonObject {{"drawScreens", screens}}));
-
+    QVERIFY(serveScreens(6, 2301));
     ScreenshotsVideoForm form;
     QVERIFY(showScreenshots(form, QStringLiteral("gallerywindow-rows@tavo.test")));
     const auto pictured = [&] {
@@ -309,6 +320,56 @@ void TestGalleryWindow::rowsUnderTilesPaintNothing()
     QCOMPARE(ownRows, 0);
     QVERIFY2(stockRows >= 6, qPrintable(QString::number(stockRows)));
     QCOMPARE(ownLook, stockLook);
+}
+
+// The rows' delegate puts every tile where the stock delegate would, at the
+// first tile size and after a size step, though it asks the style only once
+// per row size.
+void TestGalleryWindow::tilesSitWhereTheStockDelegatePutsThem()
+{
+    QVERIFY(serveScreens(14, 2401));
+    ScreenshotsVideoForm form;
+    QVERIFY(showScreenshots(form, QStringLiteral("gallerywindow-places@tavo.test")));
+    QCOMPARE(form.visibleTileCount(), 14);
+    QListWidget *list = form.listWidget();
+    QAbstractItemDelegate *own = list->itemDelegate();
+    QVERIFY(qobject_cast<GalleryRowDelegate *>(own));
+    QStyledItemDelegate stock;
+    const auto places = [&](QAbstractItemDelegate *delegate) {
+        list->setItemDelegate(delegate);
+        list->doItemsLayout();
+        QList<QRect> all;
+        for (ImageButtonBig *tile : form.tiles()) {
+            if (tile->isVisible())
+                all << tile->geometry();
+        }
+        return all;
+    };
+    for (int step = 0; step < 2; ++step) {
+        const QList<QRect> stockPlaces = places(&stock);
+        const QList<QRect> ownPlaces = places(own);
+        QCOMPARE(ownPlaces.size(), 14);
+        QCOMPARE(ownPlaces, stockPlaces);
+        // Every tile in its row, the rows in a grid of cells.
+        for (int row = 0; row < 14; ++row)
+            QVERIFY(list->visualItemRect(list->item(row)).contains(ownPlaces[row]));
+        QVERIFY(ownPlaces[1].left() > ownPlaces[0].left());
+        emit form.changeSize(true);
+    }
+}
+
+void TestGalleryWindow::rowWithoutItsSizeIsOneCell()
+{
+    QListWidget list;
+    list.setGridSize(QSize(34, 30));
+    auto *delegate = new GalleryRowDelegate(&list);
+    list.setItemDelegate(delegate);
+    list.model()->insertRows(0, 2);
+    list.item(1)->setSizeHint(QSize(20, 10));
+    QStyleOptionViewItem option;
+    option.widget = &list;
+    QCOMPARE(delegate->sizeHint(option, list.model()->index(0, 0)), QSize(34, 30));
+    QCOMPARE(delegate->sizeHint(option, list.model()->index(1, 0)), QSize(20, 10));
 }
 
 QTEST_MAIN(TestGalleryWindow)
