@@ -62,9 +62,23 @@ bool GalleryTileGrid::makeSpareTiles(int needed, const QElapsedTimer &clock, int
     if (m_spareTiles.size() >= needed)
         return true;
     do
-        m_spareTiles.append(newTile());
+        m_spareTiles.append(showSpare(newTile(), m_tileItems.size() + m_spareTiles.size()));
     while (m_spareTiles.size() < needed && !clock.hasExpired(budgetMs));
     return m_spareTiles.size() >= needed;
+}
+
+ImageButtonBig *GalleryTileGrid::showSpare(ImageButtonBig *tile, int row)
+{
+    // Showing a tile in a shown window looks for the widget under the
+    // pointer among all the tiles: a spare is shown as it is made, at the
+    // place of the row it will take, so that taking the rows costs little.
+    // A row not there yet keeps its tile hidden until then.
+    QListWidgetItem *item = m_list->item(row);
+    if (!item || !m_list->isVisible())
+        return tile;
+    tile->move(m_list->visualItemRect(item).topLeft());
+    tile->show();
+    return tile;
 }
 
 void GalleryTileGrid::placeSpareTiles()
@@ -125,6 +139,13 @@ void GalleryTileGrid::clear()
     m_shownRows.clear();
     m_tileItems.clear();
     m_list->clear();
+    hideSpareTiles();
+}
+
+void GalleryTileGrid::hideSpareTiles()
+{
+    for (ImageButtonBig *tile : qAsConst(m_spareTiles))
+        tile->hide();
 }
 
 void GalleryTileGrid::repaintById(const QString &id)

@@ -16,8 +16,9 @@ class RestyleBudget;
 
 // The rows of the gallery's list and the tiles in them. A tile is made by
 // the owner's factory (in the list's viewport, hidden) and put in its row;
-// tiles made ahead of their rows wait as spares. Hiding a tile hides its
-// row, so the list closes the gap. The tiles share one restyle budget.
+// tiles made ahead of their rows wait as spares, shown at their row's place
+// once the row is there. Hiding a tile hides its row, so the list closes the
+// gap. The tiles share one restyle budget.
 class GalleryTileGrid
 {
 public:
@@ -37,17 +38,20 @@ public:
     void addRows(int count);
     // Rows and tiles up to count.
     void createTiles(int count);
+    bool hasSpareTiles(int needed) const { return m_spareTiles.size() >= needed; }
     // Makes spare tiles, at least one and then while the clock is within
     // budgetMs, until there are needed of them; whether there are.
     bool makeSpareTiles(int needed, const QElapsedTimer &clock, int budgetMs);
     // Puts the spares in the rows that have none, in row order.
     void placeSpareTiles();
+    // Hides the spares shown for the rows of a fill that was given up.
+    void hideSpareTiles();
     void setTileHidden(ImageButtonBig *tile, bool hidden);
     // Empties and hides the tiles from position on.
     void resetFrom(int position);
     // Gives every tile and row the new sizes.
     void resizeTiles(const QSize &tile, const QSize &cell);
-    // Drops the rows with their tiles (the spares stay).
+    // Drops the rows with their tiles (the spares stay, hidden).
     void clear();
 
     // Repaints the tiles on screen that show screenshot id. The rows on
@@ -58,6 +62,7 @@ public:
 
 private:
     ImageButtonBig *newTile();
+    ImageButtonBig *showSpare(ImageButtonBig *tile, int row);
     void placeTile(QListWidgetItem *item, ImageButtonBig *tile);
 
     QListWidget *m_list;

@@ -689,6 +689,7 @@ void ScreenshotsVideoForm::fill(const QList<GalleryItems::Item> &items, int view
         m_videos = videos;
     m_slotCount = m_items.size();
     m_videoThumbs.clearQueue();
+    m_grid->hideSpareTiles();
     fillSteps(0, view, m_fill.begin());
 }
 
@@ -702,16 +703,30 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
     clock.start();
     const QString token = Globals::instance().options()->accessToken();
     const int count = m_items.size();
-    // All rows at once (one layout), the tiles one by one.
+    // All rows at once (one layout), the tiles one by one: the first step
+    // fills the tiles on screen, however long that takes, so that the first
+    // screen is whole at its first paint; the later ones fill for a share of
+    // a frame each.
     m_grid->addRows(count);
+    const int quota = first == 0 ? tilesToScreenEnd() : 0;
     int next = first;
-    while (next < count && (next == first || !clock.hasExpired(FillStepMs))) {
+    const auto more = [&] {
+        return quota > 0 ? next < quota : next == first || !clock.hasExpired(FillStepMs);
+    };
+    while (next < count && more()) {
         if (next >= m_grid->placedCount()) {
-            // The tiles for the rows past the last one are made apart and
-            // put in their rows at once: the list lays all its rows out
-            // again, and repaints them, for each tile it takes.
-            if (!m_grid->makeSpareTiles(count - m_grid->placedCount(), clock, FillStepMs))
+            // The tiles for the rows past the last one are made apart, over
+            // as many turns as that takes, and put in their rows at the
+            // start of a turn of their own: the list lays all its rows out
+            // again, and repaints them, after each turn in which it took a
+            // tile.
+            if (next > first)
                 break;
+            const int needed = count - m_grid->placedCount();
+            if (!m_grid->hasSpareTiles(needed)) {
+                m_grid->makeSpareTiles(needed, clock, FillStepMs);
+                break;
+            }
             m_grid->placeSpareTiles();
         }
         if (ImageButtonBig *tile = m_grid->tileAt(next))
@@ -722,7 +737,23 @@ void ScreenshotsVideoForm::fillSteps(int first, int view, int serial)
         m_fill.next([this, next, view, serial] { fillSteps(next, view, serial); });
         return;
     }
-    finishFill(view);
+    // Hiding the rest and starting the thumbnails take a turn of their own
+    // after a step that filled tiles.
+    if (next > first)
+        m_fill.next([this, view] { finishFill(view); });
+    else
+        finishFill(view);
+}
+
+int ScreenshotsVideoForm::tilesToScreenEnd() const
+{
+    const QSize cell = m_size.gridSize();
+    const QRect area = m_list->viewport()->contentsRect();
+    const int columns = qMax(1, area.width() / qMax(1, cell.width()));
+    // The rows that show at least a part, and one more.
+    const int rows = area.height() / qMax(1, cell.height()) + 2;
+    const QModelIndex top = m_list->indexAt(area.topLeft());
+    return (top.isValid() ? top.row() : 0) + columns * rows;
 }
 
 void ScreenshotsVideoForm::finishFill(int view)

@@ -135,6 +135,9 @@ private:
     // goes on at the next turn of the event loop until all are filled.
     void fillSteps(int first, int view, int serial);
     void finishFill(int view);
+    // How many tiles from the first one reach past the bottom of the list's
+    // viewport, as the list lies now.
+    int tilesToScreenEnd() const;
     void fillTile(ImageButtonBig *tile, int index, int view, const QString &token);
     // A tile is made in the list's viewport, styled and hidden, for the grid
     // to put in its row.

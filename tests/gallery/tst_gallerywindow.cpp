@@ -289,6 +289,9 @@ void TestGalleryWindow::rowsUnderTilesPaintNothing()
     QAbstractItemDelegate *own = list->itemDelegate();
     QStyledItemDelegate stock;
     const auto paintBoth = [&](QImage *ownLook, int *ownRows, QImage *stockLook, int *stockRows) {
+        // Both looks of the rows as they lie now: a layout the list still
+        // owes (rows hidden by the end of the load) would run between them.
+        list->doItemsLayout();
         m_style->rowPaints = 0;
         *ownLook = form.grab().toImage();
         *ownRows = m_style->rowPaints;

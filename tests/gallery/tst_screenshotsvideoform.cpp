@@ -35,10 +35,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -81,6 +83,24 @@ public:
             ++count;
         return false;
     }
+};
+
+// Calls back with every widget that is shown.
+class ShowWatch : public QObject
+{
+public:
+    explicit ShowWatch(std::function<void(QObject *)> shown)
+        : m_shown(std::move(shown))
+    { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_shown(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_shown;
 };
 
 // Takes file drops and reads the file at once, as a file manager would.
@@ -128,6 +148,7 @@ private slots:
     void views();
     void moreThanOnePage();
     void growingGridKeepsItsTilesShown();
+    void clearEndsAnUnfinishedFill_data();
     void clearEndsAnUnfinishedFill();
     void serviceDataNeverBecomesAPath();
     void selectionAndDeletion();
@@ -146,6 +167,7 @@ private slots:
     void dragCopies_data();
     void dragCopies();
     void dragOutWithXdotool();
+    void lastTileScrolledToAndCheckedWithXdotool();
 
 private:
     bool showForm(ScreenshotsVideoForm &form);
@@ -437,17 +459,36 @@ void TestScreenshotsVideoForm::growingGridKeepsItsTilesShown()
 
 // The tiles are filled over several turns of the event loop: clearing the
 // window on the way ends the fill, which then neither makes tiles again nor
-// reports a load.
+// reports a load, and leaves none of the tiles made for it on screen.
+void TestScreenshotsVideoForm::clearEndsAnUnfinishedFill_data()
+{
+    QTest::addColumn<bool>("afterExtraTile");
+    QTest::newRow("rows added") << false;
+    QTest::newRow("extra tile shown") << true;
+}
+
 void TestScreenshotsVideoForm::clearEndsAnUnfinishedFill()
 {
+    QFETCH(bool, afterExtraTile);
     QVERIFY(serveMoreThanTiles());
     ScreenshotsVideoForm form;
     QVERIFY(showForm(form));
-    // The first step of the fill adds the rows beyond the 500 tiles.
+    const QList<ImageButtonBig *> made = form.tiles();
+    const auto clear = [&form] {
+        QMetaObject::invokeMethod(&form, &ScreenshotsVideoForm::hideAndClear, Qt::QueuedConnection);
+    };
+    // The first step of the fill adds the rows beyond the 500 tiles; the
+    // tiles for them are made in the steps after it.
     QSignalSpy rowsAdded(form.listWidget()->model(), &QAbstractItemModel::rowsInserted);
-    connect(
-        form.listWidget()->model(), &QAbstractItemModel::rowsInserted, &form,
-        [&form] { form.hideAndClear(); }, Qt::QueuedConnection);
+    ShowWatch extraShown([&](QObject *shown) {
+        auto *tile = qobject_cast<ImageButtonBig *>(shown);
+        if (tile && !made.contains(tile))
+            clear();
+    });
+    if (afterExtraTile)
+        qApp->installEventFilter(&extraShown);
+    else
+        connect(form.listWidget()->model(), &QAbstractItemModel::rowsInserted, &form, clear);
     QSignalSpy loaded(&form, &ScreenshotsVideoForm::loaded);
     form.updateFromServer();
     QVERIFY(rowsAdded.wait(Wait));
@@ -457,6 +498,9 @@ void TestScreenshotsVideoForm::clearEndsAnUnfinishedFill()
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(form.listWidget()->count(), 0);
     QVERIFY(form.tiles().isEmpty());
+    qApp->removeEventFilter(&extraShown);
+    for (ImageButtonBig *tile : form.listWidget()->viewport()->findChildren<ImageButtonBig *>())
+        QVERIFY(tile->isHidden());
 }
 
 void TestScreenshotsVideoForm::serviceDataNeverBecomesAPath()
@@ -1181,6 +1225,79 @@ void TestScreenshotsVideoForm::dragOutWithXdotool()
         artefactPath("tst_screenshotsvideoform", "dragged-out.png"));
     QVERIFY(
         QTest::qWaitFor([&] { return !QFileInfo::exists(target.urls[0].toLocalFile()); }, 6000));
+}
+
+namespace {
+
+// Runs xdotool with args to its end; its error output when it failed.
+QString xdotool(const QStringList &args)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/xdotool"), args);
+    if (!process.waitForFinished(Wait))
+        return QStringLiteral("xdotool did not end");
+    return process.exitCode() == 0 ? QString()
+                                   : QString::fromLocal8Bit(process.readAllStandardError());
+}
+
+QStringList moveTo(const QPoint &global)
+{
+    return {"mousemove", QString::number(global.x()), QString::number(global.y())};
+}
+
+} // namespace
+
+// More items than the window made tiles: every tile sits in its row, and a
+// person scrolls with the wheel to the end of the grid and checks the last
+// tile, one of those made for the load.
+void TestScreenshotsVideoForm::lastTileScrolledToAndCheckedWithXdotool()
+{
+    QVERIFY(serveMoreThanTiles());
+    Globals::instance().settings()->setScreenGalleryGeometry(QRect(40, 60, 900, 500));
+    ScreenshotsVideoForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.raise();
+    QVERIFY(load(form, 1));
+    const int count = ScreenshotsVideoForm::MaxEntries + 3;
+    QCOMPARE(form.items().size(), count);
+    QListWidget *list = form.listWidget();
+    const QList<ImageButtonBig *> tiles = form.tiles();
+    QCOMPARE(tiles.size(), count);
+    for (int row = 0; row < count; ++row) {
+        const QRect cell = list->visualItemRect(list->item(row));
+        QCOMPARE(cell.size(), list->gridSize());
+        QVERIFY2(cell.contains(tiles[row]->geometry()), qPrintable(QString::number(row)));
+    }
+
+    QScrollBar *bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QWidget *viewport = list->viewport();
+    const QString scrolled
+        = xdotool(moveTo(viewport->mapToGlobal(viewport->rect().center())) << "click"
+                                                                           << "--repeat"
+                                                                           << "60"
+                                                                           << "--delay"
+                                                                           << "15"
+                                                                           << "5");
+    QVERIFY2(scrolled.isEmpty(), qPrintable(scrolled));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), Wait);
+    ImageButtonBig *last = tiles.last();
+    QTRY_VERIFY_WITH_TIMEOUT(viewport->rect().contains(last->geometry()), Wait);
+    QVERIFY(last->isVisible());
+
+    // Over the tile its check mark shows; a click on the mark checks it.
+    QString moved = xdotool(moveTo(last->mapToGlobal(last->rect().center())));
+    QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    QTRY_VERIFY_WITH_TIMEOUT(last->checkLabel()->isVisible(), Wait);
+    ClickableLabel *mark = last->checkLabel();
+    moved = xdotool(moveTo(mark->mapToGlobal(mark->rect().center())) << "click"
+                                                                     << "1");
+    QVERIFY2(moved.isEmpty(), qPrintable(moved));
+    QTRY_VERIFY_WITH_TIMEOUT(last->isSelected(), Wait);
+    QCOMPARE(form.selectedCount(), 1);
+    QVERIFY(form.deleteButton()->isEnabled());
+    form.grab().save(artefactPath("tst_screenshotsvideoform", "last-tile-checked.png"));
 }
 
 QTEST_MAIN(TestScreenshotsVideoForm)
