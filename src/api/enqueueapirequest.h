@@ -1,7 +1,5 @@
 #pragma once
 
-#include "baseapi.h"
-
 #include <QDebug>
 
 // Starts a call of api with args, or queues it while api is busy. A queued
@@ -10,7 +8,8 @@
 // the order they were made. Returns true when the call was sent at once.
 //
 // A request class that takes arguments stores them in setParams(args...),
-// which is called right before sendRequest().
+// which is called right before sendRequest(). T is a BaseAPI (or has its
+// isBusy, appendPendingCall and sendRequest).
 template<typename T, typename... Args> bool enqueueApiRequest(T *api, Args... args)
 {
     if (api->isBusy()) {

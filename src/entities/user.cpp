@@ -1,5 +1,6 @@
 #include "user.h"
 
+#include "api/baseapi.h"
 #include "api/enqueueapirequest.h"
 #include "api/serviceconstants.h"
 #include "core/globals.h"

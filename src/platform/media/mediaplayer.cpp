@@ -297,13 +297,7 @@ int MediaPlayer::notifyInterval() const
 
 void MediaPlayer::setRenderer(MediaRenderer *renderer)
 {
-    if (m_renderer == renderer)
-        return;
-    if (m_renderer)
-        m_renderer->attachTo(nullptr);
     m_renderer = renderer;
-    if (renderer)
-        renderer->attachTo(this);
 }
 
 void MediaPlayer::onFrameTime(qint64 ms)

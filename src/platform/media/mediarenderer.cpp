@@ -1,18 +1,12 @@
 #include "mediarenderer.h"
 
-#include "mediaplayer.h"
-
 #include <QPainter>
 
 MediaRenderer::MediaRenderer(QWidget *parent)
     : QWidget(parent)
 { }
 
-MediaRenderer::~MediaRenderer()
-{
-    if (m_player && m_player->renderer() == this)
-        m_player->setRenderer(nullptr);
-}
+MediaRenderer::~MediaRenderer() = default;
 
 void MediaRenderer::setBackgroundColor(const QColor &color)
 {

@@ -2,12 +2,10 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
-class MediaPlayer;
-
-// The widget a MediaPlayer draws its picture into: the latest frame, scaled
+// The widget a MediaPlayer draws its picture into (the player holds it in a
+// guarded pointer, so a renderer may go first): the latest frame, scaled
 // to fit with its aspect ratio kept and centred over the background colour.
 class MediaRenderer : public QWidget
 {
@@ -22,8 +20,6 @@ public:
     // The latest frame; null before the first.
     QImage frame() const { return m_frame; }
 
-    // Called by MediaPlayer::setRenderer.
-    void attachTo(MediaPlayer *player) { m_player = player; }
     void showFrame(const QImage &frame);
     void clearFrame();
 
@@ -34,7 +30,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPointer<MediaPlayer> m_player;
     QImage m_frame;
     QColor m_background = Qt::black;
 };
