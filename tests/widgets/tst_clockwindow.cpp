@@ -118,7 +118,6 @@ private slots:
     void initTestCase();
     void screenShowsTheClock_data();
     void screenShowsTheClock();
-    void newTimeWakesNoReader_data();
     void newTimeWakesNoReader();
 };
 
@@ -206,29 +205,16 @@ void TestClockWindow::screenShowsTheClock()
     QVERIFY(!last.isNull() && last != second);
 }
 
-void TestClockWindow::newTimeWakesNoReader_data()
-{
-    QTest::addColumn<bool>("ownWindow");
-    QTest::addColumn<int>("fewest");
-    QTest::addColumn<int>("most");
-    // The backing store's path syncs with the server before it paints over
-    // the clock it put last: one round trip per new time, read by the
-    // reader thread. The clock's own window needs none; the reader may still
-    // wake for what other clients do on the shared display (a property of
-    // the root window changed, say), more often the longer the loop takes on
-    // a busy machine, but a round trip per new time would be twenty.
-    QTest::newRow("own window") << true << 0 << 9;
-    QTest::newRow("backing store") << false << 10 << 1000;
-}
-
-// Twenty new times, each painted before the next: how often the thread that
-// reads the X connection woke for them.
+// Twenty new times, each painted before the next, in the clock's own window:
+// how often the thread that reads the X connection woke for them. The
+// backing store's path syncs with the server before it paints over the clock
+// it put last, a round trip per new time, twenty; the clock's own window needs
+// none. The reader may still wake for what other clients do on the shared
+// display (a property of the root window changed, say), more often the longer
+// the loop takes on a busy machine.
 void TestClockWindow::newTimeWakesNoReader()
 {
-    QFETCH(bool, ownWindow);
-    QFETCH(int, fewest);
-    QFETCH(int, most);
-    Scene scene(ownWindow);
+    Scene scene(true);
     QVERIFY(scene.show());
     QTRY_VERIFY(shows(scene.onScreen(), scene.painted(), scene.clock->paintsOwnWindow()));
     const double before = readerWakeups();
@@ -239,10 +225,15 @@ void TestClockWindow::newTimeWakesNoReader()
         scene.clock->setText(QStringLiteral("00:00:%1").arg(second, 2, 10, QLatin1Char('0')));
         QTRY_VERIFY(clockPaints.count() > paints);
     }
-    const double wakeups = readerWakeups() - before;
-    QVERIFY2(wakeups >= fewest && wakeups <= most,
-             qPrintable(QStringLiteral("the reader woke %1 times").arg(wakeups)));
+    const double after = readerWakeups();
+    QVERIFY2(after - before <= 9,
+             qPrintable(QStringLiteral("the reader woke %1 times").arg(after - before)));
     QTRY_VERIFY(shows(scene.onScreen(), scene.painted(), scene.clock->paintsOwnWindow()));
+
+    // The count does see the reader wake: a new title of the window comes
+    // back as an event, which the reader reads.
+    int title = 0;
+    QTRY_VERIFY((scene.window.setWindowTitle(QString::number(++title)), readerWakeups() > after));
 }
 
 QTEST_MAIN(TestClockWindow)
