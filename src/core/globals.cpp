@@ -60,6 +60,8 @@ Globals::~Globals()
     // The members follow in reverse order of declaration (the owned update
     // controller, then the application event filter, come last).
     m_destroying = true;
+    // No thumbnail job runs while the objects it may reach go.
+    m_tables->thumbnailRenderer.waitForDone();
     // Holds request objects: gone before the session they speak for.
     delete m_cacheManager;
     m_cacheManager = nullptr;

@@ -6,6 +6,9 @@
 #include "comments/mediafetch.h"
 #include "core/globalhotkey.h"
 #include "core/storedvariantreader.h"
+#include "gallery/thumbnailrenderpool.h"
+#include "gallery/thumbnailtables.h"
+#include "gallery/tilebackgrounds.h"
 #include "recording/clickripple.h"
 #include "recording/packetbuffer.h"
 #include "widgets/arrowkeytimer.h"
@@ -61,4 +64,13 @@ struct ProcessTables
     // The bytes of the pictures the image viewers showed, by address; its
     // budget is set at first use (DisplayImage::ByteCacheBudgetKiB).
     QCache<QString, QByteArray> displayedImageBytes {0};
+    // The gallery's thumbnail tables and busy flag, which every thumbnail
+    // cache of the process shares.
+    ThumbnailTables thumbnails;
+    // Renders the gallery's thumbnails. Declared after the tables that its
+    // jobs read, so it waits for its jobs and goes first.
+    ThumbnailRenderPool thumbnailRenderer;
+    // The gallery tiles' painted backgrounds: a child of the application
+    // object, made on first use (and again should the application go).
+    QPointer<TileBackgrounds> tileBackgrounds;
 };

@@ -1,7 +1,10 @@
 #include "gallerybuttons.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
 #include "gallery/cachethumbnails.h"
 #include "gallery/restylebudget.h"
+#include "gallery/tilebackgrounds.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -10,6 +13,7 @@
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -290,8 +294,10 @@ const QPixmap &ImageButtonBig::styledBackground()
     if (m_backgroundValid)
         return m_background;
     // Tiles with the same sheets on themselves and their parents look alike.
-    // Kept for the whole run (never destroyed after the application).
-    static auto &shared = *new QHash<QString, QPixmap>;
+    QPointer<TileBackgrounds> &kept = Globals::instance().tables().tileBackgrounds;
+    if (!kept)
+        kept = new TileBackgrounds(qApp);
+    QHash<QString, QPixmap> &shared = kept->pictures;
     const qreal ratio = devicePixelRatioF();
     QString key = QStringLiteral("%1x%2@%3").arg(width()).arg(height()).arg(ratio);
     for (const QWidget *widget = this; widget; widget = widget->parentWidget())
@@ -307,7 +313,7 @@ const QPixmap &ImageButtonBig::styledBackground()
         option.initFrom(this);
         style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
         painter.end();
-        if (shared.size() > 32)
+        if (shared.size() > TileBackgrounds::MaxPictures)
             shared.clear();
         found = shared.insert(key, picture);
     }

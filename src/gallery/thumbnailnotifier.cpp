@@ -1,17 +1,10 @@
 #include "gallery/thumbnailnotifier.h"
 
-#include <QCoreApplication>
-#include <QThread>
+#include "gallery/thumbnailrenderpool.h"
 
 ThumbnailNotifier *ThumbnailNotifier::instance()
 {
-    static ThumbnailNotifier *notifier = [] {
-        auto *created = new ThumbnailNotifier;
-        if (QCoreApplication::instance())
-            created->moveToThread(QCoreApplication::instance()->thread());
-        return created;
-    }();
-    return notifier;
+    return ThumbnailRenderPool::shared().notifier();
 }
 
 void ThumbnailNotifier::notifyRendered(const QString &key, const QString &idOrPath, bool video)

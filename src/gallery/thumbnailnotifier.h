@@ -4,12 +4,14 @@
 #include <QString>
 
 // Reports every thumbnail the render pool finished: its key and the
-// screenshot id or recording path it shows. Lives on the GUI thread.
+// screenshot id or recording path it shows. Lives on the GUI thread; the
+// render pool owns it.
 class ThumbnailNotifier : public QObject
 {
     Q_OBJECT
 
 public:
+    // The render pool's notifier.
     static ThumbnailNotifier *instance();
     // Emits rendered on the notifier's thread; callable from any thread.
     static void notifyRendered(const QString &key, const QString &idOrPath, bool video);

@@ -1,5 +1,7 @@
 #include "gallery/thumbnailrenderpool.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
 #include "gallery/thumbnaildiskcache.h"
 #include "gallery/thumbnailnotifier.h"
 #include "gallery/thumbnailtables.h"
@@ -26,16 +28,23 @@ bool isGuiThread()
 
 ThumbnailRenderPool &ThumbnailRenderPool::shared()
 {
-    static ThumbnailRenderPool pool;
-    return pool;
+    return Globals::instance().tables().thumbnailRenderer;
 }
 
 ThumbnailRenderPool::ThumbnailRenderPool()
 {
-    // The jobs read the tables until the pool has waited for them at exit:
-    // the tables are made first and so go last.
-    ThumbnailTables::shared();
     m_pool.setMaxThreadCount(2);
+}
+
+ThumbnailRenderPool::~ThumbnailRenderPool()
+{
+    m_pool.waitForDone();
+}
+
+ThumbnailNotifier *ThumbnailRenderPool::notifier()
+{
+    prepareNotifier();
+    return m_notifier.get();
 }
 
 bool ThumbnailRenderPool::find(const QString &key, QImage &image)
@@ -134,10 +143,12 @@ void ThumbnailRenderPool::waitForDone()
 void ThumbnailRenderPool::prepareNotifier()
 {
     std::call_once(m_notifierPrepared, [this] {
-        ThumbnailNotifier *notifier = ThumbnailNotifier::instance();
-        if (QCoreApplication::instance())
-            QObject::connect(QCoreApplication::instance(), &QObject::destroyed, notifier,
+        m_notifier = std::make_unique<ThumbnailNotifier>();
+        if (QCoreApplication *application = QCoreApplication::instance()) {
+            m_notifier->moveToThread(application->thread());
+            QObject::connect(application, &QObject::destroyed, m_notifier.get(),
                              [this] { waitForDone(); });
+        }
     });
 }
 

@@ -11,21 +11,33 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
 #include <mutex>
 
 class QImageReader;
+class ThumbnailNotifier;
 
 // Renders the gallery's square thumbnails on two threads of its own, never
 // on the GUI thread, and keeps the rendered images within a byte budget,
-// least recently used out. One for the process; callable from any thread.
-// Each finished job is reported through ThumbnailNotifier.
+// least recently used out. One for the process, which the hub holds beside
+// the tables its jobs read (shared()); callable from any thread. Each
+// finished job is reported through ThumbnailNotifier.
 class ThumbnailRenderPool
 {
 public:
     static constexpr qint64 DefaultBudget = 64 * 1024 * 1024;
     static constexpr qint64 MaxSourcePixels = ThumbnailDecodeLimit::MaxSourcePixels;
 
+    ThumbnailRenderPool();
+    // Waits for the jobs that still run.
+    ~ThumbnailRenderPool();
+    Q_DISABLE_COPY(ThumbnailRenderPool)
+
     static ThumbnailRenderPool &shared();
+
+    // The notifier of the finished jobs, made on the first call on the
+    // application's thread.
+    ThumbnailNotifier *notifier();
 
     // The rendered thumbnail of key; false when it is not rendered (yet).
     bool find(const QString &key, QImage &image);
@@ -51,14 +63,15 @@ public:
                          QString *error = nullptr);
 
 private:
-    ThumbnailRenderPool();
-    // Makes the notifier on the asking thread's side and, once, has the
-    // pool wait for its jobs when the application object goes.
+    // Makes the notifier and, once, has the pool wait for its jobs when the
+    // application object goes.
     void prepareNotifier();
 
+    // Declared before the pool, whose jobs report to it.
+    std::unique_ptr<ThumbnailNotifier> m_notifier;
+    std::once_flag m_notifierPrepared;
     QMutex m_mutex; // m_thumbs, m_rendering
     QCache<QString, QImage> m_thumbs {int(DefaultBudget)};
     QSet<QString> m_rendering; // keys queued in the pool
     QThreadPool m_pool;
-    std::once_flag m_notifierPrepared;
 };

@@ -1,11 +1,13 @@
 #include "gallery/thumbnailtables.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include <QMutexLocker>
 
 ThumbnailTables &ThumbnailTables::shared()
 {
-    static ThumbnailTables tables;
-    return tables;
+    return Globals::instance().tables().thumbnails;
 }
 
 void ThumbnailTables::clearPaths()

@@ -11,11 +11,15 @@
 // holds a screenshot (by id) or a recording's thumbnail (by the recording's
 // path), which screenshots failed their last download, the largest download
 // body taken, and whether the tables are being rebuilt or a cache is going
-// away. Locked; callable from any thread.
+// away. Locked; callable from any thread. The hub holds the one of the
+// process (shared()).
 class ThumbnailTables
 {
 public:
     static constexpr qint64 DefaultMaxBodyBytes = 50 * 1024 * 1024;
+
+    ThumbnailTables() = default;
+    Q_DISABLE_COPY(ThumbnailTables)
 
     static ThumbnailTables &shared();
 
@@ -37,8 +41,6 @@ public:
     void setBusy(bool busy) { m_busy = busy; }
 
 private:
-    ThumbnailTables() = default;
-
     mutable QMutex m_mutex; // m_paths, m_failedIds
     QHash<QString, QString> m_paths;
     QSet<QString> m_failedIds;

@@ -1,5 +1,8 @@
+#include "core/globals.h"
+#include "core/globals_tables.h"
 #include "gallery/cachethumbnails.h"
 #include "gallery/gallerybuttons.h"
+#include "gallery/tilebackgrounds.h"
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
@@ -10,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -67,6 +71,7 @@ private slots:
     void noRequestForNoId();
     void renderedStates();
     void placeholderLooksAsItsSheet();
+    void backgroundsGoWithTheApplication();
     void imageButton();
 
 private:
@@ -344,6 +349,34 @@ void TestGalleryButtons::placeholderLooksAsItsSheet()
         QVERIFY(shown.pixelColor(size.width() / 2, size.height() / 2) != white);
         QCOMPARE(shot.pixelColor(tile.geometry().right() + 2, 20 + size.height() / 2), white);
     }
+}
+
+// The painted backgrounds that tiles share are the application object's:
+// none outlives it, and tiles painted after they went make them anew.
+void TestGalleryButtons::backgroundsGoWithTheApplication()
+{
+    QWidget window;
+    window.setStyleSheet("background: white;");
+    window.resize(200, 120);
+    ImageButtonBig first(&window);
+    first.setGeometry(0, 0, 80, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage before = window.grab().toImage().copy(first.geometry());
+    QPointer<TileBackgrounds> &backgrounds = Globals::instance().tables().tileBackgrounds;
+    QVERIFY(backgrounds);
+    QCOMPARE(backgrounds->parent(), QCoreApplication::instance());
+    QVERIFY(!backgrounds->pictures.isEmpty());
+
+    delete backgrounds.data(); // as the application object's end does
+    QVERIFY(!backgrounds);
+    ImageButtonBig second(&window);
+    second.setGeometry(100, 0, 80, 80);
+    second.show();
+    const QImage after = window.grab().toImage().copy(second.geometry());
+    QCOMPARE(after, before);
+    QVERIFY(backgrounds);
+    QCOMPARE(backgrounds->pictures.size(), 1);
 }
 
 void TestGalleryButtons::imageButton()
