@@ -11,6 +11,7 @@
 #include "gallery/tilebackgrounds.h"
 #include "recording/clickripple.h"
 #include "recording/packetbuffer.h"
+#include "tracking/imagebufferpool.h"
 #include "widgets/arrowkeytimer.h"
 #include "widgets/pixmaptable.h"
 
@@ -64,6 +65,9 @@ struct ProcessTables
     // The bytes of the pictures the image viewers showed, by address; its
     // budget is set at first use (DisplayImage::ByteCacheBudgetKiB).
     QCache<QString, QByteArray> displayedImageBytes {0};
+    // The pixel buffers of the timer screenshots. A picture may outlive the
+    // pool: its buffer is then freed instead of kept.
+    ImageBufferPool shotBuffers;
     // The gallery's thumbnail tables and busy flag, which every thumbnail
     // cache of the process shares.
     ThumbnailTables thumbnails;

@@ -1,29 +1,40 @@
 #include "imagebufferpool.h"
 
+#include "core/globals.h"
+#include "core/globals_tables.h"
+
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 struct ImageBufferPool::Buffer
 {
-    ImageBufferPool *pool;
+    std::weak_ptr<Kept> pool;
     qsizetype bytes;
     uchar *data;
+
+    ~Buffer() { std::free(data); }
+};
+
+// The buffer kept for the next picture, with its lock.
+struct ImageBufferPool::Kept
+{
+    std::mutex lock;
+    Buffer *buffer = nullptr;
+
+    ~Kept() { delete buffer; }
 };
 
 ImageBufferPool &ImageBufferPool::shots()
 {
-    // Never destroyed: a picture may outlive every static object.
-    static auto *pool = new ImageBufferPool;
-    return *pool;
+    return Globals::instance().tables().shotBuffers;
 }
 
-ImageBufferPool::~ImageBufferPool()
-{
-    if (m_kept) {
-        std::free(m_kept->data);
-        delete m_kept;
-    }
-}
+ImageBufferPool::ImageBufferPool()
+    : m_kept(std::make_shared<Kept>())
+{ }
+
+ImageBufferPool::~ImageBufferPool() = default;
 
 QImage ImageBufferPool::take(const QSize &size, QImage::Format format)
 {
@@ -32,15 +43,15 @@ QImage ImageBufferPool::take(const QSize &size, QImage::Format format)
     const qsizetype bytes = qsizetype(size.width()) * size.height() * 4;
     Buffer *buffer = nullptr;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_kept && m_kept->bytes == bytes)
-            std::swap(buffer, m_kept);
+        std::lock_guard<std::mutex> lock(m_kept->lock);
+        if (m_kept->buffer && m_kept->buffer->bytes == bytes)
+            std::swap(buffer, m_kept->buffer);
     }
     if (!buffer) {
         auto *data = static_cast<uchar *>(std::malloc(size_t(bytes)));
         if (!data)
             return QImage();
-        buffer = new (std::nothrow) Buffer {this, bytes, data};
+        buffer = new (std::nothrow) Buffer {m_kept, bytes, data};
         if (!buffer) {
             std::free(data);
             return QImage();
@@ -52,20 +63,18 @@ QImage ImageBufferPool::take(const QSize &size, QImage::Format format)
 
 bool ImageBufferPool::holdsBuffer() const
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    return m_kept != nullptr;
+    std::lock_guard<std::mutex> lock(m_kept->lock);
+    return m_kept->buffer != nullptr;
 }
 
 void ImageBufferPool::giveBack(void *info)
 {
     auto *buffer = static_cast<Buffer *>(info);
-    ImageBufferPool *pool = buffer->pool;
-    {
-        std::lock_guard<std::mutex> lock(pool->m_lock);
-        std::swap(buffer, pool->m_kept);
+    // Holding the kept slot keeps it alive to the end of this call, even
+    // when its pool goes meanwhile: the slot then frees what it was given.
+    if (const std::shared_ptr<Kept> kept = buffer->pool.lock()) {
+        std::lock_guard<std::mutex> lock(kept->lock);
+        std::swap(buffer, kept->buffer);
     }
-    if (buffer) {
-        std::free(buffer->data);
-        delete buffer;
-    }
+    delete buffer;
 }

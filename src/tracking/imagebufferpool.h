@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QSize>
 
-#include <mutex>
+#include <memory>
 
 // Keeps the pixel buffer of the last picture that was let go, so that the
 // next picture of the same size reuses pages the process has already
@@ -12,13 +12,14 @@
 class ImageBufferPool
 {
 public:
-    ImageBufferPool() = default;
-    // Every picture taken from the pool must be gone by then.
+    ImageBufferPool();
+    // Pictures taken from the pool may outlive it: their buffers are freed
+    // when they go.
     ~ImageBufferPool();
     ImageBufferPool(const ImageBufferPool &) = delete;
     ImageBufferPool &operator=(const ImageBufferPool &) = delete;
 
-    // The pool of the timer screenshots; lives as long as the process.
+    // The pool of the timer screenshots, which the hub holds.
     static ImageBufferPool &shots();
 
     // A picture of that size and 32-bit format, uninitialised, over the
@@ -31,8 +32,10 @@ public:
 
 private:
     struct Buffer;
+    struct Kept;
     static void giveBack(void *buffer);
 
-    mutable std::mutex m_lock;
-    Buffer *m_kept = nullptr;
+    // Owned by the pool alone; each buffer refers to it weakly, so that a
+    // buffer let go after the pool is freed instead of kept.
+    std::shared_ptr<Kept> m_kept;
 };

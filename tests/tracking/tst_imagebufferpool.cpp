@@ -2,12 +2,16 @@
 
 #include <QTest>
 
+#include <memory>
+#include <thread>
+
 class TestImageBufferPool : public QObject
 {
     Q_OBJECT
 
 private slots:
     void reusesTheLastBufferLetGo();
+    void picturesOutliveThePool();
 };
 
 void TestImageBufferPool::reusesTheLastBufferLetGo()
@@ -38,6 +42,33 @@ void TestImageBufferPool::reusesTheLastBufferLetGo()
     QVERIFY(pool.holdsBuffer());
     QVERIFY(pool.take(size, QImage::Format_RGB888).isNull()); // 32-bit formats only
     QVERIFY(pool.take(QSize(), QImage::Format_RGB32).isNull());
+}
+
+// A screenshot may still be shown or encoded when the pool's owner is gone
+// (at exit the hub goes before late copies): letting it go then must touch
+// no freed memory (AddressSanitizer tells) and keep its pixels to the end.
+void TestImageBufferPool::picturesOutliveThePool()
+{
+    const QSize size(64, 32);
+    auto pool = std::make_unique<ImageBufferPool>();
+    QImage kept = pool->take(size, QImage::Format_RGB32);
+    QImage shown = pool->take(size, QImage::Format_RGB32);
+    kept.fill(Qt::blue);
+    shown.fill(Qt::green);
+    QImage copy = shown;
+    kept = QImage(); // the pool keeps this one's buffer
+    QVERIFY(pool->holdsBuffer());
+    pool.reset();
+    QCOMPARE(copy.pixelColor(63, 31), QColor(Qt::green));
+    shown = QImage();
+    QCOMPARE(copy.pixelColor(0, 0), QColor(Qt::green));
+    // The last copy goes on another thread, as an encoder's does.
+    QColor seen;
+    std::thread([&seen, last = std::move(copy)]() mutable {
+        seen = last.pixelColor(1, 1);
+        last = QImage();
+    }).join();
+    QCOMPARE(seen, QColor(Qt::green));
 }
 
 QTEST_GUILESS_MAIN(TestImageBufferPool)
