@@ -1,6 +1,8 @@
 #include "sharednetworkmanager.h"
 
 #include "api/lowdelaysockets.h"
+#include "core/globals.h"
+#include "core/globals_tables.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -20,17 +22,14 @@ std::shared_ptr<QNetworkAccessManager> makeManager()
     });
 }
 
-std::shared_ptr<QNetworkAccessManager> &threadManager()
-{
-    thread_local std::shared_ptr<QNetworkAccessManager> manager;
-    return manager;
-}
-
 } // namespace
 
 std::shared_ptr<QNetworkAccessManager> sharedNetworkManager()
 {
-    auto &manager = threadManager();
+    // A manager serves only the thread it lives in: each thread has its own,
+    // which its holder lets go when the thread ends.
+    std::shared_ptr<QNetworkAccessManager> &manager
+        = Globals::instance().tables().networkManagers.localData();
     if (!manager)
         manager = makeManager();
     return manager;
@@ -45,5 +44,5 @@ void renewSharedNetworkManager()
     QT_WARNING_DISABLE_DEPRECATED
     QNetworkConfigurationManager().updateConfigurations();
     QT_WARNING_POP
-    threadManager() = makeManager();
+    Globals::instance().tables().networkManagers.localData() = makeManager();
 }

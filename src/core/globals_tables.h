@@ -21,9 +21,12 @@
 #include <QPair>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QThreadStorage>
 
 #include <atomic>
 #include <memory>
+
+class QNetworkAccessManager;
 
 // What the lower layers keep for the whole process, owned by the hub
 // (Globals::tables) so that each has an owner and a known end: the hub is
@@ -65,6 +68,9 @@ struct ProcessTables
     // The bytes of the pictures the image viewers showed, by address; its
     // budget is set at first use (DisplayImage::ByteCacheBudgetKiB).
     QCache<QString, QByteArray> displayedImageBytes {0};
+    // The network manager of each thread that sends requests (a manager
+    // serves only the thread it lives in); a thread's goes when it ends.
+    QThreadStorage<std::shared_ptr<QNetworkAccessManager>> networkManagers;
     // The pixel buffers of the timer screenshots. A picture may outlive the
     // pool: its buffer is then freed instead of kept.
     ImageBufferPool shotBuffers;
