@@ -4,6 +4,7 @@
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "comments/linkifier.h"
 #include "comments/mediafetch.h"
+#include "comments/scriptenginelibrary.h"
 #include "core/globalhotkey.h"
 #include "core/storedvariantreader.h"
 #include "gallery/thumbnailrenderpool.h"
@@ -71,6 +72,8 @@ struct ProcessTables
     // The network manager of each thread that sends requests (a manager
     // serves only the thread it lives in); a thread's goes when it ends.
     QThreadStorage<std::shared_ptr<QNetworkAccessManager>> networkManagers;
+    // The script engine's library, loaded for the comments' address finder.
+    ScriptEngineLibrary scriptEngine;
     // The pixel buffers of the timer screenshots. A picture may outlive the
     // pool: its buffer is then freed instead of kept.
     ImageBufferPool shotBuffers;
