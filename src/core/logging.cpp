@@ -43,16 +43,22 @@ struct EarlyMessage
 
 constexpr int kMaxEarlyMessages = 256;
 
-QMutex g_earlyMutex;
-QVector<EarlyMessage> g_early;
-bool g_keeping = false;
+// The lines logged before the log file is open. Qt's message handler is a
+// plain function without user data, called before the hub exists and after
+// it is gone: it can reach nothing but this.
+struct EarlyLog
+{
+    QMutex mutex;
+    QVector<EarlyMessage> messages;
+    bool keeping = false;
+} g_early;
 
 void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     {
-        QMutexLocker lock(&g_earlyMutex);
-        if (g_keeping && g_early.size() < kMaxEarlyMessages)
-            g_early.append({type, text});
+        QMutexLocker lock(&g_early.mutex);
+        if (g_early.keeping && g_early.messages.size() < kMaxEarlyMessages)
+            g_early.messages.append({type, text});
     }
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     std::fflush(stderr);
@@ -61,9 +67,9 @@ void keepMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 // The messages kept before the log file existed, in their order.
 QVector<EarlyMessage> takeEarlyMessages()
 {
-    QMutexLocker lock(&g_earlyMutex);
-    g_keeping = false;
-    return std::exchange(g_early, {});
+    QMutexLocker lock(&g_early.mutex);
+    g_early.keeping = false;
+    return std::exchange(g_early.messages, {});
 }
 
 } // namespace
@@ -71,8 +77,8 @@ QVector<EarlyMessage> takeEarlyMessages()
 void keepEarlyMessages()
 {
     {
-        QMutexLocker lock(&g_earlyMutex);
-        g_keeping = true;
+        QMutexLocker lock(&g_early.mutex);
+        g_early.keeping = true;
     }
     qInstallMessageHandler(keepMessage);
 }
