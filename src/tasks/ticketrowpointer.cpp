@@ -1,7 +1,4 @@
-// The pointer over the task list: hover of cards and pager arrows, the star,
-// the pager's pages and entering a task.
-
-#include "ticketitemdelegate.h"
+#include "ticketrowpointer.h"
 
 #include "api/enqueueapirequest.h"
 #include "core/globals.h"
@@ -9,64 +6,63 @@
 #include "entities/requests/ticketchangestaredapi.h"
 #include "entities/ticket.h"
 #include "tasks/hoveringlistview.h"
+#include "tasks/ticketcard.h"
+#include "tasks/ticketcardcache.h"
+#include "tasks/ticketpagerrow.h"
+#include "tasks/ticketrowlayout.h"
 #include "tasks/ticketsmodel.h"
-#include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
 #include <QMouseEvent>
 
-namespace {
+TicketRowPointer::TicketRowPointer(TicketRowHover hover, HoveringListView *list,
+                                   const TicketCard &card, TicketCardCache &cache,
+                                   QObject *requestParent)
+    : m_hover(hover)
+    , m_list(list)
+    , m_card(card)
+    , m_cache(cache)
+    , m_requestParent(requestParent)
+{ }
 
-QRect columnOf(const QRect &row)
-{
-    const int width = columnWidth();
-    return QRect((row.left() + row.right()) / 2 - (width - 1) / 2, row.top(), width, row.height());
-}
-
-} // namespace
-
-bool TicketItemDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
-                                     const QStyleOptionViewItem &option, const QModelIndex &index)
+void TicketRowPointer::handle(QEvent *event, const QStyleOptionViewItem &option,
+                              const QModelIndex &index)
 {
     const QEvent::Type type = event->type();
-    if (index.row() < TicketsModel::LeadingRows || (m_listView && m_listView->isScrolling())
+    if (index.row() < TicketsModel::LeadingRows || (m_list && m_list->isScrolling())
         || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove))
-        return false;
+        return;
     const QPoint at = static_cast<QMouseEvent *>(event)->localPos().toPoint();
-    if (rowKind(index) == RowKind::Pager)
+    if (TicketRowLayout::kindOf(index) == TicketRowLayout::Kind::Pager)
         pagerEvent(event, option, index, at);
     else
         taskEvent(event, option, index, at);
-    return false;
 }
 
-void TicketItemDelegate::repaintRow(int row)
+void TicketRowPointer::repaintRow(int row)
 {
-    if (m_listView && m_listView->model())
-        m_listView->update(m_listView->model()->index(row, 0));
+    if (m_list && m_list->model())
+        m_list->update(m_list->model()->index(row, 0));
 }
 
-void TicketItemDelegate::pagerEvent(QEvent *event, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index, const QPoint &at)
+void TicketRowPointer::pagerEvent(QEvent *event, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index, const QPoint &at)
 {
     const int state = index.data(TicketsModel::PageStateRole).toInt();
     if (state == TicketsModel::SinglePage)
         return;
-    const QRect column = columnOf(option.rect);
-    const QSize button(scaledPx(100), scaledPx(40));
-    const int half = pagerHalfHeight(option.rect);
-    const QRect next(QPoint(column.right() - button.width() + 1, option.rect.top() + half), button);
-    const QRect previous = next.translated(-button.width(), 0);
-    const bool inNext = next.contains(at);
-    const bool inPrev = previous.contains(at);
+    const TicketPagerRow::Buttons buttons = TicketPagerRow::buttons(option.rect);
+    const bool inNext = buttons.next.contains(at);
+    const bool inPrev = buttons.previous.contains(at);
 
-    if (index.row() != m_hoverRow) {
-        m_hoverRow = index.row();
-        const TicketCardGeometry parts = splitCard(column);
-        m_upperHovered = parts.upper.contains(at);
-        m_footerHovered = parts.footer.contains(at);
-        emit hoverChanged(m_upperHovered || m_footerHovered);
+    if (index.row() != m_hover.hoverRow) {
+        m_hover.hoverRow = index.row();
+        const TicketCardGeometry parts = TicketCardGeometry::split(
+            TicketRowLayout::column(option.rect), m_card.footerHeight());
+        m_hover.upperHovered = parts.upper.contains(at);
+        m_hover.footerHovered = parts.footer.contains(at);
+        emit hoverChanged(m_hover.upperHovered || m_hover.footerHovered);
     }
     const bool active = (state != TicketsModel::FirstPage && inPrev)
         || (state != TicketsModel::LastPage && inNext);
@@ -88,38 +84,41 @@ void TicketItemDelegate::pagerEvent(QEvent *event, const QStyleOptionViewItem &o
             model->nextPage();
         return;
     }
-    if (inPrev != m_prevHovered || inNext != m_nextHovered) {
-        m_prevHovered = inPrev;
-        m_nextHovered = inNext;
+    if (inPrev != m_hover.prevHovered || inNext != m_hover.nextHovered) {
+        m_hover.prevHovered = inPrev;
+        m_hover.nextHovered = inNext;
         repaintRow(index.row());
     }
 }
 
-void TicketItemDelegate::taskEvent(QEvent *event, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index, const QPoint &at)
+void TicketRowPointer::taskEvent(QEvent *event, const QStyleOptionViewItem &option,
+                                 const QModelIndex &index, const QPoint &at)
 {
-    const TicketCardGeometry parts = splitCard(columnOf(option.rect));
+    const TicketCardGeometry parts
+        = TicketCardGeometry::split(TicketRowLayout::column(option.rect), m_card.footerHeight());
     const bool inUpper = parts.upper.contains(at);
     const bool inFooter = parts.footer.contains(at);
-    if (index.row() != m_hoverRow || inUpper != m_upperHovered || inFooter != m_footerHovered) {
+    TicketRowHover &hover = m_hover;
+    if (index.row() != hover.hoverRow || inUpper != hover.upperHovered
+        || inFooter != hover.footerHovered) {
         const int pagerRow = index.model()->rowCount() - 1;
-        if (m_hoverRow == pagerRow && (m_prevHovered || m_nextHovered)) {
-            m_prevHovered = m_nextHovered = false;
+        if (hover.hoverRow == pagerRow && (hover.prevHovered || hover.nextHovered)) {
+            hover.prevHovered = hover.nextHovered = false;
             repaintRow(pagerRow);
         }
-        const int previousRow = m_hoverRow;
-        m_hoverRow = index.row();
-        m_upperHovered = inUpper;
-        m_footerHovered = inFooter;
+        const int previousRow = hover.hoverRow;
+        hover.hoverRow = index.row();
+        hover.upperHovered = inUpper;
+        hover.footerHovered = inFooter;
         if (m_lastButtonHover != 0) {
             emit hoverButtonChanged(0);
             m_lastButtonHover = 0;
         }
-        emit hoverChanged(m_upperHovered || m_footerHovered);
+        emit hoverChanged(hover.upperHovered || hover.footerHovered);
         // The card left behind goes back to its plain look.
-        if (previousRow != m_hoverRow && previousRow >= TicketsModel::LeadingRows)
+        if (previousRow != hover.hoverRow && previousRow >= TicketsModel::LeadingRows)
             repaintRow(previousRow);
-        repaintRow(m_hoverRow);
+        repaintRow(hover.hoverRow);
     }
 
     const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -134,30 +133,30 @@ void TicketItemDelegate::taskEvent(QEvent *event, const QStyleOptionViewItem &op
     }
     if (at.x() > parts.card.right())
         emit hoverChanged(false);
-    if (!press || !(m_upperHovered || m_footerHovered) || mouse->button() != Qt::LeftButton)
+    if (!press || !(hover.upperHovered || hover.footerHovered) || mouse->button() != Qt::LeftButton)
         return;
-    const Ticket *ticket = ticketOf(index);
+    const Ticket *ticket = TicketRowLayout::ticketOf(index);
     if (!ticket) {
         qWarning() << "TicketItemDelegate::editorEvent ticket == nullptr, index =" << index;
         return;
     }
     const bool current = ticket->id() == Globals::instance().tickets()->currentId();
-    if (m_upperHovered || (current && Globals::instance().isTracking()))
+    if (hover.upperHovered || (current && Globals::instance().isTracking()))
         emit enterTicket(ticket->id());
 }
 
-void TicketItemDelegate::toggleStar(const QModelIndex &index)
+void TicketRowPointer::toggleStar(const QModelIndex &index)
 {
-    const Ticket *ticket = ticketOf(index);
+    const Ticket *ticket = TicketRowLayout::ticketOf(index);
     if (!ticket) {
         qWarning() << "TicketItemDelegate::editorEvent stared ticket == nullptr, index =" << index;
         return;
     }
     m_starRequestPending = true;
-    auto *api = new TicketChangeStaredAPI(this);
+    auto *api = new TicketChangeStaredAPI(m_requestParent);
     const int row = index.row();
     connect(api, &BaseAPI::finished, this, [this, api, row] {
-        invalidateRow(row);
+        m_cache.invalidate(row);
         repaintRow(row);
         api->deleteLater();
     });
