@@ -44,7 +44,8 @@ constexpr int kHookMouseReleased = 8;
 CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     : Drawer(parent)
     , m_run(run)
-    , m_outputs(new CaptureOutputs(this, &run->saveErrors(), Globals::instance().cacheManager(),
+    , m_outputs(new CaptureOutputs(this, this, &run->saveErrors(),
+                                   Globals::instance().cacheManager(),
                                    Globals::instance().settings(), this))
     , m_freezer(new DesktopFreezer(this))
     , m_toolBars(new CaptureToolBars(this, [this] { return m_mode == Editing; }))
@@ -54,13 +55,13 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     setMouseTracking(true);
     createControls();
     createRecordingControls();
-    m_painter = std::make_unique<CapturePainter>(this, this, m_freezer, m_toolBars, m_outputs,
-                                                 m_recording);
-    m_mouse = new RegionMouse(this, this, m_toolBars, m_recording, m_freezer);
+    m_painter = std::make_unique<CapturePainter>(this, this, this, this, m_freezer, m_toolBars,
+                                                 m_outputs, m_recording);
+    m_mouse = new RegionMouse(this, this, this, this, m_toolBars, m_recording, m_freezer);
     connect(m_toolBars->sizeInput(), &InputFrameSizeLocker::sizeEdited, m_mouse,
             &RegionMouse::applyEnteredSize);
-    m_restorer = new CaptureRestorer(this, this, m_outputs, m_freezer, m_toolBars, m_galleryStrip,
-                                     Globals::instance().cacheManager());
+    m_restorer = new CaptureRestorer(this, this, this, m_outputs, m_freezer, m_toolBars,
+                                     m_galleryStrip, Globals::instance().cacheManager());
     connect(m_mouse, &RegionMouse::pressStarted, this, [this] {
         m_contextMenu->hide();
         toggleButtonsColorState(false);
@@ -96,7 +97,7 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     CacheManager *cache = Globals::instance().cacheManager();
     connect(cache, &CacheManager::loadingFinished, m_outputs, &CaptureOutputs::onSharedLinkReady);
     connect(cache, &CacheManager::shareApiError, m_outputs, &CaptureOutputs::onShareError);
-    m_keys = new CaptureKeys(this, this);
+    m_keys = new CaptureKeys(this, this, this, this);
     connect(m_keys->shortcuts(), &CaptureShortcuts::copyRequested, this,
             &CaptureFrame::onScreenshotToBuffer);
     connect(m_keys->shortcuts(), &CaptureShortcuts::saveRequested, this,
@@ -563,7 +564,8 @@ void CaptureFrame::grabObjectAt(const QPoint &p)
 
 void CaptureFrame::createRecordingControls()
 {
-    m_recording = new CaptureRecordingPanel(this, this, m_run, m_controls, m_captions, m_toolBars);
+    m_recording
+        = new CaptureRecordingPanel(this, this, this, m_run, m_controls, m_captions, m_toolBars);
     connect(m_recording, &CaptureRecordingPanel::recordRequested, this, &CaptureFrame::onRecord);
     connect(m_recording, &CaptureRecordingPanel::recordingStarted, this,
             &CaptureFrame::recordingStarted);

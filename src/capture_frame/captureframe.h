@@ -1,13 +1,15 @@
 #pragma once
 
-#include "capture_frame/capturecanvas.h"
+#include "capture_frame/capturecanvasinput.h"
 #include "capture_frame/capturecaptions.h"
 #include "capture_frame/capturekeys.h"
 #include "capture_frame/captureoutputs.h"
 #include "capture_frame/capturepainter.h"
 #include "capture_frame/capturerecordingpanel.h"
 #include "capture_frame/capturerestorer.h"
+#include "capture_frame/capturestate.h"
 #include "capture_frame/capturetoolbars.h"
+#include "capture_frame/capturewindowops.h"
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/drawer.h"
@@ -47,10 +49,16 @@ class QScreen;
 // input (CaptureToolBars), the captions (CaptureCaptions), the context menu
 // (CaptureContextMenu) and the strip of recent screenshots
 // (CaptureGalleryStrip); what outlives one window comes from the
-// CaptureRunState it is handed. The parts see the window as a
-// CaptureCanvas. The window keeps the modes, the opening and closing and
-// the wiring between its parts; its event handlers hand on to them.
-class CaptureFrame : public Drawer, public CaptureCanvas
+// CaptureRunState it is handed. The parts see the window through three
+// views, each part taking those it uses: what they read of it
+// (CaptureState), how they feed its annotation canvas (CaptureCanvasInput)
+// and the window operations they set off (CaptureWindowOps). The window
+// keeps the modes, the opening and closing and the wiring between its
+// parts; its event handlers hand on to them.
+class CaptureFrame : public Drawer,
+                     public CaptureState,
+                     public CaptureCanvasInput,
+                     public CaptureWindowOps
 {
     Q_OBJECT
 

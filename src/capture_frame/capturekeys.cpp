@@ -1,7 +1,9 @@
 #include "capture_frame/capturekeys.h"
 
-#include "capture_frame/capturecanvas.h"
+#include "capture_frame/capturecanvasinput.h"
 #include "capture_frame/captureshortcuts.h"
+#include "capture_frame/capturestate.h"
+#include "capture_frame/capturewindowops.h"
 #include "capture_frame/drawer/drawer.h"
 #include "capture_frame/regionselection.h"
 #include "widgets/uimetrics.h"
@@ -11,19 +13,22 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-CaptureKeys::CaptureKeys(CaptureCanvas *canvas, QWidget *window)
+CaptureKeys::CaptureKeys(CaptureState *state, CaptureCanvasInput *canvasInput,
+                         CaptureWindowOps *ops, QWidget *window)
     : QObject(window)
-    , m_canvas(canvas)
+    , m_state(state)
+    , m_canvasInput(canvasInput)
+    , m_ops(ops)
     , m_window(window)
     , m_shortcuts(new CaptureShortcuts(window))
 {
     connect(m_shortcuts, &CaptureShortcuts::undoRequested, this, [this] {
-        m_canvas->canvas()->undoStack()->undo();
+        m_state->canvas()->undoStack()->undo();
         qDebug() << "CaptureFrame::undo activated";
         m_window->update();
     });
     connect(m_shortcuts, &CaptureShortcuts::redoRequested, this, [this] {
-        m_canvas->canvas()->undoStack()->redo();
+        m_state->canvas()->undoStack()->redo();
         qDebug() << "CaptureFrame::redo activated";
         m_window->update();
     });
@@ -41,11 +46,11 @@ bool CaptureKeys::shortcutsEnabled() const
 
 void CaptureKeys::updateCopyShortcuts()
 {
-    if (m_canvas->mode() != CaptureCanvas::Editing)
+    if (m_state->mode() != CaptureState::Editing)
         return;
     // While a text is edited Ctrl+C and Ctrl+X belong to it.
-    m_shortcuts->setTextEditing(m_canvas->textSelected()
-                                && m_canvas->canvas()->drawingMode() == Drawer::TextTool);
+    m_shortcuts->setTextEditing(m_state->textSelected()
+                                && m_state->canvas()->drawingMode() == Drawer::TextTool);
 }
 
 QPoint CaptureKeys::arrowStep(int key, Qt::KeyboardModifiers modifiers) const
@@ -71,52 +76,52 @@ QPoint CaptureKeys::arrowStep(int key, Qt::KeyboardModifiers modifiers) const
     if (modifiers.testFlag(Qt::ShiftModifier))
         step = m_window->logicalDpiX() * 2 / 2.5;
     else if (modifiers.testFlag(Qt::ControlModifier)
-             && m_canvas->mode() != CaptureCanvas::PickObjects)
+             && m_state->mode() != CaptureState::PickObjects)
         step = m_window->logicalDpiX() * 0.5 / 2.5;
     return QPoint(qRound(direction.x() * step), qRound(direction.y() * step));
 }
 
 void CaptureKeys::keyPressed(QKeyEvent *event)
 {
-    Drawer *canvas = m_canvas->canvas();
-    if (!(m_canvas->textSelected() && canvas->drawingMode() == Drawer::NoTool))
-        m_canvas->canvasKeyPress(event);
-    const int mode = m_canvas->mode();
+    Drawer *canvas = m_state->canvas();
+    if (!(m_state->textSelected() && canvas->drawingMode() == Drawer::NoTool))
+        m_canvasInput->canvasKeyPress(event);
+    const int mode = m_state->mode();
     const Drawer::DrawingMode tool = canvas->drawingMode();
     const QPoint step = arrowStep(event->key(), event->modifiers());
     if (!step.isNull()) {
         const PainterObjectSharedPtr selected = canvas->selectedObject();
         if (event->modifiers().testFlag(Qt::ShiftModifier)
             && (!selected
-                || (mode == CaptureCanvas::Editing && tool != Drawer::NoTool
+                || (mode == CaptureState::Editing && tool != Drawer::NoTool
                     && tool != Drawer::TextTool))) {
             qDebug() << "adjusting tool size";
             const bool down = event->key() == Qt::Key_Left || event->key() == Qt::Key_Down;
             canvas->adjustToolsize(down ? -1 : 1);
         }
         if (selected
-            && (mode == CaptureCanvas::PickObjects
-                || (mode == CaptureCanvas::Editing && tool != Drawer::TextTool))) {
+            && (mode == CaptureState::PickObjects
+                || (mode == CaptureState::Editing && tool != Drawer::TextTool))) {
             qDebug() << "moving selected object";
             selected->moveBy(step.x(), step.y());
-        } else if (mode == CaptureCanvas::AreaChosen
-                   || (mode == CaptureCanvas::Editing && tool == Drawer::NoTool)) {
+        } else if (mode == CaptureState::AreaChosen
+                   || (mode == CaptureState::Editing && tool == Drawer::NoTool)) {
             qDebug() << "moving selection";
-            RegionSelection &region = m_canvas->region();
+            RegionSelection &region = m_state->region();
             region.setRect(region.rect().translated(step));
         }
         m_window->update();
     }
-    if (m_canvas->input().shiftHeld && mode == CaptureCanvas::DragArea)
-        m_canvas->updateSelectionRectangle();
+    if (m_state->input().shiftHeld && mode == CaptureState::DragArea)
+        m_ops->updateSelectionRectangle();
     if (canvas->drawingMode() == Drawer::PixelatorTool)
         m_window->update();
 }
 
 void CaptureKeys::keyReleased(QKeyEvent *event)
 {
-    m_canvas->canvasKeyRelease(event);
-    if (m_canvas->canvas()->drawingMode() == Drawer::PixelatorTool)
+    m_canvasInput->canvasKeyRelease(event);
+    if (m_state->canvas()->drawingMode() == Drawer::PixelatorTool)
         m_window->update();
 }
 
@@ -129,60 +134,60 @@ void CaptureKeys::onGlobalKeyPressed(const QString &keySequence)
 void CaptureKeys::onGlobalKeyReleased(const QString &key)
 {
     if (key.compare(QLatin1String("CTRL"), Qt::CaseInsensitive) != 0
-        || m_canvas->mode() == CaptureCanvas::SelectArea)
+        || m_state->mode() == CaptureState::SelectArea)
         return;
-    if (m_canvas->canvas()->drawingMode() != Drawer::NoTool)
-        m_canvas->updateHandleUnderCursor(m_canvas->cursorPos());
-    if (m_canvas->mode() == CaptureCanvas::PickObjects)
+    if (m_state->canvas()->drawingMode() != Drawer::NoTool)
+        m_ops->updateHandleUnderCursor(m_state->cursorPos());
+    if (m_state->mode() == CaptureState::PickObjects)
         leavePickObjects();
 }
 
 void CaptureKeys::leavePickObjects()
 {
-    m_canvas->setMode(CaptureCanvas::Editing);
-    m_canvas->canvas()->hoverPaintedObject();
-    m_canvas->canvas()->selectPaintedObject();
-    m_canvas->setObjectPressed(false);
-    m_canvas->updateHandleUnderCursor(m_canvas->cursorPos());
+    m_ops->setMode(CaptureState::Editing);
+    m_state->canvas()->hoverPaintedObject();
+    m_state->canvas()->selectPaintedObject();
+    m_canvasInput->setObjectPressed(false);
+    m_ops->updateHandleUnderCursor(m_state->cursorPos());
 }
 
 void CaptureKeys::enterPickObjects()
 {
     const int margin = px9 + px10;
-    const Drawer::DrawingMode tool = m_canvas->canvas()->drawingMode();
-    if (m_canvas->mode() == CaptureCanvas::SelectArea || tool == Drawer::NoTool
-        || tool == Drawer::TextTool || m_canvas->input().leftPressed)
+    const Drawer::DrawingMode tool = m_state->canvas()->drawingMode();
+    if (m_state->mode() == CaptureState::SelectArea || tool == Drawer::NoTool
+        || tool == Drawer::TextTool || m_state->input().leftPressed)
         return;
-    const QRect grown = m_canvas->region().rect().adjusted(-margin, -margin, margin, margin);
-    if (!grown.contains(m_canvas->cursorPos(), true))
+    const QRect grown = m_state->region().rect().adjusted(-margin, -margin, margin, margin);
+    if (!grown.contains(m_state->cursorPos(), true))
         return;
-    m_canvas->setMode(CaptureCanvas::PickObjects);
-    m_canvas->updateHandleUnderCursor(m_canvas->cursorPos());
-    if (!m_canvas->canvas()->selectedObject() && m_canvas->region().isResizeHandle())
+    m_ops->setMode(CaptureState::PickObjects);
+    m_ops->updateHandleUnderCursor(m_state->cursorPos());
+    if (!m_state->canvas()->selectedObject() && m_state->region().isResizeHandle())
         m_window->setCursor(Qt::SizeAllCursor);
 }
 
 bool CaptureKeys::event(QEvent *event)
 {
-    const int mode = m_canvas->mode();
-    const bool tool = m_canvas->canvas()->drawingMode() != Drawer::NoTool;
+    const int mode = m_state->mode();
+    const bool tool = m_state->canvas()->drawingMode() != Drawer::NoTool;
     if (event->type() == QEvent::Wheel) {
-        if (mode == CaptureCanvas::PickObjects && m_canvas->input().ctrlHeld) {
-            m_canvas->clearCtrlHeld();
+        if (mode == CaptureState::PickObjects && m_state->input().ctrlHeld) {
+            m_canvasInput->clearCtrlHeld();
             leavePickObjects();
         }
-        if (m_canvas->mode() == CaptureCanvas::Recording
-            || (m_canvas->mode() == CaptureCanvas::Editing && tool))
-            m_canvas->canvasWheel(static_cast<QWheelEvent *>(event));
+        if (m_state->mode() == CaptureState::Recording
+            || (m_state->mode() == CaptureState::Editing && tool))
+            m_canvasInput->canvasWheel(static_cast<QWheelEvent *>(event));
         event->accept();
         return true;
     }
-    return mode == CaptureCanvas::Editing && tool && gestureEvent(event);
+    return mode == CaptureState::Editing && tool && gestureEvent(event);
 }
 
 bool CaptureKeys::gestureEvent(QEvent *event)
 {
-    Drawer *canvas = m_canvas->canvas();
+    Drawer *canvas = m_state->canvas();
     if (event->type() == QEvent::Gesture) {
         auto *gesture = static_cast<QGestureEvent *>(event);
         auto *pinch = static_cast<QPinchGesture *>(gesture->gesture(Qt::PinchGesture));

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPoint>
 
-class CaptureCanvas;
+class CaptureState;
+class CaptureCanvasInput;
+class CaptureWindowOps;
 class CaptureShortcuts;
 class QEvent;
 class QKeyEvent;
@@ -19,7 +21,8 @@ class CaptureKeys : public QObject
 
 public:
     // window is the canvas's widget; the shortcuts are its children.
-    CaptureKeys(CaptureCanvas *canvas, QWidget *window);
+    CaptureKeys(CaptureState *state, CaptureCanvasInput *canvasInput, CaptureWindowOps *ops,
+                QWidget *window);
 
     CaptureShortcuts *shortcuts() const { return m_shortcuts; }
     void setShortcutsEnabled(bool enabled);
@@ -45,7 +48,9 @@ private:
     void leavePickObjects();
     bool gestureEvent(QEvent *event);
 
-    CaptureCanvas *m_canvas;
+    CaptureState *m_state;
+    CaptureCanvasInput *m_canvasInput;
+    CaptureWindowOps *m_ops;
     QWidget *m_window;
     CaptureShortcuts *m_shortcuts;
 };

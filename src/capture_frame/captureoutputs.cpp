@@ -1,8 +1,9 @@
 #include "capture_frame/captureoutputs.h"
 
-#include "capture_frame/capturecanvas.h"
 #include "capture_frame/captureerrordialog.h"
 #include "capture_frame/capturefiles.h"
+#include "capture_frame/capturestate.h"
+#include "capture_frame/capturewindowops.h"
 #include "capture_frame/drawer/drawer.h"
 #include "capture_frame/mediametadata.h"
 #include "capture_frame/regionselection.h"
@@ -70,10 +71,12 @@ SaveResult writePng(const QImage &picture, const QString &folder, const QDateTim
 
 } // namespace
 
-CaptureOutputs::CaptureOutputs(CaptureCanvas *canvas, CaptureErrorDialog *saveErrors,
-                               CacheManager *cache, Settings *settings, QObject *parent)
+CaptureOutputs::CaptureOutputs(CaptureState *state, CaptureWindowOps *ops,
+                               CaptureErrorDialog *saveErrors, CacheManager *cache,
+                               Settings *settings, QObject *parent)
     : QObject(parent)
-    , m_canvas(canvas)
+    , m_state(state)
+    , m_ops(ops)
     , m_saveErrors(saveErrors)
     , m_cache(cache)
     , m_settings(settings)
@@ -134,7 +137,7 @@ void CaptureOutputs::showGalleryAfterScreenshot(Settings *settings, int setting)
 
 void CaptureOutputs::saveScreenshot()
 {
-    if (m_canvas->mode() == CaptureCanvas::Recording)
+    if (m_state->mode() == CaptureState::Recording)
         return;
     qDebug() << "CaptureFrame::onScreenshotSave";
     const QString folder = m_settings->recordingDir();
@@ -144,17 +147,17 @@ void CaptureOutputs::saveScreenshot()
     // Written off the GUI thread; the end is reported after the window has
     // closed, to what outlives it.
     save(picture, folder, now, gallery);
-    m_canvas->closeAndReset();
+    m_ops->closeAndReset();
 }
 
 void CaptureOutputs::copyScreenshot()
 {
-    if (m_canvas->mode() == CaptureCanvas::Recording)
+    if (m_state->mode() == CaptureState::Recording)
         return;
     qInfo() << "CaptureFrame::screenshot to buffer";
     copyToClipboard(resultPixmap());
     const int gallery = galleryAfterScreenshot();
-    m_canvas->closeAndReset();
+    m_ops->closeAndReset();
     showGalleryAfterScreenshot(m_settings, gallery);
 }
 
@@ -167,7 +170,7 @@ void CaptureOutputs::shareScreenshot()
 
 QPixmap CaptureOutputs::resultPixmap()
 {
-    m_canvas->canvas()->selectPaintedObject();
+    m_state->canvas()->selectPaintedObject();
     captureSelectionToCache();
     m_cache->requestPrivateLink();
     return m_cache->pixmap(0);
@@ -175,7 +178,7 @@ QPixmap CaptureOutputs::resultPixmap()
 
 QPixmap CaptureOutputs::renderSelection(const QRect &selection)
 {
-    Drawer *canvas = m_canvas->canvas();
+    Drawer *canvas = m_state->canvas();
     const bool rendering = m_renderingToCache;
     m_renderingToCache = true;
     struct Mark
@@ -218,22 +221,22 @@ QPixmap CaptureOutputs::renderSelection(const QRect &selection)
 void CaptureOutputs::captureSelectionToCache()
 {
     m_renderingToCache = true;
-    m_cache->push(renderSelection(m_canvas->region().rect()), QRect());
-    m_canvas->updateControls();
+    m_cache->push(renderSelection(m_state->region().rect()), QRect());
+    m_ops->updateControls();
     m_renderingToCache = false;
 }
 
 void CaptureOutputs::onSharedLinkReady()
 {
-    m_canvas->closeAndReset();
-    m_canvas->updateControls();
-    m_canvas->canvas()->updateCursor();
+    m_ops->closeAndReset();
+    m_ops->updateControls();
+    m_state->canvas()->updateCursor();
     showLinkPreview();
 }
 
 void CaptureOutputs::onShareError(const QString &error)
 {
-    m_canvas->updateControls();
-    m_canvas->canvas()->updateCursor();
-    m_canvas->showHint(error, 0, 750, 0, true);
+    m_ops->updateControls();
+    m_state->canvas()->updateCursor();
+    m_ops->showHint(error, 0, 750, 0, true);
 }

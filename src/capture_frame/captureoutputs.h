@@ -6,7 +6,8 @@
 #include <QPixmap>
 
 class CacheManager;
-class CaptureCanvas;
+class CaptureState;
+class CaptureWindowOps;
 class CaptureErrorDialog;
 class Settings;
 
@@ -23,8 +24,8 @@ class CaptureOutputs : public QObject
 
 public:
     // saveErrors outlives the windows (the process has one save-error dialog).
-    CaptureOutputs(CaptureCanvas *canvas, CaptureErrorDialog *saveErrors, CacheManager *cache,
-                   Settings *settings, QObject *parent = nullptr);
+    CaptureOutputs(CaptureState *state, CaptureWindowOps *ops, CaptureErrorDialog *saveErrors,
+                   CacheManager *cache, Settings *settings, QObject *parent = nullptr);
 
     // Save, copy and share of the canvas's region; save and copy do nothing
     // while a recording runs.
@@ -55,7 +56,8 @@ public:
     static void showGalleryAfterScreenshot(Settings *settings, int setting);
 
 private:
-    CaptureCanvas *m_canvas;
+    CaptureState *m_state;
+    CaptureWindowOps *m_ops;
     bool m_renderingToCache = false;
     CaptureErrorDialog *m_saveErrors;
     CacheManager *m_cache;

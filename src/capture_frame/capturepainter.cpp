@@ -1,9 +1,11 @@
 #include "capture_frame/capturepainter.h"
 
-#include "capture_frame/capturecanvas.h"
+#include "capture_frame/capturecanvasinput.h"
 #include "capture_frame/captureoutputs.h"
 #include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturestate.h"
 #include "capture_frame/capturetoolbars.h"
+#include "capture_frame/capturewindowops.h"
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/drawer.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -26,10 +28,13 @@ QString selectHint()
 
 } // namespace
 
-CapturePainter::CapturePainter(CaptureCanvas *canvas, QWidget *window, DesktopFreezer *freezer,
+CapturePainter::CapturePainter(CaptureState *state, CaptureCanvasInput *canvasInput,
+                               CaptureWindowOps *ops, QWidget *window, DesktopFreezer *freezer,
                                CaptureToolBars *toolBars, CaptureOutputs *outputs,
                                CaptureRecordingPanel *recording)
-    : m_canvas(canvas)
+    : m_state(state)
+    , m_canvasInput(canvasInput)
+    , m_ops(ops)
     , m_window(window)
     , m_freezer(freezer)
     , m_toolBars(toolBars)
@@ -39,15 +44,15 @@ CapturePainter::CapturePainter(CaptureCanvas *canvas, QWidget *window, DesktopFr
 
 void CapturePainter::shadeOutside(QPainter *painter)
 {
-    const int mode = m_canvas->mode();
-    if (mode == CaptureCanvas::AreaChosen && m_recording->isCountdownRunning())
+    const int mode = m_state->mode();
+    if (mode == CaptureState::AreaChosen && m_recording->isCountdownRunning())
         return;
-    const RegionSelection &region = m_canvas->region();
+    const RegionSelection &region = m_state->region();
     // Without a region the whole window is shaded.
     SelectionLook::paintShade(painter, m_window->size(),
                               region.rect().isNull() ? QRect() : region.outline());
     painter->save();
-    if (mode == CaptureCanvas::AreaChosen)
+    if (mode == CaptureState::AreaChosen)
         // Almost invisible, so that the window still gets the pointer there.
         painter->fillRect(region.outline(), QColor(0, 0, 0, 1));
     painter->restore();
@@ -55,17 +60,17 @@ void CapturePainter::shadeOutside(QPainter *painter)
 
 void CapturePainter::paintRecordingFrame(QPainter *painter)
 {
-    const int mode = m_canvas->mode();
-    RegionSelection &region = m_canvas->region();
-    if (mode == CaptureCanvas::DragArea) {
-        m_canvas->updateSelectionRectangle();
-        m_canvas->placeSizeInput();
-    } else if ((mode == CaptureCanvas::AreaChosen || mode == CaptureCanvas::PickObjects)
-               && m_canvas->input().leftPressed && region.handle() != 0) {
-        region.setRect(m_canvas->selectionForPointer(m_canvas->cursorPos()));
+    const int mode = m_state->mode();
+    RegionSelection &region = m_state->region();
+    if (mode == CaptureState::DragArea) {
+        m_ops->updateSelectionRectangle();
+        m_ops->placeSizeInput();
+    } else if ((mode == CaptureState::AreaChosen || mode == CaptureState::PickObjects)
+               && m_state->input().leftPressed && region.handle() != 0) {
+        region.setRect(m_ops->selectionForPointer(m_state->cursorPos()));
     }
-    if (mode == CaptureCanvas::Recording
-        || (mode == CaptureCanvas::AreaChosen && m_recording->isCountdownRunning())) {
+    if (mode == CaptureState::Recording
+        || (mode == CaptureState::AreaChosen && m_recording->isCountdownRunning())) {
         painter->save();
         painter->setBrush(Qt::NoBrush);
         painter->setPen(QPen(kRecordingFrame, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -76,19 +81,19 @@ void CapturePainter::paintRecordingFrame(QPainter *painter)
 
 QRect CapturePainter::handleRect(const QRect &own, const QPoint &centre, double scale) const
 {
-    if (m_canvas->mode() != CaptureCanvas::SelectArea)
+    if (m_state->mode() != CaptureState::SelectArea)
         return own;
     return own.united(SelectionLook::hintArea(centre, selectHint(), scale));
 }
 
 void CapturePainter::paintFrame(QPainter *painter)
 {
-    const int mode = m_canvas->mode();
+    const int mode = m_state->mode();
     const QRect window = m_window->rect();
     const QPixmap &picture = m_freezer->picture();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->save();
-    if (mode == CaptureCanvas::Recording || (m_canvas->isVideo() && m_seeThrough)) {
+    if (mode == CaptureState::Recording || (m_state->isVideo() && m_seeThrough)) {
         painter->setCompositionMode(QPainter::CompositionMode_Clear);
         painter->fillRect(window, Qt::transparent);
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -98,38 +103,38 @@ void CapturePainter::paintFrame(QPainter *painter)
         painter->drawPixmap(0, 0, picture);
     }
 
-    RegionSelection &region = m_canvas->region();
-    const QPoint pointer = m_canvas->cursorPos();
-    if (mode == CaptureCanvas::SelectArea) {
+    RegionSelection &region = m_state->region();
+    const QPoint pointer = m_state->cursorPos();
+    if (mode == CaptureState::SelectArea) {
         shadeOutside(painter);
         painter->fillRect(region.rect(), region.rect().contains(pointer) ? kOfferedInside : kShade);
-    } else if (mode != CaptureCanvas::Recording) {
+    } else if (mode != CaptureState::Recording) {
         shadeOutside(painter);
     }
-    if (mode == CaptureCanvas::SelectArea || mode == CaptureCanvas::DragArea)
+    if (mode == CaptureState::SelectArea || mode == CaptureState::DragArea)
         SelectionLook::paintBorder(painter, region.outline());
     paintRecordingFrame(painter);
 
     InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
-    const bool noTool = m_canvas->canvas()->drawingMode() == Drawer::NoTool;
+    const bool noTool = m_state->canvas()->drawingMode() == Drawer::NoTool;
     bool handlesDrawn = false;
-    if (mode != CaptureCanvas::Recording) {
-        m_canvas->paintCanvas(painter);
-        if (((mode == CaptureCanvas::Editing && noTool) || mode == CaptureCanvas::AreaChosen
-             || mode == CaptureCanvas::PickObjects)
+    if (mode != CaptureState::Recording) {
+        m_canvasInput->paintCanvas(painter);
+        if (((mode == CaptureState::Editing && noTool) || mode == CaptureState::AreaChosen
+             || mode == CaptureState::PickObjects)
             && !m_outputs->isRenderingToCache()) {
-            m_canvas->placeSizeInput();
+            m_ops->placeSizeInput();
             SelectionLook::paintHandles(painter, region.outline());
             handlesDrawn = true;
-        } else if (mode == CaptureCanvas::Editing) {
+        } else if (mode == CaptureState::Editing) {
             SelectionLook::paintBorder(painter, region.outline());
-        } else if (mode == CaptureCanvas::SelectArea) {
-            m_canvas->placeSizeInput();
+        } else if (mode == CaptureState::SelectArea) {
+            m_ops->placeSizeInput();
             SelectionLook::drawLabel(painter, pointer + QPoint(25, -25), selectHint(), 1);
         }
     }
-    if (mode != CaptureCanvas::SelectArea && !handlesDrawn) {
-        if (sizeInput->isVisible() && !(mode == CaptureCanvas::DragArea && noTool))
+    if (mode != CaptureState::SelectArea && !handlesDrawn) {
+        if (sizeInput->isVisible() && !(mode == CaptureState::DragArea && noTool))
             sizeInput->hide();
         else if (sizeInput->isLocked())
             region.setRect(QRect(region.rect().topLeft(), sizeInput->enteredSize()));
@@ -140,11 +145,11 @@ void CapturePainter::paintFrame(QPainter *painter)
 
 void CapturePainter::updateCrosshairCursor()
 {
-    const QPoint pointer = m_canvas->cursorPos();
-    const QRect r = m_canvas->canvas()->Drawer::handleRect(pointer, 1);
-    const QRect region = m_canvas->region().rect();
+    const QPoint pointer = m_state->cursorPos();
+    const QRect r = m_state->canvas()->Drawer::handleRect(pointer, 1);
+    const QRect region = m_state->region().rect();
     // Away from the region, toward the outside of its nearest corner.
-    const QPoint shift = m_canvas->mode() == CaptureCanvas::DragArea && region.isValid()
+    const QPoint shift = m_state->mode() == CaptureState::DragArea && region.isValid()
         ? SelectionLook::crosshairShift(region, pointer)
         : QPoint();
     const QImage image = SelectionLook::invertedCrosshair(m_freezer->picture(), r, shift);
@@ -153,27 +158,27 @@ void CapturePainter::updateCrosshairCursor()
 
 void CapturePainter::updateCursor()
 {
-    const int mode = m_canvas->mode();
-    const Drawer::DrawingMode tool = m_canvas->canvas()->drawingMode();
-    if (mode == CaptureCanvas::SelectArea || mode == CaptureCanvas::DragArea) {
+    const int mode = m_state->mode();
+    const Drawer::DrawingMode tool = m_state->canvas()->drawingMode();
+    if (mode == CaptureState::SelectArea || mode == CaptureState::DragArea) {
         updateCrosshairCursor();
         return;
     }
-    if (mode == CaptureCanvas::Recording) {
+    if (mode == CaptureState::Recording) {
         m_window->setCursor(Qt::ArrowCursor);
         return;
     }
-    if (mode == CaptureCanvas::Editing && tool == Drawer::PixelatorTool
-        && !m_canvas->input().ctrlHeld) {
+    if (mode == CaptureState::Editing && tool == Drawer::PixelatorTool
+        && !m_state->input().ctrlHeld) {
         updateCrosshairCursor();
         return;
     }
-    m_canvas->canvasCursor();
-    if (mode == CaptureCanvas::PickObjects)
+    m_canvasInput->canvasCursor();
+    if (mode == CaptureState::PickObjects)
         return;
-    if (tool == Drawer::NoTool && !m_canvas->region().rect().contains(m_canvas->cursorPos())
-        && !m_canvas->canvas()->isCursorOverObject())
-        m_window->setCursor(m_canvas->isVideo() && mode == CaptureCanvas::AreaChosen
+    if (tool == Drawer::NoTool && !m_state->region().rect().contains(m_state->cursorPos())
+        && !m_state->canvas()->isCursorOverObject())
+        m_window->setCursor(m_state->isVideo() && mode == CaptureState::AreaChosen
                                 ? Qt::CrossCursor
                                 : Qt::ArrowCursor);
 }

@@ -4,7 +4,9 @@
 #include <QPoint>
 #include <QRect>
 
-class CaptureCanvas;
+class CaptureState;
+class CaptureCanvasInput;
+class CaptureWindowOps;
 class CaptureOutputs;
 class CaptureRecordingPanel;
 class CaptureToolBars;
@@ -23,9 +25,9 @@ public:
     // window is the canvas's widget; the frozen picture comes from freezer,
     // the size input from toolBars; outputs says when the frame is rendered
     // for the cache, recording when the countdown runs.
-    CapturePainter(CaptureCanvas *canvas, QWidget *window, DesktopFreezer *freezer,
-                   CaptureToolBars *toolBars, CaptureOutputs *outputs,
-                   CaptureRecordingPanel *recording);
+    CapturePainter(CaptureState *state, CaptureCanvasInput *canvasInput, CaptureWindowOps *ops,
+                   QWidget *window, DesktopFreezer *freezer, CaptureToolBars *toolBars,
+                   CaptureOutputs *outputs, CaptureRecordingPanel *recording);
 
     // A video window that shows the live desktop through itself; false
     // where translucent windows show black (X11 without a compositing
@@ -44,7 +46,9 @@ public:
     QPixmap pixelatorSource() const;
 
 private:
-    CaptureCanvas *m_canvas;
+    CaptureState *m_state;
+    CaptureCanvasInput *m_canvasInput;
+    CaptureWindowOps *m_ops;
     QWidget *m_window;
     DesktopFreezer *m_freezer;
     CaptureToolBars *m_toolBars;

@@ -1,11 +1,12 @@
 #include "capture_frame/capturerecordingpanel.h"
 
-#include "capture_frame/capturecanvas.h"
 #include "capture_frame/capturecaptions.h"
 #include "capture_frame/capturecontrols.h"
 #include "capture_frame/capturefiles.h"
 #include "capture_frame/capturerunstate.h"
+#include "capture_frame/capturestate.h"
 #include "capture_frame/capturetoolbars.h"
+#include "capture_frame/capturewindowops.h"
 #include "capture_frame/drawer/drawer.h"
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/mediametadata.h"
@@ -34,12 +35,14 @@
 
 // The texts keep the capture window's translation context.
 
-CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureCanvas *canvas,
-                                             CaptureRunState *run, CaptureControls *controls,
-                                             CaptureCaptions *captions, CaptureToolBars *toolBars)
+CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureState *state,
+                                             CaptureWindowOps *ops, CaptureRunState *run,
+                                             CaptureControls *controls, CaptureCaptions *captions,
+                                             CaptureToolBars *toolBars)
     : QObject(window)
     , m_window(window)
-    , m_canvas(canvas)
+    , m_state(state)
+    , m_ops(ops)
     , m_run(run)
     , m_controls(controls)
     , m_captions(captions)
@@ -55,7 +58,7 @@ CaptureRecordingPanel::CaptureRecordingPanel(QWidget *window, CaptureCanvas *can
     connect(&m_stopFade, &ClockTimer::timeout, this, &CaptureRecordingPanel::stopFaded);
     connect(this, &CaptureRecordingPanel::stopFaded, this,
             [this] { m_controls->setStopOpacity(0.7); });
-    setBarPlacedForMode(CaptureCanvas::Closed);
+    setBarPlacedForMode(CaptureState::Closed);
     connect(m_bar, &RecordsButtonMenu::timerStarted, this,
             &CaptureRecordingPanel::onCountdownStarted);
     connect(m_bar, &RecordsButtonMenu::timerStopped, this,
@@ -252,21 +255,21 @@ QRegion CaptureRecordingPanel::recordingMask(const QRect &outline, const QWidget
 
 void CaptureRecordingPanel::placeRecordingBar()
 {
-    const int mode = m_canvas->mode();
-    const bool recording = mode == CaptureCanvas::Recording;
+    const int mode = m_state->mode();
+    const bool recording = mode == CaptureState::Recording;
     const bool shown
-        = placeBar(m_canvas->region().rect(), mode, mode == CaptureCanvas::DragArea, recording);
+        = placeBar(m_state->region().rect(), mode, mode == CaptureState::DragArea, recording);
     if (shown && m_toolBars->sizeInput()->isHidden() && !recording)
         m_toolBars->sizeInput()->show();
 }
 
 void CaptureRecordingPanel::onCountdownStarted()
 {
-    if (m_canvas->mode() != CaptureCanvas::AreaChosen)
+    if (m_state->mode() != CaptureState::AreaChosen)
         return;
     setOverlayFlags(m_wayland);
     m_countdownRunning = true;
-    m_canvas->applyRecordingMask();
+    m_ops->applyRecordingMask();
     m_window->update();
     m_window->show();
 }
@@ -276,9 +279,9 @@ void CaptureRecordingPanel::onCountdownStopped()
     m_countdownRunning = false;
     m_window->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     if (m_wayland) {
-        m_window->setAttribute(Qt::WA_TranslucentBackground, m_canvas->isVideo());
+        m_window->setAttribute(Qt::WA_TranslucentBackground, m_state->isVideo());
         m_window->setWindowModality(Qt::WindowModal);
-        m_window->setAttribute(Qt::WA_DeleteOnClose, !m_canvas->isVideo());
+        m_window->setAttribute(Qt::WA_DeleteOnClose, !m_state->isVideo());
     }
     m_window->setMask(QRegion(m_window->rect()));
     m_window->show();
@@ -287,13 +290,13 @@ void CaptureRecordingPanel::onCountdownStopped()
 
 void CaptureRecordingPanel::lockForRecording()
 {
-    m_canvas->setMode(CaptureCanvas::Recording);
-    m_canvas->updateControls();
-    m_canvas->placeToolBars();
-    m_canvas->setShortcutsEnabled(false);
+    m_ops->setMode(CaptureState::Recording);
+    m_ops->updateControls();
+    m_ops->placeToolBars();
+    m_ops->setShortcutsEnabled(false);
     m_window->releaseKeyboard();
     setOverlayFlags(m_wayland);
-    m_canvas->applyRecordingMask();
+    m_ops->applyRecordingMask();
     m_controls->recIndicator()->start();
     m_captions->countClickDrag();
     m_controls->setStopOpacity(0.3);
@@ -306,7 +309,7 @@ void CaptureRecordingPanel::onBarMode(int i)
 {
     switch (i) {
     case 0:
-        if (m_canvas->mode() == CaptureCanvas::Recording)
+        if (m_state->mode() == CaptureState::Recording)
             emit recordRequested();
         else
             m_controls->cancelButton()->click();
@@ -330,40 +333,40 @@ void CaptureRecordingPanel::onBarMode(int i)
 void CaptureRecordingPanel::record()
 {
     qDebug() << "CaptureFrame::onRecord()";
-    if (m_canvas->mode() == CaptureCanvas::Recording) {
+    if (m_state->mode() == CaptureState::Recording) {
         emit m_bar->enableSelect(true);
         Globals::instance().recordingActive = false;
         m_recorder->stopRecording();
         cancelStopFade();
-        m_canvas->closeAndReset();
+        m_ops->closeAndReset();
         return;
     }
     const QString folder = Globals::instance().settings()->recordingDir();
-    m_canvas->canvas()->updateCursor();
+    m_state->canvas()->updateCursor();
     m_captions->hide();
     if (!m_armed) {
-        if (m_canvas->mode() != CaptureCanvas::AreaChosen)
-            m_canvas->setMode(CaptureCanvas::AreaChosen);
+        if (m_state->mode() != CaptureState::AreaChosen)
+            m_ops->setMode(CaptureState::AreaChosen);
         return;
     }
     emit m_bar->changeButtons(false);
-    QRect region = m_canvas->region().rect();
+    QRect region = m_state->region().rect();
     const Start started = start(&region, m_window->devicePixelRatioF(), m_window->rect(), folder);
-    m_canvas->region().setRect(region);
+    m_state->region().setRect(region);
     if (started.error.isEmpty()) {
         Globals::instance().recordingActive = true;
         emit recordingStarted();
         emit m_bar->enableSelect(false);
         return;
     }
-    m_canvas->closeAndReset();
+    m_ops->closeAndReset();
     showError(started.fileName, started.error);
 }
 
 void CaptureRecordingPanel::onRecordingInterrupted()
 {
     qDebug() << "ScreenshotEncoder::recordingInterrupted";
-    if (m_canvas->mode() == CaptureCanvas::Recording)
+    if (m_state->mode() == CaptureState::Recording)
         emit recordRequested();
 }
 
@@ -377,17 +380,17 @@ void CaptureRecordingPanel::showTypedKey(const QString &key)
 {
     if (key.isEmpty() || !Globals::instance().settings()->showWhatItypeOnVideo())
         return;
-    const QRect region = m_canvas->region().rect();
+    const QRect region = m_state->region().rect();
     const QPoint bottomCentre = m_window->mapToGlobal(QPoint(region.center().x(), region.bottom()));
     m_typedKeys->show(key, bottomCentre, m_window->devicePixelRatioF());
 }
 
 void CaptureRecordingPanel::onWaylandMousePressed()
 {
-    if (m_canvas->mode() != CaptureCanvas::Recording)
+    if (m_state->mode() != CaptureState::Recording)
         return;
-    m_canvas->updateHandleUnderCursor(m_window->mapFromGlobal(cursorPosition()));
-    const int handle = m_canvas->region().handle();
+    m_ops->updateHandleUnderCursor(m_window->mapFromGlobal(cursorPosition()));
+    const int handle = m_state->region().handle();
     if (handle == 0 || handle == RegionSelection::kWhole) {
         m_hideReshow = true;
         m_window->hide();

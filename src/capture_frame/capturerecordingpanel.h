@@ -10,7 +10,8 @@
 #include <QString>
 
 class AnimationClock;
-class CaptureCanvas;
+class CaptureState;
+class CaptureWindowOps;
 class CaptureCaptions;
 class CaptureControls;
 class CaptureRunState;
@@ -34,9 +35,9 @@ public:
     // The bar, the recorder and the label belong to window, whose canvas,
     // corner controls, captions and size input this works with; run
     // outlives it (the record-error dialog, the bar's last area).
-    CaptureRecordingPanel(QWidget *window, CaptureCanvas *canvas, CaptureRunState *run,
-                          CaptureControls *controls, CaptureCaptions *captions,
-                          CaptureToolBars *toolBars);
+    CaptureRecordingPanel(QWidget *window, CaptureState *state, CaptureWindowOps *ops,
+                          CaptureRunState *run, CaptureControls *controls,
+                          CaptureCaptions *captions, CaptureToolBars *toolBars);
 
     // Start or stop: stops a running recording and closes the window;
     // otherwise, unless the bar's start armed it, only chooses the region
@@ -128,7 +129,8 @@ private:
     void onWaylandMousePressed();
 
     QWidget *m_window;
-    CaptureCanvas *m_canvas;
+    CaptureState *m_state;
+    CaptureWindowOps *m_ops;
     CaptureRunState *m_run;
     CaptureControls *m_controls;
     CaptureCaptions *m_captions;

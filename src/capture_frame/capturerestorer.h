@@ -4,7 +4,8 @@
 #include <QRect>
 
 class CacheManager;
-class CaptureCanvas;
+class CaptureState;
+class CaptureWindowOps;
 class CaptureGalleryStrip;
 class CaptureOutputs;
 class CaptureToolBars;
@@ -22,8 +23,8 @@ class CaptureRestorer : public QObject
     Q_OBJECT
 
 public:
-    CaptureRestorer(CaptureCanvas *canvas, QWidget *window, CaptureOutputs *outputs,
-                    DesktopFreezer *freezer, CaptureToolBars *toolBars,
+    CaptureRestorer(CaptureState *state, CaptureWindowOps *ops, QWidget *window,
+                    CaptureOutputs *outputs, DesktopFreezer *freezer, CaptureToolBars *toolBars,
                     CaptureGalleryStrip *galleryStrip, CacheManager *cache);
 
     // Restores picture (device pixels) centred on screen (window
@@ -34,7 +35,8 @@ public:
     void restoreRecent(int index, const QRect &screen);
 
 private:
-    CaptureCanvas *m_canvas;
+    CaptureState *m_state;
+    CaptureWindowOps *m_ops;
     QWidget *m_window;
     CaptureOutputs *m_outputs;
     DesktopFreezer *m_freezer;

@@ -1,8 +1,10 @@
 #include "capture_frame/regionmouse.h"
 
-#include "capture_frame/capturecanvas.h"
+#include "capture_frame/capturecanvasinput.h"
 #include "capture_frame/capturerecordingpanel.h"
+#include "capture_frame/capturestate.h"
 #include "capture_frame/capturetoolbars.h"
+#include "capture_frame/capturewindowops.h"
 #include "capture_frame/desktopfreezer.h"
 #include "capture_frame/drawer/drawer.h"
 #include "capture_frame/inputframesizelocker.h"
@@ -44,10 +46,13 @@ Qt::CursorShape axisCursor(int axis)
 
 } // namespace
 
-RegionMouse::RegionMouse(CaptureCanvas *canvas, QWidget *window, CaptureToolBars *toolBars,
+RegionMouse::RegionMouse(CaptureState *state, CaptureCanvasInput *canvasInput,
+                         CaptureWindowOps *ops, QWidget *window, CaptureToolBars *toolBars,
                          CaptureRecordingPanel *recording, DesktopFreezer *freezer)
     : QObject(window)
-    , m_canvas(canvas)
+    , m_state(state)
+    , m_canvasInput(canvasInput)
+    , m_ops(ops)
     , m_window(window)
     , m_toolBars(toolBars)
     , m_recording(recording)
@@ -67,7 +72,7 @@ void RegionMouse::setSizeInput(const QSize &size)
 
 QRect RegionMouse::resizedSelection(const QPoint &p)
 {
-    const QRect r = m_canvas->region().resizedFor(p);
+    const QRect r = m_state->region().resizedFor(p);
     InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
     if (sizeInput->isLocked())
         return QRect(r.topLeft(), sizeInput->enteredSize());
@@ -77,10 +82,10 @@ QRect RegionMouse::resizedSelection(const QPoint &p)
 
 QRect RegionMouse::selectionForPointer(const QPoint &p)
 {
-    RegionSelection &region = m_canvas->region();
-    const int mode = m_canvas->mode();
-    if (region.handle() != RegionSelection::kWhole || !m_canvas->input().shiftHeld
-        || (mode != CaptureCanvas::AreaChosen && mode != CaptureCanvas::Editing))
+    RegionSelection &region = m_state->region();
+    const int mode = m_state->mode();
+    if (region.handle() != RegionSelection::kWhole || !m_state->input().shiftHeld
+        || (mode != CaptureState::AreaChosen && mode != CaptureState::Editing))
         return resizedSelection(p);
     const QPoint pinned = region.axisPinned(p);
     m_window->setCursor(axisCursor(region.axis()));
@@ -89,34 +94,34 @@ QRect RegionMouse::selectionForPointer(const QPoint &p)
 
 void RegionMouse::onShiftKeyChanged()
 {
-    RegionSelection &region = m_canvas->region();
-    const CaptureCanvas::Input input = m_canvas->input();
+    RegionSelection &region = m_state->region();
+    const CaptureState::Input input = m_state->input();
     // Only a region drag in progress follows Shift; after its release the
     // region stays where it was put.
     if (!input.leftPressed || region.handle() == 0 || region.axis() == 0)
         return;
     if (input.shiftHeld) {
         m_window->setCursor(axisCursor(region.axis()));
-        region.setRect(resizedSelection(region.pinnedToAxis(m_canvas->cursorPos())));
+        region.setRect(resizedSelection(region.pinnedToAxis(m_state->cursorPos())));
     } else {
         m_window->setCursor(Qt::SizeAllCursor);
-        region.setRect(resizedSelection(m_canvas->cursorPos()));
+        region.setRect(resizedSelection(m_state->cursorPos()));
     }
     m_window->update();
 }
 
 void RegionMouse::updateHandleUnderCursor(const QPoint &p)
 {
-    RegionSelection &region = m_canvas->region();
-    Drawer *canvas = m_canvas->canvas();
-    const int mode = m_canvas->mode();
-    const bool space = m_canvas->input().spaceHeld;
+    RegionSelection &region = m_state->region();
+    Drawer *canvas = m_state->canvas();
+    const int mode = m_state->mode();
+    const bool space = m_state->input().spaceHeld;
     const int before = region.handle();
     int handle = space ? 0 : region.edgeHandleAt(p, px9);
     if (handle != 0) {
         m_window->setCursor(handleCursor(handle));
     } else if (space && region.outline().contains(p)
-               && (mode == CaptureCanvas::Editing || mode == CaptureCanvas::PickObjects)
+               && (mode == CaptureState::Editing || mode == CaptureState::PickObjects)
                && !(canvas->drawingMode() == Drawer::TextTool && canvas->selectedObject())) {
         m_window->setCursor(Qt::SizeAllCursor);
         handle = 9;
@@ -128,7 +133,7 @@ void RegionMouse::updateHandleUnderCursor(const QPoint &p)
         canvas->updateCursor();
     }
     // A video region is not moved by dragging its inside.
-    if (m_canvas->isVideo() && handle == 9) {
+    if (m_state->isVideo() && handle == 9) {
         handle = 0;
         canvas->updateCursor();
     }
@@ -139,41 +144,41 @@ void RegionMouse::updateHandleUnderCursor(const QPoint &p)
 
 void RegionMouse::pressed(QMouseEvent *event)
 {
-    RegionSelection &region = m_canvas->region();
-    Drawer *canvas = m_canvas->canvas();
+    RegionSelection &region = m_state->region();
+    Drawer *canvas = m_state->canvas();
     InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
     const QPoint p = mappedPos(event);
     region.resetTravel();
     m_pressedInside = region.outline().contains(p);
-    m_pressObject = m_canvas->input().objectPressed ? canvas->selectedObject() : nullptr;
+    m_pressObject = m_state->input().objectPressed ? canvas->selectedObject() : nullptr;
     sizeInput->finishEditingOutside(p);
-    if (sizeInput->isLocked() && m_canvas->mode() == CaptureCanvas::SelectArea)
+    if (sizeInput->isLocked() && m_state->mode() == CaptureState::SelectArea)
         region.setRect(
             QRect(m_pressedInside ? region.rect().topLeft() : p, sizeInput->enteredSize()));
-    CaptureCanvas::Input input = m_canvas->input();
+    CaptureState::Input input = m_state->input();
     if (event->button() == Qt::LeftButton) {
-        m_canvas->setButtonsPressed(true, input.rightPressed);
+        m_canvasInput->setButtonsPressed(true, input.rightPressed);
         const int s = px9;
         const QWidget *bar = m_recording->bar();
         const bool onBar = bar->isVisible() && bar->geometry().adjusted(-s, -s, s, s).contains(p);
-        if (m_canvas->isVideo() && m_canvas->mode() == CaptureCanvas::AreaChosen
+        if (m_state->isVideo() && m_state->mode() == CaptureState::AreaChosen
             && (!m_pressedInside || region.handle() != 0)
             && !region.rect().adjusted(-s, -s, s, s).contains(p) && !onBar) {
             m_recording->bar()->hide();
             sizeInput->hide();
             region.startOver(p);
-            m_canvas->setMode(CaptureCanvas::SelectArea);
+            m_ops->setMode(CaptureState::SelectArea);
         }
     } else if (event->button() == Qt::RightButton) {
-        m_canvas->setButtonsPressed(input.leftPressed, true);
+        m_canvasInput->setButtonsPressed(input.leftPressed, true);
     }
     emit pressStarted();
     m_window->setCursor(Qt::ArrowCursor);
 
-    const int mode = m_canvas->mode();
-    if (mode == CaptureCanvas::Recording) {
+    const int mode = m_state->mode();
+    if (mode == CaptureState::Recording) {
         region.press(p);
-        m_canvas->canvasMousePress(event);
+        m_canvasInput->canvasMousePress(event);
         return;
     }
     if (event->button() == Qt::RightButton && canvas->drawingMode() == Drawer::NoTool
@@ -181,38 +186,38 @@ void RegionMouse::pressed(QMouseEvent *event)
         event->accept();
         return;
     }
-    if (mode == CaptureCanvas::Editing || mode == CaptureCanvas::PickObjects) {
+    if (mode == CaptureState::Editing || mode == CaptureState::PickObjects) {
         const int handle = region.edgeHandleAt(p, px9);
         const bool noTool = canvas->drawingMode() == Drawer::NoTool;
         if (handle != 0 && noTool) {
             canvas->selectPaintedObject();
-            m_canvas->setObjectPressed(false);
+            m_canvasInput->setObjectPressed(false);
         } else if (noTool && !canvas->selectedObject() && m_pressedInside) {
             m_window->setCursor(Qt::SizeAllCursor);
         }
-        if (mode == CaptureCanvas::PickObjects) {
+        if (mode == CaptureState::PickObjects) {
             if (const PainterObjectSharedPtr object = canvas->objectAt(p)) {
                 canvas->selectPaintedObject(object);
-                m_canvas->setObjectPressed(true);
-                m_canvas->grabObjectAt(p);
+                m_canvasInput->setObjectPressed(true);
+                m_canvasInput->grabObjectAt(p);
             } else {
                 canvas->hoverPaintedObject();
                 canvas->selectPaintedObject();
-                m_canvas->setObjectPressed(false);
+                m_canvasInput->setObjectPressed(false);
             }
         } else {
-            m_canvas->canvasMousePress(event);
+            m_canvasInput->canvasMousePress(event);
         }
     }
-    if (mode == CaptureCanvas::SelectArea && event->button() == Qt::LeftButton)
+    if (mode == CaptureState::SelectArea && event->button() == Qt::LeftButton)
         m_pressedInSelectArea = true;
     region.press(p);
     event->accept();
     m_window->update();
-    if (mode == CaptureCanvas::SelectArea) {
+    if (mode == CaptureState::SelectArea) {
         region.setAnchor(p);
-    } else if (mode != CaptureCanvas::Editing && mode != CaptureCanvas::PickObjects) {
-        updateHandleUnderCursor(m_canvas->cursorPos());
+    } else if (mode != CaptureState::Editing && mode != CaptureState::PickObjects) {
+        updateHandleUnderCursor(m_state->cursorPos());
         return;
     }
     if (canvas->drawingMode() == Drawer::ArrowTool)
@@ -221,49 +226,49 @@ void RegionMouse::pressed(QMouseEvent *event)
 
 void RegionMouse::moved(QMouseEvent *event)
 {
-    RegionSelection &region = m_canvas->region();
-    Drawer *canvas = m_canvas->canvas();
+    RegionSelection &region = m_state->region();
+    Drawer *canvas = m_state->canvas();
     const QPoint p = mappedPos(event);
-    region.addTravel(p - m_canvas->cursorPos());
-    const QPoint previous = m_canvas->cursorPos();
-    m_canvas->setCursorPos(p);
+    region.addTravel(p - m_state->cursorPos());
+    const QPoint previous = m_state->cursorPos();
+    m_canvasInput->setCursorPos(p);
     const QRect pointerArea = canvas->handleRect(previous, 1).united(canvas->handleRect(p, 1));
-    const CaptureCanvas::Input input = m_canvas->input();
-    switch (m_canvas->mode()) {
-    case CaptureCanvas::SelectArea:
-    case CaptureCanvas::Closed:
+    const CaptureState::Input input = m_state->input();
+    switch (m_state->mode()) {
+    case CaptureState::SelectArea:
+    case CaptureState::Closed:
         if (input.leftPressed) {
-            m_canvas->setMode(CaptureCanvas::DragArea);
+            m_ops->setMode(CaptureState::DragArea);
             region.setRect(QRect(p, QSize(1, 1)));
             // The caption asked for this drag; it would lie over the region
             // and its size while they are drawn.
-            m_canvas->hideHint();
-        } else if (m_canvas->mode() == CaptureCanvas::SelectArea && !input.rightPressed) {
+            m_ops->hideHint();
+        } else if (m_state->mode() == CaptureState::SelectArea && !input.rightPressed) {
             emit hoveredWhileSelecting();
         }
         canvas->updateCursor();
         m_window->update();
         break;
-    case CaptureCanvas::DragArea:
+    case CaptureState::DragArea:
         if (m_pressedInSelectArea) {
             m_pressedInSelectArea = false;
-            m_canvas->updateControls();
+            m_ops->updateControls();
         }
         // Painting recomputes it too; a release before the next paint must
         // see the region under the pointer.
-        m_canvas->updateSelectionRectangle();
+        m_ops->updateSelectionRectangle();
         canvas->updateCursor();
         m_window->update();
         break;
-    case CaptureCanvas::AreaChosen:
+    case CaptureState::AreaChosen:
         if (input.leftPressed && region.handle() != 0)
             m_window->update();
         else if (!input.leftPressed && !input.rightPressed)
             updateHandleUnderCursor(p);
         if (m_recording->isCountdownRunning())
-            m_canvas->applyRecordingMask();
+            m_ops->applyRecordingMask();
         break;
-    case CaptureCanvas::Recording:
+    case CaptureState::Recording:
         if (Globals::instance().allowMovingVideorecFrame()) {
             if (!input.leftPressed || region.handle() != RegionSelection::kWhole)
                 updateHandleUnderCursor(p);
@@ -274,20 +279,20 @@ void RegionMouse::moved(QMouseEvent *event)
             }
             if (input.leftPressed && region.handle() == RegionSelection::kWhole) {
                 if (region.moveByTravel()) {
-                    m_canvas->placeToolBars();
-                    m_canvas->applyRecordingMask();
+                    m_ops->placeToolBars();
+                    m_ops->applyRecordingMask();
                     m_window->update();
                 }
             }
         }
-        m_canvas->setCanvasPoint(p);
+        m_canvasInput->setCanvasPoint(p);
         return;
-    case CaptureCanvas::Editing:
+    case CaptureState::Editing:
         moveByPointer(event);
         break;
-    case CaptureCanvas::PickObjects:
+    case CaptureState::PickObjects:
         if (input.leftPressed && canvas->selectedObject()) {
-            m_canvas->canvasMouseMove(event);
+            m_canvasInput->canvasMouseMove(event);
         } else if (!input.leftPressed && !input.rightPressed) {
             updateHandleUnderCursor(p);
             canvas->hoverPaintedObject(canvas->objectAt(p));
@@ -297,23 +302,23 @@ void RegionMouse::moved(QMouseEvent *event)
         break;
     }
     m_window->update(pointerArea.united(region.rect().adjusted(-px9, -px9, px9, px9)));
-    m_canvas->setCanvasPoint(p);
+    m_canvasInput->setCanvasPoint(p);
     event->accept();
 }
 
 void RegionMouse::moveByPointer(QMouseEvent *event)
 {
-    RegionSelection &region = m_canvas->region();
-    Drawer *canvas = m_canvas->canvas();
-    const QPoint p = m_canvas->cursorPos();
-    const CaptureCanvas::Input input = m_canvas->input();
+    RegionSelection &region = m_state->region();
+    Drawer *canvas = m_state->canvas();
+    const QPoint p = m_state->cursorPos();
+    const CaptureState::Input input = m_state->input();
     if (canvas->drawingMode() != Drawer::NoTool) {
         if (input.spaceHeld && input.leftPressed && m_pressedInside && !canvas->selectedObject()
             && region.handle() == RegionSelection::kWhole) {
             region.setRect(resizedSelection(p));
             m_window->update();
         } else {
-            m_canvas->canvasMouseMove(event);
+            m_canvasInput->canvasMouseMove(event);
         }
         if (canvas->drawingMode() == Drawer::PixelatorTool && input.leftPressed)
             canvas->updateCursor();
@@ -321,7 +326,7 @@ void RegionMouse::moveByPointer(QMouseEvent *event)
     }
     if (!input.leftPressed) {
         updateHandleUnderCursor(p);
-        m_canvas->canvasMouseMove(event);
+        m_canvasInput->canvasMouseMove(event);
         canvas->hoverPaintedObject(canvas->objectAt(p));
         return;
     }
@@ -332,14 +337,14 @@ void RegionMouse::moveByPointer(QMouseEvent *event)
         region.setHandle(RegionSelection::kWhole);
         region.setRect(selectionForPointer(p));
         m_window->update();
-    } else if (!m_canvas->buttonsShown()) {
-        m_canvas->canvasMouseMove(event);
+    } else if (!m_state->buttonsShown()) {
+        m_canvasInput->canvasMouseMove(event);
     }
 }
 
 void RegionMouse::checkMinimumSelection(const std::function<void()> &then)
 {
-    RegionSelection &region = m_canvas->region();
+    RegionSelection &region = m_state->region();
     InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
     const int minimum = px11;
     const QSize before = region.rect().size();
@@ -348,16 +353,16 @@ void RegionMouse::checkMinimumSelection(const std::function<void()> &then)
                  << QStringLiteral("has dimension smaller than %1").arg(minimum);
         setSizeInput(region.rect().size());
         m_pressedInSelectArea = false;
-        m_canvas->resetControls();
-        if (!m_canvas->isVideo() && region.rect().isValid() && m_pressedInside)
-            m_canvas->changeModeAfterRegionSelection();
+        m_ops->resetControls();
+        if (!m_state->isVideo() && region.rect().isValid() && m_pressedInside)
+            m_ops->changeModeAfterRegionSelection();
         return;
     }
-    if (!m_canvas->isVideo() && sizeInput->isLocked()
-        && m_canvas->cursorPos() == region.rect().topLeft()) {
+    if (!m_state->isVideo() && sizeInput->isLocked()
+        && m_state->cursorPos() == region.rect().topLeft()) {
         m_pressedInSelectArea = false;
         region.setHandle(0);
-        m_canvas->resetControls();
+        m_ops->resetControls();
         return;
     }
     then();
@@ -365,18 +370,18 @@ void RegionMouse::checkMinimumSelection(const std::function<void()> &then)
 
 void RegionMouse::released(QMouseEvent *event)
 {
-    RegionSelection &region = m_canvas->region();
-    Drawer *canvas = m_canvas->canvas();
-    const CaptureCanvas::Input input = m_canvas->input();
+    RegionSelection &region = m_state->region();
+    Drawer *canvas = m_state->canvas();
+    const CaptureState::Input input = m_state->input();
     if (event->button() == Qt::LeftButton) {
-        m_canvas->setButtonsPressed(false, input.rightPressed);
-        if (m_canvas->mode() == CaptureCanvas::DragArea) {
+        m_canvasInput->setButtonsPressed(false, input.rightPressed);
+        if (m_state->mode() == CaptureState::DragArea) {
             // The region ends where the button came up, also when the
             // last moves were merged into the release.
-            m_canvas->setCursorPos(mappedPos(event));
-            m_canvas->updateSelectionRectangle();
+            m_canvasInput->setCursorPos(mappedPos(event));
+            m_ops->updateSelectionRectangle();
         }
-        if (m_canvas->isVideo()) {
+        if (m_state->isVideo()) {
             region.setHandle(0);
             m_pressedInside = false;
             const QRect r = region.rect();
@@ -385,33 +390,33 @@ void RegionMouse::released(QMouseEvent *event)
                 setSizeInput(region.rect().size());
             }
         }
-        switch (m_canvas->mode()) {
-        case CaptureCanvas::Recording:
-            m_canvas->canvasMouseRelease(event);
+        switch (m_state->mode()) {
+        case CaptureState::Recording:
+            m_canvasInput->canvasMouseRelease(event);
             break;
-        case CaptureCanvas::DragArea:
+        case CaptureState::DragArea:
             if (!m_pressedInSelectArea || region.rect().isValid()) {
                 checkMinimumSelection([this] {
-                    if (m_canvas->isVideo()) {
+                    if (m_state->isVideo()) {
                         m_window->update();
                         emit videoRegionChosen();
                     } else {
-                        m_canvas->changeModeAfterRegionSelection();
+                        m_ops->changeModeAfterRegionSelection();
                     }
                 });
             } else {
                 m_pressedInSelectArea = false;
-                m_canvas->setMode(CaptureCanvas::SelectArea);
+                m_ops->setMode(CaptureState::SelectArea);
             }
             break;
-        case CaptureCanvas::Editing:
+        case CaptureState::Editing:
             region.setHandle(0);
-            m_canvas->canvasMouseRelease(event);
+            m_canvasInput->canvasMouseRelease(event);
             break;
-        case CaptureCanvas::SelectArea:
-            if (!m_canvas->isVideo() && m_pressedInside && !m_freezer->isDesktopChanged()
+        case CaptureState::SelectArea:
+            if (!m_state->isVideo() && m_pressedInside && !m_freezer->isDesktopChanged()
                 && region.rect().isValid())
-                m_canvas->changeModeAfterRegionSelection();
+                m_ops->changeModeAfterRegionSelection();
             break;
         default:
             break;
@@ -420,13 +425,13 @@ void RegionMouse::released(QMouseEvent *event)
         m_window->update();
         canvas->updateCursor();
     } else if (event->button() == Qt::RightButton) {
-        m_canvas->setButtonsPressed(input.leftPressed, false);
-        if (m_canvas->mode() == CaptureCanvas::Recording) {
-            m_canvas->canvasMouseRelease(event);
+        m_canvasInput->setButtonsPressed(input.leftPressed, false);
+        if (m_state->mode() == CaptureState::Recording) {
+            m_canvasInput->canvasMouseRelease(event);
         } else {
-            if (m_canvas->mode() == CaptureCanvas::Editing) {
+            if (m_state->mode() == CaptureState::Editing) {
                 region.setHandle(0);
-                m_canvas->canvasMouseRelease(event);
+                m_canvasInput->canvasMouseRelease(event);
             }
             event->accept();
             m_window->update();
@@ -434,29 +439,29 @@ void RegionMouse::released(QMouseEvent *event)
                 QPoint(qRound(event->screenPos().x()), qRound(event->screenPos().y())));
         }
     } else {
-        m_canvas->canvasMouseRelease(event);
+        m_canvasInput->canvasMouseRelease(event);
     }
 
     const PainterObjectSharedPtr selected = canvas->selectedObject();
-    if (selected && m_canvas->input().objectPressed && selected != m_pressObject) {
+    if (selected && m_state->input().objectPressed && selected != m_pressObject) {
         if (selected->movedSinceSelection()) {
             canvas->selectPaintedObject();
-            m_canvas->setObjectPressed(false);
+            m_canvasInput->setObjectPressed(false);
         }
     }
     m_pressObject = nullptr;
     const Drawer::DrawingMode tool = canvas->drawingMode();
-    if (m_canvas->mode() == CaptureCanvas::Editing && tool != Drawer::NoTool
-        && tool != Drawer::TextTool && m_canvas->input().ctrlHeld) {
-        m_canvas->clearCtrlHeld();
-        m_canvas->canvasCursor();
+    if (m_state->mode() == CaptureState::Editing && tool != Drawer::NoTool
+        && tool != Drawer::TextTool && m_state->input().ctrlHeld) {
+        m_canvasInput->clearCtrlHeld();
+        m_canvasInput->canvasCursor();
     }
 }
 
 void RegionMouse::dragToPointer()
 {
-    RegionSelection &region = m_canvas->region();
-    if (!region.dragTo(m_canvas->cursorPos(), m_canvas->input().shiftHeld))
+    RegionSelection &region = m_state->region();
+    if (!region.dragTo(m_state->cursorPos(), m_state->input().shiftHeld))
         return;
     InputFrameSizeLocker *sizeInput = m_toolBars->sizeInput();
     if (sizeInput->isLocked())
@@ -471,7 +476,7 @@ void RegionMouse::applyEnteredSize(const QSize &size)
     const auto usable = [minimum](int n) {
         return n >= minimum && n <= 7999;
     };
-    RegionSelection &region = m_canvas->region();
+    RegionSelection &region = m_state->region();
     QRect r = region.rect();
     if (usable(size.width()))
         r.setRight(r.left() + size.width() - 1);

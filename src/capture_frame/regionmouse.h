@@ -8,7 +8,9 @@
 
 #include <functional>
 
-class CaptureCanvas;
+class CaptureState;
+class CaptureCanvasInput;
+class CaptureWindowOps;
 class CaptureRecordingPanel;
 class CaptureToolBars;
 class DesktopFreezer;
@@ -28,8 +30,9 @@ public:
     // the recording bar (a press on it keeps a video region) and the
     // countdown from recording, whether the desktop changed since the last
     // opening from freezer.
-    RegionMouse(CaptureCanvas *canvas, QWidget *window, CaptureToolBars *toolBars,
-                CaptureRecordingPanel *recording, DesktopFreezer *freezer);
+    RegionMouse(CaptureState *state, CaptureCanvasInput *canvasInput, CaptureWindowOps *ops,
+                QWidget *window, CaptureToolBars *toolBars, CaptureRecordingPanel *recording,
+                DesktopFreezer *freezer);
 
     void pressed(QMouseEvent *event);
     void moved(QMouseEvent *event);
@@ -70,7 +73,9 @@ private:
     void moveByPointer(QMouseEvent *event);
     void setSizeInput(const QSize &size);
 
-    CaptureCanvas *m_canvas;
+    CaptureState *m_state;
+    CaptureCanvasInput *m_canvasInput;
+    CaptureWindowOps *m_ops;
     QWidget *m_window;
     CaptureToolBars *m_toolBars;
     CaptureRecordingPanel *m_recording;
