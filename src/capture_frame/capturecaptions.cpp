@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "widgets/animatedlabel.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 
 namespace {
@@ -94,6 +95,17 @@ CaptureCaptions::SelectHint CaptureCaptions::selectHint(bool inside, bool atStar
         return SelectHint::OfferLastArea;
     }
     return m_clickDragNotificationCount > kShownTimes ? SelectHint::Hide : SelectHint::ClickAndDrag;
+}
+
+QString CaptureCaptions::selectHintText(SelectHint hint, bool forRecording)
+{
+    const auto text = [](const char *source) {
+        return QCoreApplication::translate("CaptureFrame", source);
+    };
+    if (hint == SelectHint::OfferLastArea)
+        return text("Click now to select last used area or hit ESC to cancel");
+    return text("Click and drag mouse to select %1 area or hit ESC to cancel")
+        .arg(forRecording ? text("recording") : text("screenshot"));
 }
 
 void CaptureCaptions::countClickDrag()

@@ -49,6 +49,9 @@ public:
     // For a pointer inside or outside the offered area (atStart: the window
     // has just opened); an offer shown is counted.
     SelectHint selectHint(bool inside, bool atStart);
+    // The text of an offer or of the click-and-drag guidance; it names a
+    // recording area when forRecording.
+    static QString selectHintText(SelectHint hint, bool forRecording);
     // A region was chosen by clicking or dragging.
     void countClickDrag();
 

@@ -97,7 +97,9 @@ CaptureFrame::CaptureFrame(CaptureRunState *run, QWidget *parent)
     CacheManager *cache = Globals::instance().cacheManager();
     connect(cache, &CacheManager::loadingFinished, m_outputs, &CaptureOutputs::onSharedLinkReady);
     connect(cache, &CacheManager::shareApiError, m_outputs, &CaptureOutputs::onShareError);
-    m_keys = new CaptureKeys(this, this, this, this);
+    m_keys = new CaptureKeys(this, this, this, this, m_escTimer);
+    connect(m_keys, &CaptureKeys::recordingStopRequested, this, &CaptureFrame::onRecord);
+    connect(m_keys, &CaptureKeys::cancelRequested, this, &CaptureFrame::onCancel);
     connect(m_keys->shortcuts(), &CaptureShortcuts::copyRequested, this,
             &CaptureFrame::onScreenshotToBuffer);
     connect(m_keys->shortcuts(), &CaptureShortcuts::saveRequested, this,
@@ -252,22 +254,12 @@ void CaptureFrame::updateSelectHints(bool atStart)
 {
     const bool inside = m_mode == SelectArea && m_region.rect().isValid()
         && !m_freezer->isDesktopChanged() && m_region.rect().contains(m_cursorPos);
-    switch (m_captions->selectHint(inside, atStart)) {
-    case CaptureCaptions::SelectHint::OfferLastArea:
-        showHint(tr("Click now to select last used area or hit ESC to cancel"), 300, -1, 300,
-                 false);
-        break;
-    case CaptureCaptions::SelectHint::ClickAndDrag:
-        showHint(tr("Click and drag mouse to select %1 area or hit ESC to cancel")
-                     .arg(isVideo() || m_mode != SelectArea ? tr("recording") : tr("screenshot")),
-                 300, -1, 300, false);
-        break;
-    case CaptureCaptions::SelectHint::Hide:
+    const CaptureCaptions::SelectHint hint = m_captions->selectHint(inside, atStart);
+    if (hint == CaptureCaptions::SelectHint::Hide)
         hideHint();
-        break;
-    case CaptureCaptions::SelectHint::Keep:
-        break;
-    }
+    else if (hint != CaptureCaptions::SelectHint::Keep)
+        showHint(CaptureCaptions::selectHintText(hint, isVideo() || m_mode != SelectArea), 300, -1,
+                 300, false);
 }
 
 void CaptureFrame::instantScreen()
@@ -399,36 +391,6 @@ void CaptureFrame::onCancel()
         hub.setLastSelectedArea(m_region.rect(), true);
     }
     closeAndReset();
-}
-
-void CaptureFrame::onEsc()
-{
-    qDebug() << "CaptureFrame::onEsc";
-    if (m_mode == Editing && m_drawingMode != NoTool) {
-        setDrawingMode(NoTool);
-        return;
-    }
-    if (!m_escTimer.isActive()) {
-        if (m_mode == Recording || m_mode == Editing) {
-            m_escTimer.start();
-            if (m_mode == Editing) {
-                showHint(tr("Double-ESC to exit"), 0, kDoubleEscMs, 0);
-                selectPaintedObject();
-                m_objectPressed = false;
-                update();
-            }
-            return;
-        }
-    } else if (m_mode == Recording) {
-        onRecord();
-        m_escTimer.stop();
-        return;
-    }
-    if (m_mode != SelectArea && m_drawingMode == NoTool) {
-        onCancel();
-        hideHint();
-    }
-    m_escTimer.stop();
 }
 
 void CaptureFrame::onKeyPressed(const QString &keySequence)

@@ -141,7 +141,7 @@ protected:
     // and the gallery strip.
 protected slots:
     void onCancel();
-    void onEsc();
+    void onEsc() { m_keys->escape(); }
     void onColor();
     void resetControls() override;
     void onKeyPressed(const QString &keySequence);

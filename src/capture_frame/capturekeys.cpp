@@ -8,19 +8,22 @@
 #include "capture_frame/regionselection.h"
 #include "widgets/uimetrics.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QGestureEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QWheelEvent>
 
 CaptureKeys::CaptureKeys(CaptureState *state, CaptureCanvasInput *canvasInput,
-                         CaptureWindowOps *ops, QWidget *window)
+                         CaptureWindowOps *ops, QWidget *window, QTimer &escTimer)
     : QObject(window)
     , m_state(state)
     , m_canvasInput(canvasInput)
     , m_ops(ops)
     , m_window(window)
     , m_shortcuts(new CaptureShortcuts(window))
+    , m_escTimer(escTimer)
 {
     connect(m_shortcuts, &CaptureShortcuts::undoRequested, this, [this] {
         m_state->canvas()->undoStack()->undo();
@@ -214,4 +217,37 @@ bool CaptureKeys::gestureEvent(QEvent *event)
         return true;
     }
     return false;
+}
+
+void CaptureKeys::escape()
+{
+    qDebug() << "CaptureFrame::onEsc";
+    Drawer *canvas = m_state->canvas();
+    const int mode = m_state->mode();
+    if (mode == CaptureState::Editing && canvas->drawingMode() != Drawer::NoTool) {
+        canvas->setDrawingMode(Drawer::NoTool);
+        return;
+    }
+    if (!m_escTimer.isActive()) {
+        if (mode == CaptureState::Recording || mode == CaptureState::Editing) {
+            m_escTimer.start();
+            if (mode == CaptureState::Editing) {
+                m_ops->showHint(QCoreApplication::translate("CaptureFrame", "Double-ESC to exit"),
+                                0, m_escTimer.interval(), 0);
+                canvas->selectPaintedObject();
+                m_canvasInput->setObjectPressed(false);
+                m_window->update();
+            }
+            return;
+        }
+    } else if (mode == CaptureState::Recording) {
+        emit recordingStopRequested();
+        m_escTimer.stop();
+        return;
+    }
+    if (mode != CaptureState::SelectArea && canvas->drawingMode() == Drawer::NoTool) {
+        emit cancelRequested();
+        m_ops->hideHint();
+    }
+    m_escTimer.stop();
 }

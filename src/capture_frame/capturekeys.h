@@ -9,6 +9,7 @@ class CaptureWindowOps;
 class CaptureShortcuts;
 class QEvent;
 class QKeyEvent;
+class QTimer;
 class QWidget;
 
 // The keys of the capture window: arrows move the selected object or the
@@ -21,8 +22,10 @@ class CaptureKeys : public QObject
 
 public:
     // window is the canvas's widget; the shortcuts are its children.
+    // escTimer: the window's Double-ESC timer (single shot, its interval
+    // the time between the two presses).
     CaptureKeys(CaptureState *state, CaptureCanvasInput *canvasInput, CaptureWindowOps *ops,
-                QWidget *window);
+                QWidget *window, QTimer &escTimer);
 
     CaptureShortcuts *shortcuts() const { return m_shortcuts; }
     void setShortcutsEnabled(bool enabled);
@@ -40,8 +43,18 @@ public:
     void onGlobalKeyPressed(const QString &keySequence);
     void onGlobalKeyReleased(const QString &key);
 
+    // Escape from the key hook: leaves the tool, or asks for a second
+    // Escape to leave the editing or stop the recording, else cancels.
+    void escape();
+
     // The step of an arrow key with the modifiers (null for other keys).
     QPoint arrowStep(int key, Qt::KeyboardModifiers modifiers) const;
+
+signals:
+    // A second Escape during a recording.
+    void recordingStopRequested();
+    // Escape out of a chosen region with no tool.
+    void cancelRequested();
 
 private:
     void enterPickObjects();
@@ -53,4 +66,5 @@ private:
     CaptureWindowOps *m_ops;
     QWidget *m_window;
     CaptureShortcuts *m_shortcuts;
+    QTimer &m_escTimer;
 };
