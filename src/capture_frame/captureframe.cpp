@@ -608,6 +608,7 @@ void CaptureFrame::createControls()
     connect(m_controls, &CaptureControls::left, this, &CaptureFrame::updateControlsGeometry);
 
     m_captions = new CaptureCaptions(this, [] { return screenAt(cursorPosition()); });
+    m_tools = std::make_unique<CaptureToolChoice>(this, this, m_toolBars, m_captions);
 
     createGalleryStrip();
 
@@ -706,13 +707,8 @@ void CaptureFrame::showButtonHint(const QString &hint)
 
 void CaptureFrame::onToolBarMode(int i)
 {
-    // The tool buttons, in the bar's order (onRectangle and the others).
-    static constexpr DrawingMode tools[]
-        = {RectangleTool, ArrowTool, LineTool, TextTool, PolylineTool, PixelatorTool};
-    if (i >= ScreenshotsButtonMenu::RectangleIndex && i <= ScreenshotsButtonMenu::PixelatorIndex) {
-        selectTool(tools[i], true);
+    if (m_tools->selectBarTool(i))
         return;
-    }
     switch (i) {
     case ScreenshotsButtonMenu::SaveIndex:
         onScreenshotSave();
@@ -733,48 +729,4 @@ void CaptureFrame::onToolBarMode(int i)
     default:
         break;
     }
-}
-
-void CaptureFrame::selectTool(int tool, bool checked)
-{
-    setMode(Editing);
-    changeDrawingMode(DrawingMode(checked ? tool : NoTool));
-    updateCursor();
-}
-
-void CaptureFrame::onColor()
-{
-    if (m_mode == Editing && m_drawingMode == NoTool)
-        return;
-    toggleButtonsColorState(true);
-}
-
-void CaptureFrame::toggleButtonsColorState(bool colorState)
-{
-    m_toolBars->setButtonsLook(colorState);
-    if (!colorState)
-        updateTools();
-    updateButtonStates();
-}
-
-void CaptureFrame::onColorSelected(const QColor &color)
-{
-    qDebug() << "CaptureFrame::onColorSelected" << color;
-    updateButtonStates();
-    // Stores the colour in the settings and announces it.
-    if (hasToolStyle(m_drawingMode))
-        setToolColor(m_drawingMode, color);
-    toggleButtonsColorState(false);
-}
-
-void CaptureFrame::updateButtonStates()
-{
-    if (Globals::hintsEnabled(-1))
-        showNextToolHint(m_drawingMode);
-    m_toolBars->checkToolButton(m_drawingMode);
-}
-
-void CaptureFrame::showNextToolHint(int tool)
-{
-    m_captions->showNextToolHint(tool, selectedObject() != nullptr);
 }

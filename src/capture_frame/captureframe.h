@@ -9,6 +9,7 @@
 #include "capture_frame/capturerestorer.h"
 #include "capture_frame/capturestate.h"
 #include "capture_frame/capturetoolbars.h"
+#include "capture_frame/capturetoolchoice.h"
 #include "capture_frame/capturewindowops.h"
 #include "capture_frame/controlsplacement.h"
 #include "capture_frame/desktopfreezer.h"
@@ -142,7 +143,7 @@ protected:
 protected slots:
     void onCancel();
     void onEsc() { m_keys->escape(); }
-    void onColor();
+    void onColor() { m_tools->colorRequested(); }
     void resetControls() override;
     void onKeyPressed(const QString &keySequence);
     // Connected to the hook's mouse signals; they do nothing.
@@ -150,9 +151,9 @@ protected slots:
     void onMouseReleased(const QPoint &, uint16_t) { }
     void onMouseMoved(const QPoint &) { }
     void createControls();
-    void onColorSelected(const QColor &color);
-    void updateButtonStates();
-    void toggleButtonsColorState(bool colorState);
+    void onColorSelected(const QColor &color) { m_tools->colorSelected(color); }
+    void updateButtonStates() { m_tools->updateButtonStates(); }
+    void toggleButtonsColorState(bool colorState) { m_tools->setColorLook(colorState); }
     void onRectangle(bool checked = false) { selectTool(RectangleTool, checked); }
     void onArrow(bool checked = false) { selectTool(ArrowTool, checked); }
     void onText(bool checked = false) { selectTool(TextTool, checked); }
@@ -190,7 +191,7 @@ protected:
     {
         m_captions->showTool(text, rollInMs, displayMs, rollOutMs, countdown);
     }
-    void showNextToolHint(int tool);
+    void showNextToolHint(int tool) { m_tools->showNextToolHint(tool); }
     void placeSizeInput() override;
     bool sizeLocked() const { return m_toolBars->sizeInput()->isLocked(); }
     QSize lockedSize() const { return m_toolBars->sizeInput()->enteredSize(); }
@@ -207,7 +208,7 @@ protected:
     void showButtonHint(const QString &hint);
     void hideButtonHint() { m_toolBars->hideButtonHint(); }
     void onToolBarMode(int i);
-    void selectTool(int tool, bool checked);
+    void selectTool(int tool, bool checked) { m_tools->select(tool, checked); }
 
     // The strip of recent screenshots.
     void createGalleryStrip();
@@ -280,6 +281,7 @@ protected:
     CaptureControls *m_controls = nullptr;
     CaptureContextMenu *m_contextMenu = nullptr;
     CaptureCaptions *m_captions = nullptr;
+    std::unique_ptr<CaptureToolChoice> m_tools;
     CaptureGalleryStrip *m_galleryStrip = nullptr;
     CaptureRecordingPanel *m_recording = nullptr;
     RegionMouse *m_mouse = nullptr;
