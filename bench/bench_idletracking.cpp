@@ -1,9 +1,10 @@
 // CPU share and peak memory of the built tavo while it tracks time without
 // input, against an idle minimal Qt Widgets window in the same run.
 //
-//   bench_idletracking [seconds] [settle]
+//   bench_idletracking [seconds] [settle] [program]
 //       (DISPLAY must be set; default 60 measured seconds after 5 to settle;
-//       a settle past 30 s lets the start-up's pooled threads expire first)
+//       a settle past 30 s lets the start-up's pooled threads expire first;
+//       program: another build of tavo to measure, by default this tree's)
 //
 // tavo runs in a profile of its own against the fake service (the tests'
 // one when TAVO_TEST_SERVICE_URL names it, else one started here), whose
@@ -135,6 +136,7 @@ struct ThreadSample
 {
     double cpuNs = 0;
     double wakeups = 0;
+    double preempted = 0; // the wake-ups that were not the thread's own wait
     QString name; // the thread's name (comm)
 };
 using ThreadTotals = std::map<QString, ThreadSample>;
@@ -154,9 +156,13 @@ ThreadTotals threadTotals(qint64 pid)
         QFile status(tasks.filePath(tid + QStringLiteral("/status")));
         if (status.open(QIODevice::ReadOnly)) {
             for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("voluntary_ctxt_switches:")
-                    || line.startsWith("nonvoluntary_ctxt_switches:"))
-                    t.wakeups += line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+                const bool preempted = line.startsWith("nonvoluntary_ctxt_switches:");
+                if (preempted || line.startsWith("voluntary_ctxt_switches:")) {
+                    const double count = line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+                    t.wakeups += count;
+                    if (preempted)
+                        t.preempted += count;
+                }
             }
         }
     }
@@ -170,7 +176,8 @@ ThreadTotals perThread(const ThreadTotals &before, const ThreadTotals &after)
     for (const auto &[tid, now] : after) {
         const auto it = before.find(tid);
         const ThreadSample then = it == before.end() ? ThreadSample() : it->second;
-        d[tid] = {now.cpuNs - then.cpuNs, now.wakeups - then.wakeups, now.name};
+        d[tid] = {now.cpuNs - then.cpuNs, now.wakeups - then.wakeups,
+                  now.preempted - then.preempted, now.name};
     }
     return d;
 }
@@ -184,28 +191,30 @@ ThreadSample between(const ThreadTotals &before, const ThreadTotals &after)
     for (const auto &[tid, t] : perThread(before, after)) {
         d.cpuNs += t.cpuNs;
         d.wakeups += t.wakeups;
+        d.preempted += t.preempted;
     }
     return d;
 }
 
 // A row per thread of tavo that woke in any round: its wake-ups in each
-// round and its time on a processor over all of them.
+// round (after the slash: how many of them were preemptions, the thread
+// put off a processor while it ran) and its time on a processor over all.
 void printThreads(const std::vector<ThreadTotals> &rounds)
 {
     std::map<QString, QString> names;
     for (const ThreadTotals &round : rounds)
         for (const auto &[tid, t] : round)
             names[tid] = t.name;
-    std::printf("tavo's threads, wake-ups in each round and cpu ms over all:\n");
+    std::printf("tavo's threads, wake-ups/preemptions in each round and cpu ms over all:\n");
     for (const auto &[tid, name] : names) {
         QString line = QStringLiteral("  %1 %2").arg(tid, 7).arg(name, -16);
         double wakeups = 0, cpuNs = 0;
         for (const ThreadTotals &round : rounds) {
             const auto it = round.find(tid);
-            const double w = it == round.end() ? 0 : it->second.wakeups;
-            wakeups += w;
-            cpuNs += it == round.end() ? 0 : it->second.cpuNs;
-            line += QStringLiteral(" %1").arg(w, 6, 'f', 0);
+            const ThreadSample t = it == round.end() ? ThreadSample() : it->second;
+            wakeups += t.wakeups;
+            cpuNs += t.cpuNs;
+            line += QStringLiteral(" %1/%2").arg(t.wakeups, 4, 'f', 0).arg(t.preempted, -3, 'f', 0);
         }
         if (wakeups > 0)
             std::printf("%s  %9.3f\n", qPrintable(line), cpuNs / 1e6);
@@ -224,6 +233,8 @@ int main(int argc, char **argv)
 {
     const int seconds = argc > 1 ? qMax(5, std::atoi(argv[1])) : 60;
     const int settle = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;
+    const QString program
+        = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(TAVO_PROGRAM);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return fail(QStringLiteral("DISPLAY is not set"));
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -239,8 +250,7 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot seed the session"));
 
     TavoProcess tavo;
-    if (!tavo.start(QStringLiteral(TAVO_PROGRAM), service.baseUrl(), service.socketUrl(),
-                    service.caFile()))
+    if (!tavo.start(program, service.baseUrl(), service.socketUrl(), service.caFile()))
         return fail(tavo.errorString());
     RoadWindow road;
     QVector<QRect> cards;
@@ -313,6 +323,8 @@ int main(int argc, char **argv)
         rounds["clock window wake-ups"].push_back(c.wakeups / s);
         rounds["clock window, PutImage wake-ups"].push_back(p.wakeups / s);
         rounds["idle window wake-ups"].push_back(r.wakeups / s);
+        rounds["  of them preemptions, tavo"].push_back(t.preempted / s);
+        rounds["  of them preemptions, clock window"].push_back(c.preempted / s);
         rounds["tavo threads"].push_back(double(t1.size()));
     }
     const double wall = clock.nsecsElapsed() / 1e9;
@@ -360,7 +372,8 @@ int main(int argc, char **argv)
     for (const char *name : {"tavo / clock window cpu", "tavo / clock window, PutImage cpu"})
         printSpread(name, rounds[name], "x");
     for (const char *name : {"tavo wake-ups", "clock window wake-ups",
-                             "clock window, PutImage wake-ups", "idle window wake-ups"})
+                             "clock window, PutImage wake-ups", "idle window wake-ups",
+                             "  of them preemptions, tavo", "  of them preemptions, clock window"})
         printSpread(name, rounds[name], "per second");
     printSpread("tavo threads", rounds["tavo threads"], "");
     printThreads(tavoThreads);
