@@ -3,10 +3,12 @@
 #include "platform/x11grab/x11windowimage.h"
 #include "widgets/clocktext.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -79,7 +81,7 @@ void ClockLabel::makePicture()
     // The label's painter on the widget goes to the picture (redirected()).
     m_painting = true;
     QPaintEvent paint(rect());
-    QLabel::paintEvent(&paint);
+    paintLabel(&paint);
     m_painting = false;
 }
 
@@ -104,7 +106,7 @@ bool ClockLabel::event(QEvent *event)
 void ClockLabel::paintEvent(QPaintEvent *event)
 {
     if (!m_ownWindow || redirected(nullptr)) {
-        QLabel::paintEvent(event);
+        paintLabel(event);
         return;
     }
     // An expose of the window, or the update that made the picture.
@@ -114,6 +116,63 @@ void ClockLabel::paintEvent(QPaintEvent *event)
         return;
     }
     m_ownWindow->put(winId(), m_picture);
+}
+
+bool ClockLabel::mayDrawOwnText() const
+{
+    // What QLabel paints as plain text with the style's drawItemText, which
+    // the standard styles do alike for an enabled label: a pen of the
+    // foreground colour and drawText.
+    const QString style = QApplication::style()->objectName();
+    const bool standard = !style.compare(QLatin1String("fusion"), Qt::CaseInsensitive)
+        || !style.compare(QLatin1String("windows"), Qt::CaseInsensitive);
+    return standard && isEnabled() && textFormat() != Qt::RichText && !wordWrap()
+        && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
+        && pixmap(Qt::ReturnByValue).isNull() && picture(Qt::ReturnByValue).isNull() && !movie();
+}
+
+QRect ClockLabel::textRect() const
+{
+    // QLabel's document rectangle: the contents less the margin and the
+    // indent (half an x beside a frame when no indent is set).
+    QRect rect = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int align = int(QStyle::visualAlignment(Qt::LeftToRight, alignment()));
+    int space = indent();
+    if (space < 0 && frameWidth())
+        space = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (space > 0) {
+        if (align & Qt::AlignLeft)
+            rect.setLeft(rect.left() + space);
+        if (align & Qt::AlignRight)
+            rect.setRight(rect.right() - space);
+        if (align & Qt::AlignTop)
+            rect.setTop(rect.top() + space);
+        if (align & Qt::AlignBottom)
+            rect.setBottom(rect.bottom() - space);
+    }
+    return rect;
+}
+
+void ClockLabel::paintLabel(QPaintEvent *event)
+{
+    if (!mayDrawOwnText()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Texts of digits and colons read left to right.
+    const int flags
+        = int(QStyle::visualAlignment(Qt::LeftToRight, alignment())) | Qt::TextForceLeftToRight;
+    QPainter painter(this);
+    if (!m_glyphs.prepare(painter, textRect(), flags, text())) {
+        painter.end();
+        QLabel::paintEvent(event);
+        return;
+    }
+    drawFrame(&painter);
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    m_glyphs.draw(painter, text());
 }
 
 bool ClockLabel::HintKey::operator==(const HintKey &other) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/clockglyphs.h"
 #include "widgets/clocktext.h"
 
 #include <QFont>
@@ -67,6 +68,13 @@ private:
     };
     HintKey hintKey() const;
     bool digitsShareOneWidth() const;
+
+    // Paints the label as QLabel does; a plain clock text from the glyphs
+    // laid out for its pattern (ClockGlyphs) instead of shaping it anew.
+    void paintLabel(QPaintEvent *event);
+    bool mayDrawOwnText() const;
+    QRect textRect() const;
+    ClockGlyphs m_glyphs;
 
     mutable HintKey m_key;
     mutable QSize m_hint;
