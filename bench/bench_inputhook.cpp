@@ -12,7 +12,9 @@
 // - cpu at 1000 moves/s: the recorder's CPU time (getrusage of its own
 //   process, every thread) while the server sends 1000 motion events per
 //   second for three seconds, as a share of a core; then the same with no
-//   input at all;
+//   input at all; and the share of the one thread in each that reads the
+//   recorded data (scheduler statistics, user and kernel time) and of the
+//   others; a recorder's time spent answering the driver is left out;
 // - hot-key latency: the driver presses Ctrl+Shift+K through XTEST 20 times
 //   among moves at 1000/s; the time from the press leaving the driver to the
 //   hook's GlobalHotKey::activated, and to the bare client's receipt of the
@@ -74,6 +76,7 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -97,6 +100,26 @@ double processCpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
         + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The thread that reads the recorded data, in each recorder.
+constexpr char kHookThread[] = "hook-run";
+constexpr char kBareThread[] = "bare-record";
+
+// Seconds on a processor of this process's thread of that name (scheduler
+// statistics: user and kernel time), 0 when there is none.
+double threadCpuSeconds(const char *name)
+{
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        QFile stat(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            return stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return 0;
 }
 
 void say(const std::string &line)
@@ -127,6 +150,7 @@ public:
         XSync(m_control, False);
         m_watchedKey = XKeysymToKeycode(m_control, XK_k);
         m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), kBareThread);
             XRecordEnableContext(m_data, m_context, &BareRecorder::intercept,
                                  reinterpret_cast<XPointer>(this));
         });
@@ -203,6 +227,10 @@ int runParty(const QString &party)
         return 1;
     }
     KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
+    // The processor time of the answers themselves (reading the threads'
+    // statistics, writing the line) is the driver's, not the recorder's: it
+    // is left out of the time reported.
+    double answering = 0;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     std::string pending;
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -217,9 +245,12 @@ int runParty(const QString &party)
             const std::string command = pending.substr(0, end);
             pending.erase(0, end + 1);
             if (command == "cpu") {
+                const double asked = processCpuSeconds();
                 const long events
                     = hook ? long(tracker->mouseCount()) + tracker->keyCount() : bare.count();
-                say("cpu " + std::to_string(processCpuSeconds()) + " " + std::to_string(events));
+                say("cpu " + std::to_string(asked - answering) + " " + std::to_string(events) + " "
+                    + std::to_string(threadCpuSeconds(hook ? kHookThread : kBareThread)));
+                answering += processCpuSeconds() - asked;
             } else if (command == "quit") {
                 QCoreApplication::quit();
             }
@@ -267,12 +298,17 @@ public:
         if (!m_process.waitForFinished(10000))
             m_process.kill();
     }
-    // CPU seconds and events counted so far.
-    std::pair<double, long> cpu()
+    struct Cpu
+    {
+        double process = 0; // seconds, every thread
+        long events = 0; // counted so far
+        double reader = 0; // seconds of the thread that reads the recorded data
+    };
+    Cpu cpu()
     {
         m_process.write("cpu\n");
         const QStringList words = waitLine("cpu", 10000).split(QLatin1Char(' '));
-        return {words.value(1).toDouble(), words.value(2).toLong()};
+        return {words.value(1).toDouble(), words.value(2).toLong(), words.value(3).toDouble()};
     }
     // The next "hot" time after press (ns), or -1.
     double latencyMs(std::int64_t pressNs, int timeoutMs)
@@ -355,12 +391,18 @@ void generateMotion(int count, int perSecond)
     XCloseDisplay(display);
 }
 
-// Each recorder's share of a core while count moves go out at the rate.
-void cpuRound(Party &hook, Party &bare, int perSecond, std::vector<double> &hookShare,
-              std::vector<double> &bareShare)
+// Shares of a core of a round, per recorder: the whole process and the
+// thread that reads the recorded data.
+struct Shares
 {
-    const auto hookStart = hook.cpu();
-    const auto bareStart = bare.cpu();
+    std::vector<double> hook, bare, hookReader, bareReader;
+};
+
+// Each recorder's share of a core while count moves go out at the rate.
+void cpuRound(Party &hook, Party &bare, int perSecond, Shares &shares)
+{
+    const Party::Cpu hookStart = hook.cpu();
+    const Party::Cpu bareStart = bare.cpu();
     const auto start = std::chrono::steady_clock::now();
     if (perSecond > 0)
         generateMotion(perSecond * kRateSeconds, perSecond);
@@ -369,8 +411,12 @@ void cpuRound(Party &hook, Party &bare, int perSecond, std::vector<double> &hook
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last batch
     const double seconds
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    hookShare.push_back(100 * (hook.cpu().first - hookStart.first) / seconds);
-    bareShare.push_back(100 * (bare.cpu().first - bareStart.first) / seconds);
+    const Party::Cpu hookEnd = hook.cpu();
+    const Party::Cpu bareEnd = bare.cpu();
+    shares.hook.push_back(100 * (hookEnd.process - hookStart.process) / seconds);
+    shares.bare.push_back(100 * (bareEnd.process - bareStart.process) / seconds);
+    shares.hookReader.push_back(100 * (hookEnd.reader - hookStart.reader) / seconds);
+    shares.bareReader.push_back(100 * (bareEnd.reader - bareStart.reader) / seconds);
 }
 
 // kPresses hot-key presses among moves at 1000/s; each recorder's median and
@@ -437,7 +483,7 @@ int runProgramRounds(long pid, int rounds)
     for (int round = 0; round < rounds; ++round) {
         for (const int perSecond : {0, kMovesPerSecond}) {
             const double programStart = programCpuSeconds(pid);
-            const double bareStart = bare.cpu().first;
+            const double bareStart = bare.cpu().process;
             const auto start = std::chrono::steady_clock::now();
             if (perSecond > 0)
                 generateMotion(perSecond * kRateSeconds, perSecond);
@@ -447,7 +493,7 @@ int runProgramRounds(long pid, int rounds)
             const double seconds
                 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double program = 100 * (programCpuSeconds(pid) - programStart) / seconds;
-            const double bareShare = 100 * (bare.cpu().first - bareStart) / seconds;
+            const double bareShare = 100 * (bare.cpu().process - bareStart) / seconds;
             (perSecond > 0 ? moving : idle).push_back(program);
             if (perSecond > 0)
                 bareMoving.push_back(bareShare);
@@ -477,34 +523,45 @@ int runDriver(int rounds, long movesBefore)
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<double> hookBusy, bareBusy, hookIdle, bareIdle;
+    Shares busy, idle;
     for (int round = 0; round < rounds; ++round) {
-        cpuRound(hook, bare, kMovesPerSecond, hookBusy, bareBusy);
-        cpuRound(hook, bare, 0, hookIdle, bareIdle);
+        cpuRound(hook, bare, kMovesPerSecond, busy);
+        cpuRound(hook, bare, 0, idle);
     }
     std::printf("cpu, %% of a core (%d rounds)                 min    median       max\n", rounds);
-    printRow("hook at 1000 moves/s", hookBusy, "%");
-    printRow("bare RECORD at 1000 moves/s", bareBusy, "%");
-    printRow("hook / bare at 1000 moves/s", ratios(hookBusy, bareBusy), "x");
-    printRow("hook idle", hookIdle, "%");
-    printRow("bare RECORD idle", bareIdle, "%");
+    printRow("hook at 1000 moves/s", busy.hook, "%");
+    printRow("bare RECORD at 1000 moves/s", busy.bare, "%");
+    printRow("hook / bare at 1000 moves/s", ratios(busy.hook, busy.bare), "x");
+    printRow("hook idle", idle.hook, "%");
+    printRow("bare RECORD idle", idle.bare, "%");
+    std::printf("the thread that reads the recorded data, at 1000 moves/s\n");
+    printRow("hook-run thread", busy.hookReader, "%");
+    printRow("bare RECORD thread", busy.bareReader, "%");
+    printRow("hook-run / bare thread", ratios(busy.hookReader, busy.bareReader), "x");
+    std::vector<double> hookRest, bareRest;
+    for (std::size_t i = 0; i < busy.hook.size(); ++i) {
+        hookRest.push_back(busy.hook[i] - busy.hookReader[i]);
+        bareRest.push_back(busy.bare[i] - busy.bareReader[i]);
+    }
+    printRow("hook, the other threads", hookRest, "%");
+    printRow("bare RECORD, the other threads", bareRest, "%");
     std::fflush(stdout);
 
     latencyRounds(display, hook, bare, rounds, "hot-key latency, fresh");
     std::fflush(stdout);
     if (movesBefore > 0) {
-        const long hookBefore = hook.cpu().second;
-        const long bareBefore = bare.cpu().second;
+        const long hookBefore = hook.cpu().events;
+        const long bareBefore = bare.cpu().events;
         generateMotion(int(movesBefore), 0);
         // Until both counted every move (the hook counts what it folded).
         for (int wait = 0; wait < 600; ++wait) {
-            if (hook.cpu().second - hookBefore >= movesBefore
-                && bare.cpu().second - bareBefore >= movesBefore)
+            if (hook.cpu().events - hookBefore >= movesBefore
+                && bare.cpu().events - bareBefore >= movesBefore)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        std::printf("moves counted: hook %ld, bare %ld of %ld\n", hook.cpu().second - hookBefore,
-                    bare.cpu().second - bareBefore, movesBefore);
+        std::printf("moves counted: hook %ld, bare %ld of %ld\n", hook.cpu().events - hookBefore,
+                    bare.cpu().events - bareBefore, movesBefore);
         char title[80];
         std::snprintf(title, sizeof title, "hot-key latency after %ld moves", movesBefore);
         latencyRounds(display, hook, bare, rounds, title);
