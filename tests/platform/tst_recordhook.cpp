@@ -119,6 +119,25 @@ public:
         return moves;
     }
 
+    // Sets the keysyms of a key to what they are: every client of the server
+    // gets a mapping notification.
+    bool touchKeyboardMapping()
+    {
+        Display *display = XOpenDisplay(m_display.toLatin1().constData());
+        if (!display)
+            return false;
+        int first = 0;
+        int last = 0;
+        XDisplayKeycodes(display, &first, &last);
+        int perKeycode = 0;
+        KeySym *symbols = XGetKeyboardMapping(display, KeyCode(first + 30), 1, &perKeycode);
+        XChangeKeyboardMapping(display, first + 30, perKeycode, symbols, 1);
+        XFree(symbols);
+        XSync(display, False);
+        XCloseDisplay(display);
+        return true;
+    }
+
     void forgetMoves()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -189,6 +208,7 @@ class TestRecordHook : public QObject
 private slots:
     void init();
     void foldsMovesOfAReply();
+    void recordsOnAfterAMappingChange();
     void lostServerEndsTheHook();
 };
 
@@ -236,6 +256,24 @@ void TestRecordHook::foldsMovesOfAReply()
         QCOMPARE(seen[i].run.moves, 1u);
         QCOMPARE(QPoint(seen[i].x, seen[i].y), kept[i]);
     }
+}
+
+// A change of the keyboard mapping is announced to every client, on the
+// connection of the recorded data too: the hook steps over it and records on.
+void TestRecordHook::recordsOnAfterAMappingChange()
+{
+    RecordedServer recorded;
+    QVERIFY(recorded.start());
+    QVERIFY(recorded.touchKeyboardMapping());
+    const std::vector<QPoint> path = {{70, 80}, {75, 82}, {90, 95}};
+    QVERIFY(recorded.move(path));
+    const std::vector<SeenMove> seen = recorded.movesUntil(std::uint32_t(path.size()));
+    std::uint32_t moves = 0;
+    for (const SeenMove &move : seen)
+        moves += move.run.moves;
+    QCOMPARE(moves, std::uint32_t(path.size()));
+    QCOMPARE(QPoint(seen.back().x, seen.back().y), path.back());
+    QVERIFY(recorded.hook().isRunning());
 }
 
 // An X server that goes away ends the hook with a failure and a log line;
