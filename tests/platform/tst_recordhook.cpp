@@ -2,6 +2,7 @@
 // client moves the pointer on: what it hands its dispatcher, and how it ends
 // when the server goes away.
 #include "platform/inputhook/inputhook.h"
+#include "platform/inputhook/xdisplaykeylookup.h"
 #include "testneeds.h"
 
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <cmath>
@@ -145,6 +147,7 @@ public:
     }
 
     InputHook &hook() { return m_hook; }
+    QByteArray displayName() const { return m_display.toLatin1(); }
     QProcess &server() { return m_server; }
     // The status run() returned, once it returned.
     int waitForEnd()
@@ -209,6 +212,7 @@ private slots:
     void init();
     void foldsMovesOfAReply();
     void recordsOnAfterAMappingChange();
+    void keyLookupWaitsForTheConnectionLock();
     void lostServerEndsTheHook();
 };
 
@@ -274,6 +278,35 @@ void TestRecordHook::recordsOnAfterAMappingChange()
     QCOMPARE(moves, std::uint32_t(path.size()));
     QCOMPARE(QPoint(seen.back().x, seen.back().y), path.back());
     QVERIFY(recorded.hook().isRunning());
+}
+
+// The typed characters come from Xlib's key tables of the connection that a
+// stop uses on another thread, under the hook's lock: a lookup waits while
+// that lock is held, and then types its character.
+void TestRecordHook::keyLookupWaitsForTheConnectionLock()
+{
+    RecordedServer recorded;
+    QVERIFY(recorded.start());
+    Display *display = XOpenDisplay(recorded.displayName().constData());
+    QVERIFY(display);
+    std::mutex connectionLock;
+    XDisplayKeyLookup keys(display, &connectionLock);
+    const unsigned a = XKeysymToKeycode(display, XK_a);
+    std::atomic<char32_t> typed {0};
+    std::atomic<bool> done {false};
+    std::unique_lock<std::mutex> held(connectionLock);
+    std::thread lookup([&] {
+        typed.store(keys.character(a, ShiftMask));
+        done.store(true);
+    });
+    // However long the other thread had, it cannot have looked up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool doneWhileHeld = done.load();
+    held.unlock();
+    lookup.join();
+    XCloseDisplay(display);
+    QVERIFY(!doneWhileHeld);
+    QCOMPARE(typed.load(), char32_t('A'));
 }
 
 // An X server that goes away ends the hook with a failure and a log line;
