@@ -25,8 +25,9 @@
 //   bench_gallery [--probe]
 //
 // --probe times every event of the GUI thread in the first open and prints,
-// for each gap of the stall timer over 16 ms (or the longest one), what ran
-// in it. The probe costs time itself: take the figures from runs without it.
+// for each gap of the stall timer over 16 ms (or the longest one) and for the
+// five gaps with the most own CPU time, what ran in it. The probe costs time
+// itself: take the figures from runs without it.
 
 #include "api/serviceconstants.h"
 #include "core/globals.h"
@@ -167,6 +168,7 @@ struct Stall
     {
         qint64 fromNs = 0;
         qint64 toNs = 0;
+        qint64 cpuNs = 0; // the GUI thread's own time in it
     };
 
     QTimer timer;
@@ -178,9 +180,8 @@ struct Stall
     EventProbe *probe = nullptr;
     qint64 startNs = 0;
     qint64 lastProbeNs = 0;
-    QVector<Gap> gaps; // with the probe: those over 16 ms, the longest and the busiest
+    QVector<Gap> gaps; // with the probe: every one
     Gap longestGap;
-    Gap busiestGap;
 
     void start()
     {
@@ -199,14 +200,11 @@ struct Stall
             const qint64 now = clock.elapsed();
             const qint64 cpu = threadCpuNs();
             if (probe) {
-                const Gap gap {lastProbeNs, probe->nowNs()};
+                const Gap gap {lastProbeNs, probe->nowNs(), cpu - lastCpuNs};
                 lastProbeNs = gap.toNs;
-                if (now - last > 16)
-                    gaps.append(gap);
+                gaps.append(gap);
                 if (now - last > longest)
                     longestGap = gap;
-                if (cpu - lastCpuNs > busiestNs)
-                    busiestGap = gap;
             }
             longest = qMax(longest, now - last);
             last = now;
@@ -217,19 +215,31 @@ struct Stall
     }
 };
 
+// The gaps over 16 ms (or the longest one), then the five that held the
+// most of the GUI thread's own time, the busiest first.
 void printGaps(const Stall &stall)
 {
-    QVector<Stall::Gap> gaps = stall.gaps;
-    if (gaps.isEmpty())
-        gaps.append(stall.longestGap);
-    gaps.append(stall.busiestGap);
-    for (int i = 0; i < gaps.size(); ++i) {
-        const Stall::Gap &gap = gaps.at(i);
-        std::fprintf(stderr, "%s of %.1f ms at %.1f ms:\n",
-                     i + 1 < gaps.size() ? "gap" : "busiest gap",
-                     double(gap.toNs - gap.fromNs) / 1e6, double(gap.fromNs - stall.startNs) / 1e6);
-        stall.probe->print(stderr, gap.fromNs, gap.toNs, 300000);
+    QVector<Stall::Gap> longGaps;
+    for (const Stall::Gap &gap : stall.gaps) {
+        if (gap.toNs - gap.fromNs > 16000000)
+            longGaps.append(gap);
     }
+    if (longGaps.isEmpty())
+        longGaps.append(stall.longestGap);
+    QVector<Stall::Gap> busiest = stall.gaps;
+    std::sort(busiest.begin(), busiest.end(),
+              [](const Stall::Gap &a, const Stall::Gap &b) { return a.cpuNs > b.cpuNs; });
+    busiest.resize(std::min(5, int(busiest.size())));
+    const auto print = [&stall](const char *what, const Stall::Gap &gap) {
+        std::fprintf(stderr, "%s of %.1f ms (own CPU %.1f ms) at %.1f ms:\n", what,
+                     double(gap.toNs - gap.fromNs) / 1e6, double(gap.cpuNs) / 1e6,
+                     double(gap.fromNs - stall.startNs) / 1e6);
+        stall.probe->print(stderr, gap.fromNs, gap.toNs, 300000);
+    };
+    for (const Stall::Gap &gap : qAsConst(longGaps))
+        print("gap", gap);
+    for (const Stall::Gap &gap : qAsConst(busiest))
+        print("busy gap", gap);
 }
 
 } // namespace
