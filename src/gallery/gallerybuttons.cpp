@@ -91,7 +91,6 @@ GalleryButton::GalleryButton(QWidget *parent)
 
 ImageButtonBig::ImageButtonBig(QWidget *parent, Qt::WindowFlags flags)
     : QLabel(parent, flags)
-    , m_checkLabel(new ClickableLabel(this))
     , m_cornerRadius(px6 - px6 % 2)
 {
     setScaledContents(true);
@@ -99,22 +98,6 @@ ImageButtonBig::ImageButtonBig(QWidget *parent, Qt::WindowFlags flags)
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(styleFor(false));
     m_framePen = QPen(GalleryColors::accent(), px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-
-    const QFont font = fontello(px20);
-    m_checkLabel->setFont(font);
-    m_checkLabel->setText(QString(QChar(kUnchecked)));
-    const int side = qRound(px2 + 1.4 * px20);
-    m_checkLabel->setFixedSize(side, side);
-    m_checkLabel->setAlignment(Qt::AlignVCenter);
-    m_checkLabel->setContentsMargins(
-        (side - QFontMetrics(font).horizontalAdvance(QChar(kUnchecked))) / 2, 0, 0, 0);
-    m_checkLabel->setHoverTextColor(Qt::white);
-    m_checkLabel->setHoverBackgroundColor(GalleryColors::accent());
-    m_checkLabel->setTextColor(Qt::white);
-    m_checkLabel->setBackgroundColor(GalleryColors::markBackground());
-    m_checkLabel->setRadius(px5);
-    m_checkLabel->hide();
-    connect(m_checkLabel, &ClickableLabel::clicked, this, &ImageButtonBig::toggleCheck);
     connect(this, &ImageButtonBig::hover, this, &ImageButtonBig::onHover);
     // A thumbnail rendered for this cell is taken at the next paint.
     connect(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered, this,
@@ -126,6 +109,45 @@ ImageButtonBig::ImageButtonBig(QWidget *parent, Qt::WindowFlags flags)
                 if (mine && !hasPicture() && key == thumbKey())
                     update();
             });
+}
+
+QSize ImageButtonBig::checkLabelSize()
+{
+    const int side = qRound(px2 + 1.4 * px20);
+    return QSize(side, side);
+}
+
+ClickableLabel *ImageButtonBig::checkLabel()
+{
+    if (m_checkLabel)
+        return m_checkLabel;
+    // Made when it is first needed: a styled child costs most of a tile's
+    // making, and each picture the tile takes restyles its children too.
+    m_checkLabel = new ClickableLabel(this);
+    const QFont font = fontello(px20);
+    m_checkLabel->setFont(font);
+    m_checkLabel->setText(QString(QChar(kUnchecked)));
+    m_checkLabel->setFixedSize(checkLabelSize());
+    m_checkLabel->setAlignment(Qt::AlignVCenter);
+    m_checkLabel->setContentsMargins(
+        (checkLabelSize().width() - QFontMetrics(font).horizontalAdvance(QChar(kUnchecked))) / 2, 0,
+        0, 0);
+    m_checkLabel->setHoverTextColor(Qt::white);
+    m_checkLabel->setHoverBackgroundColor(GalleryColors::accent());
+    m_checkLabel->setTextColor(Qt::white);
+    m_checkLabel->setBackgroundColor(GalleryColors::markBackground());
+    m_checkLabel->setRadius(px5);
+    m_checkLabel->move(m_checkPosition);
+    m_checkLabel->hide();
+    connect(m_checkLabel, &ClickableLabel::clicked, this, &ImageButtonBig::toggleCheck);
+    return m_checkLabel;
+}
+
+void ImageButtonBig::moveCheckLabel(const QPoint &topLeft)
+{
+    m_checkPosition = topLeft;
+    if (m_checkLabel)
+        m_checkLabel->move(topLeft);
 }
 
 QString ImageButtonBig::styleFor(bool picture) const
@@ -178,15 +200,19 @@ void ImageButtonBig::setPath(const QString &path)
 void ImageButtonBig::setSelected(bool selected)
 {
     m_selected = selected;
+    // A mark never made is hidden and shows the unchecked state.
+    if (!selected && !m_checkLabel)
+        return;
     showCheckState();
     m_checkLabel->setVisible(selected);
 }
 
 void ImageButtonBig::showCheckState()
 {
-    m_checkLabel->setBackgroundColor(m_selected ? GalleryColors::accent()
-                                                : GalleryColors::markBackground());
-    m_checkLabel->setText(QString(QChar(m_selected ? kChecked : kUnchecked)));
+    ClickableLabel *check = checkLabel();
+    check->setBackgroundColor(m_selected ? GalleryColors::accent()
+                                         : GalleryColors::markBackground());
+    check->setText(QString(QChar(m_selected ? kChecked : kUnchecked)));
 }
 
 void ImageButtonBig::toggleCheck()
@@ -222,8 +248,8 @@ void ImageButtonBig::onHover(bool hovered)
         m_hovered = hovered;
         update();
     }
-    if (!m_selected)
-        m_checkLabel->setVisible(hovered);
+    if (!m_selected && (hovered || m_checkLabel))
+        checkLabel()->setVisible(hovered);
 }
 
 QString ImageButtonBig::thumbKey() const

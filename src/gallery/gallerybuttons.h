@@ -102,7 +102,12 @@ public:
     int index() const { return m_index; }
     void setIndex(int index) { m_index = index; }
     int cornerRadius() const { return m_cornerRadius; }
-    ClickableLabel *checkLabel() const { return m_checkLabel; }
+    // The check mark, made on first use (hover, selection or this call).
+    ClickableLabel *checkLabel();
+    bool hasCheckLabel() const { return m_checkLabel != nullptr; }
+    // Where the mark sits, also for a mark made later.
+    void moveCheckLabel(const QPoint &topLeft);
+    static QSize checkLabelSize();
     // Shared by the tiles of one grid; a tile without one takes every
     // picture at once.
     void setRestyleBudget(std::shared_ptr<RestyleBudget> budget)
@@ -142,7 +147,8 @@ private:
     void paintFailedMark(QPainter *painter) const;
     QString thumbKey() const;
 
-    ClickableLabel *m_checkLabel;
+    ClickableLabel *m_checkLabel = nullptr;
+    QPoint m_checkPosition;
     std::shared_ptr<RestyleBudget> m_restyleBudget;
     int m_index = -1;
     int m_type = Empty;

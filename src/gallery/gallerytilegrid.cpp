@@ -2,7 +2,6 @@
 
 #include "gallery/gallerybuttons.h"
 #include "gallery/restylebudget.h"
-#include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
 #include <QElapsedTimer>
@@ -125,13 +124,19 @@ void GalleryTileGrid::resizeTiles(const QSize &tile, const QSize &cell)
         QListWidgetItem *item = m_list->item(row);
         if (auto *button = qobject_cast<ImageButtonBig *>(m_list->itemWidget(item))) {
             button->setFixedSize(tile);
-            ClickableLabel *check = button->checkLabel();
-            check->move(tile.width() - scaledPx(7) - check->width(), scaledPx(7));
+            placeCheckLabel(button, tile);
             button->update();
         }
         item->setSizeHint(cell);
     }
     m_list->setUniformItemSizes(true);
+}
+
+void GalleryTileGrid::placeCheckLabel(ImageButtonBig *tile, const QSize &size)
+{
+    const int inset = scaledPx(7);
+    tile->moveCheckLabel(
+        QPoint(size.width() - inset - ImageButtonBig::checkLabelSize().width(), inset));
 }
 
 void GalleryTileGrid::clear()

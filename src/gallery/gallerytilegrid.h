@@ -49,6 +49,8 @@ public:
     void setTileHidden(ImageButtonBig *tile, bool hidden);
     // Empties and hides the tiles from position on.
     void resetFrom(int position);
+    // Puts a tile's check mark in its top-right corner for a tile of size.
+    static void placeCheckLabel(ImageButtonBig *tile, const QSize &size);
     // Gives every tile and row the new sizes.
     void resizeTiles(const QSize &tile, const QSize &cell);
     // Drops the rows with their tiles (the spares stay, hidden).

@@ -16,7 +16,6 @@
 #include "gallerytilegrid.h"
 #include "tracking/keymouseeventstracker.h"
 #include "widgets/categorydialogconfirm.h"
-#include "widgets/clickablelabel.h"
 #include "widgets/eventfilters.h"
 #include "widgets/uimetrics.h"
 
@@ -226,8 +225,7 @@ ImageButtonBig *ScreenshotsVideoForm::makeTile()
     tile->setFocusPolicy(Qt::NoFocus);
     tile->setScaledContents(true);
     tile->setType(3);
-    ClickableLabel *check = tile->checkLabel();
-    check->move(size.width() - scaledPx(7) - check->width(), scaledPx(7));
+    GalleryTileGrid::placeCheckLabel(tile, size);
     tile->installEventFilter(
         new MouseEventFilter(tile, QEvent::MouseButtonPress, [this, tile](QMouseEvent *event) {
             if (!event || !deleteButton()->isEnabled())

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "entities/entitycollection.h"
 #include "entities/user.h"
+#include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
@@ -32,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 
@@ -97,6 +99,7 @@ private slots:
     void rowsUnderTilesPaintNothing();
     void tilesSitWhereTheStockDelegatePutsThem();
     void rowWithoutItsSizeIsOneCell();
+    void markShowsInTheCornerOfTheTileUnderThePointer();
 
 private:
     // Serves count screenshots with ids from firstId on, a minute apart.
@@ -290,8 +293,10 @@ void TestGalleryWindow::rowsUnderTilesPaintNothing()
     QStyledItemDelegate stock;
     const auto paintBoth = [&](QImage *ownLook, int *ownRows, QImage *stockLook, int *stockRows) {
         // Both looks of the rows as they lie now: a layout the list still
-        // owes (rows hidden by the end of the load) would run between them.
+        // owes (rows hidden by the end of the load) would run between them,
+        // and so would the scroll bar's hiding that the layout queues.
         list->doItemsLayout();
+        QCoreApplication::sendPostedEvents();
         m_style->rowPaints = 0;
         *ownLook = form.grab().toImage();
         *ownRows = m_style->rowPaints;
@@ -311,6 +316,7 @@ void TestGalleryWindow::rowsUnderTilesPaintNothing()
     QCOMPARE(list->currentIndex().row(), 0);
     paintBoth(&ownLook, &ownRows, &stockLook, &stockRows);
     ownLook.save(artefactPath(kTest, QStringLiteral("rows-under-tiles-focused.png")));
+    stockLook.save(artefactPath(kTest, QStringLiteral("stock-focused.png")));
     QCOMPARE(ownRows, 1);
     QVERIFY2(stockRows >= 6, qPrintable(QString::number(stockRows)));
     QCOMPARE(ownLook, stockLook);
@@ -373,6 +379,69 @@ void TestGalleryWindow::rowWithoutItsSizeIsOneCell()
     option.widget = &list;
     QCOMPARE(delegate->sizeHint(option, list.model()->index(0, 0)), QSize(34, 30));
     QCOMPARE(delegate->sizeHint(option, list.model()->index(1, 0)), QSize(20, 10));
+}
+
+// A tile's check mark is made when the pointer first comes over the tile;
+// it shows in the tile's top-right corner, also after Ctrl and the wheel
+// made the tiles larger, and a click on it through the window checks the
+// tile. Tiles the pointer never reached have made none.
+void TestGalleryWindow::markShowsInTheCornerOfTheTileUnderThePointer()
+{
+    QVERIFY(serveScreens(6, 2501));
+    ScreenshotsVideoForm form;
+    QVERIFY(showScreenshots(form, QStringLiteral("gallerywindow-marks@tavo.test")));
+    QWindow *window = form.windowHandle();
+    QListWidget *list = form.listWidget();
+    const QList<ImageButtonBig *> tiles = form.tiles();
+    QCOMPARE(form.visibleTileCount(), 6);
+    for (ImageButtonBig *tile : tiles)
+        QVERIFY(!tile->hasCheckLabel());
+
+    const int inset = scaledPx(7);
+    const int side = qRound(px2 + 1.4 * px20);
+    const auto clickAt = [&](QWidget *widget) {
+        const QPoint at = widget->mapTo(&form, widget->rect().center());
+        QCOMPARE(form.childAt(at), widget);
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    const auto hoverAndCheck = [&](ImageButtonBig *tile, const QString &png) {
+        QTest::mouseMove(window, tile->mapTo(&form, tile->rect().center()));
+        QTRY_VERIFY(tile->isHovered());
+        QVERIFY(tile->hasCheckLabel());
+        ClickableLabel *mark = tile->checkLabel();
+        QVERIFY(mark->isVisible());
+        QCOMPARE(mark->geometry(), QRect(tile->width() - inset - side, inset, side, side));
+        form.grab().save(artefactPath(kTest, png));
+        clickAt(mark);
+        QTRY_VERIFY(tile->isSelected());
+        QCOMPARE(form.selectedCount(), 1);
+        QCOMPARE(mark->text(), QString(QChar(0xE80F)));
+        clickAt(form.deselectButton());
+        QTRY_COMPARE(form.selectedCount(), 0);
+        QVERIFY(!tile->isSelected());
+    };
+    // The pointer comes into the window by its margin.
+    QTest::mouseMove(window, QPoint(2, 2));
+    hoverAndCheck(tiles[1], QStringLiteral("mark-on-hover.png"));
+    QTest::mouseMove(window, QPoint(2, 2));
+    QTRY_VERIFY(!tiles[1]->isHovered());
+    QVERIFY(tiles[1]->checkLabel()->isHidden());
+
+    // Two size steps, as the window system sends Ctrl and the wheel.
+    QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+    const QPoint over = list->viewport()->mapTo(&form, list->viewport()->rect().center());
+    for (int step = 0; step < 2; ++step) {
+        QWindowSystemInterface::handleWheelEvent(window, over, form.mapToGlobal(over), QPoint(),
+                                                 QPoint(0, 120), Qt::ControlModifier);
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+    const int larger = scaledPx(80) + 2 * roundUpToEven(scaledPx(2));
+    QCOMPARE(form.thumbSize(), larger);
+    QTRY_VERIFY(list->visualItemRect(list->item(4)).contains(tiles[4]->geometry()));
+    QCOMPARE(tiles[4]->size(), QSize(larger, larger));
+    hoverAndCheck(tiles[4], QStringLiteral("mark-on-hover-larger.png"));
+    for (int i : {0, 2, 3, 5})
+        QVERIFY2(!tiles[i]->hasCheckLabel(), qPrintable(QString::number(i)));
 }
 
 QTEST_MAIN(TestGalleryWindow)
