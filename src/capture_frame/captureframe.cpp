@@ -10,6 +10,7 @@
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/screenshotsbuttonmenu.h"
 #include "capture_frame/screenshotsview.h"
+#include "capture_frame/selectiongeometry.h"
 #include "capture_frame/typedkeyslabel.h"
 #include "capture_frame/videorecindicatorlabel.h"
 #include "core/globalactions.h"
@@ -474,6 +475,16 @@ void CaptureFrame::checkMinimumSelection(const std::function<void()> &then)
 }
 
 // Painting and cursors: its CapturePainter over the selection look.
+
+QRect CaptureFrame::toDevicePixels(const QWidget *widget, const QRect &r)
+{
+    return SelectionGeometry::toDevicePixels(r, widget->devicePixelRatioF());
+}
+
+QRect CaptureFrame::globalSelectionInDevicePixels() const
+{
+    return toDevicePixels(this, selection()).translated(mapToGlobal(QPoint(0, 0)));
+}
 
 QRect CaptureFrame::handleRect(const QPoint &centre, double scale)
 {

@@ -107,6 +107,13 @@ public:
     void updateCursor() override;
     void createPaintedObject() override;
 
+    // r in the device pixels of widget (its device pixel ratio, each side
+    // rounded).
+    static QRect toDevicePixels(const QWidget *widget, const QRect &r);
+    // The region in device pixels, moved by the window's place on the
+    // desktop: what a recording records.
+    QRect globalSelectionInDevicePixels() const;
+
     // Whether the region r leaves the screens of this desktop.
     static bool isOutsideScreens(const QRect &r) { return RegionSelection().isOutsideScreens(r); }
 
@@ -250,6 +257,16 @@ protected:
     QRect labelTextRect(const QPoint &point, const QString &text, double scale) const
     {
         return SelectionLook::labelTextRect(point, text, scale);
+    }
+    // The box of the region's "W x H" label at point.
+    QRect sizeLabelRect(const QPoint &point, double scale) const
+    {
+        return SelectionLook::sizeLabelRect(selection().size(), point, scale);
+    }
+    void updateRegions(const QRect &pointerArea) { m_mouse->updateRegions(pointerArea); }
+    static void paintCrosshair(QPainter *painter, const QSize &side, const QPoint &shift)
+    {
+        SelectionLook::paintCrosshair(painter, side, shift);
     }
     void updateCrosshairCursor() { m_painter->updateCrosshairCursor(); }
 

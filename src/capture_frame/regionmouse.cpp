@@ -10,6 +10,7 @@
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/regionselection.h"
+#include "capture_frame/selectionlook.h"
 #include "core/globals.h"
 #include "widgets/uimetrics.h"
 
@@ -301,9 +302,16 @@ void RegionMouse::moved(QMouseEvent *event)
     default:
         break;
     }
-    m_window->update(pointerArea.united(region.rect().adjusted(-px9, -px9, px9, px9)));
+    updateRegions(pointerArea);
     m_canvasInput->setCanvasPoint(p);
     event->accept();
+}
+
+void RegionMouse::updateRegions(const QRect &pointerArea)
+{
+    const QRect r = m_state->region().rect();
+    m_window->update(pointerArea.united(r.adjusted(-px9, -px9, px9, px9))
+                         .united(SelectionLook::sizeLabelRect(r.size(), r.topLeft(), 1)));
 }
 
 void RegionMouse::moveByPointer(QMouseEvent *event)

@@ -44,6 +44,10 @@ public:
     // The region at the press reshaped by the handle for the pointer at p;
     // the size input follows, or a locked size is kept.
     QRect resizedSelection(const QPoint &p);
+    // Repaints what a pointer move changed: pointerArea (the handle areas of
+    // the old and new pointer positions) and the region with its handles and
+    // its size label.
+    void updateRegions(const QRect &pointerArea);
     // resizedSelection, with the Shift axis lock while the region is moved.
     QRect selectionForPointer(const QPoint &p);
     // A region below the minimum goes back to the one at the press;

@@ -152,11 +152,7 @@ QRect SelectFrame::outline()
 
 QRect SelectFrame::sizeLabelRect(const QRect &selection) const
 {
-    const QString text = QStringLiteral("%1 x %2").arg(selection.width()).arg(selection.height());
-    QRect box = SelectionLook::labelTextRect(QPoint(0, 0), text, 1).adjusted(0, 0, 10, 2);
-    box.moveLeft(selection.left() - 3);
-    box.moveBottom(selection.top() - 7);
-    return box;
+    return SelectionLook::sizeLabelRect(selection.size(), selection.topLeft(), 1);
 }
 
 QRect SelectFrame::handleRect(const QPoint &centre, double scale)

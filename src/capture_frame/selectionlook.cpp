@@ -105,6 +105,15 @@ void SelectionLook::drawLabel(QPainter *painter, const QPoint &point, const QStr
     painter->restore();
 }
 
+QRect SelectionLook::sizeLabelRect(const QSize &size, const QPoint &point, double scale)
+{
+    const QString text = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    QRect box = labelTextRect(QPoint(0, 0), text, scale).adjusted(0, 0, 10, 2);
+    box.moveLeft(point.x() - 3);
+    box.moveBottom(point.y() - 7);
+    return box;
+}
+
 QRect SelectionLook::hintArea(const QPoint &pointer, const QString &text, double scale)
 {
     const QPoint labelAt = pointer + QPoint(qRound(25 * scale), qRound(-25 * scale));
@@ -133,17 +142,22 @@ QImage SelectionLook::frameImage(const QSize &size, const std::function<void(QPa
     return pixmap.toImage();
 }
 
+void SelectionLook::paintCrosshair(QPainter *painter, const QSize &side, const QPoint &shift)
+{
+    painter->setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    const QPoint c = QPoint(qRound(side.width() / 2.0), qRound(side.height() / 2.0)) + shift;
+    const int arm = side.width() / 2;
+    painter->drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
+    painter->drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
+}
+
 QImage SelectionLook::invertedCrosshair(const QPixmap &frozen, const QRect &r, const QPoint &shift)
 {
     QPixmap cross(r.size());
     cross.fill(Qt::black);
     {
         QPainter painter(&cross);
-        painter.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        const QPoint c = QPoint(qRound(r.width() / 2.0), qRound(r.height() / 2.0)) + shift;
-        const int arm = r.width() / 2;
-        painter.drawLine(c.x(), c.y() - arm, c.x(), c.y() + arm);
-        painter.drawLine(c.x() - arm, c.y(), c.x() + arm, c.y());
+        paintCrosshair(&painter, r.size(), shift);
     }
     QPixmap picture(r.size());
     picture.fill(Qt::transparent);

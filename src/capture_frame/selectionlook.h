@@ -30,10 +30,16 @@ void paintHandles(QPainter *painter, const QRect &o);
 QRect labelTextRect(const QPoint &point, const QString &text, double scale);
 // A rounded dark box 10 x 2 px larger than the text, the text in white.
 void drawLabel(QPainter *painter, const QPoint &point, const QString &text, double scale);
+// The box of the "W x H" label of a region of `size`: its left 3 px left of
+// `point`, its bottom 7 px above it.
+QRect sizeLabelRect(const QSize &size, const QPoint &point, double scale);
 // The box of the hint label that follows the pointer at (25, -25).
 QRect hintArea(const QPoint &pointer, const QString &text, double scale);
 // The cross-hair's shift away from the region's corner nearest the pointer.
 QPoint crosshairShift(const QRect &selection, const QPoint &pointer);
+// A white cross of 3 px lines, arms of half `side`, centred in a square of
+// that side and moved by shift.
+void paintCrosshair(QPainter *painter, const QSize &side, const QPoint &shift);
 // The cross of the pointer while a region is chosen: white where the cross
 // lies in a black square of r's size, its pixels the inverted picture of
 // frozen under r (window coordinates), transparent elsewhere.
