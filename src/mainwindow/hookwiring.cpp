@@ -2,6 +2,7 @@
 
 #include "api/enqueueapirequest.h"
 #include "api/socketio.h"
+#include "capture_frame/captureframe.h"
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
@@ -155,11 +156,6 @@ void HookWiring::setActivationClock(std::function<qint64()> clock)
 {
     m_activationClock = std::move(clock);
     m_lastActivation = -1;
-}
-
-void HookWiring::setRecordingRectSource(std::function<QRect()> rect)
-{
-    m_recordingRect = std::move(rect);
 }
 
 // --- Restart ------------------------------------------------------------------
@@ -336,8 +332,9 @@ void HookWiring::disableTrackingAction()
 void HookWiring::onRecordingStarted()
 {
     Globals &hub = Globals::instance();
-    if (m_miniTimer->isVisible() && m_recordingRect) {
-        const QRect device = m_recordingRect();
+    if (m_miniTimer->isVisible()) {
+        // What the recording records: the capture window's region.
+        const QRect device = hub.captureFrame()->globalSelectionInDevicePixels();
         const qreal ratio = m_window->devicePixelRatioF();
         const QRect logical(
             int(std::lround(device.left() / ratio)), int(std::lround(device.top() / ratio)),

@@ -40,12 +40,10 @@ public:
                MinimalBarWindow *miniTimer, Session session);
 
     // The question after repeated input-hook failures, the clock of the
-    // activation refresh (monotonic milliseconds), the capture window's
-    // recording rectangle in device pixels.
+    // activation refresh (monotonic milliseconds).
     void setHookFailureQuestion(std::function<bool(int status)> askRetry);
     void setRestartSteps(RestartSteps steps);
     void setActivationClock(std::function<qint64()> clock);
-    void setRecordingRectSource(std::function<QRect()> rect);
     void setActivityInterval(int ms) { m_activityTimer.setInterval(ms); }
     bool isActivityReportRunning() const { return m_activityTimer.isActive(); }
     bool isUnreadRetryPending() const { return m_unreadRetry.isActive(); }
@@ -102,6 +100,5 @@ private:
     RestartSteps m_restartSteps;
     std::function<qint64()> m_activationClock;
     qint64 m_lastActivation = -1;
-    std::function<QRect()> m_recordingRect;
     QRect m_desktopGeometry;
 };

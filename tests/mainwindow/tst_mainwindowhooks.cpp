@@ -1,5 +1,6 @@
 #include "api/accesstokenstore.h"
 #include "api/socketio.h"
+#include "capture_frame/captureframe.h"
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/settings.h"
@@ -256,17 +257,16 @@ MinimalBarWindow *TestMainWindowHooks::shownMiniWindow()
 }
 
 // A recording over the mini window hides it; it returns after the stop while
-// the timer runs, and the capture actions follow the recording.
+// the timer runs, and the capture actions follow the recording. The region
+// is the capture window's own, as the recording takes it.
 void TestMainWindowHooks::recordingCoversMiniWindow()
 {
     MinimalBarWindow *mini = shownMiniWindow();
     QVERIFY(mini);
-    MainWindow *window = m_window.get();
     Globals &hub = Globals::instance();
-    const QRect over = mini->geometry().adjusted(-10, -10, 10, 10);
-    const qreal ratio = window->devicePixelRatioF();
-    window->hooks()->setRecordingRectSource(
-        [over, ratio] { return QRect(over.topLeft() * ratio, over.size() * ratio); });
+    CaptureFrame *frame = hub.captureFrame();
+    const QPoint origin = frame->mapToGlobal(QPoint(0, 0));
+    frame->setSelection(mini->geometry().adjusted(-10, -10, 10, 10).translated(-origin));
     emit hub.recordingStarted();
     QVERIFY(!mini->isVisible());
     QVERIFY(!hub.actions()->captureVideoAction()->isEnabled());
@@ -277,8 +277,8 @@ void TestMainWindowHooks::recordingCoversMiniWindow()
     QVERIFY(!hub.recordingActive);
 
     // Elsewhere on the screen: the mini window stays.
-    window->hooks()->setRecordingRectSource([] { return QRect(0, 0, 1, 1); });
     mini->move(400, 400);
+    frame->setSelection(QRect(QPoint(0, 0), QSize(40, 40)).translated(-origin));
     emit hub.recordingStarted();
     QVERIFY(mini->isVisible());
     emit hub.recordingStopped();
