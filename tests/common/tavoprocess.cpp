@@ -2,6 +2,7 @@
 
 #include "artefacts.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <X11/Xlib.h>
+#include <signal.h>
 
 namespace {
 
@@ -134,6 +136,9 @@ void TavoProcess::stop()
         return;
     // Also when the started program is gone: a process it started in its
     // place may hold the instance.
+    // The main process is the launcher's child: if the launcher has to be
+    // killed, it would live on and hold the profile for the next start.
+    const qint64 main = m_tavo.state() != QProcess::NotRunning ? mainPid(0) : 0;
     QProcess quit; // to this profile's instance only
     quit.setProcessEnvironment(m_env);
     quit.start(m_program, {QStringLiteral("--quit")});
@@ -141,6 +146,21 @@ void TavoProcess::stop()
     if (m_tavo.state() != QProcess::NotRunning && !m_tavo.waitForFinished(15000)) {
         m_tavo.kill();
         m_tavo.waitForFinished(5000);
+    }
+    const auto alive = [main] {
+        // A zombie waiting for its new parent to reap it counts as gone.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(main));
+        if (main <= 0 || !stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const int end = line.lastIndexOf(')');
+        return end > 0 && end + 2 < line.size() && line.at(end + 2) != 'Z'
+            && line.at(end + 2) != 'X';
+    };
+    if (alive() && !QTest::qWaitFor([&] { return !alive(); }, 5000)) {
+        qWarning() << "TavoProcess: the main process" << main << "outlived --quit; killing it";
+        ::kill(pid_t(main), SIGKILL);
+        (void)QTest::qWaitFor([&] { return !alive(); }, 5000);
     }
     m_bus.reset();
 }
