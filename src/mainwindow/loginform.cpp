@@ -12,9 +12,11 @@
 #include "widgets/buttonlabel.h"
 #include "widgets/lineeditnote.h"
 #include "widgets/linklabel.h"
+#include "widgets/rawimage.h"
 #include "widgets/uimetrics.h"
 
 #include <QDebug>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -35,13 +37,23 @@ const QColor kErrorBorder(0xb4, 0x08, 0x00);
 const QColor kBackground(0x2d, 0x5d, 0xa3);
 const QColor kSignupColor(0x7e, 0xa8, 0xe8);
 
-// The logo at the given height in device pixels. Qt converts an image of
-// this size in slices on the global thread pool, starting a thread (each with
-// a malloc arena of its own) for every slice on the first start. On a thread
-// of that pool it converts on that thread alone. When the pool has no thread
-// to spare, the logo is made here.
+// The logo at the given height in device pixels. The build has scaled it to
+// the heights of the interface scales (assets/logo): decoding and scaling the
+// 512-pixel original would be most of the page's cost. Other heights are
+// scaled here. Qt converts an image of this size in slices on the global
+// thread pool, starting a thread (each with a malloc arena of its own) for
+// every slice on the first start. On a thread of that pool it converts on
+// that thread alone. When the pool has no thread to spare, the logo is made
+// here.
 QImage scaledLogo(int height)
 {
+    QFile prescaled(QStringLiteral(":/assets/images/logo/scaled/logo-%1.raw").arg(height));
+    if (prescaled.open(QIODevice::ReadOnly)) {
+        const QImage logo = decodeRawImage(prescaled.readAll());
+        if (logo.height() == height)
+            return logo;
+        qWarning() << "LoginForm: the scaled logo" << prescaled.fileName() << "is damaged";
+    }
     const auto make = [height] {
         return QImage(QStringLiteral(":/assets/images/logo/new_logo_512x512.png"))
             .scaledToHeight(height, Qt::SmoothTransformation);

@@ -1,6 +1,7 @@
 #include "api/accesstokenstore.h"
 #include "api/enqueueapirequest.h"
 #include "api/forgotpasswordapi.h"
+#include "app/mainprocess.h"
 #include "artefacts.h"
 #include "logcapture.h"
 #include "mainwindow/loginform.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QThreadPool>
@@ -46,6 +48,8 @@ private slots:
     void looks();
     void wrongPasswordNoteReadable();
     void logoOnOneThread();
+    void logoAtEveryScale_data();
+    void logoAtEveryScale();
 
 private:
     // The sign-in calls the service received since init().
@@ -508,6 +512,38 @@ void TestLoginForm::logoOnOneThread()
     QVERIFY(shown.save(artefactPath(QStringLiteral("tst_loginform"), QStringLiteral("logo.png"))));
     const QImage pixmap = logo->pixmap(Qt::ReturnByValue).toImage();
     QCOMPARE(pixmap.pixelColor(pixmap.width() / 2, pixmap.height() / 2).alpha(), 255);
+}
+
+void TestLoginForm::logoAtEveryScale_data()
+{
+    QTest::addColumn<int>("scale");
+    for (int scale : {100, 110, 120, 125, 130, 140, 150, 200, 250, 300})
+        QTest::addRow("%d %%", scale) << scale;
+}
+
+// At each interface scale the page shows the original logo scaled as the
+// page would scale it, and finds that picture made by the build already.
+void TestLoginForm::logoAtEveryScale()
+{
+    QFETCH(int, scale);
+    const int oldBase = baseFontPixelSize;
+    const auto restore = qScopeGuard([oldBase] {
+        baseFontPixelSize = oldBase;
+        buildUiMetrics(100);
+    });
+    baseFontPixelSize = fontPixelSizeForScale(scale);
+    buildUiMetrics(scale);
+    const int height = scaledPx(70);
+    QVERIFY2(QFile::exists(QStringLiteral(":/assets/images/logo/scaled/logo-%1.raw").arg(height)),
+             qPrintable(QString::number(height)));
+
+    m_form = std::make_unique<LoginForm>();
+    auto *logo = m_form->findChild<QLabel *>(QStringLiteral("logoLabel"));
+    QVERIFY(logo);
+    const QImage original(QStringLiteral(":/assets/images/logo/new_logo_512x512.png"));
+    const QImage expected
+        = QPixmap::fromImage(original.scaledToHeight(height, Qt::SmoothTransformation)).toImage();
+    QCOMPARE(logo->pixmap(Qt::ReturnByValue).toImage(), expected);
 }
 
 QTEST_MAIN(TestLoginForm)
