@@ -167,11 +167,19 @@ void WindowGeometry::watchScreen(int i, QScreen *s)
     });
 }
 
+// Both buttons in one change of the window flags: each change reparents the
+// window, which restyles every widget in it.
+void WindowGeometry::setSizeButtons(bool on)
+{
+    const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    m_window->setWindowFlags(on ? flags | buttons : flags & ~buttons);
+}
+
 void WindowGeometry::sizeForSignIn()
 {
     save();
-    m_window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    m_window->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setSizeButtons(false);
     m_window->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     const QSize size(scaledPx(735), scaledPx(520));
     m_window->setMinimumSize(size);
@@ -187,8 +195,7 @@ void WindowGeometry::sizeForMainForm(QWidget *form)
     m_signInSized = false;
     QMainWindow *w = m_window;
     const QRect defaults = defaultGeometry(w->geometry());
-    w->setWindowFlag(Qt::WindowMinimizeButtonHint, true);
-    w->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeButtons(true);
     w->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     w->setMinimumSize(defaults.size());
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

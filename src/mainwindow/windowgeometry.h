@@ -64,6 +64,8 @@ signals:
 private:
     void logScreens();
     void watchScreen(int index, QScreen *screen);
+    // Switches the minimise and maximise buttons on or off.
+    void setSizeButtons(bool on);
 
     QMainWindow *m_window;
     QRect m_remembered;

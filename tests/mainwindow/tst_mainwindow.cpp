@@ -195,6 +195,10 @@ void TestMainWindow::signInDecision_data()
 
 void TestMainWindow::signInDecision()
 {
+    // The window's minimise and maximise buttons: off at the fixed sign-in
+    // size, on with the main form.
+    const Qt::WindowFlags kSizeButtons
+        = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     QFETCH(QString, token);
     QFETCH(QByteArray, script);
     QFETCH(bool, unreachable);
@@ -218,6 +222,7 @@ void TestMainWindow::signInDecision()
                 != window->findChild<LoginForm *>());
         QVERIFY(window->tray()->icon()->isVisible());
         QCOMPARE(window->minimumSize(), mainWindowSize);
+        QCOMPARE(window->windowFlags() & kSizeButtons, kSizeButtons);
     } else {
         QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(),
                  window->findChild<LoginForm *>());
@@ -226,6 +231,7 @@ void TestMainWindow::signInDecision()
         QCOMPARE(window->size(), size);
         QCOMPARE(window->minimumSize(), size);
         QCOMPARE(window->maximumSize(), size);
+        QCOMPARE(window->windowFlags() & kSizeButtons, Qt::WindowFlags());
         const QRect screen = window->screenForRect(window->rememberedGeometry())->geometry();
         QVERIFY(qAbs(window->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(qAbs(window->geometry().center().y() - screen.center().y()) <= 1);
