@@ -1,6 +1,7 @@
 #include "capture_frame/capturecontextmenu.h"
 
 #include "capture_frame/drawer/drawer.h"
+#include "widgets/deferredicon.h"
 #include "widgets/eventfilters.h"
 #include "widgets/fontello.h"
 #include "widgets/pixmaputils.h"
@@ -18,11 +19,15 @@ QString menuText(const char *text)
     return QCoreApplication::translate("CaptureFrame", text);
 }
 
+// Drawn when the menu first shows: the "Line" picture alone would load a
+// font of its own for a window that may never open its menu.
 QIcon menuIcon(const QString &text, const QString &family)
 {
     const int side = scaledPx(24);
-    return QIcon(PixmapUtils::initialsLogo(text, Qt::black, Qt::transparent, QSize(side, side),
-                                           false, false, 0, family));
+    return deferredIcon([text, family, side] {
+        return PixmapUtils::initialsLogo(text, Qt::black, Qt::transparent, QSize(side, side), false,
+                                         false, 0, family);
+    });
 }
 
 QIcon menuIcon(Fontello::Charset glyph)
