@@ -50,6 +50,19 @@ QRect recordButtonSquare(const QSize &size)
     return QRect(QPoint(x, y), QPoint(x + s, y + s));
 }
 
+// Both buttons have a fixed size and draw their text themselves. The push
+// button's own hint measures a text in their font (Arial, which maps to a font
+// file of its own) for a bar that stays hidden until a recording is prepared.
+QSize StartRecordButton::sizeHint() const
+{
+    return minimumSize();
+}
+
+QSize RecordIntervalButton::sizeHint() const
+{
+    return minimumSize();
+}
+
 StartRecordButton::StartRecordButton(QWidget *parent)
     : QPushButton(parent)
     , m_hint(tr("Start Record"))

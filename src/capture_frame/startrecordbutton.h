@@ -19,6 +19,9 @@ public:
 
     explicit StartRecordButton(QWidget *parent = nullptr);
 
+    // The fixed size: no text of the button's font is measured for it.
+    QSize sizeHint() const override;
+
     QString hint() const { return m_hint; }
     int angle() const { return m_angle; }
     double interval() const { return m_interval; }
@@ -57,6 +60,9 @@ class RecordIntervalButton : public QPushButton
 
 public:
     explicit RecordIntervalButton(QWidget *parent = nullptr);
+
+    // The fixed size, as for the start button.
+    QSize sizeHint() const override;
 
     QString hint() const { return m_hint; }
     int index() const { return m_index; }
