@@ -172,10 +172,32 @@ QVector<QVariant> placeholderValues(const AppStyleSheetValues &v)
 
 } // namespace
 
+// One pass over the template; QString::arg() for each value would read the
+// whole sheet once per value. A place marker is "%" and one or two digits, as
+// for arg(); the template holds each of %1 to %45.
 QString composeAppStyleSheet(const AppStyleSheetValues &values)
 {
-    QString sheet = QString::fromLatin1(styleTemplate);
-    for (const QVariant &value : placeholderValues(values))
-        sheet = sheet.arg(value.toString());
+    const QVector<QVariant> args = placeholderValues(values);
+    const int length = int(sizeof styleTemplate) - 1;
+    const auto isDigit = [](char c) {
+        return c >= '0' && c <= '9';
+    };
+    QString sheet;
+    sheet.reserve(length + length / 8);
+    for (int i = 0; i < length; ++i) {
+        int digits = 0;
+        int number = 0;
+        while (styleTemplate[i] == '%' && digits < 2 && i + 1 + digits < length
+               && isDigit(styleTemplate[i + 1 + digits])) {
+            number = number * 10 + (styleTemplate[i + 1 + digits] - '0');
+            ++digits;
+        }
+        if (digits > 0 && number >= 1 && number <= args.size()) {
+            sheet += args.at(number - 1).toString();
+            i += digits;
+        } else {
+            sheet += QLatin1Char(styleTemplate[i]);
+        }
+    }
     return sheet;
 }
