@@ -61,6 +61,7 @@ private slots:
     void restartSemaphoreHeldMakesStartWait();
     void twoUsersStartQuitAndRestart();
     void userFilesArePrivate();
+    void firstStartNotesNoToken();
     void damagedRuntimeDbReachesTheLog();
     void recordingsOfAKilledRunAreTidied();
     void windowShownOrHidden_data();
@@ -655,6 +656,27 @@ void TestMainProcess::userFilesArePrivate()
     QCOMPARE(mode(settings), 0600);
     QCOMPARE(mode(QFileInfo(settings).absolutePath()), 0700);
     QVERIFY(QSettings().contains("AppSettings/scaleFactor")); // written through the private file
+}
+
+// A start of a new profile leaves the mark that no token is kept anywhere,
+// so that the next start does not ask the secret store; it writes it once
+// its page is shown, and a later start keeps it.
+void TestMainProcess::firstStartNotesNoToken()
+{
+    const QString mark = QStringLiteral("Authentication/no_secret_token");
+    QVERIFY(!QFileInfo::exists(QSettings().fileName()));
+    QProcess *p = startTavo();
+    QCOMPARE(windowState(), QString("shown"));
+    QTRY_VERIFY_WITH_TIMEOUT(QSettings().value(mark).toBool(), kWaitMs);
+    QCOMPARE(runTavo({"--quit"}), QString());
+    QVERIFY(ended(p));
+
+    const int from = log().size();
+    p = startTavo();
+    QCOMPARE(windowState(from), QString("shown"));
+    QCOMPARE(runTavo({"--quit"}), QString());
+    QVERIFY(ended(p));
+    QVERIFY(QSettings().value(mark).toBool());
 }
 
 void TestMainProcess::damagedRuntimeDbReachesTheLog()
