@@ -123,12 +123,25 @@ bool ClockLabel::mayDrawOwnText() const
     // What QLabel paints as plain text with the style's drawItemText, which
     // the standard styles do alike for an enabled label: a pen of the
     // foreground colour and drawText.
-    const QString style = QApplication::style()->objectName();
-    const bool standard = !style.compare(QLatin1String("fusion"), Qt::CaseInsensitive)
-        || !style.compare(QLatin1String("windows"), Qt::CaseInsensitive);
-    return standard && isEnabled() && textFormat() != Qt::RichText && !wordWrap()
+    return isEnabled() && !testAttribute(Qt::WA_SetStyle) && hasStandardStyle()
+        && textFormat() != Qt::RichText && !wordWrap()
         && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
         && pixmap(Qt::ReturnByValue).isNull() && picture(Qt::ReturnByValue).isNull() && !movie();
+}
+
+bool ClockLabel::hasStandardStyle()
+{
+    // Under a style sheet the application's style is the sheet's, which
+    // draws items with the style it was put over (its child).
+    const QStyle *style = QApplication::style();
+    while (style && qstrcmp(style->metaObject()->className(), "QStyleSheetStyle") == 0)
+        style = style->findChild<const QStyle *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!style)
+        return false;
+    const QString name = style->objectName();
+
+    return !name.compare(QLatin1String("fusion"), Qt::CaseInsensitive)
+        || !name.compare(QLatin1String("windows"), Qt::CaseInsensitive);
 }
 
 QRect ClockLabel::textRect() const

@@ -73,6 +73,7 @@ private:
     // laid out for its pattern (ClockGlyphs) instead of shaping it anew.
     void paintLabel(QPaintEvent *event);
     bool mayDrawOwnText() const;
+    static bool hasStandardStyle();
     QRect textRect() const;
     ClockGlyphs m_glyphs;
 

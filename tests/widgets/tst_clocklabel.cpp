@@ -5,7 +5,9 @@
 #include "widgets/clocktext.h"
 
 #include <QLabel>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QScopeGuard>
 
 using namespace WidgetFixtures;
 
@@ -48,6 +50,55 @@ QImage blank(const QSize &size, qreal ratio)
     image.fill(QColor(0x16, 0x60, 0xa1));
     return image;
 }
+
+// A paint device that keeps the text of each text item painted on it: empty
+// for glyphs drawn without their text (a glyph run).
+class TextItemLog : public QPaintDevice
+{
+public:
+    explicit TextItemLog(const QSize &size)
+        : m_size(size)
+    { }
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine
+    {
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &) override { }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override { }
+        void drawPolygon(const QPointF *, int, PolygonDrawMode) override { }
+        void drawTextItem(const QPointF &, const QTextItem &item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
 
 QImage rendered(QWidget &widget, qreal ratio)
 {
@@ -249,6 +300,8 @@ void TestClockLabel::paintsAsAPlainLabel_data()
     QTest::newRow("framed") << task << "frame" << 1.0 << true;
     QTest::newRow("too small") << task << "small" << 1.0 << true;
     QTest::newRow("disabled") << task << "disabled" << 1.0 << false;
+    QTest::newRow("application's style sheet")
+        << QString() << "app QLabel { " + task + " }" << 1.0 << true;
     QTest::newRow("font kerning digits")
         << "color: #a0d0fd; background: #1660a1;" << QString() << 1.0 << false;
 }
@@ -262,6 +315,9 @@ void TestClockLabel::paintsAsAPlainLabel()
     QFETCH(qreal, ratio);
     QFETCH(bool, glyphs);
 
+    if (setup.startsWith(QLatin1String("app ")))
+        qApp->setStyleSheet(setup.mid(4));
+    const auto noAppSheet = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     ClockLabel clock;
     QLabel plain;
     for (QLabel *label : {static_cast<QLabel *>(&clock), &plain}) {
@@ -294,13 +350,12 @@ void TestClockLabel::paintsAsAPlainLabel()
         }
         QVERIFY2(actual == expected, qPrintable(time));
     }
-    // The rows that should draw from glyphs do: a font they can use.
-    QImage image = blank(clock.size(), ratio);
-    QPainter painter(&image);
-    painter.setFont(clock.font());
-    QCOMPARE(ClockGlyphs().prepare(painter, clock.contentsRect(), Qt::AlignLeft, kTimes.first())
-                 && clock.isEnabled(),
-             glyphs);
+    // The rows that should draw from glyphs do: the text goes to the paint
+    // engine as glyphs alone.
+    TextItemLog log(clock.size());
+    clock.setText(kTimes.last());
+    clock.render(&log);
+    QCOMPARE(log.texts(), QStringList {glyphs ? QString() : kTimes.last()});
 }
 
 QTEST_MAIN(TestClockLabel)
