@@ -14,7 +14,10 @@
 //                 of that timer in the first open: the stall without the
 //                 time the thread waited for a processor on a busy machine;
 //   second open   the hidden window opened again the hot key's way (hide,
-//                 updateFromServer, show) until the first screen is complete.
+//                 updateFromServer, show) until the first screen is complete;
+//   repaint       the GUI thread's CPU for one repaint of the whole window
+//                 on the first screen, every tile with its picture (median
+//                 of 31).
 // Against, in the same run: a plain loop of QImageReader reads, scaled to the
 // tile height, of the screenshots the first screen holds and of all 500, and
 // the ffmpeg program extracting one frame per recording, five at a time.
@@ -405,6 +408,16 @@ int main(int argc, char **argv)
     }
 
     bar->setValue(0);
+    QTest::qWait(200);
+    // One repaint of the whole first screen (every tile with its picture),
+    // as a scroll or a layout of the list asks for: the GUI thread's CPU.
+    QVector<qint64> repaints;
+    for (int i = 0; i < 31; ++i) {
+        const qint64 before = threadCpuNs();
+        form.repaint();
+        repaints.append(threadCpuNs() - before);
+    }
+    std::sort(repaints.begin(), repaints.end());
     form.hide();
     QTest::qWait(1000);
     stall.start();
@@ -466,6 +479,8 @@ int main(int argc, char **argv)
     printf("  busiest gap, GUI CPU (1st open) %5.1f ms\n", firstBusiestMs);
     printf("  second open, first screen      %6lld ms (longest stall %lld ms)\n", secondOpen,
            secondStall);
+    printf("  repaint of the first screen    %6.2f ms CPU (min %.2f, max %.2f, 31 repaints)\n",
+           repaints.at(15) / 1e6, repaints.first() / 1e6, repaints.last() / 1e6);
     printf("reference: QImageReader, 1st screen %3lld ms (%d pictures)\n", readerFirstScreen,
            readFirst);
     printf("reference: QImageReader loop     %6lld ms (%d pictures)\n", readerLoop, read);
