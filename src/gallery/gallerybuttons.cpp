@@ -352,26 +352,15 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
 {
     if (!hasPicture())
         requestPicture();
-    {
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, styledBackground());
-    }
+    const QPixmap &background = styledBackground();
     const QPixmap shown = pixmap(Qt::ReturnByValue);
     const bool failed
         = shown.isNull() && m_type == Screenshot && CacheThumbnails::hasFailedDownload(m_id);
-    if (m_hovered) {
-        QPainter painter(this);
-        painter.setClipPath(m_framePath);
-        if (!shown.isNull())
-            painter.drawPixmap(m_zoomRect, shown);
-        if (failed)
-            paintFailedMark(&painter);
-        painter.setPen(m_framePen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(m_framePath);
-        return;
-    }
-    if (shown.isNull()) {
+    if (shown.isNull() && !m_hovered) {
+        {
+            QPainter painter(this);
+            painter.drawPixmap(0, 0, background);
+        }
         QLabel::paintEvent(event);
         if (failed) {
             QPainter painter(this);
@@ -379,9 +368,41 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
         }
         return;
     }
+    // The background and what lies on it with one painter; a background that
+    // is all transparent (the sheet of a tile that shows its picture) draws
+    // nothing and is left out.
     QPainter painter(this);
+    if (!isBlank(background))
+        painter.drawPixmap(0, 0, background);
     painter.setClipPath(m_framePath);
-    painter.drawPixmap(rect(), shown);
+    if (!m_hovered) {
+        painter.drawPixmap(rect(), shown);
+        return;
+    }
+    if (!shown.isNull())
+        painter.drawPixmap(m_zoomRect, shown);
+    if (failed)
+        paintFailedMark(&painter);
+    painter.setPen(m_framePen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(m_framePath);
+}
+
+bool ImageButtonBig::isBlank(const QPixmap &background)
+{
+    // Looked at once per picture: tiles styled alike share theirs.
+    if (background.cacheKey() != m_blankCheckedKey) {
+        m_blankCheckedKey = background.cacheKey();
+        const QImage image
+            = background.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_blank = true;
+        for (int y = 0; m_blank && y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            m_blank = std::all_of(line, line + image.width(),
+                                  [](QRgb pixel) { return qAlpha(pixel) == 0; });
+        }
+    }
+    return m_blank;
 }
 
 // A screenshot whose picture could not be fetched: a ring with an

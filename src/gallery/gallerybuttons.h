@@ -140,6 +140,8 @@ protected:
 
 private:
     const QPixmap &styledBackground();
+    // Whether background (the styled one) is all transparent.
+    bool isBlank(const QPixmap &background);
     void onHover(bool hovered);
     void toggleCheck();
     void showCheckState();
@@ -166,4 +168,6 @@ private:
     // alike; made again after a restyle, a resize or a move to a new parent.
     QPixmap m_background;
     bool m_backgroundValid = false;
+    qint64 m_blankCheckedKey = 0;
+    bool m_blank = false;
 };

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -72,6 +73,8 @@ private slots:
     void renderedStates();
     void placeholderLooksAsItsSheet();
     void backgroundsGoWithTheApplication();
+    void pictureLooksAsDrawnOnItsPlace_data();
+    void pictureLooksAsDrawnOnItsPlace();
     void imageButton();
 
 private:
@@ -377,6 +380,63 @@ void TestGalleryButtons::backgroundsGoWithTheApplication()
     QCOMPARE(after, before);
     QVERIFY(backgrounds);
     QCOMPARE(backgrounds->pictures.size(), 1);
+}
+
+void TestGalleryButtons::pictureLooksAsDrawnOnItsPlace_data()
+{
+    QTest::addColumn<QSize>("tile");
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<bool>("hovered");
+    QTest::newRow("plain") << QSize(120, 120) << QSize(120, 120) << false;
+    QTest::newRow("plain, picture scaled") << QSize(90, 90) << QSize(150, 150) << false;
+    QTest::newRow("hovered") << QSize(120, 120) << QSize(120, 120) << true;
+    QTest::newRow("hovered, picture scaled") << QSize(90, 90) << QSize(60, 60) << true;
+}
+
+// A tile with its picture on a white window is what the picture clipped to
+// the tile's rounded frame gives there (zoomed behind the accent frame when
+// hovered), nothing more: the tile's own transparent background adds
+// nothing.
+void TestGalleryButtons::pictureLooksAsDrawnOnItsPlace()
+{
+    QFETCH(QSize, tile);
+    QFETCH(QSize, picture);
+    QFETCH(bool, hovered);
+    QWidget window;
+    window.setStyleSheet("background: white;");
+    window.resize(320, 200);
+    ImageButtonBig button(&window);
+    button.setGeometry(QRect(QPoint(13, 21), tile));
+    const QPixmap shown = quarters(picture);
+    button.setPicture(shown);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (hovered) {
+        send(&button, QEvent::Enter);
+        // The check mark shows over the corner; the picture is looked at.
+        button.checkLabel()->hide();
+    }
+    QCOMPARE(button.isHovered(), hovered);
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString name = QString("picture-%1.png").arg(QTest::currentDataTag()).replace(' ', '_');
+    shot.save(artefactPath("tst_gallerybuttons", name));
+
+    QImage expected(tile, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(0, 0, tile.width(), tile.height()), button.cornerRadius(),
+                         button.cornerRadius());
+    painter.setClipPath(frame);
+    if (hovered) {
+        painter.drawPixmap(QRect(QPoint(0, 0), tile).adjusted(-px10, -px10, px10, px10), shown);
+        painter.setPen(QPen(QColor(56, 106, 179), px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(frame);
+    } else {
+        painter.drawPixmap(QRect(QPoint(0, 0), tile), shown);
+    }
+    painter.end();
+    QCOMPARE(shot.copy(button.geometry()), expected);
 }
 
 void TestGalleryButtons::imageButton()
