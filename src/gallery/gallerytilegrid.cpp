@@ -91,6 +91,7 @@ void GalleryTileGrid::placeTile(QListWidgetItem *item, ImageButtonBig *tile)
     item->setSizeHint(m_cellSize);
     m_list->setItemWidget(item, tile);
     m_tileItems.insert(tile, item);
+    m_shownRows.clear();
     tile->show();
 }
 
@@ -156,16 +157,19 @@ void GalleryTileGrid::hideSpareTiles()
 void GalleryTileGrid::repaintById(const QString &id)
 {
     if (m_shownRows.isEmpty()) {
+        // The tiles of those rows are kept with them: looking a row's tile up
+        // in the list for each thumbnail cost more than the repaint.
         const QRect area = m_list->viewport()->contentsRect();
         for (int row = 0; row < m_list->count(); ++row) {
             QListWidgetItem *item = m_list->item(row);
-            if (!item->isHidden() && m_list->visualItemRect(item).intersects(area))
-                m_shownRows.append(row);
+            if (!item->isHidden() && m_list->visualItemRect(item).intersects(area)) {
+                if (ImageButtonBig *tile = tileAt(row))
+                    m_shownRows.append(tile);
+            }
         }
     }
-    for (int row : qAsConst(m_shownRows)) {
-        ImageButtonBig *tile = tileAt(row);
-        if (tile && tile->isVisible() && tile->id() == id)
+    for (ImageButtonBig *tile : qAsConst(m_shownRows)) {
+        if (tile->isVisible() && tile->id() == id)
             tile->update();
     }
 }

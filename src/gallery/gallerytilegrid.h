@@ -73,5 +73,6 @@ private:
     QSize m_cellSize;
     QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
     QList<ImageButtonBig *> m_spareTiles;
-    QList<int> m_shownRows;
+    // The tiles of the rows on screen, found once (see repaintById).
+    QList<ImageButtonBig *> m_shownRows;
 };

@@ -28,12 +28,15 @@
 #include <QListWidget>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -65,6 +68,24 @@ int markPixels(const QImage &picture)
         }
     return count;
 }
+
+// Counts the paint events of the objects it watches.
+class EventFilterCounter : public QObject
+{
+public:
+    explicit EventFilterCounter(QHash<QObject *, int> *paints)
+        : m_paints(paints)
+    { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++(*m_paints)[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject *, int> *m_paints;
+};
 
 // Forwards everything to the application's style; counts the item view rows
 // painted.
@@ -100,6 +121,7 @@ private slots:
     void tilesSitWhereTheStockDelegatePutsThem();
     void rowWithoutItsSizeIsOneCell();
     void markShowsInTheCornerOfTheTileUnderThePointer();
+    void storedScreenshotRepaintsItsTileOnScreen();
 
 private:
     // Serves count screenshots with ids from firstId on, a minute apart.
@@ -442,6 +464,66 @@ void TestGalleryWindow::markShowsInTheCornerOfTheTileUnderThePointer()
     hoverAndCheck(tiles[4], QStringLiteral("mark-on-hover-larger.png"));
     for (int i : {0, 2, 3, 5})
         QVERIFY2(!tiles[i]->hasCheckLabel(), qPrintable(QString::number(i)));
+}
+
+// A stored screenshot repaints its tile when that tile is on screen, and
+// not while the list is scrolled away from it; scrolled to it through the
+// window with the wheel, its tile repaints again.
+void TestGalleryWindow::storedScreenshotRepaintsItsTileOnScreen()
+{
+    QVERIFY(serveScreens(70, 2601));
+    ScreenshotsVideoForm form;
+    QVERIFY(showScreenshots(form, QStringLiteral("gallerywindow-repaints@tavo.test")));
+    QListWidget *list = form.listWidget();
+    QWidget *viewport = list->viewport();
+    const auto pictured = [&] {
+        int count = 0;
+        for (ImageButtonBig *tile : form.tiles())
+            count += tile->isVisible() && tile->hasPicture() ? 1 : 0;
+        return count;
+    };
+    const auto onScreen = [&](ImageButtonBig *tile) {
+        return tile->isVisible() && tile->geometry().intersects(viewport->contentsRect());
+    };
+    const QList<ImageButtonBig *> tiles = form.tiles();
+    ImageButtonBig *first = tiles.first();
+    ImageButtonBig *last = tiles[69];
+    QVERIFY(onScreen(first));
+    QVERIFY(!onScreen(last));
+    // Every tile on screen shows its picture before the counting starts.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::all_of(tiles.cbegin(), tiles.cbegin() + 70,
+                    [&](ImageButtonBig *t) { return !onScreen(t) || t->hasPicture(); }),
+        Wait);
+    QVERIFY(pictured() > 0);
+    QHash<QObject *, int> paints;
+    EventFilterCounter counter(&paints);
+    for (ImageButtonBig *tile : {first, last})
+        tile->installEventFilter(&counter);
+    const auto stored = [&](ImageButtonBig *tile) {
+        paints.clear();
+        emit form.thumbnails()->updatedById(tile->id());
+        // The repaint it asks for is a posted event.
+        QCoreApplication::sendPostedEvents();
+        return paints;
+    };
+    QCOMPARE(stored(first).value(first), 1);
+    QCOMPARE(stored(last).value(last), 0);
+
+    QWindow *window = form.windowHandle();
+    const QPoint over = viewport->mapTo(&form, viewport->rect().center());
+    QScrollBar *bar = list->verticalScrollBar();
+    for (int turn = 0; turn < 40 && bar->value() < bar->maximum(); ++turn) {
+        QWindowSystemInterface::handleWheelEvent(window, over, form.mapToGlobal(over), QPoint(),
+                                                 QPoint(0, -120));
+        QWindowSystemInterface::flushWindowSystemEvents();
+    }
+    QTRY_VERIFY(onScreen(last));
+    QVERIFY(!onScreen(first));
+    QTRY_VERIFY_WITH_TIMEOUT(last->hasPicture(), Wait);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(stored(last).value(last), 1);
+    QCOMPARE(stored(first).value(first), 0);
 }
 
 QTEST_MAIN(TestGalleryWindow)
