@@ -39,7 +39,7 @@
 namespace {
 
 // How long one step of a fill may hold the window.
-constexpr int FillStepMs = 4;
+constexpr int FillStepMs = 2;
 
 bool isCtrlText(const QString &text)
 {
