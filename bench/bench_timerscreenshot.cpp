@@ -9,12 +9,9 @@
 // Per round and height (720 and 1080), one after the other:
 // - tavo: the shot as the timer takes it. "gui" is what blocks the GUI
 //   thread (the grabber's grab() and the scene and trail read there),
-//   "grab job" the job's part (with MIT-SHM: the pointer asked and the
-//   grab's requests sent; through Qt: the picture handed on), "render" the
-//   worker's trail, cursor, scaling and JPEG with EXIF, each strip started
-//   as its rows of the grab come in (so with MIT-SHM it holds the wait for
-//   the server's copy), "shot" the whole shot: the three one after the
-//   other.
+//   "grab job" the job's part (the grab itself where it runs off the GUI
+//   thread), "render" the worker's scaling, trail, cursor and JPEG with
+//   EXIF, "shot" the whole shot: the three one after the other.
 // - present: the same with Qt's grab on the GUI thread only (the path
 //   without MIT-SHM), as the earlier figure in the same run.
 // - ffmpeg 1: the ffmpeg program grabbing one frame to JPEG at that height,
@@ -68,15 +65,14 @@ ShotTimes timeShot(X11ScreenGrabber &grabber, int height)
     t.guiMs = clock.nsecsElapsed() / 1e6;
     if (!job)
         return {};
-    // As the timer's worker does it.
+    QImage image = job();
     if (pointer) {
         if (const std::optional<QPoint> at = pointer())
             ScreenshotCapture::placeCursor(scene, *at);
     }
-    ScreenGrabber::Picture picture = job();
     t.grabMs = clock.nsecsElapsed() / 1e6 - t.guiMs;
-    const ScreenshotCapture::Shot shot = ScreenshotCapture::renderShot(
-        std::move(picture.image), picture.rowsIn, scene, positions, height);
+    const ScreenshotCapture::Shot shot
+        = ScreenshotCapture::renderShot(std::move(image), scene, positions, height);
     t.shotMs = clock.nsecsElapsed() / 1e6;
     return shot.jpeg.isEmpty() ? ShotTimes() : t;
 }

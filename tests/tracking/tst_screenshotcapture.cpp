@@ -15,7 +15,6 @@
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <mutex>
 
 using namespace ScreenshotCapture;
 
@@ -43,11 +42,6 @@ private slots:
     void scalingInStripsAsInOne_data();
     void scalingInStripsAsInOne();
     void scaledJpegWithExif();
-    void drawnAreaHoldsEveryDrawnPixel_data();
-    void drawnAreaHoldsEveryDrawnPixel();
-    void shotOfRowsAsTheyCome_data();
-    void shotOfRowsAsTheyCome();
-    void pendingGrabAsTheWholeGrab();
 
 private:
     static QWidget *patch(const QRect &geometry, const QColor &colour);
@@ -71,77 +65,6 @@ QByteArray startServerWithoutShm(QProcess &server)
         number += server.readAllStandardOutput();
     return number.trimmed().isEmpty() ? QByteArray() : ':' + number.trimmed();
 }
-
-// A picture of the desktop sizes the shots are made of, with detail in
-// every row.
-QImage patterned(const QSize &size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            line[x] = qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) & 0xFF, (y * 5) & 0xFF);
-    }
-    return image;
-}
-
-// The picture of a job, its rows all in.
-QImage wholePicture(const ScreenGrabber::Picture &picture)
-{
-    if (picture.rowsIn && !picture.rowsIn(picture.image.height()))
-        return QImage();
-    return picture.image;
-}
-
-// A picture whose rows come in only when asked for, 64 at a time, as a
-// server answers a grab in bands: whoever waits for rows that are not in
-// copies the next band from the source into the picture (the rows below
-// stay blank until then). Rows from failAt on never come.
-class TrickledRows
-{
-public:
-    explicit TrickledRows(const QImage &source, int failAt = -1)
-        : m_source(source)
-        , m_failAt(failAt < 0 ? source.height() : failAt)
-    {
-        picture = QImage(source.size(), source.format());
-        picture.fill(Qt::black);
-        m_bits = picture.bits();
-        m_stride = picture.bytesPerLine();
-    }
-    bool rowsIn(int rows)
-    {
-        std::lock_guard<std::mutex> locked(m_lock);
-        asked << rows;
-        while (m_in < rows) {
-            const int band = qMin(64, m_source.height() - m_in);
-            if (m_in + band > m_failAt)
-                return false;
-            for (int y = m_in; y < m_in + band; ++y)
-                memcpy(m_bits + y * m_stride, m_source.constScanLine(y), size_t(m_stride));
-            m_in += band;
-        }
-        return true;
-    }
-    ScreenGrabber::RowsIn waiter()
-    {
-        return [this](int rows) {
-            return rowsIn(rows);
-        };
-    }
-
-    QImage picture;
-    QList<int> asked; // the row counts waited for, in order
-
-private:
-    const QImage m_source;
-    const int m_failAt;
-    // The picture's pixels, also once it was handed over.
-    uchar *m_bits = nullptr;
-    qsizetype m_stride = 0;
-    std::mutex m_lock;
-    int m_in = 0;
-};
 
 } // namespace
 
@@ -187,7 +110,7 @@ void TestScreenshotCapture::grabsAllScreensAtTheirOffsets()
     if (!sharedMemory)
         job = grabber.grab();
     QVERIFY(job);
-    const QImage image = wholePicture(job());
+    const QImage image = job();
     left->close();
     right->close();
     QCOMPARE(image.size(), QSize(3200, 1080));
@@ -274,9 +197,7 @@ void TestScreenshotCapture::withoutSharedMemoryQtGrabs()
     left->close();
     QCoreApplication::processEvents();
     QVERIFY(job);
-    const ScreenGrabber::Picture picture = job();
-    QVERIFY(!picture.rowsIn); // grabbed whole already
-    const QImage &image = picture.image;
+    const QImage image = job();
     QCOMPARE(image.size(), QSize(3200, 1080));
     QCOMPARE(image.pixelColor(340, 230), QColor(Qt::green));
 }
@@ -510,123 +431,6 @@ void TestScreenshotCapture::scaledJpegWithExif()
     QVERIFY(exif.loadFromJpeg(jpeg));
     QCOMPARE(exif.software(), QStringLiteral("Tavo %1").arg(Globals::versionWithOs()));
     QVERIFY(!exif.dateTimeOriginal().isEmpty());
-}
-
-void TestScreenshotCapture::drawnAreaHoldsEveryDrawnPixel_data()
-{
-    QTest::addColumn<qreal>("scale");
-    QTest::addColumn<double>("cursorScale");
-    QTest::addColumn<QList<QPoint>>("trail");
-    const QList<QPoint> zigzag {QPoint(-190, 5), QPoint(300, 590), QPoint(-20, 300),
-                                QPoint(590, 10), QPoint(150, 420)};
-    QTest::newRow("trail") << 1.0 << 1.0 << zigzag;
-    QTest::newRow("scaled picture, big cursor") << 1.5 << 2.0 << zigzag;
-    QTest::newRow("two pixels a unit") << 2.0 << 1.0 << zigzag;
-    QTest::newRow("cursor alone") << 1.0 << 1.5 << QList<QPoint>();
-    QTest::newRow("cursor at the edge") << 1.0 << 1.0 << QList<QPoint> {QPoint(590, 300)};
-}
-
-void TestScreenshotCapture::drawnAreaHoldsEveryDrawnPixel()
-{
-    // The rows outside the area are read by other strips while the trail
-    // is drawn: nothing may be painted there.
-    QFETCH(qreal, scale);
-    QFETCH(double, cursorScale);
-    QFETCH(QList<QPoint>, trail);
-    Scene scene;
-    scene.desktop = QRect(-200, 0, 800, 600);
-    scene.cursor = QPoint(60, 200);
-    scene.cursorScale = cursorScale;
-    QImage image((scene.desktop.size() * scale), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    drawTrailAndCursor(image, scene, trail, scale);
-    const QRect area = drawnArea(scene, trail, scale);
-    int painted = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == qRgb(255, 255, 255))
-                continue;
-            ++painted;
-            QVERIFY2(area.contains(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
-        }
-    }
-    QVERIFY(painted > 0);
-}
-
-void TestScreenshotCapture::shotOfRowsAsTheyCome_data()
-{
-    QTest::addColumn<QSize>("size");
-    QTest::addColumn<int>("height");
-    QTest::addColumn<bool>("wholeFirst"); // scaled in one go, after every row
-    QTest::newRow("full size") << QSize(3840, 1080) << 1080 << false;
-    QTest::newRow("two screens to 720") << QSize(3840, 1080) << 720 << false;
-    QTest::newRow("two screens to 480") << QSize(3840, 1080) << 480 << false;
-    QTest::newRow("1024 to 720") << QSize(1280, 1024) << 720 << true;
-}
-
-void TestScreenshotCapture::shotOfRowsAsTheyCome()
-{
-    // A shot started while the rows of its grab still come in is the shot
-    // of the whole grab, JPEG byte for byte, and it asks for the first
-    // strip's rows before the last ones are in; one whose last rows never
-    // come is no shot.
-    QFETCH(QSize, size);
-    QFETCH(int, height);
-    QFETCH(bool, wholeFirst);
-    const QImage grab = patterned(size);
-    Scene scene;
-    scene.desktop = QRect(QPoint(-100, 0), size);
-    scene.cursorScale = 1.5;
-    // Across the seams of the middle strips, the cursor on one of them.
-    QList<QPoint> trail;
-    for (int i = 0; i <= 30; ++i)
-        trail << QPoint(-50 + i * (size.width() - 200) / 30,
-                        size.height() / 3 + (i * 61) % (size.height() / 3));
-    trail << QPoint(size.width() / 3, size.height() / 2);
-    const Shot expected = renderShot(grab, scene, trail, height);
-    QVERIFY(!expected.jpeg.isEmpty());
-
-    // Handed over alone, as a grab is: a picture shared with another copy
-    // is waited for whole.
-    TrickledRows rows(grab);
-    const Shot shot = renderShot(std::move(rows.picture), rows.waiter(), scene, trail, height);
-    QCOMPARE(shot.image, expected.image);
-    QCOMPARE(shot.jpeg, expected.jpeg);
-    QVERIFY(!rows.asked.isEmpty());
-    QCOMPARE(*std::min_element(rows.asked.cbegin(), rows.asked.cend()) == size.height(),
-             wholeFirst);
-
-    TrickledRows broken(grab, size.height() - 10);
-    QVERIFY(renderShot(std::move(broken.picture), broken.waiter(), scene, trail, height)
-                .jpeg.isEmpty());
-}
-
-void TestScreenshotCapture::pendingGrabAsTheWholeGrab()
-{
-    QWidget *left = patch(QRect(300, 100, 80, 900), Qt::magenta);
-    QVERIFY(QTest::qWaitForWindowExposed(left));
-    QTest::qWait(300);
-    X11ShmGrab shm;
-    const QRect rect(0, 0, 3200, 1080);
-    const QImage whole = shm.grab(rect).copy();
-    QCOMPARE(whole.pixelColor(340, 950), QColor(Qt::magenta));
-    // Let go of before any row was waited for: the answers are thrown away
-    // and the segment is free for the next grab, which reads right.
-    X11ShmGrab::Pending unread = shm.start(rect);
-    QVERIFY(!unread.image.isNull());
-    QVERIFY(shm.start(rect, 50).image.isNull()); // held meanwhile
-    unread = {};
-    X11ShmGrab::Pending pending = shm.start(rect, 0);
-    QVERIFY(pending.rowsIn(100));
-    QVERIFY(pending.rowsIn(rect.height()));
-    QCOMPARE(pending.image, whole);
-    left->close();
-    // Rows past the root window's bottom are refused: waiting for the top
-    // ones is answered, for all of them it fails.
-    pending = {};
-    X11ShmGrab::Pending over = shm.start(QRect(0, 900, 64, 400), 0);
-    QVERIFY(over.rowsIn(64));
-    QVERIFY(!over.rowsIn(400));
 }
 
 int main(int argc, char **argv)

@@ -7,9 +7,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -44,66 +42,6 @@ bool rootIsRgb32(const xcb_setup_t *setup, const xcb_screen_t *screen)
 }
 
 } // namespace
-
-// The server's answers to the band requests of one grab, read in order by
-// whichever thread waits first, while the others wait for it.
-struct X11ShmGrab::Replies
-{
-    xcb_connection_t *connection = nullptr;
-    QRect rect;
-    std::vector<xcb_shm_get_image_cookie_t> bands;
-
-    std::mutex lock;
-    std::condition_variable changed;
-    std::size_t read = 0; // bands answered so far
-    bool reading = false;
-    int failure = 0; // the first band's X error, -1 without a reply
-    bool closed = false; // the image went: what is left was thrown away
-
-    bool waitFor(int rows);
-    void close();
-};
-
-bool X11ShmGrab::Replies::waitFor(int rows)
-{
-    const std::size_t needed
-        = std::min(bands.size(), std::size_t(qMax(0, rows) + kBandRows - 1) / kBandRows);
-    std::unique_lock<std::mutex> locked(lock);
-    while (read < needed && !failure && !closed) {
-        if (reading) {
-            changed.wait(locked);
-            continue;
-        }
-        reading = true;
-        const xcb_shm_get_image_cookie_t band = bands[read];
-        locked.unlock();
-        xcb_generic_error_t *error = nullptr;
-        xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(connection, band, &error);
-        const int code = error ? int(error->error_code) : reply ? 0 : -1;
-        std::free(reply);
-        std::free(error);
-        locked.lock();
-        reading = false;
-        ++read;
-        if (code) {
-            failure = code;
-            qWarning() << "X11ShmGrab: the grab of" << rect << "failed, X error" << failure;
-        }
-        changed.notify_all();
-    }
-    return read >= needed && !failure && !closed;
-}
-
-// The answers nobody waited for are thrown away unread.
-void X11ShmGrab::Replies::close()
-{
-    std::unique_lock<std::mutex> locked(lock);
-    changed.wait(locked, [this] { return !reading; });
-    for (std::size_t band = read; band < bands.size(); ++band)
-        xcb_discard_reply(connection, bands[band].sequence);
-    read = bands.size();
-    closed = true;
-}
 
 X11ShmGrab::X11ShmGrab(QByteArray displayName)
     : m_displayName(std::move(displayName))
@@ -223,55 +161,52 @@ void X11ShmGrab::detachSegment()
 
 void X11ShmGrab::release(void *grab)
 {
-    auto *self = static_cast<X11ShmGrab *>(grab);
-    if (self->m_replies) {
-        self->m_replies->close();
-        self->m_replies.reset();
-    }
-    self->m_free.release();
+    static_cast<X11ShmGrab *>(grab)->m_free.release();
 }
 
 QImage X11ShmGrab::grab(const QRect &rect, int waitMs)
 {
-    Pending pending = start(rect, waitMs);
-    if (pending.image.isNull() || !pending.rowsIn(rect.height()))
-        return QImage();
-    return pending.image;
-}
-
-X11ShmGrab::Pending X11ShmGrab::start(const QRect &rect, int waitMs)
-{
     if (rect.isEmpty() || !isAvailable())
-        return {};
+        return QImage();
     if (!m_free.tryAcquire(1, waitMs)) {
         qWarning() << "X11ShmGrab: the previous grab is still in use";
-        return {};
+        return QImage();
     }
     const qsizetype bytes = qsizetype(rect.width()) * rect.height() * 4;
     if (bytes != m_bytes && !attachSegment(bytes)) {
         m_free.release();
-        return {};
+        return QImage();
     }
     // Asked for in bands of rows, all requests sent before the first reply
     // is read: a server that puts the root window together from several
     // screens answers the bands in less time than one request of the whole
-    // (3840x1080 over two screens: about 5 against 7 ms), and the first
-    // bands can be read while it copies the others.
-    auto replies = std::make_shared<Replies>();
-    replies->connection = m_connection;
-    replies->rect = rect;
+    // (3840x1080 over two screens: about 5 against 7 ms).
+    std::vector<xcb_shm_get_image_cookie_t> bands;
     for (int top = 0; top < rect.height(); top += kBandRows) {
         const int rows = qMin(kBandRows, rect.height() - top);
-        replies->bands.push_back(
-            xcb_shm_get_image(m_connection, m_root, qint16(rect.x()), qint16(rect.y() + top),
-                              quint16(rect.width()), quint16(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                              m_segment, quint32(top) * quint32(rect.width()) * 4));
+        bands.push_back(xcb_shm_get_image(m_connection, m_root, qint16(rect.x()),
+                                          qint16(rect.y() + top), quint16(rect.width()),
+                                          quint16(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment,
+                                          quint32(top) * quint32(rect.width()) * 4));
     }
-    xcb_flush(m_connection);
-    m_replies = replies;
-    return {QImage(m_memory, rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32,
-                   &X11ShmGrab::release, this),
-            [replies](int rows) {
-                return replies->waitFor(rows);
-            }};
+    int failure = 0; // the first band's X error, -1 without a reply
+    for (const xcb_shm_get_image_cookie_t &band : bands) {
+        if (failure) {
+            xcb_discard_reply(m_connection, band.sequence);
+            continue;
+        }
+        xcb_generic_error_t *error = nullptr;
+        xcb_shm_get_image_reply_t *reply = xcb_shm_get_image_reply(m_connection, band, &error);
+        if (error || !reply)
+            failure = error ? int(error->error_code) : -1;
+        std::free(reply);
+        std::free(error);
+    }
+    if (failure) {
+        qWarning() << "X11ShmGrab: the grab of" << rect << "failed, X error" << failure;
+        m_free.release();
+        return QImage();
+    }
+    return QImage(m_memory, rect.width(), rect.height(), rect.width() * 4, QImage::Format_RGB32,
+                  &X11ShmGrab::release, this);
 }

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QSemaphore>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,34 +29,18 @@ public:
     // 0xRRGGBB, or a server that cannot attach our memory (a remote one).
     bool isAvailable();
 
-    // A grab under way: its image stands over the segment at once, and its
-    // rows come in band by band, top first, as the server answers.
-    struct Pending
-    {
-        QImage image; // null when the grab could not be asked for
-        // Waits until the top `rows` rows of the image are in; false when
-        // the grab failed (they never come). Any thread may wait, several
-        // at once; the first to wait reads the server's answers.
-        std::function<bool(int rows)> rowsIn;
-    };
-
     // The rectangle of the root window (root coordinates) as a
     // Format_RGB32 image over the segment; a null image on failure. The
     // segment stays reserved for the returned image and its copies: the
     // next grab waits up to waitMs for the last of them to go, and fails
     // if it does not. Callers keep the image only as long as they read it.
     QImage grab(const QRect &rect, int waitMs = 2000);
-    // As grab(), returning once the requests are sent: the rows can be
-    // read as they come while the server still copies the later ones.
-    Pending start(const QRect &rect, int waitMs = 2000);
     // Where the pointer is on the root window; nothing when the server does
     // not answer. One round trip on this object's connection, so it may be
     // asked on the thread that grabs. Needs isAvailable() first.
     std::optional<QPoint> pointer();
 
 private:
-    struct Replies;
-
     bool connect();
     bool attachSegment(qsizetype bytes);
     void detachSegment();
@@ -71,8 +54,6 @@ private:
     int m_shmId = -1;
     uchar *m_memory = nullptr;
     qsizetype m_bytes = 0;
-    // The answers of the grab whose image holds the segment.
-    std::shared_ptr<Replies> m_replies;
     // One grab's image at a time reads the segment.
     QSemaphore m_free {1};
 };
