@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "entities/jpgexif.h"
 #include "entities/user.h"
+#include "gallery/thumbnailrenderpool.h"
 #include "platform/exif/jpegexifwriter.h"
 #include "widgets/uimetrics.h"
 
@@ -49,7 +50,7 @@ CacheThumbnails::CacheThumbnails(const Session &session, QObject *parent)
     , m_session(session)
     , m_downloads(new ThumbnailDownloads(this))
 {
-    ThumbnailNotifier *notifier = ThumbnailNotifier::instance();
+    ThumbnailNotifier *notifier = ThumbnailRenderPool::shared().notifier();
     connect(notifier, &ThumbnailNotifier::rendered, this,
             [this](const QString &key, const QString &idOrPath, bool video) {
                 emit thumbnailReady(key);

@@ -4,6 +4,7 @@
 #include "core/globals_tables.h"
 #include "gallery/cachethumbnails.h"
 #include "gallery/restylebudget.h"
+#include "gallery/thumbnailrenderpool.h"
 #include "gallery/tilebackgrounds.h"
 #include "widgets/uimetrics.h"
 
@@ -100,7 +101,7 @@ ImageButtonBig::ImageButtonBig(QWidget *parent, Qt::WindowFlags flags)
     m_framePen = QPen(GalleryColors::accent(), px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     connect(this, &ImageButtonBig::hover, this, &ImageButtonBig::onHover);
     // A thumbnail rendered for this cell is taken at the next paint.
-    connect(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered, this,
+    connect(ThumbnailRenderPool::shared().notifier(), &ThumbnailNotifier::rendered, this,
             [this](const QString &key, const QString &idOrPath, bool video) {
                 // Every tile hears of every thumbnail: the key is made only
                 // for the tile that shows that item.

@@ -11,10 +11,8 @@ class ThumbnailNotifier : public QObject
     Q_OBJECT
 
 public:
-    // The render pool's notifier.
-    static ThumbnailNotifier *instance();
     // Emits rendered on the notifier's thread; callable from any thread.
-    static void notifyRendered(const QString &key, const QString &idOrPath, bool video);
+    void notifyRendered(const QString &key, const QString &idOrPath, bool video);
 
 signals:
     void rendered(const QString &key, const QString &idOrPath, bool video);

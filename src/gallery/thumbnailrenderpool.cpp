@@ -115,7 +115,7 @@ void ThumbnailRenderPool::queue(const QString &key, const QString &tableKey,
             QMutexLocker lock(&m_mutex);
             m_rendering.remove(key);
         }
-        ThumbnailNotifier::notifyRendered(key, idOrPath, playIcon);
+        m_notifier->notifyRendered(key, idOrPath, playIcon);
     });
 }
 
@@ -131,7 +131,7 @@ void ThumbnailRenderPool::renderBytes(const QString &key, const QString &id,
         const QImage image = render(reader, size, false);
         if (!image.isNull())
             store(key, image);
-        ThumbnailNotifier::notifyRendered(key, id, false);
+        m_notifier->notifyRendered(key, id, false);
     });
 }
 

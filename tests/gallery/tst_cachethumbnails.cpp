@@ -5,6 +5,7 @@
 #include "api/serviceconstants.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
+#include "gallery/thumbnailrenderpool.h"
 #include "platform/exif/exifheader.h"
 #include "platform/exif/jpegexifwriter.h"
 
@@ -88,7 +89,7 @@ QByteArray readFile(const QString &path)
 // Waits until the thumbnail of key has been rendered (or given up).
 bool waitForKey(const QString &key)
 {
-    QSignalSpy rendered(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered);
+    QSignalSpy rendered(ThumbnailRenderPool::shared().notifier(), &ThumbnailNotifier::rendered);
     return QTest::qWaitFor(
         [&] {
             for (const QList<QVariant> &args : rendered)
@@ -319,7 +320,7 @@ void TestCacheThumbnails::sameKeyRendersOnce()
 {
     auto cache = makeCache();
     QVERIFY(cache->saveData("7", encoded(bands(60, 60), "PNG")));
-    QSignalSpy rendered(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered);
+    QSignalSpy rendered(ThumbnailRenderPool::shared().notifier(), &ThumbnailNotifier::rendered);
     for (int i = 0; i < 5; ++i)
         CacheThumbnails::screenshotThumb("7", QSize(40, 40), 6);
     CacheThumbnails::screenshotThumb("7", QSize(40, 40), 8);

@@ -2,6 +2,7 @@
 #include "core/globals_tables.h"
 #include "gallery/cachethumbnails.h"
 #include "gallery/gallerybuttons.h"
+#include "gallery/thumbnailrenderpool.h"
 #include "gallery/tilebackgrounds.h"
 #include "widgets/uimetrics.h"
 
@@ -254,7 +255,7 @@ void TestGalleryButtons::noRequestForNoId()
     auto button = cell();
     button->setType(0);
     button->setId("-1");
-    QSignalSpy rendered(ThumbnailNotifier::instance(), &ThumbnailNotifier::rendered);
+    QSignalSpy rendered(ThumbnailRenderPool::shared().notifier(), &ThumbnailNotifier::rendered);
     button->show();
     QVERIFY(QTest::qWaitForWindowExposed(button.get()));
     button->repaint();
