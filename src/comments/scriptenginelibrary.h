@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comments/scriptfunction.h"
+#include "comments/scriptinterface.h"
 
 #include <QString>
 
