@@ -157,15 +157,16 @@ void GalleryTileGrid::hideSpareTiles()
 void GalleryTileGrid::repaintById(const QString &id)
 {
     if (m_shownRows.isEmpty()) {
-        // The tiles of those rows are kept with them: looking a row's tile up
-        // in the list for each thumbnail cost more than the repaint.
+        // A row is hidden with its tile and holds it inside its cell, so the
+        // rows on screen are those whose shown tile reaches into the
+        // viewport: asking the list for each row's place cost a millisecond
+        // for each scroll position, looking each row's tile up in the list
+        // for each thumbnail more than the repaint.
         const QRect area = m_list->viewport()->contentsRect();
-        for (int row = 0; row < m_list->count(); ++row) {
-            QListWidgetItem *item = m_list->item(row);
-            if (!item->isHidden() && m_list->visualItemRect(item).intersects(area)) {
-                if (ImageButtonBig *tile = tileAt(row))
-                    m_shownRows.append(tile);
-            }
+        for (auto it = m_tileItems.cbegin(); it != m_tileItems.cend(); ++it) {
+            ImageButtonBig *tile = it.key();
+            if (!tile->isHidden() && !it.value()->isHidden() && tile->geometry().intersects(area))
+                m_shownRows.append(tile);
         }
     }
     for (ImageButtonBig *tile : qAsConst(m_shownRows)) {

@@ -71,7 +71,7 @@ private:
     TileFactory m_makeTile;
     std::shared_ptr<RestyleBudget> m_restyleBudget;
     QSize m_cellSize;
-    QHash<const ImageButtonBig *, QListWidgetItem *> m_tileItems;
+    QHash<ImageButtonBig *, QListWidgetItem *> m_tileItems;
     QList<ImageButtonBig *> m_spareTiles;
     // The tiles of the rows on screen, found once (see repaintById).
     QList<ImageButtonBig *> m_shownRows;
