@@ -10,7 +10,6 @@
 #include "capture_frame/inputframesizelocker.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "capture_frame/regionselection.h"
-#include "capture_frame/selectionlook.h"
 #include "core/globals.h"
 #include "widgets/uimetrics.h"
 
@@ -310,8 +309,7 @@ void RegionMouse::moved(QMouseEvent *event)
 void RegionMouse::updateRegions(const QRect &pointerArea)
 {
     const QRect r = m_state->region().rect();
-    m_window->update(pointerArea.united(r.adjusted(-px9, -px9, px9, px9))
-                         .united(SelectionLook::sizeLabelRect(r.size(), r.topLeft(), 1)));
+    m_window->update(pointerArea.united(r.adjusted(-px9, -px9, px9, px9)));
 }
 
 void RegionMouse::moveByPointer(QMouseEvent *event)

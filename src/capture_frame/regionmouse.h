@@ -45,8 +45,8 @@ public:
     // the size input follows, or a locked size is kept.
     QRect resizedSelection(const QPoint &p);
     // Repaints what a pointer move changed: pointerArea (the handle areas of
-    // the old and new pointer positions) and the region with its handles and
-    // its size label.
+    // the old and new pointer positions) and the region with its handles.
+    // The window draws no size label, so its box is not repainted.
     void updateRegions(const QRect &pointerArea);
     // resizedSelection, with the Shift axis lock while the region is moved.
     QRect selectionForPointer(const QPoint &p);
