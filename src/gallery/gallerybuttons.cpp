@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -28,6 +29,18 @@ QFont fontello(int pixelSize)
     QFont font(QStringLiteral("Fontello"));
     font.setPixelSize(qMax(1, pixelSize));
     return font;
+}
+
+// Whether every pixel of picture is fully transparent.
+bool isTransparent(const QPixmap &picture)
+{
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        if (!std::all_of(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) == 0; }))
+            return false;
+    }
+    return true;
 }
 
 constexpr ushort kClose = 0xE850;
@@ -324,7 +337,7 @@ const QPixmap &ImageButtonBig::styledBackground()
     QPointer<TileBackgrounds> &kept = Globals::instance().tables().tileBackgrounds;
     if (!kept)
         kept = new TileBackgrounds(qApp);
-    QHash<QString, QPixmap> &shared = kept->pictures;
+    QHash<QString, TileBackgrounds::Picture> &shared = kept->pictures;
     const qreal ratio = devicePixelRatioF();
     QString key = QStringLiteral("%1x%2@%3").arg(width()).arg(height()).arg(ratio);
     for (const QWidget *widget = this; widget; widget = widget->parentWidget())
@@ -342,9 +355,10 @@ const QPixmap &ImageButtonBig::styledBackground()
         painter.end();
         if (shared.size() > TileBackgrounds::MaxPictures)
             shared.clear();
-        found = shared.insert(key, picture);
+        found = shared.insert(key, {picture, isTransparent(picture)});
     }
-    m_background = *found;
+    m_background = found->pixmap;
+    m_backgroundBlank = found->blank;
     m_backgroundValid = true;
     return m_background;
 }
@@ -373,7 +387,7 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
     // is all transparent (the sheet of a tile that shows its picture) draws
     // nothing and is left out.
     QPainter painter(this);
-    if (!isBlank(background))
+    if (!m_backgroundBlank)
         painter.drawPixmap(0, 0, background);
     painter.setClipPath(m_framePath);
     if (!m_hovered) {
@@ -387,23 +401,6 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
     painter.setPen(m_framePen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(m_framePath);
-}
-
-bool ImageButtonBig::isBlank(const QPixmap &background)
-{
-    // Looked at once per picture: tiles styled alike share theirs.
-    if (background.cacheKey() != m_blankCheckedKey) {
-        m_blankCheckedKey = background.cacheKey();
-        const QImage image
-            = background.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        m_blank = true;
-        for (int y = 0; m_blank && y < image.height(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            m_blank = std::all_of(line, line + image.width(),
-                                  [](QRgb pixel) { return qAlpha(pixel) == 0; });
-        }
-    }
-    return m_blank;
 }
 
 // A screenshot whose picture could not be fetched: a ring with an

@@ -140,8 +140,6 @@ protected:
 
 private:
     const QPixmap &styledBackground();
-    // Whether background (the styled one) is all transparent.
-    bool isBlank(const QPixmap &background);
     void onHover(bool hovered);
     void toggleCheck();
     void showCheckState();
@@ -168,6 +166,6 @@ private:
     // alike; made again after a restyle, a resize or a move to a new parent.
     QPixmap m_background;
     bool m_backgroundValid = false;
-    qint64 m_blankCheckedKey = 0;
-    bool m_blank = false;
+    // Whether m_background is all transparent.
+    bool m_backgroundBlank = false;
 };

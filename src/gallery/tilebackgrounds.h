@@ -17,5 +17,11 @@ public:
     // Beyond this many, the pictures are dropped and made again.
     static constexpr int MaxPictures = 32;
 
-    QHash<QString, QPixmap> pictures;
+    struct Picture
+    {
+        QPixmap pixmap;
+        // All transparent: nothing to draw.
+        bool blank = false;
+    };
+    QHash<QString, Picture> pictures;
 };
