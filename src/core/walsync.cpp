@@ -205,23 +205,22 @@ void WalSync::whenSynced(QObject *context, std::function<void()> then)
 
 void WalSync::onSynced()
 {
-    quint64 synced;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        synced = m_synced;
-    }
     QList<Waiter> due;
-    for (auto it = m_waiters.begin(); it != m_waiters.end();) {
-        if (it->commit <= synced) {
-            due.append(std::move(*it));
-            it = m_waiters.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (!m_waiters.isEmpty()) {
+    {
+        // One lock from reading the synced commit to asking for the next
+        // notice: a sync that ends in between would otherwise find no one
+        // asking and leave its waiters waiting.
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_notify = true;
+        for (auto it = m_waiters.begin(); it != m_waiters.end();) {
+            if (it->commit <= m_synced) {
+                due.append(std::move(*it));
+                it = m_waiters.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!m_waiters.isEmpty())
+            m_notify = true;
     }
     for (const Waiter &waiter : qAsConst(due)) {
         if (waiter.context)
