@@ -69,8 +69,6 @@ ContinuosRecorder::ContinuosRecorder(QObject *parent, FrameComposer::Clock clock
 
     Globals &hub = Globals::instance();
     m_x11Grab = hub.settings()->screenCaptureMethod() == 1 && !hub.isWayland();
-    if (m_x11Grab)
-        X11GrabInput::registerDevices();
 
     m_inputContext = new QObject;
     m_inputContext->moveToThread(m_inputThread);

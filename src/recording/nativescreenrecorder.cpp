@@ -63,7 +63,6 @@ NativeScreenRecorder::NativeScreenRecorder(QObject *parent)
 
     if (useX11Grab()) {
         m_source = Source::X11Grab;
-        X11GrabInput::registerDevices();
     } else if (Globals::instance().isWayland()) {
         m_source = Source::Plugin;
     }

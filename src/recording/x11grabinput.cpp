@@ -75,7 +75,9 @@ struct LentPictures
 
 } // namespace
 
-// Repeating them is harmless: the libraries count or ignore a second call.
+// At each open, not when a recorder is made: a program that never records
+// loads neither library. Repeating them is harmless: the libraries count or
+// ignore a second call.
 void X11GrabInput::registerDevices()
 {
     avformat_network_init();
@@ -85,6 +87,7 @@ void X11GrabInput::registerDevices()
 bool X11GrabInput::open(const QRect &area, int fps, double dpr)
 {
     close();
+    registerDevices();
     AVDictionary *options = nullptr;
     av_dict_set(&options, "framerate", QByteArray::number(fps).constData(), 0);
     av_dict_set(&options, "video_size",

@@ -22,7 +22,7 @@ public:
     X11GrabInput &operator=(const X11GrabInput &) = delete;
     ~X11GrabInput() { close(); }
 
-    // Registers libavdevice's devices; once per process is enough.
+    // Registers libavdevice's devices; open() does it first.
     static void registerDevices();
 
     // Opens `area` (X screen coordinates) at fps frames per second. A
