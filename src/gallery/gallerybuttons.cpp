@@ -4,6 +4,7 @@
 #include "core/globals_tables.h"
 #include "gallery/cachethumbnails.h"
 #include "gallery/restylebudget.h"
+#include "gallery/thumbnailnotifier.h"
 #include "gallery/thumbnailrenderpool.h"
 #include "gallery/tilebackgrounds.h"
 #include "widgets/uimetrics.h"
@@ -113,16 +114,12 @@ ImageButtonBig::ImageButtonBig(QWidget *parent, Qt::WindowFlags flags)
     setStyleSheet(styleFor(false));
     m_framePen = QPen(GalleryColors::accent(), px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     connect(this, &ImageButtonBig::hover, this, &ImageButtonBig::onHover);
-    // A thumbnail rendered for this cell is taken at the next paint.
-    connect(ThumbnailRenderPool::shared().notifier(), &ThumbnailNotifier::rendered, this,
-            [this](const QString &key, const QString &idOrPath, bool video) {
-                // Every tile hears of every thumbnail: the key is made only
-                // for the tile that shows that item.
-                const bool mine = video ? m_type == Video && idOrPath == m_path
-                                        : m_type == Screenshot && idOrPath == m_id;
-                if (mine && !hasPicture() && key == thumbKey())
-                    update();
-            });
+}
+
+ImageButtonBig::~ImageButtonBig()
+{
+    if (m_notifier)
+        m_notifier->stopWaiting(this);
 }
 
 QSize ImageButtonBig::checkLabelSize()
@@ -243,6 +240,8 @@ void ImageButtonBig::reset()
     m_index = -1;
     m_type = Empty;
     clear();
+    if (m_notifier)
+        m_notifier->stopWaiting(this);
     emit hideButton(true);
 }
 
@@ -277,26 +276,44 @@ QString ImageButtonBig::thumbKey() const
 
 void ImageButtonBig::requestPicture()
 {
-    QImage image;
-    if (m_type == Screenshot && m_id != QLatin1String("-1") && CacheThumbnails::contains(m_id))
-        image = CacheThumbnails::screenshotThumb(m_id, size(), m_cornerRadius);
-    else if (m_type == Video && !m_path.isEmpty() && CacheThumbnails::contains(m_path))
-        image = CacheThumbnails::videoThumb(m_path, size(), m_cornerRadius);
-    else
+    const bool screenshot = m_type == Screenshot && m_id != QLatin1String("-1");
+    const bool video = m_type == Video && !m_path.isEmpty();
+    if (!screenshot && !video)
         return;
+    // Until it has its thumbnail the tile waits for its key, also while the
+    // file is not there yet: a downloaded screenshot is reported by it.
+    const bool cached = CacheThumbnails::contains(screenshot ? m_id : m_path);
+    const QImage image = !cached ? QImage()
+        : screenshot             ? CacheThumbnails::screenshotThumb(m_id, size(), m_cornerRadius)
+                                 : CacheThumbnails::videoThumb(m_path, size(), m_cornerRadius);
     if (image.isNull()) {
-        setPicture(QPixmap());
+        waitForThumbnail();
+        if (cached)
+            setPicture(QPixmap());
         return;
     }
     if (m_restyleBudget && !m_restyleBudget->mayTake()) {
         QTimer::singleShot(0, this, [this] { update(); });
         return;
     }
+    if (m_notifier)
+        m_notifier->stopWaiting(this);
     QElapsedTimer clock;
     clock.start();
     setPicture(QPixmap::fromImage(image));
     if (m_restyleBudget)
         m_restyleBudget->spend(clock.nsecsElapsed());
+}
+
+void ImageButtonBig::waitForThumbnail()
+{
+    ThumbnailNotifier *notifier = ThumbnailRenderPool::shared().notifier();
+    m_notifier = notifier;
+    // The thumbnail rendered for this tile is taken at the next paint.
+    notifier->waitFor(thumbKey(), this, [this](const QString &key) {
+        if (!hasPicture() && key == thumbKey())
+            update();
+    });
 }
 
 void ImageButtonBig::resizeEvent(QResizeEvent *event)

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -14,6 +15,7 @@
 
 class QPainter;
 class RestyleBudget;
+class ThumbnailNotifier;
 
 // Colours of the gallery's marks.
 namespace GalleryColors {
@@ -82,6 +84,7 @@ public:
     enum Type { Screenshot = 0, Video = 1, Empty = 3 };
 
     explicit ImageButtonBig(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~ImageButtonBig() override;
 
     void setPicture(const QPixmap &pixmap);
     void setType(int type);
@@ -144,12 +147,15 @@ private:
     void toggleCheck();
     void showCheckState();
     void requestPicture();
+    void waitForThumbnail();
     void paintFailedMark(QPainter *painter) const;
     QString thumbKey() const;
 
     ClickableLabel *m_checkLabel = nullptr;
     QPoint m_checkPosition;
     std::shared_ptr<RestyleBudget> m_restyleBudget;
+    // Where the tile waits for its thumbnail, once it waited.
+    QPointer<ThumbnailNotifier> m_notifier;
     int m_index = -1;
     int m_type = Empty;
     bool m_dragArmed = false;

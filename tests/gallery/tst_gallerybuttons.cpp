@@ -2,6 +2,7 @@
 #include "core/globals_tables.h"
 #include "gallery/cachethumbnails.h"
 #include "gallery/gallerybuttons.h"
+#include "gallery/thumbnailnotifier.h"
 #include "gallery/thumbnailrenderpool.h"
 #include "gallery/tilebackgrounds.h"
 #include "widgets/uimetrics.h"
@@ -72,6 +73,7 @@ private slots:
     void styles();
     void noRequestForNoId();
     void renderedStates();
+    void renderedReachTheWaitingTiles();
     void placeholderLooksAsItsSheet();
     void backgroundsGoWithTheApplication();
     void pictureLooksAsDrawnOnItsPlace_data();
@@ -320,6 +322,67 @@ void TestGalleryButtons::renderedStates()
     const QPoint mark = checked.mapTo(&window, checked.checkLabel()->geometry().topLeft());
     QVERIFY(near(shot.pixelColor(mark + QPoint(2, checked.checkLabel()->height() / 2)),
                  QColor(56, 106, 179)));
+}
+
+// A tile without its thumbnail waits for its own key alone: a thumbnail
+// rendered reaches the tiles that show it (two of one picture, one hidden
+// and shown again), not the others, and none that went meanwhile. Here the
+// screenshots are downloaded after the tiles showed.
+void TestGalleryButtons::renderedReachTheWaitingTiles()
+{
+    CacheThumbnails::Session session;
+    session.email = "waiting@tavo.test";
+    CacheThumbnails cache(session);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    quarters(QSize(200, 200)).save(&buffer, "PNG");
+
+    QWidget window;
+    window.resize(560, 140);
+    ImageButtonBig first(&window);
+    ImageButtonBig second(&window);
+    ImageButtonBig hidden(&window);
+    ImageButtonBig other(&window);
+    auto *gone = new ImageButtonBig(&window);
+    int x = 0;
+    for (ImageButtonBig *tile : {&first, &second, &hidden, &other, gone}) {
+        tile->setType(ImageButtonBig::Screenshot);
+        tile->setId(tile == &other ? "92" : "91");
+        tile->setGeometry(x, 10, 100, 100);
+        x += 110;
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.repaint();
+    ThumbnailNotifier *notifier = ThumbnailRenderPool::shared().notifier();
+    const QString key = CacheThumbnails::screenshotKey("91", QSize(100, 100), first.cornerRadius());
+    const QString otherKey
+        = CacheThumbnails::screenshotKey("92", QSize(100, 100), first.cornerRadius());
+    QCOMPARE(notifier->waiterCount(key), 4);
+    QCOMPARE(notifier->waiterCount(otherKey), 1);
+    delete gone;
+    hidden.hide();
+    QCOMPARE(notifier->waiterCount(key), 3);
+
+    QVERIFY(cache.saveData("91", png));
+    QSignalSpy rendered(notifier, &ThumbnailNotifier::rendered);
+    ThumbnailRenderPool::shared().renderBytes(key, "91", png, QSize(100, 100));
+    QVERIFY(rendered.wait(10000));
+    QTRY_VERIFY(first.hasPicture() && second.hasPicture());
+    QCOMPARE(notifier->waiterCount(key), 0);
+    QCOMPARE(notifier->waiterCount(otherKey), 1);
+    QVERIFY(!other.hasPicture());
+    QVERIFY(!hidden.hasPicture());
+    hidden.show();
+    QTRY_VERIFY(hidden.hasPicture());
+
+    // A tile given another picture waits for that one instead.
+    other.setId("91");
+    other.repaint();
+    QVERIFY(other.hasPicture());
+    QCOMPARE(notifier->waiterCount(otherKey), 0);
+    QCOMPARE(notifier->waiterCount(), 0);
 }
 
 void TestGalleryButtons::placeholderLooksAsItsSheet()
