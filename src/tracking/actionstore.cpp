@@ -26,7 +26,10 @@ bool runText(QSqlQuery &query, const QString &sql, const char *what)
 // Deleting a delivered row while more rows wait behind it skips the disk
 // sync of its own commit: the next synced commit (the delete that empties
 // the table, or any insert) takes it to the disk with everything before it.
-// Where a WalSync syncs the commits, the commit asks it for no sync.
+// Where a WalSync syncs the commits, the commit asks it for no sync; the
+// connection already runs at the level that leaves the syncs to it, set
+// once when it attached, so nothing is asked of SQLite here. Elsewhere the
+// commit runs at that level and the connection's own comes back after it.
 // An application crash loses none of these deletes; a power loss may bring
 // back rows delivered since the last sync, which are then sent again, as
 // after a crash between the service's reply and the delete. A sync per
@@ -38,7 +41,7 @@ public:
         : m_db(db)
         , m_lazy(wanted ? sync : nullptr)
     {
-        if (!wanted)
+        if (!wanted || (sync && sync->isAttached()))
             return;
         QSqlQuery query(m_db);
         if (query.exec(QStringLiteral("PRAGMA synchronous")) && query.next())

@@ -2,7 +2,8 @@
 // is synced, off the GUI thread while the cache file's log sync runs, else
 // before its insert returns; a backlog that drains is synced once at its
 // end, not once per delivered row. A file layer under SQLite counts the
-// syncs that SQLite makes.
+// syncs that SQLite makes, and a trace of the connection the statements
+// about its sync level.
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/walsync.h"
@@ -11,8 +12,11 @@
 #include "tracking/actionstore.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -22,6 +26,42 @@ int syncLevel()
     return query.exec(QStringLiteral("PRAGMA synchronous")) && query.next() ? query.value(0).toInt()
                                                                             : -1;
 }
+
+// Counts the statements of a connection that ask for or set its sync level.
+class SyncLevelStatements
+{
+public:
+    explicit SyncLevelStatements(const QSqlDatabase &db)
+    {
+        const QVariant handle = db.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            m_handle = *static_cast<sqlite3 *const *>(handle.constData());
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &SyncLevelStatements::traced, this);
+    }
+    ~SyncLevelStatements()
+    {
+        if (m_handle)
+            sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+    }
+    SyncLevelStatements(const SyncLevelStatements &) = delete;
+    SyncLevelStatements &operator=(const SyncLevelStatements &) = delete;
+
+    bool isTracing() const { return m_handle != nullptr; }
+    int count() const { return m_count; }
+    void reset() { m_count = 0; }
+
+private:
+    static int traced(unsigned, void *self, void *, void *sql)
+    {
+        if (QByteArray(static_cast<const char *>(sql)).toLower().contains("pragma synchronous"))
+            ++static_cast<SyncLevelStatements *>(self)->m_count;
+        return 0;
+    }
+
+    sqlite3 *m_handle = nullptr;
+    int m_count = 0;
+};
 
 constexpr int kStart = 1;
 constexpr int kStop = 2;
@@ -74,7 +114,7 @@ void TestActionStoreSync::drainSyncsOnce_data()
 // there; else before it returns. While rows wait behind the head, its
 // delete is not synced on its own; the delete that empties the table is,
 // and takes the earlier ones with it. The connection keeps its sync level
-// for everything else.
+// for everything else; where the log sync runs, it is not even asked.
 void TestActionStoreSync::drainSyncsOnce()
 {
     QFETCH(bool, offThread);
@@ -107,12 +147,16 @@ void TestActionStoreSync::drainSyncsOnce()
 
     int delivered = 0;
     int syncedBeforeLast = 0;
+    SyncLevelStatements levelStatements(CacheStorage::instance().database());
+    QVERIFY(levelStatements.isTracing());
     ActionStore::Row head;
     while (store.readHead(head) == ActionStore::Head::Found) {
         const bool last = ++delivered == rows;
         resetSqliteSyncs();
+        levelStatements.reset();
         QVERIFY(head.type == kStart ? store.removeStart(head.id, 812) : store.remove(head.id));
         if (offThread) {
+            QCOMPARE(levelStatements.count(), 0);
             QCOMPARE(sqliteSyncs(), 0);
             QCOMPARE(sync->isSynced(), !last);
             QTRY_VERIFY(sync->isSynced());
