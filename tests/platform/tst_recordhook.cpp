@@ -5,6 +5,7 @@
 #include "platform/inputhook/xdisplaykeylookup.h"
 #include "testneeds.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
@@ -15,13 +16,18 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 using namespace InputEventRecord;
 
@@ -89,8 +95,17 @@ public:
                 m_moves.push_back({run, readLE<std::int16_t>(*body, Offset::X),
                                    readLE<std::int16_t>(*body, Offset::Y)});
         });
-        m_recording = std::thread([this] { m_status.store(m_hook.run()); });
-        return waitFor([this] { return m_enabled || m_status.load() != -1; }) && m_enabled;
+        return startHook();
+    }
+
+    // Runs the hook again once its run ended, as the worker does after a
+    // failure; true once it records.
+    bool restart()
+    {
+        if (waitForEnd() == -1)
+            return false;
+        m_hook.reset();
+        return startHook();
     }
 
     // Moves the pointer through XTEST to each point, in one flush.
@@ -159,6 +174,21 @@ public:
     }
 
 private:
+    bool startHook()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_enabled = false;
+        }
+        m_status.store(-1);
+        m_recording = std::thread([this] { m_status.store(m_hook.run()); });
+        return waitFor([this] {
+                   std::lock_guard<std::mutex> lock(m_lock);
+                   return m_enabled || m_status.load() != -1;
+               })
+            && m_enabled;
+    }
+
     template<typename Condition> static bool waitFor(Condition condition)
     {
         QElapsedTimer waited;
@@ -180,6 +210,31 @@ private:
     bool m_enabled = false;
     std::vector<SeenMove> m_moves;
 };
+
+// The sockets this process holds open, in the order of their descriptors.
+std::vector<int> openSockets()
+{
+    std::vector<int> sockets;
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        struct stat info
+        {
+        };
+        if (stat(QFile::encodeName(fds.filePath(name)).constData(), &info) == 0
+            && S_ISSOCK(info.st_mode))
+            sockets.push_back(name.toInt());
+    }
+    std::sort(sockets.begin(), sockets.end());
+    return sockets;
+}
+
+std::vector<int> added(const std::vector<int> &now, const std::vector<int> &before)
+{
+    std::vector<int> difference;
+    std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
+                        std::back_inserter(difference));
+    return difference;
+}
 
 double distance(const QPoint &a, const QPoint &b)
 {
@@ -214,6 +269,8 @@ private slots:
     void recordsOnAfterAMappingChange();
     void keyLookupWaitsForTheConnectionLock();
     void lostServerEndsTheHook();
+    void everyRoundClosesItsConnections_data();
+    void everyRoundClosesItsConnections();
 };
 
 void TestRecordHook::init()
@@ -320,6 +377,53 @@ void TestRecordHook::lostServerEndsTheHook()
     QCOMPARE(recorded.waitForEnd(), InputHookStatus::Failed);
     QVERIFY(g_lostLogged.load());
     QVERIFY(!recorded.hook().isRunning());
+}
+
+void TestRecordHook::everyRoundClosesItsConnections_data()
+{
+    QTest::addColumn<bool>("breakData");
+    QTest::addColumn<bool>("breakControl");
+    QTest::newRow("stopped") << false << false;
+    QTest::newRow("data connection broken") << true << false;
+    QTest::newRow("both connections broken") << true << true;
+}
+
+// A round of the hook opens two connections to the server and closes both
+// when it ends: stopped, or broken under it while the server stays (and
+// then started again, as the worker does). A round whose connections both
+// broke closes them without ending the process, however the end of the
+// recording reached it.
+void TestRecordHook::everyRoundClosesItsConnections()
+{
+    QFETCH(bool, breakData);
+    QFETCH(bool, breakControl);
+    const std::vector<int> before = openSockets();
+    RecordedServer recorded;
+    QVERIFY(recorded.start());
+    for (int round = 0; round < 2; ++round) {
+        // The control connection is opened first, then the data connection.
+        const std::vector<int> own = added(openSockets(), before);
+        QCOMPARE(own.size(), std::size_t(2));
+        g_lostLogged.store(false);
+        if (breakData) {
+            if (breakControl)
+                QCOMPARE(shutdown(own.front(), SHUT_RDWR), 0);
+            QCOMPARE(shutdown(own.back(), SHUT_RDWR), 0);
+            QCOMPARE(recorded.waitForEnd(), InputHookStatus::Failed);
+            // With the control connection gone the server may end the
+            // recording before the data connection's end is read.
+            QVERIFY(breakControl || g_lostLogged.load());
+        } else {
+            recorded.hook().stop();
+            QCOMPARE(recorded.waitForEnd(), InputHookStatus::Ok);
+        }
+        QCOMPARE(openSockets(), before);
+        QVERIFY(recorded.restart());
+    }
+    // The server took the restarted hook's recording as before.
+    recorded.forgetMoves();
+    QVERIFY(recorded.move({QPoint(5, 5), QPoint(40, 30)}));
+    QVERIFY(!recorded.movesUntil(1).empty());
 }
 
 QTEST_GUILESS_MAIN(TestRecordHook)
