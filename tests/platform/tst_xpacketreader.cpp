@@ -2,8 +2,12 @@
 // plays the server, sending a stream in pieces of every size.
 #include "platform/inputhook/xpacketreader.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -11,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -84,6 +89,21 @@ std::vector<Bytes> readAll(XPacketReader &reader)
     return packets;
 }
 
+// Whether the thread tid of this process sits in a wait for a descriptor
+// (poll), as its system call entry in /proc says.
+bool waitsInPoll(pid_t tid)
+{
+    QFile file(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const long call = file.readAll().split(' ').value(0).toLong();
+#ifdef SYS_poll
+    if (call == SYS_poll)
+        return true;
+#endif
+    return call == SYS_ppoll;
+}
+
 } // namespace
 
 class TestXPacketReader : public QObject
@@ -95,6 +115,8 @@ private slots:
     void packetsInPieces();
     void cutPacketAtTheEndIsNotHandedOver();
     void impossibleLengthEndsTheStream();
+    void emptyNonBlockingSocketWaits_data();
+    void emptyNonBlockingSocketWaits();
 };
 
 void TestXPacketReader::packetsInPieces_data()
@@ -176,6 +198,49 @@ void TestXPacketReader::impossibleLengthEndsTheStream()
     QVERIFY(reader.fill());
     QVERIFY(!reader.next(packet));
     QVERIFY(!reader.fill());
+}
+
+void TestXPacketReader::emptyNonBlockingSocketWaits_data()
+{
+    QTest::addColumn<bool>("closeOnly");
+    QTest::newRow("bytes come") << false;
+    QTest::newRow("the server closes") << true;
+}
+
+// A non-blocking socket with nothing to read yet is not taken for an ended
+// connection: fill() waits until the server sends, then hands the bytes
+// over, or until it closes, then says so.
+void TestXPacketReader::emptyNonBlockingSocketWaits()
+{
+    QFETCH(bool, closeOnly);
+    SocketPair pair;
+    QVERIFY(pair.ok());
+    QVERIFY(fcntl(pair.client(), F_SETFL, fcntl(pair.client(), F_GETFL) | O_NONBLOCK) == 0);
+    XPacketReader reader(pair.client());
+    std::atomic<pid_t> tid {0};
+    std::atomic<int> filled {-1};
+    std::thread reading([&] {
+        tid.store(pid_t(syscall(SYS_gettid)));
+        filled.store(reader.fill() ? 1 : 0);
+    });
+    // The reader found the socket empty and waits for it.
+    QElapsedTimer waited;
+    waited.start();
+    while (filled.load() == -1 && !(tid.load() && waitsInPoll(tid.load()))
+           && waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool waiting = filled.load() == -1 && tid.load() && waitsInPoll(tid.load());
+    if (closeOnly)
+        pair.closeServer();
+    else
+        pair.send(packet(6), 32);
+    reading.join();
+    QVERIFY(waiting);
+    QCOMPARE(filled.load(), closeOnly ? 0 : 1);
+    XPacketReader::Packet got;
+    QCOMPARE(reader.next(got), !closeOnly);
+    if (!closeOnly)
+        QVERIFY(Bytes(got.data, got.data + got.size) == packet(6));
 }
 
 QTEST_APPLESS_MAIN(TestXPacketReader)

@@ -73,14 +73,23 @@ bool XPacketReader::fill()
             return true;
         }
         if (got == 0)
-            return false;
+            return false; // the server closed the connection
         if (errno == EINTR)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
-        // A socket left non-blocking: wait as a blocking read would.
-        pollfd fd = {m_fd, POLLIN, 0};
-        if (poll(&fd, 1, -1) < 0 && errno != EINTR)
+        // Only a non-blocking socket comes back empty-handed: it waits here
+        // until there is something to read, then reads again.
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || !waitReadable())
             return false;
     }
+}
+
+bool XPacketReader::waitReadable() const
+{
+    pollfd fd = {m_fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&fd, 1, -1);
+    } while (ready < 0 && errno == EINTR);
+    // An end or error of the connection is the next read's to report.
+    return ready > 0;
 }
