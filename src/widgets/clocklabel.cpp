@@ -96,6 +96,10 @@ QPaintDevice *ClockLabel::redirected(QPoint *offset) const
 
 bool ClockLabel::event(QEvent *event)
 {
+    // Whether the style is a standard one is looked up again at the next
+    // paint after a change of the style (of the application's too).
+    if (event->type() == QEvent::StyleChange)
+        m_styleKnown = false;
     // A due update: the new picture first; the update request then paints
     // it (paintEvent) and clears what Qt noted as due.
     if (m_ownWindow && event->type() == QEvent::UpdateRequest && isVisible())
@@ -123,10 +127,19 @@ bool ClockLabel::mayDrawOwnText() const
     // What QLabel paints as plain text with the style's drawItemText, which
     // the standard styles do alike for an enabled label: a pen of the
     // foreground colour and drawText.
-    return isEnabled() && !testAttribute(Qt::WA_SetStyle) && hasStandardStyle()
+    return isEnabled() && !testAttribute(Qt::WA_SetStyle) && standardStyle()
         && textFormat() != Qt::RichText && !wordWrap()
         && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
         && pixmap(Qt::ReturnByValue).isNull() && picture(Qt::ReturnByValue).isNull() && !movie();
+}
+
+bool ClockLabel::standardStyle() const
+{
+    if (!m_styleKnown) {
+        m_standardStyle = hasStandardStyle();
+        m_styleKnown = true;
+    }
+    return m_standardStyle;
 }
 
 bool ClockLabel::hasStandardStyle()
@@ -182,9 +195,9 @@ void ClockLabel::paintLabel(QPaintEvent *event)
         return;
     }
     drawFrame(&painter);
-    QStyleOption option;
-    option.initFrom(this);
-    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    // The brush of a style option made from the label: its palette in the
+    // colour group of its state.
+    painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     m_glyphs.draw(painter, text());
 }
 

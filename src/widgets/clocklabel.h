@@ -73,7 +73,12 @@ private:
     // laid out for its pattern (ClockGlyphs) instead of shaping it anew.
     void paintLabel(QPaintEvent *event);
     bool mayDrawOwnText() const;
+    // hasStandardStyle(), kept until the style changes: a clock paints every
+    // second, its style hardly ever changes.
+    bool standardStyle() const;
     static bool hasStandardStyle();
+    mutable bool m_styleKnown = false;
+    mutable bool m_standardStyle = false;
     QRect textRect() const;
     ClockGlyphs m_glyphs;
 

@@ -4,10 +4,13 @@
 #include "widgets/clocklabel.h"
 #include "widgets/clocktext.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScopeGuard>
+#include <QStyleFactory>
 
 using namespace WidgetFixtures;
 
@@ -27,6 +30,7 @@ private slots:
     void glyphsLeaveOtherTexts();
     void paintsAsAPlainLabel_data();
     void paintsAsAPlainLabel();
+    void followsAChangeOfStyle();
 };
 
 namespace {
@@ -356,6 +360,31 @@ void TestClockLabel::paintsAsAPlainLabel()
     clock.setText(kTimes.last());
     clock.render(&log);
     QCOMPARE(log.texts(), QStringList {glyphs ? QString() : kTimes.last()});
+}
+
+// A clock draws its own glyphs only under a standard style; it sees the
+// application's style change after it painted, also back again.
+void TestClockLabel::followsAChangeOfStyle()
+{
+    const QString before = qApp->style()->objectName();
+    const auto restore = qScopeGuard([before] { qApp->setStyle(before); });
+    qApp->setStyle(QStringLiteral("fusion"));
+    ClockLabel clock;
+    clock.setStyleSheet(QStringLiteral("font-family: 'Open Sans';"));
+    clock.setText(kTimes.first());
+    clock.resize(clock.sizeHint() + QSize(10, 4));
+    const auto textsDrawn = [&clock](const QString &time) {
+        TextItemLog log(clock.size());
+        clock.setText(time);
+        clock.render(&log);
+        return log.texts();
+    };
+    QCOMPARE(textsDrawn(kTimes.at(1)), QStringList {QString()});
+    // A style of its own (a proxy has no standard name) draws the text.
+    qApp->setStyle(new QProxyStyle(QStyleFactory::create(QStringLiteral("fusion"))));
+    QCOMPARE(textsDrawn(kTimes.at(2)), QStringList {kTimes.at(2)});
+    qApp->setStyle(QStringLiteral("fusion"));
+    QCOMPARE(textsDrawn(kTimes.last()), QStringList {QString()});
 }
 
 QTEST_MAIN(TestClockLabel)
