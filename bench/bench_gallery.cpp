@@ -13,6 +13,8 @@
 //   busiest gap   the most CPU time the GUI thread spent between two ticks
 //                 of that timer in the first open: the stall without the
 //                 time the thread waited for a processor on a busy machine;
+//   GUI CPU       all the CPU time the GUI thread spent in the first open,
+//                 until every tile and every frame was there;
 //   second open   the hidden window opened again the hot key's way (hide,
 //                 updateFromServer, show) until the first screen is complete;
 //   repaint       the GUI thread's CPU for one repaint of the whole window
@@ -341,6 +343,7 @@ int main(int argc, char **argv)
         app.arm(true);
     }
     stall.start();
+    const qint64 cpuAtOpen = threadCpuNs();
     QElapsedTimer clock;
     clock.start();
     qint64 filledAt = -1;
@@ -399,6 +402,7 @@ int main(int argc, char **argv)
         framesStored();
         return framesDone >= 0;
     });
+    const double firstCpuMs = (threadCpuNs() - cpuAtOpen) / 1e6;
     const qint64 firstStall = stall.longest;
     const double firstBusiestMs = stall.busiestNs / 1e6;
     if (probing) {
@@ -477,6 +481,7 @@ int main(int argc, char **argv)
     printf("  longest GUI stall to 1st screen %5lld ms\n", stallToFirstScreen);
     printf("  longest GUI stall (first open) %6lld ms\n", firstStall);
     printf("  busiest gap, GUI CPU (1st open) %5.1f ms\n", firstBusiestMs);
+    printf("  GUI CPU, whole first open      %6.1f ms\n", firstCpuMs);
     printf("  second open, first screen      %6lld ms (longest stall %lld ms)\n", secondOpen,
            secondStall);
     printf("  repaint of the first screen    %6.2f ms CPU (min %.2f, max %.2f, 31 repaints)\n",
