@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include <cstring>
+
 ClockLabel::ClockLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 { }
@@ -32,6 +34,7 @@ void ClockLabel::setPaintsOwnWindow(bool on)
         setAttribute(Qt::WA_PaintOnScreen, false);
         m_ownWindow.reset();
         m_picture = QImage();
+        m_background = QImage();
         update();
         return;
     }
@@ -56,28 +59,61 @@ QSize ClockLabel::pictureSize() const
     return size() * devicePixelRatioF();
 }
 
+bool ClockLabel::BackgroundKey::operator==(const BackgroundKey &other) const
+{
+    return size == other.size && ratio == other.ratio && brush == other.brush
+        && autoFill == other.autoFill && styled == other.styled && state == other.state
+        && looks == other.looks;
+}
+
+ClockLabel::BackgroundKey ClockLabel::backgroundKey() const
+{
+    BackgroundKey key;
+    key.size = pictureSize();
+    key.ratio = devicePixelRatioF();
+    key.brush = palette().brush(backgroundRole());
+    key.autoFill = autoFillBackground();
+    key.styled = testAttribute(Qt::WA_StyledBackground);
+    // The states a style option made from the label tells the style.
+    key.state = (isEnabled() ? 1 : 0) | (hasFocus() ? 2 : 0) | (underMouse() ? 4 : 0)
+        | (window()->isActiveWindow() ? 8 : 0);
+    key.looks = m_looks;
+    return key;
+}
+
+void ClockLabel::makeBackground(const BackgroundKey &key)
+{
+    m_background = QImage(key.size, QImage::Format_RGB32);
+    m_background.setDevicePixelRatio(key.ratio);
+    m_background.fill(palette().color(backgroundRole()));
+    // What QWidget::render would paint under the label, without its
+    // preparation: that sends the pending move and resize events of every
+    // widget of the window first.
+    QPainter background(&m_background);
+    if (key.autoFill)
+        background.fillRect(rect(), key.brush);
+    if (key.styled) {
+        QStyleOption option;
+        option.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &background, this);
+    }
+    m_backgroundKey = key;
+}
+
 void ClockLabel::makePicture()
 {
     const QSize size = pictureSize();
     if (size.isEmpty())
         return;
-    if (m_picture.size() != size)
-        m_picture = QImage(size, QImage::Format_RGB32);
-    m_picture.setDevicePixelRatio(devicePixelRatioF());
-    m_picture.fill(palette().color(backgroundRole()));
-    // What QWidget::render would paint (the background, then the label),
-    // without its preparation: that sends the pending move and resize
-    // events of every widget of the window first, at every tick.
-    {
-        QPainter background(&m_picture);
-        if (autoFillBackground())
-            background.fillRect(rect(), palette().brush(backgroundRole()));
-        if (testAttribute(Qt::WA_StyledBackground)) {
-            QStyleOption option;
-            option.initFrom(this);
-            style()->drawPrimitive(QStyle::PE_Widget, &option, &background, this);
-        }
-    }
+    // The background stays from tick to tick; it is painted again when
+    // something it depends on changed.
+    const BackgroundKey key = backgroundKey();
+    if (m_background.isNull() || !(key == m_backgroundKey))
+        makeBackground(key);
+    if (m_picture.size() != size || m_picture.format() != m_background.format())
+        m_picture = QImage(size, m_background.format());
+    m_picture.setDevicePixelRatio(key.ratio);
+    std::memcpy(m_picture.bits(), m_background.constBits(), std::size_t(m_picture.sizeInBytes()));
     // The label's painter on the widget goes to the picture (redirected()).
     m_painting = true;
     QPaintEvent paint(rect());
@@ -98,8 +134,19 @@ bool ClockLabel::event(QEvent *event)
 {
     // Whether the style is a standard one is looked up again at the next
     // paint after a change of the style (of the application's too).
-    if (event->type() == QEvent::StyleChange)
+    switch (event->type()) {
+    case QEvent::StyleChange:
         m_styleKnown = false;
+        ++m_looks;
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::ParentChange:
+    case QEvent::DynamicPropertyChange: // a sheet may select on a property
+        ++m_looks;
+        break;
+    default:
+        break;
+    }
     // A due update: the new picture first; the update request then paints
     // it (paintEvent) and clears what Qt noted as due.
     if (m_ownWindow && event->type() == QEvent::UpdateRequest && isVisible())

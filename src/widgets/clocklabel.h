@@ -3,6 +3,7 @@
 #include "widgets/clockglyphs.h"
 #include "widgets/clocktext.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -93,7 +94,25 @@ private:
     // event.
     QSize pictureSize() const;
     void makePicture();
+    // What the picture's background depends on; looks counts the changes
+    // of the style (sheets included), the palette and the parent.
+    struct BackgroundKey
+    {
+        QSize size;
+        qreal ratio = 0;
+        QBrush brush;
+        bool autoFill = false;
+        bool styled = false;
+        int state = 0;
+        quint64 looks = 0;
+        bool operator==(const BackgroundKey &other) const;
+    };
+    BackgroundKey backgroundKey() const;
+    void makeBackground(const BackgroundKey &key);
     std::unique_ptr<X11WindowImage> m_ownWindow;
+    QImage m_background;
+    BackgroundKey m_backgroundKey;
+    quint64 m_looks = 0;
     mutable QImage m_picture;
     bool m_painting = false; // makePicture() paints the label into m_picture
 };

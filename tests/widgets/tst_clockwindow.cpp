@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
 
 #include <memory>
 
@@ -119,6 +120,8 @@ private slots:
     void screenShowsTheClock_data();
     void screenShowsTheClock();
     void newTimeWakesNoReader();
+    void newLookReachesTheScreen_data();
+    void newLookReachesTheScreen();
 };
 
 void TestClockWindow::initTestCase()
@@ -234,6 +237,54 @@ void TestClockWindow::newTimeWakesNoReader()
     // back as an event, which the reader reads.
     int title = 0;
     QTRY_VERIFY((scene.window.setWindowTitle(QString::number(++title)), readerWakeups() > after));
+}
+
+void TestClockWindow::newLookReachesTheScreen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("its style sheet") << "sheet";
+    QTest::newRow("a property its sheet selects") << "property";
+    QTest::newRow("disabled") << "disabled";
+    QTest::newRow("the window's style sheet") << "window";
+}
+
+// The clock keeps the background of its picture from one time to the next;
+// a new look of it, by any of the ways a sheet can change it, reaches the
+// screen with the next time.
+void TestClockWindow::newLookReachesTheScreen()
+{
+    QFETCH(QString, change);
+    const QColor alarm(0xa0, 0x16, 0x16);
+    Scene scene(true);
+    const QString look = QStringLiteral("color: #a0d0fd; background: #1660a1;");
+    scene.clock->setStyleSheet(
+        QStringLiteral("ClockLabel { %1 } ClockLabel[alarm=\"true\"] { background: #a01616; } "
+                       "ClockLabel:disabled { background: #a01616; }")
+            .arg(look));
+    QVERIFY(scene.show());
+    QTRY_COMPARE(scene.onScreen().pixelColor(0, 0), kBar);
+    scene.clock->setText(QStringLiteral("00:00:02"));
+    QTRY_VERIFY(shows(scene.onScreen(), scene.painted(), true));
+    if (change == QLatin1String("sheet")) {
+        scene.clock->setStyleSheet(QStringLiteral("color: #a0d0fd; background: #a01616;"));
+    } else if (change == QLatin1String("property")) {
+        scene.clock->setProperty("alarm", true);
+        scene.clock->style()->unpolish(scene.clock);
+        scene.clock->style()->polish(scene.clock);
+    } else if (change == QLatin1String("disabled")) {
+        scene.clock->setEnabled(false);
+    } else {
+        scene.clock->setStyleSheet(QString());
+        scene.window.setStyleSheet(
+            QStringLiteral("QWidget { background: #1660a1; color: white; } "
+                           "ClockLabel { color: #a0d0fd; background: #a01616; }"));
+    }
+    scene.clock->setText(QStringLiteral("00:00:03"));
+    QTRY_COMPARE(scene.onScreen().pixelColor(0, 0), alarm);
+    const QImage screen = scene.onScreen();
+    keepArtefact(screen, QStringLiteral("new-look-") + change);
+    QCOMPARE(screen.pixelColor(screen.rect().bottomRight()), alarm);
+    QVERIFY(shows(screen, scene.painted(), true));
 }
 
 QTEST_MAIN(TestClockWindow)
