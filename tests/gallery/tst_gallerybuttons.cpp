@@ -51,6 +51,16 @@ QPixmap quarters(const QSize &size)
     return QPixmap::fromImage(image);
 }
 
+// The quarters as a PNG file's bytes, as a download brings them.
+QByteArray quartersPng(const QSize &size)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    quarters(size).save(&buffer, "PNG");
+    return png;
+}
+
 void send(QWidget *widget, QEvent::Type type)
 {
     QEvent event(type);
@@ -272,11 +282,7 @@ void TestGalleryButtons::renderedStates()
     CacheThumbnails::Session session;
     session.email = "tiles@tavo.test";
     CacheThumbnails cache(session);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    quarters(QSize(240, 240)).save(&buffer, "PNG");
-    QVERIFY(cache.saveData("77", png));
+    QVERIFY(cache.saveData("77", quartersPng(QSize(240, 240))));
 
     QWidget window;
     window.setStyleSheet("background: white;");
@@ -333,10 +339,7 @@ void TestGalleryButtons::renderedReachTheWaitingTiles()
     CacheThumbnails::Session session;
     session.email = "waiting@tavo.test";
     CacheThumbnails cache(session);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    quarters(QSize(200, 200)).save(&buffer, "PNG");
+    const QByteArray png = quartersPng(QSize(200, 200));
 
     QWidget window;
     window.resize(560, 140);
