@@ -7,6 +7,7 @@
 #include "capture_frame/desktopfreezer.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "shownwindow.h"
 
 #include <QApplication>
 #include <QColor>
@@ -64,52 +65,16 @@ template<class Frame = CaptureFrame> Frame *newFrame(const QColor &colour)
     return frame;
 }
 
-inline QString describe(const QWidget *widget)
-{
-    if (!widget)
-        return QStringLiteral("nothing");
-    return QStringLiteral("%1 \"%2\"")
-        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
-}
-
-// Where a point of the widget (its middle by default) lies in its window.
-inline QPoint inWindow(const QWidget *widget, QPoint at = QPoint(-1, -1))
-{
-    if (at.x() < 0)
-        at = widget->rect().center();
-    return widget->mapTo(widget->window(), at);
-}
-
-// The pointer moved to a point of the window, as the window system moves
-// it: the cursor position follows, then the window hears the move (with
-// the buttons held since the last press).
-inline void movePointer(QWindow *window, const QPoint &local)
-{
-    QCursor::setPos(window->mapToGlobal(local));
-    QTest::mouseMove(window, local);
-}
-
-// A click at a point of the shown window: it reaches the widget on top
-// there, as a person's click does.
-inline void clickAt(QWindow *window, const QPoint &local, Qt::MouseButton button = Qt::LeftButton)
-{
-    movePointer(window, local);
-    QTest::mouseClick(window, button, Qt::NoModifier, local);
-}
+using ShownWindow::clickAt;
+using ShownWindow::describe;
+using ShownWindow::inWindow;
+using ShownWindow::movePointer;
 
 // A click on the middle of a shown widget through its window. Empty when
-// the widget got it; otherwise what lies there instead (a widget hidden or
-// covered by another is not clicked).
+// the widget got it; otherwise why a person could not click it there.
 inline QString clickOn(QWidget *widget)
 {
-    if (!widget->isVisible())
-        return describe(widget) + QStringLiteral(" is not shown");
-    const QPoint at = inWindow(widget);
-    QWidget *hit = widget->window()->childAt(at);
-    if (hit != widget && !widget->isAncestorOf(hit))
-        return describe(hit) + QStringLiteral(" lies over ") + describe(widget);
-    clickAt(widget->window()->windowHandle(), at);
-    return QString();
+    return ShownWindow::click(widget);
 }
 
 // A drag with the left button through the shown window, in steps of about

@@ -55,42 +55,17 @@ void keep(QWidget *frame, const QString &name)
 }
 
 // The display's own pointer and keyboard, as a person uses them.
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("/usr/bin/xdotool"), arguments) == 0;
-}
+using ShownWindow::moveTo;
+using ShownWindow::xdotool;
 
-QStringList moveTo(const QPoint &global)
-{
-    return {QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())};
-}
-
-// A left-button drag on the display from `from` to `to` (global).
 bool drag(const QPoint &from, const QPoint &to)
 {
-    QStringList arguments = moveTo(from);
-    arguments << QStringLiteral("mousedown") << QStringLiteral("1");
-    for (int step = 1; step <= 8; ++step)
-        arguments << moveTo(from + (to - from) * step / 8);
-    arguments << QStringLiteral("mouseup") << QStringLiteral("1");
-    return xdotool(arguments);
+    return ShownWindow::xdotoolDrag(from, to);
 }
 
-// A click on the middle of a shown widget; empty when it is the widget on
-// top there, else what lies there instead (which is not clicked).
 QString click(QWidget *widget)
 {
-    if (!widget->isVisible())
-        return FrameFixture::describe(widget) + QStringLiteral(" is not shown");
-    const QPoint at = FrameFixture::inWindow(widget);
-    QWidget *hit = widget->window()->childAt(at);
-    if (hit != widget && !widget->isAncestorOf(hit))
-        return FrameFixture::describe(hit) + QStringLiteral(" lies over ")
-            + FrameFixture::describe(widget);
-    if (!xdotool(moveTo(widget->window()->mapToGlobal(at))
-                 << QStringLiteral("click") << QStringLiteral("1")))
-        return QStringLiteral("xdotool failed");
-    return QString();
+    return ShownWindow::xdotoolClick(widget);
 }
 
 #define CLICK(widget)                                                                              \

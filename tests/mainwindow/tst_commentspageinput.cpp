@@ -6,6 +6,7 @@
 #include "formfixture.h"
 #include "formonservice.h"
 #include "formsession.h"
+#include "shownwindow.h"
 
 #include "comments/commenteditor.h"
 #include "comments/commentsview.h"
@@ -48,13 +49,7 @@ QStringList changeCalls(FakeService &service)
         });
 }
 
-QString describe(const QWidget *widget)
-{
-    if (!widget)
-        return QStringLiteral("nothing");
-    return QStringLiteral("%1 \"%2\"")
-        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName());
-}
+using ShownWindow::describe;
 
 } // namespace
 
@@ -146,15 +141,7 @@ void TestCommentsPageInput::openTask(int id)
 
 void TestCommentsPageInput::clickThroughWindow(QWidget *widget, QPoint at)
 {
-    QVERIFY2(widget->isVisible(), qPrintable(describe(widget) + QStringLiteral(" is hidden")));
-    QWidget *top = widget->window();
-    if (at.x() < 0)
-        at = widget->rect().center();
-    const QPoint inWindow = widget->mapTo(top, at);
-    QWidget *hit = top->childAt(inWindow);
-    QVERIFY2(hit == widget || widget->isAncestorOf(hit),
-             qPrintable(describe(hit) + QStringLiteral(" lies over ") + describe(widget)));
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, inWindow);
+    SHOWN_CLICK(ShownWindow::click(widget, at));
 }
 
 void TestCommentsPageInput::keyThroughWindow(Qt::Key key, Qt::KeyboardModifiers modifiers)
