@@ -1,6 +1,11 @@
+#include "../widgets/manualclock.h"
 #include "api/accesstokenstore.h"
 #include "api/socketio.h"
+#include "artefacts.h"
 #include "capture_frame/captureframe.h"
+#include "capture_frame/capturerunstate.h"
+#include "capture_frame/recordsbuttonmenu.h"
+#include "capture_frame/startrecordbutton.h"
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/settings.h"
@@ -8,15 +13,24 @@
 #include "entities/userscache.h"
 #include "logcapture.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/traycontrol.h"
+#include "recording/nativescreenrecorder.h"
 #include "servicecall.h"
+#include "shownwindow.h"
 #include "tasks/minimalbarwindow.h"
 #include "widgets/uimetrics.h"
 
 #include <QAction>
+#include <QDir>
 #include <QJsonDocument>
+#include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -43,6 +57,8 @@ private slots:
     void activationGaps_data();
     void activationGaps();
     void recordingCoversMiniWindow();
+    void recordedRegionFromTheCaptureWindow_data();
+    void recordedRegionFromTheCaptureWindow();
     void signOutHidesMiniWindow();
 
 private:
@@ -282,6 +298,114 @@ void TestMainWindowHooks::recordingCoversMiniWindow()
     emit hub.recordingStarted();
     QVERIFY(mini->isVisible());
     emit hub.recordingStopped();
+}
+
+void TestMainWindowHooks::recordedRegionFromTheCaptureWindow_data()
+{
+    QTest::addColumn<bool>("covering");
+    QTest::newRow("a region over the mini window") << true;
+    QTest::newRow("a region elsewhere") << false;
+}
+
+// The same as a person makes it on the display: the capture window opened
+// from the tray menu, a region dragged out with the pointer, REC clicked
+// and, once it records, STOP.
+void TestMainWindowHooks::recordedRegionFromTheCaptureWindow()
+{
+    QFETCH(bool, covering);
+    QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/xdotool")), "needs /usr/bin/xdotool");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    Globals &hub = Globals::instance();
+    Settings *settings = hub.settings();
+    settings->setRecordingDir(folder.path());
+    settings->setShowLastSelectedArea(false);
+    settings->setGalleryVisibleAfterScreenshot(1);
+    settings->setRecordingControlsPosition(3);
+    settings->setUseAudioDevice(false);
+    settings->setSkipVideoTimer(0);
+    hub.captureRunState()->setDeviceSource([] {
+        return QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> {{}, {}};
+    });
+    MinimalBarWindow *mini = shownMiniWindow();
+    QVERIFY(mini);
+    mini->move(1200, 160);
+    QTRY_COMPARE(mini->pos(), QPoint(1200, 160));
+    const QRect region = covering ? mini->geometry().adjusted(-40, -40, 40, 40)
+                                  : QRect(QPoint(200, 300), QPoint(600, 600));
+    const QString row = covering ? QStringLiteral("covering") : QStringLiteral("elsewhere");
+
+    // The countdown waits for the second click on REC: its clock stands still.
+    ManualClock clock;
+    CaptureFrame *frame = hub.captureFrame();
+    frame->setAnimationClock(&clock);
+    QPointer<CaptureFrame> guard(frame);
+    // After a failure half-way: no recording or open window is left to the
+    // next case.
+    const auto unclock = qScopeGuard([&guard, &hub] {
+        if (!guard)
+            return;
+        guard->setAnimationClock(nullptr);
+        if (guard->mode() == CaptureFrame::Recording)
+            QMetaObject::invokeMethod(guard.data(), "onRecord");
+        else
+            guard->closeAndReset();
+        if (!QTest::qWaitFor([&hub] { return !hub.recordingActive; }, 20000))
+            qWarning("the recording of a failed case did not stop");
+    });
+    QSignalSpy started(&hub, &Globals::recordingStarted);
+    QSignalSpy stopped(&hub, &Globals::recordingStopped);
+
+    // The tray host opens the menu where the icon is; the entry is clicked.
+    QMenu *menu = m_window->tray()->menu();
+    menu->popup(QPoint(300, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QAction *video = hub.actions()->captureVideoAction();
+    SHOWN_CLICK(ShownWindow::click(menu, menu->actionGeometry(video).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 15000);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QTest::qWait(300); // the frozen desktop is drawn
+
+    QVERIFY(ShownWindow::xdotoolDrag(frame->mapToGlobal(region.topLeft()),
+                                     frame->mapToGlobal(region.bottomRight())));
+    QTRY_COMPARE_WITH_TIMEOUT(frame->mode(), int(CaptureFrame::AreaChosen), 15000);
+    QCOMPARE(frame->mapToGlobal(frame->selection().topLeft()), region.topLeft());
+    QVERIFY(mini->isVisible());
+    auto *bar = frame->findChild<RecordsButtonMenu *>();
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->startButton()->isVisible());
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        artefactPath(QStringLiteral("tst_mainwindowhooks"), row + QStringLiteral("-chosen.png"))));
+    SHOWN_CLICK(ShownWindow::xdotoolClick(bar->startButton()));
+    QTRY_VERIFY(bar->startButton()->isCountingDown());
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    SHOWN_CLICK(ShownWindow::xdotoolClick(bar->startButton()));
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 15000);
+    QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
+
+    // While it records: the mini window is away when the region covers it,
+    // and nothing starts another capture or quits.
+    QCOMPARE(mini->isVisible(), !covering);
+    QVERIFY(!video->isEnabled());
+    QVERIFY(!hub.actions()->quitAction()->isEnabled());
+    QSignalSpy frames(frame->findChild<NativeScreenRecorder *>(),
+                      &NativeScreenRecorder::newCapturedImage);
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() > 0, 20000);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(artefactPath(
+        QStringLiteral("tst_mainwindowhooks"), row + QStringLiteral("-recording.png"))));
+    QCOMPARE(mini->isVisible(), !covering);
+
+    SHOWN_CLICK(ShownWindow::xdotoolClick(frame->findChild<QWidget *>("recordButton")));
+    QTRY_COMPARE_WITH_TIMEOUT(stopped.count(), 1, 20000);
+    QVERIFY(mini->isVisible());
+    QCOMPARE(mini->geometry().topLeft(), QPoint(1200, 160));
+    QVERIFY(video->isEnabled());
+    QVERIFY(hub.actions()->quitAction()->isEnabled());
+    QVERIFY(!hub.recordingActive);
+    QTRY_VERIFY(guard.isNull());
+    QCOMPARE(QDir(folder.path()).entryList({"*.mp4"}, QDir::Files).size(), 1);
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        artefactPath(QStringLiteral("tst_mainwindowhooks"), row + QStringLiteral("-stopped.png"))));
 }
 
 // The mini window of a session goes with the session; its task and its
