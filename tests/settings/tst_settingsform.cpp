@@ -1,6 +1,7 @@
 #include "../mainwindow/formfixture.h"
 #include "logcapture.h"
 #include "servicecall.h"
+#include "shownwindow.h"
 
 #include "api/accesstokenstore.h"
 #include "api/putsettingsapi.h"
@@ -92,6 +93,29 @@ int settingsUploads(FakeService &service)
 template<typename T> T *widget(const QWidget &page, const char *name)
 {
     return child<T>(page, name);
+}
+
+// A click on a control of the shown page, scrolled into view first as a
+// person scrolls to it; empty when the control got it.
+QString press(const QWidget &page, const char *name)
+{
+    auto *control = widget<QWidget>(page, name);
+    if (!control)
+        return QStringLiteral("the page has no %1").arg(QLatin1String(name));
+    if (auto *area = page.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        area && area->isAncestorOf(control))
+        area->ensureWidgetVisible(control);
+    return ShownWindow::click(control);
+}
+
+QString choose(const QWidget &page, const char *name, int index)
+{
+    auto *combo = widget<QComboBox>(page, name);
+    if (!combo)
+        return QStringLiteral("the page has no %1").arg(QLatin1String(name));
+    if (auto *area = page.findChild<QScrollArea *>(QStringLiteral("scrollArea")))
+        area->ensureWidgetVisible(combo);
+    return ShownWindow::choose(combo, index);
 }
 
 enum class Kept { Upload, Save, Memory };
@@ -215,19 +239,15 @@ void TestSettingsForm::controls_data()
 
     const auto box = [](const char *name) {
         return [name](SettingsForm &page) {
-            widget<QCheckBox>(page, name)->click();
+            SHOWN_CLICK(press(page, name));
         };
     };
     const auto combo = [](const char *name, int index) {
         return [name, index](SettingsForm &page) {
-            widget<QComboBox>(page, name)->setCurrentIndex(index);
+            SHOWN_CLICK(choose(page, name, index));
         };
     };
-    const auto radio = [](const char *name) {
-        return [name](SettingsForm &page) {
-            widget<QRadioButton>(page, name)->click();
-        };
-    };
+    const auto radio = box;
     Settings *s = settings();
     QTest::newRow("launch on startup") << Act(box("launchOnStartupCheckBox")) << Check([s] {
         return !s->launchOnStartup() && !QFile::exists(Autostart().entryPath());
@@ -277,10 +297,9 @@ void TestSettingsForm::controls_data()
     QTest::newRow("moving area") << Act(box("allowMovingAreaWhileRec")) << Check([] {
         return !Globals::instance().allowMovingVideorecFrame();
     }) << Kept::Save;
-    QTest::newRow("continuous recording") << Act([](SettingsForm &page) {
-        widget<QPushButton>(page, "startContinuousButton")->click();
-    }) << Check([s] { return s->allowContinuousRecord(); })
-                                          << Kept::Memory;
+    QTest::newRow("continuous recording")
+        << Act(box("startContinuousButton")) << Check([s] { return s->allowContinuousRecord(); })
+        << Kept::Memory;
 }
 
 void TestSettingsForm::controls()
@@ -302,6 +321,8 @@ void TestSettingsForm::controls()
     const QByteArray before = settingsFile();
 
     act(*page);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(changed());
     if (kept == Kept::Upload) {
         QTRY_COMPARE_WITH_TIMEOUT(settingsUploads(m_service), 1, 5000);
@@ -432,7 +453,7 @@ void TestSettingsForm::scale()
 
     auto *apply = widget<QPushButton>(*page, "applyScalePushButton");
     QVERIFY(!apply->isVisible());
-    widget<QRadioButton>(*page, click.toLatin1().constData())->click();
+    SHOWN_CLICK(press(*page, click.toLatin1().constData()));
     QCOMPARE(apply->isVisible(), applyShown);
     // The default flag is saved at once when it is chosen or left.
     const bool flagSaved = click == QLatin1String("defaultScaleRadioButton") || defaultFlag;
@@ -446,7 +467,7 @@ void TestSettingsForm::applyScaleSavesThenRestarts()
 {
     storeOnly({{"videorecMaxFPS", 15}, {"scaleFactor", 100}, {"defaultScale", true}});
     SettingsForm *page = makePage(true);
-    widget<QRadioButton>(*page, "scale3RadioButton")->click();
+    SHOWN_CLICK(press(*page, "scale3RadioButton"));
     int storedAtRestart = 0;
     bool flagAtRestart = true;
     connect(page, &SettingsForm::restartRequested, this, [&] {
@@ -455,7 +476,7 @@ void TestSettingsForm::applyScaleSavesThenRestarts()
         flagAtRestart = file.value("AppSettings/defaultScale").toBool();
     });
     QSignalSpy restart(page, &SettingsForm::restartRequested);
-    widget<QPushButton>(*page, "applyScalePushButton")->click();
+    SHOWN_CLICK(press(*page, "applyScalePushButton"));
     QCOMPARE(restart.count(), 1);
     QCOMPARE(storedAtRestart, 200);
     QCOMPARE(flagAtRestart, false);
@@ -489,7 +510,7 @@ void TestSettingsForm::folderDialog()
         return parent == page && title == QLatin1String("Recordings Directory") ? answer
                                                                                 : QString();
     });
-    widget<QPushButton>(*page, "browsePushButton")->click();
+    SHOWN_CLICK(press(*page, "browsePushButton"));
     QCOMPARE(askedStart, before);
     const QString expected = taken ? answer : before;
     QCOMPARE(settings()->recordingDir(), expected);
@@ -505,20 +526,20 @@ void TestSettingsForm::continuousRecording()
     QCOMPARE(button->text(), QStringLiteral("Start Continuous Recording"));
 
     Globals::instance().setContinuousRecordingHandled(true);
-    button->click();
+    SHOWN_CLICK(press(*page, "startContinuousButton"));
     QCOMPARE(button->text(), QStringLiteral("Start Continuous Recording"));
     QVERIFY(!settings()->allowContinuousRecord());
     QVERIFY(!widget<QCheckBox>(*page, "allowContinuousRecord")->isChecked());
 
     Globals::instance().setContinuousRecordingHandled(false);
     QSignalSpy changes(settings(), &Settings::allowContinuousRecordChanged);
-    button->click();
+    SHOWN_CLICK(press(*page, "startContinuousButton"));
     QCOMPARE(button->text(), QStringLiteral("Stop Continuous Recording"));
     QVERIFY(settings()->allowContinuousRecord());
 
     // Refused while handled once more, then the tray turns it off unseen.
     Globals::instance().setContinuousRecordingHandled(true);
-    button->click();
+    SHOWN_CLICK(press(*page, "startContinuousButton"));
     QCOMPARE(button->text(), QStringLiteral("Stop Continuous Recording"));
     QVERIFY(settings()->allowContinuousRecord());
     Globals::instance().setContinuousRecordingHandled(false);
@@ -544,7 +565,7 @@ void TestSettingsForm::versionRow()
     QCOMPARE(label->text(), QStringLiteral("There is a new version of Tavo: 0.1.470"));
     QVERIFY(update->isVisible() && !check->isVisible());
     QSignalSpy start(page, &SettingsForm::startUpdate);
-    update->click();
+    SHOWN_CLICK(press(*page, "updatePushButton"));
     QCOMPARE(start.count(), 1);
 
     page->setNewVersion(Globals::appVersionNumber());
@@ -564,7 +585,7 @@ void TestSettingsForm::updateCheckStatus()
     QVERIFY(label->text().isEmpty());
 
     QSignalSpy checks(page, &SettingsForm::checkUpdate);
-    widget<QPushButton>(*page, "checkUpdatePushButton")->click();
+    SHOWN_CLICK(press(*page, "checkUpdatePushButton"));
     QCOMPARE(checks.count(), 1);
     page->onShowUpdateCheckStatus(QStringLiteral("no maintenance tool"));
     page->onShowUpdateCheckStatus(QStringLiteral("second result"));
@@ -573,7 +594,7 @@ void TestSettingsForm::updateCheckStatus()
     QCOMPARE(label->text(), QStringLiteral("no maintenance tool"));
     QTRY_VERIFY_WITH_TIMEOUT(label->text().isEmpty(), 2000);
 
-    widget<QPushButton>(*page, "checkUpdatePushButton")->click();
+    SHOWN_CLICK(press(*page, "checkUpdatePushButton"));
     page->onUpdateNotFound();
     QCOMPARE(label->text(), QStringLiteral("This is the latest version"));
 }
@@ -590,7 +611,7 @@ void TestSettingsForm::logoutDisablesUploadsFirst()
               uploadsAtSignOut = settings()->isUploadEnabled();
           });
     QSignalSpy goToLogin(page, &SettingsForm::goToLoginPage);
-    widget<QPushButton>(*page, "logoutPushButton")->click();
+    SHOWN_CLICK(press(*page, "logoutPushButton"));
     disconnect(watch);
     QCOMPARE(signOuts, 1);
     QVERIFY(!uploadsAtSignOut);
@@ -896,40 +917,46 @@ void TestSettingsForm::mainWindowWiring()
     auto *lists = form->findChild<QWidget *>(QStringLiteral("splitter"));
     QVERIFY(lists && lists->isVisible());
 
-    emit form->goToSettings();
+    // The avatar opens the page and, clicked again, leaves it.
+    auto *avatar = form->findChild<QWidget *>(QStringLiteral("avatarLabel"));
+    QVERIFY(avatar);
+    SHOWN_CLICK(ShownWindow::click(avatar));
     QVERIFY(page->isVisible());
     QVERIFY(!lists->isVisible());
     QVERIFY(settings()->isUploadEnabled());
     keepPicture(window, kTest, "in-main-window");
     settings()->setRecordingControlsPosition(1);
-    emit form->goToSettings(); // the same command again leaves the page
+    SHOWN_CLICK(ShownWindow::click(avatar));
     QVERIFY(!page->isVisible());
     QVERIFY(lists->isVisible());
     QCOMPARE(QSettings().value("AppSettings/recordingControlsPosition").toInt(), 1);
-    emit form->goToSettings();
+    SHOWN_CLICK(ShownWindow::click(avatar));
 
     // Update results reach the page; a check error only when it asked.
     UpdateController *updates = Globals::instance().updateController();
     auto *status = widget<QLabel>(*page, "newVersionLabel");
     emit updates->checkUpdateError(QStringLiteral("unasked"));
     QVERIFY(status->text().isEmpty());
-    widget<QPushButton>(*page, "checkUpdatePushButton")->click();
-    emit updates->checkUpdateError(QStringLiteral("no maintenance tool"));
-    QCOMPARE(status->text(), QStringLiteral("no maintenance tool"));
+    // The check the button asks for runs: this build has no maintenance
+    // tool beside it, and the page shows the controller's error.
+    SHOWN_CLICK(press(*page, "checkUpdatePushButton"));
+    QTRY_VERIFY(!status->text().isEmpty());
+    QVERIFY2(status->text().contains(QStringLiteral("maintenancetool")),
+             qPrintable(status->text()));
     emit updates->updateFound(QVersionNumber(9, 0, 0));
     QCOMPARE(status->text(), QStringLiteral("There is a new version of Tavo: 9.0.0"));
 
     // The floating timer goes at once when the page switches it off.
-    floating->click();
+    SHOWN_CLICK(press(*page, "showFloatingPanelWhileTimerCheckBox"));
     QVERIFY(settings()->showFloatingPanel());
     window.minimalBarWindow()->show();
-    floating->click();
+    SHOWN_CLICK(press(*page, "showFloatingPanelWhileTimerCheckBox"));
     QVERIFY(!settings()->showFloatingPanel());
     QVERIFY(!window.minimalBarWindow()->isVisible());
 
     // "Apply scale" restarts through the window.
-    widget<QRadioButton>(*page, "scale3RadioButton")->click();
-    widget<QPushButton>(*page, "applyScalePushButton")->click();
+    SHOWN_CLICK(press(*page, "scale3RadioButton"));
+    SHOWN_CLICK(press(*page, "applyScalePushButton"));
     QCOMPARE(restarts, QStringList {QCoreApplication::applicationFilePath()});
 
     // Escape goes back as the window does.
@@ -937,7 +964,10 @@ void TestSettingsForm::mainWindowWiring()
     QVERIFY(!page->isVisible());
     QVERIFY(lists->isVisible());
 
-    widget<QPushButton>(*page, "logoutPushButton")->click();
+    // Sign-out from the page, opened again with the avatar.
+    SHOWN_CLICK(ShownWindow::click(avatar));
+    QVERIFY(page->isVisible());
+    SHOWN_CLICK(press(*page, "logoutPushButton"));
     QTRY_VERIFY(page.isNull());
     QVERIFY(!window.isSignedIn());
     QVERIFY(!window.findChild<SettingsForm *>());
