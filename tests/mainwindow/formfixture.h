@@ -5,6 +5,7 @@
 // interface metrics of that size and the application style sheet.
 
 #include "artefacts.h"
+#include "shownwindow.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -61,6 +62,21 @@ template<typename T> T *child(const QObject &parent, const char *name)
     if (!found)
         qWarning("no child %s of the expected class", name);
     return found;
+}
+
+// A click on the named control of the form, as a person makes it: the form
+// is shown on the screen first when it is not. Empty when the control got it.
+inline QString clickShown(QWidget &form, const char *name)
+{
+    if (!form.isVisible()) {
+        form.show();
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form))
+            return QStringLiteral("the form is not shown");
+    }
+    QWidget *control = form.findChild<QWidget *>(QString::fromLatin1(name));
+    return control ? ShownWindow::click(control)
+                   : QStringLiteral("the form has no %1").arg(QLatin1String(name));
 }
 
 } // namespace FormFixture

@@ -97,6 +97,9 @@ private:
     // Opens the keyword search, types the text and presses Return; true once
     // the requests that follow are answered.
     bool searchTyped(const QString &text);
+    // Clicks into the shown keyword field and types text over what it
+    // holds (Return not pressed); empty when it could.
+    QString typeKeyword(const QString &text);
     template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
 
     FakeService m_service;
@@ -145,11 +148,32 @@ bool TestMainFormSearch::waitIdle()
 
 bool TestMainFormSearch::searchTyped(const QString &text)
 {
-    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
-    auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText(text);
-    QTest::keyClick(field, Qt::Key_Return);
+    const QString missed = clickShown(*m_form, "keywordSearchLabel");
+    if (!missed.isEmpty()) {
+        qWarning("%s", qPrintable(missed));
+        return false;
+    }
+    const QString untyped = typeKeyword(text);
+    if (!untyped.isEmpty()) {
+        qWarning("%s", qPrintable(untyped));
+        return false;
+    }
+    QTest::keyClick(find<QLineEdit>("keywordLineEdit"), Qt::Key_Return);
     return waitIdle();
+}
+
+QString TestMainFormSearch::typeKeyword(const QString &text)
+{
+    auto *field = find<QLineEdit>("keywordLineEdit");
+    const QString missed = ShownWindow::click(field);
+    if (!missed.isEmpty())
+        return missed;
+    if (!field->hasFocus())
+        return QStringLiteral("the keyword field took no focus");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+    return field->text() == text ? QString()
+                                 : QStringLiteral("typed, the field holds ") + field->text();
 }
 
 void TestMainFormSearch::showProject(int projectId)
@@ -244,8 +268,7 @@ void TestMainFormSearch::keywordSearch()
     QFETCH(QString, modelSearch);
     showProject(203);
 
-    auto *toggle = find<ClickableLabel>("keywordSearchLabel");
-    emit toggle->clicked();
+    SHOWN_CLICK(clickShown(*m_form, "keywordSearchLabel"));
     // Switching to the search sends nothing.
     QVERIFY(waitIdle());
     QCOMPARE(m_service.requests().size(), 0);
@@ -253,7 +276,7 @@ void TestMainFormSearch::keywordSearch()
     QCOMPARE(pages->currentWidget()->objectName(), QString("keywordSearchPage"));
 
     auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText(typed);
+    SHOWN_CLICK(typeKeyword(typed));
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(waitIdle());
     const QJsonArray sent = m_service.requests();
@@ -469,16 +492,15 @@ void TestMainFormSearch::leavingKeywordModeShowsCachedList()
     QCOMPARE(tickets->constList().size(), 20);
     const int firstId = tickets->idAt(0);
 
-    auto *toggle = find<ClickableLabel>("keywordSearchLabel");
-    emit toggle->clicked();
+    SHOWN_CLICK(clickShown(*m_form, "keywordSearchLabel"));
     auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText("Backlog item 1000");
+    SHOWN_CLICK(typeKeyword("Backlog item 1000"));
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(waitIdle());
     QCOMPARE(tickets->constList().size(), 1);
 
     QVERIFY(m_service.script(QJsonObject {{"path", "/issues"}, {"pass", true}, {"delayMs", 500}}));
-    emit toggle->clicked();
+    SHOWN_CLICK(clickShown(*m_form, "keywordSearchLabel"));
     QCOMPARE(tickets->constList().size(), 20);
     QCOMPARE(tickets->idAt(0), firstId);
     QCOMPARE(field->text(), QString());
@@ -491,13 +513,13 @@ void TestMainFormSearch::leavingKeywordModeShowsCachedList()
 void TestMainFormSearch::networkFailureLeavesKeywordMode()
 {
     showProject(203);
-    emit find<ClickableLabel>("keywordSearchLabel")->clicked();
+    SHOWN_CLICK(clickShown(*m_form, "keywordSearchLabel"));
     auto *pages = find<QStackedWidget>("filtersStackedWidget");
     QCOMPARE(pages->currentWidget()->objectName(), QString("keywordSearchPage"));
     // A refusal by the service keeps the search; a network failure ends it.
     QVERIFY(m_service.script(reply("/issues", 400, QJsonObject {{"message", "bad"}})));
     auto *field = find<QLineEdit>("keywordLineEdit");
-    field->setText("landing");
+    SHOWN_CLICK(typeKeyword("landing"));
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(waitIdle());
     QCOMPARE(pages->currentWidget()->objectName(), QString("keywordSearchPage"));

@@ -2,6 +2,7 @@
 #include "formsession.h"
 #include "logcapture.h"
 #include "servicecall.h"
+#include "shownwindow.h"
 
 #include "api/socketio.h"
 #include "core/globalactions.h"
@@ -130,6 +131,7 @@ private:
     QStringList paths();
     bool waitIdle();
     template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
+    QString clickShown(const char *name) { return FormFixture::clickShown(*m_form, name); }
     // The engine of each form runs on the test's clocks.
     MainForm::EngineClockFactory engineClocks()
     {
@@ -463,10 +465,9 @@ void TestMainFormSession::syncAllQueuesAStartUpCall()
     QVERIFY(m_service.script(
         QJsonObject {{"path", "/auth/init"}, {"pass", true}, {"delayMs", 300}, {"times", 2}}));
     QSignalSpy syncs(m_form.get(), &MainForm::doingSyncAll);
-    auto *sync = find<ClickableLabel>("syncLabel");
-    emit sync->clicked();
+    SHOWN_CLICK(clickShown("syncLabel"));
     QVERIFY(appInitApi().isBusy());
-    emit sync->clicked();
+    SHOWN_CLICK(clickShown("syncLabel"));
     QCOMPARE(syncs.count(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(paths().count("GET /auth/init") == 2, 10000);
     QTRY_VERIFY(!appInitApi().isBusy());
@@ -506,7 +507,7 @@ void TestMainFormSession::companySettingsFollowTheService()
     if (stamped)
         m_form->updateTickets();
     else
-        emit find<ClickableLabel>("syncLabel")->clicked();
+        SHOWN_CLICK(clickShown("syncLabel"));
     QTRY_VERIFY_WITH_TIMEOUT(paths().contains("GET /auth/init"), 10000);
     QVERIFY(waitIdle());
     QTRY_COMPARE(options->screensInterval(), 20);
@@ -531,7 +532,7 @@ void TestMainFormSession::lostCompanyStopsTheTimer()
     }
     QVERIFY(left.size() < before.size() && !left.isEmpty());
     QVERIFY(m_service.patchData({{"companies", left}}));
-    emit find<ClickableLabel>("syncLabel")->clicked();
+    SHOWN_CLICK(clickShown("syncLabel"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->isTimerRunning(), 10000);
     QCOMPARE(stopped.count(), 1);
     // Stopped at the engine's time when the loss was seen (its clocks stand).
@@ -622,7 +623,7 @@ void TestMainFormSession::companyChooser()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     auto *button = find<ClickableLabel>("companyChangeLabel");
     QVERIFY(!button->isHidden());
-    emit button->clicked();
+    SHOWN_CLICK(ShownWindow::click(button));
     QPointer<DropMenu> menu = button->findChild<DropMenu *>();
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
@@ -649,17 +650,18 @@ void TestMainFormSession::companyChooser()
              QPoint(corner.x() - 17 - 25 + menu->width(), corner.y() - 17 - 30 - menu->height()));
 
     QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
-    emit rows.at(1)->clicked();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    SHOWN_CLICK(ShownWindow::click(rows.at(1)));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(Globals::instance().companies()->currentId(), 12);
     QCOMPARE(Globals::instance().options()->companyId(), QString("orbit-uid"));
-    QTRY_VERIFY(!menu->isVisible() || menu.isNull());
+    QTRY_VERIFY(menu.isNull() || !menu->isVisible());
 
     // While the timer runs the company cannot be switched.
     m_form->setCurrentCompanyInGui(11);
     Globals::instance().tickets()->setFromJsonArray(jsonArray(kTasks));
     startTimer();
-    emit button->clicked();
+    SHOWN_CLICK(ShownWindow::click(button));
     QPointer<DropMenu> second;
     for (DropMenu *candidate : button->findChildren<DropMenu *>())
         if (candidate->isVisible())

@@ -16,6 +16,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/traycontrol.h"
 #include "servicecall.h"
+#include "shownwindow.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/ticketsmodel.h"
 #include "tracking/screenshotagreementform.h"
@@ -310,7 +311,8 @@ void TestMainWindow::screenshotConsent()
     auto *page = qobject_cast<ScreenshotAgreementForm *>(
         FormFixture::pageStackOf(*window)->currentWidget());
     QVERIFY(page);
-    emit page->noAgree();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    SHOWN_CLICK(ShownWindow::click(page->findChild<QWidget *>(QStringLiteral("noAgreeButton"))));
     QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
     QTest::qWait(150);
     QVERIFY(boxes.isEmpty());
@@ -321,7 +323,7 @@ void TestMainWindow::screenshotConsent()
     QVERIFY(!Globals::instance().actions()->startStopAction()->isEnabled());
     window->showScreenshotAgreement();
     QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), page);
-    emit page->agree();
+    SHOWN_CLICK(ShownWindow::click(page->findChild<QWidget *>(QStringLiteral("agreeButton"))));
     QTRY_COMPARE(boxes, QStringList {"Select project or ticket"});
     QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
     QVERIFY(QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
@@ -548,7 +550,7 @@ void TestMainWindow::mainRoad()
     auto *consent = qobject_cast<ScreenshotAgreementForm *>(
         FormFixture::pageStackOf(*window)->currentWidget());
     QVERIFY(consent);
-    emit consent->agree();
+    SHOWN_CLICK(ShownWindow::click(consent->findChild<QWidget *>(QStringLiteral("agreeButton"))));
     QTRY_VERIFY(window->isTimerRunning());
     QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), form);
     QTRY_VERIFY_WITH_TIMEOUT(receivedPaths().contains(QStringLiteral("POST /timers")), 10000);
