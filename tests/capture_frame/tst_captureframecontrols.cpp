@@ -5,6 +5,7 @@
 #include "../widgets/paintfixtures.h"
 #include "artefacts.h"
 #include "framefixture.h"
+#include "shownwindow.h"
 
 #include "capture_frame/drawer/coloredrectangle.h"
 #include "capture_frame/drawer/paintedtext.h"
@@ -155,14 +156,17 @@ void TestCaptureFrameControls::contextMenu()
         ->grab()
         .save(artefactPath("tst_captureframecontrols", "menu.png"));
     // A tool from the menu: mode 4 with that tool, the menu gone.
-    actions.at(4)->trigger();
+    auto *menu = FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    SHOWN_CLICK(ShownWindow::click(menu, menu->actionGeometry(actions.at(4)).center()));
     QCOMPARE(frame->drawingMode(), Drawer::ArrowTool);
     QVERIFY(!FrameFixture::part<QMenu>(frame, QStringLiteral("contextMenu"))->isVisible());
     // Cancel closes the window.
     QPointer<CaptureFrame> guard(frame);
     frame->setDrawingMode(Drawer::NoTool);
     rightClick(frame, QPoint(200, 200));
-    actions.last()->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    SHOWN_CLICK(ShownWindow::click(menu, menu->actionGeometry(actions.last()).center()));
     QTRY_VERIFY(guard.isNull());
 }
 

@@ -43,6 +43,14 @@ CaptureFrame *editingFrame()
     return FrameFixture::openScreenshot(kArea, kDesktop, true);
 }
 
+// A click on a button of the shown tool bar; empty when it got it.
+QString clickTool(CaptureFrame *frame, int index)
+{
+    frame->grab(); // painting places the bars, as the shown window has them
+    return FrameFixture::clickOn(
+        FrameFixture::part<ScreenshotsButtonMenu>(frame)->buttons().at(index));
+}
+
 QList<InfoDialog *> dialogs()
 {
     return FrameFixture::shownWindows<InfoDialog>();
@@ -129,8 +137,7 @@ void TestCaptureOutputs::savesCountedPngsWithMetadata()
     for (int i = 0; i < 3; ++i) {
         CaptureFrame *frame = editingFrame();
         QPointer<CaptureFrame> guard(frame);
-        emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
-            ScreenshotsButtonMenu::SaveIndex);
+        SHOWN_CLICK(clickTool(frame, ScreenshotsButtonMenu::SaveIndex));
         QTRY_VERIFY(guard.isNull()); // the window is gone at once
         QTRY_COMPARE(pngs(folder).size(), i + 1);
         // Uploaded privately, and answered before the next window opens.
@@ -302,8 +309,7 @@ void TestCaptureOutputs::galleryAfterScreenshot()
     QTRY_COMPARE(pngs(Globals::instance().settings()->recordingDir()).size(), 1);
     QTRY_COMPARE(gallery.count(), opens ? 2 : 0);
     CaptureFrame *sharing = editingFrame();
-    emit FrameFixture::part<ScreenshotsButtonMenu>(sharing)->modeSelected(
-        ScreenshotsButtonMenu::ShareIndex);
+    SHOWN_CLICK(clickTool(sharing, ScreenshotsButtonMenu::ShareIndex));
     QCOMPARE(gallery.count(), opens ? 3 : 0);
     QTRY_COMPARE(previews().size(), 1);
 }
@@ -312,8 +318,7 @@ void TestCaptureOutputs::shareShowsTheLink()
 {
     CaptureFrame *frame = editingFrame();
     QPointer<CaptureFrame> guard(frame);
-    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
-        ScreenshotsButtonMenu::ShareIndex);
+    SHOWN_CLICK(clickTool(frame, ScreenshotsButtonMenu::ShareIndex));
     QVERIFY(frame->isVisible()); // until the link is there
     QTRY_COMPARE(previews().size(), 1);
     QVERIFY(guard.isNull());
@@ -359,8 +364,7 @@ void TestCaptureOutputs::shareErrorsInTheHint()
         reply(path, status, QJsonObject {{"name", "Failed"}, {"message", "Service says no."}})));
     CaptureFrame *frame = editingFrame();
     QSignalSpy errors(Globals::instance().cacheManager(), &CacheManager::shareApiError);
-    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->modeSelected(
-        ScreenshotsButtonMenu::ShareIndex);
+    SHOWN_CLICK(clickTool(frame, ScreenshotsButtonMenu::ShareIndex));
     QVERIFY(errors.wait(10000));
     AnimatedLabel *hint = FrameFixture::part<AnimatedLabel>(frame, QStringLiteral("hintLabel"));
     QCOMPARE(hint->textLabel()->text(), errors.first().first().toString());

@@ -153,8 +153,33 @@ private slots:
     void barInsideTheRegionHidesWhileRecording();
 
 private:
+    // REC clicked on the shown window and its countdown run out; false,
+    // with the reason, when it could not be clicked.
+    bool recClicked(CaptureFrame *frame);
+
     QTemporaryDir m_folder;
+    // The countdowns of REC, moved on by recClicked only.
+    ManualClock m_countdown;
 };
+
+bool TestCaptureRecordingX11::recClicked(CaptureFrame *frame)
+{
+    if (!QTest::qWaitForWindowExposed(frame))
+        return false;
+    frame->setAnimationClock(&m_countdown);
+    StartRecordButton *rec = FrameFixture::part<RecordsButtonMenu>(frame)->startButton();
+    const QString missed = FrameFixture::clickOn(rec);
+    if (!missed.isEmpty()) {
+        qWarning("%s", qPrintable(missed));
+        return false;
+    }
+    if (!rec->isCountingDown()) {
+        qWarning("REC started no countdown");
+        return false;
+    }
+    m_countdown.advance(500);
+    return true;
+}
 
 void TestCaptureRecordingX11::overlay()
 {
@@ -334,9 +359,7 @@ void TestCaptureRecordingX11::recordsEvenSizesAndCounts()
         QPointer<CaptureFrame> guard(frame);
         QSignalSpy started(frame, &CaptureFrame::recordingStarted);
         QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
-        emit FrameFixture::part<RecordsButtonMenu>(frame)
-            ->findChild<StartRecordButton *>()
-            ->startRecord(4);
+        QVERIFY(recClicked(frame));
         QCOMPARE(started.count(), 1);
         QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
         QCOMPARE(frame->selection().size(), QSize(102, 76));
@@ -384,9 +407,7 @@ void TestCaptureRecordingX11::oddRegionAtTheDisplayEdge()
     frame->setSelection(region);
     QSignalSpy started(frame, &CaptureFrame::recordingStarted);
     QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
-    emit FrameFixture::part<RecordsButtonMenu>(frame)
-        ->findChild<StartRecordButton *>()
-        ->startRecord(4);
+    QVERIFY(recClicked(frame));
     Globals::instance().settings()->setScreenCaptureMethod(0);
     Globals::instance().setAllowMovingVideorecFrame(true);
     QVERIFY(dialogs().isEmpty());
@@ -443,9 +464,7 @@ void TestCaptureRecordingX11::startErrors()
         if (cause == "screen")
             frame->setSelection(region); // reaches past the display's right edge
         QSignalSpy started(frame, &CaptureFrame::recordingStarted);
-        emit FrameFixture::part<RecordsButtonMenu>(frame)
-            ->findChild<StartRecordButton *>()
-            ->startRecord(4);
+        QVERIFY(recClicked(frame));
         QCOMPARE(started.count(), 0);
         QCOMPARE(frame->mode(), int(CaptureFrame::Closed));
         QCOMPARE(dialogs().size(), 1); // the second error is only logged
@@ -493,9 +512,7 @@ void TestCaptureRecordingX11::galleryAfterRecording()
     Globals::instance().settings()->setShowLastSelectedArea(true);
     frame->instantRecord();
     QPointer<CaptureFrame> guard(frame);
-    emit FrameFixture::part<RecordsButtonMenu>(frame)
-        ->findChild<StartRecordButton *>()
-        ->startRecord(4);
+    QVERIFY(recClicked(frame));
     QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
     QTest::qWait(500);
     QVERIFY(stopClicked(frame));
