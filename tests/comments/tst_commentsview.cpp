@@ -1,6 +1,7 @@
 // The comments view's own text selection: presses, drags, the quick second
 // press, copying, the context menu and the wheel pause.
 
+#include "../common/shownwindow.h"
 #include "../widgets/widgetfixtures.h"
 #include "commentrowsfixture.h"
 
@@ -70,6 +71,20 @@ struct ViewFixture
         QApplication::sendEvent(view.viewport(), &event);
     }
     void paint() { view.viewport()->repaint(); }
+    // A right click at a point of the viewport through the shown window; the
+    // menu it opened, once shown, or nullptr.
+    QMenu *openContextMenu(const QPoint &at)
+    {
+        const QString missed = ShownWindow::whyNotClickable(view.viewport(), at);
+        if (!missed.isEmpty()) {
+            qWarning("%s", qPrintable(missed));
+            return nullptr;
+        }
+        ShownWindow::clickAt(view.window()->windowHandle(),
+                             ShownWindow::inWindow(view.viewport(), at), Qt::RightButton);
+        QMenu *menu = view.findChild<QMenu *>();
+        return menu && QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    }
 
     CommentRows rows;
     qint64 now = 50000;
@@ -234,9 +249,12 @@ void TestCommentsView::copyKeyAndClipboard()
     QTest::keyClick(&f.view, Qt::Key_Down);
     QVERIFY(f.view.keys.contains(Qt::Key_Down));
 
+    // Nothing selected: the menu's copy empties the clipboard.
     f.view.clearTextSelection();
     f.paint();
-    f.view.copyAction()->trigger();
+    QMenu *menu = f.openContextMenu(f.inRow(2));
+    QVERIFY(menu);
+    SHOWN_CLICK(ShownWindow::click(menu, menu->actionGeometry(f.view.copyAction()).center()));
     QCOMPARE(QApplication::clipboard()->text(), QString());
 }
 
@@ -246,13 +264,11 @@ void TestCommentsView::contextMenuComesAndGoes()
     QCOMPARE(f.view.copyAction()->parent(), &f.view);
     QCOMPARE(f.view.copyAction()->text(), QString("Copy selected text"));
     for (int i = 0; i < 3; ++i) {
-        emit f.view.customContextMenuRequested(f.inRow(2));
-        auto *menu = f.view.findChild<QMenu *>();
+        QMenu *menu = f.openContextMenu(f.inRow(2));
         QVERIFY(menu);
         QVERIFY(menu->actions().contains(f.view.copyAction()));
         QCOMPARE(menu->styleSheet(), QString("background-color: #bcbcbc; color: black"));
-        QTRY_VERIFY(menu->isVisible());
-        menu->close();
+        QTest::keyClick(menu, Qt::Key_Escape);
         QTRY_COMPARE(f.view.findChildren<QMenu *>().size(), 0);
     }
 }
