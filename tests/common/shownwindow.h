@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QStyle>
@@ -112,11 +113,28 @@ inline QString click(QWidget *widget, QPoint at = QPoint(-1, -1))
     return missed;
 }
 
+// A widget inside a scroll area is scrolled into view, as a person scrolls
+// to it before aiming.
+inline void scrollTo(QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(up)) {
+            area->ensureWidgetVisible(widget);
+            return;
+        }
+}
+
+inline QString scrollAndClick(QWidget *widget)
+{
+    scrollTo(widget);
+    return click(widget);
+}
+
 // An entry of a shown combo box picked as a person picks it: a click opens
 // its list, a click on the entry's row takes it. Empty when it was picked.
 inline QString choose(QComboBox *combo, int index)
 {
-    const QString missed = click(combo);
+    const QString missed = scrollAndClick(combo);
     if (!missed.isEmpty())
         return missed;
     QAbstractItemView *list = combo->view();

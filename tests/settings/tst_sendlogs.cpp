@@ -179,9 +179,17 @@ SettingsForm *TestSendLogs::makePage()
     return m_page.get();
 }
 
+// A failed step of the dialog ends the test there.
+#define USE_DIALOG(...)                                                                            \
+    do {                                                                                           \
+        useDialog(__VA_ARGS__);                                                                    \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
 void TestSendLogs::useDialog(const QString &text, const char *button, const QString &picture)
 {
-    sendButton()->click();
+    SHOWN_CLICK(ShownWindow::scrollAndClick(sendButton()));
     auto *dialog = m_page->findChild<SendLogDialog *>();
     QVERIFY(dialog && dialog->isVisible());
     auto *edit = child<QTextEdit>(*dialog, "textEdit");
@@ -194,7 +202,8 @@ void TestSendLogs::useDialog(const QString &text, const char *button, const QStr
     }
     if (!picture.isEmpty())
         keepPicture(*dialog, kTest, picture);
-    child<QPushButton>(*dialog, button)->click();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    SHOWN_CLICK(ShownWindow::click(child<QPushButton>(*dialog, button)));
     QVERIFY(!dialog->isVisible());
 }
 
@@ -260,7 +269,7 @@ void TestSendLogs::sendWithBlankDescription()
     QVERIFY(writeFile("logs.txt", "today's log\n"));
     SettingsForm *page = makePage();
     page->setTimings({10000, 400, 0});
-    useDialog(QStringLiteral("  \n "), "send");
+    USE_DIALOG(QStringLiteral("  \n "), "send");
     QVERIFY(!sendButton()->isEnabled());
     QCOMPARE(status()->text(), QStringLiteral("Sending logs..."));
     QTRY_COMPARE_WITH_TIMEOUT(status()->text(), QStringLiteral("Logs sent!"), 10000);
@@ -286,12 +295,12 @@ void TestSendLogs::cancelSendsNothing()
     QVERIFY(writeFile("logs.txt", "today's log\n"));
     QVERIFY(writeFile("user-description.txt", "an earlier description\n"));
     makePage();
-    useDialog(QStringLiteral("never mind"), "cancel");
+    USE_DIALOG(QStringLiteral("never mind"), "cancel");
     QTest::qWait(400);
     QVERIFY(newUploads().isEmpty());
     QVERIFY(status()->text().isEmpty());
 
-    useDialog(QString(), "send");
+    USE_DIALOG(QString(), "send");
     QTRY_COMPARE_WITH_TIMEOUT(newUploads().size(), 1, 10000);
     QCOMPARE(names(unzip(archiveOf(newUploads().first()))), QStringList {"logs.txt"});
     QFile kept(folder() + "/user-description.txt");
@@ -318,7 +327,7 @@ void TestSendLogs::failures()
     SettingsForm *page = makePage();
     page->setTimings({10000, 20000, 500});
     LogCapture log;
-    useDialog(QString(), "send");
+    USE_DIALOG(QString(), "send");
     QTRY_VERIFY_WITH_TIMEOUT(status()->text().startsWith(QLatin1String("Network error: ")), 10000);
     QVERIFY(sendButton()->isEnabled());
     QVERIFY2(log.contains(logged), qPrintable(log.lines().join('\n')));
@@ -359,7 +368,7 @@ void TestSendLogs::packingKeepsGuiResponsive()
     const qint64 idleStall = longestStall([&idle] { return idle.elapsed() > 1000; }, &idleTook);
     QElapsedTimer call;
     call.start();
-    useDialog(QString(), "send");
+    USE_DIALOG(QString(), "send");
     const qint64 callMs = call.elapsed();
     qint64 took = 0;
     const qint64 stall
@@ -411,7 +420,8 @@ void TestSendLogs::viewers()
     if (!file.isEmpty())
         QVERIFY(writeFile(file, content));
     SettingsForm *page = makePage();
-    child<QPushButton>(*page, button.toLatin1().constData())->click();
+    SHOWN_CLICK(
+        ShownWindow::scrollAndClick(child<QPushButton>(*page, button.toLatin1().constData())));
     if (lastLine.isEmpty()) {
         QTest::qWait(300);
         QVERIFY(viewersTitled(title).isEmpty());
@@ -436,7 +446,8 @@ void TestSendLogs::viewers()
     keepPicture(*viewer, kTest,
                 QStringLiteral("viewer-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
     // Each click opens one more.
-    child<QPushButton>(*page, button.toLatin1().constData())->click();
+    SHOWN_CLICK(
+        ShownWindow::scrollAndClick(child<QPushButton>(*page, button.toLatin1().constData())));
     QTRY_COMPARE(viewersTitled(title).size(), 2);
 }
 
@@ -461,7 +472,7 @@ void TestSendLogs::archiveHoldsNoSecret()
     QVERIFY(connected.wait(10000));
 
     makePage();
-    useDialog(QStringLiteral("my password is not here"), "send", QStringLiteral("dialog"));
+    USE_DIALOG(QStringLiteral("my password is not here"), "send", QStringLiteral("dialog"));
     QTRY_COMPARE_WITH_TIMEOUT(newUploads().size(), 1, 10000);
     const QList<Entry> archive = unzip(archiveOf(newUploads().first()));
     QVERIFY(names(archive).contains(QStringLiteral("logs.txt")));

@@ -100,22 +100,15 @@ template<typename T> T *widget(const QWidget &page, const char *name)
 QString press(const QWidget &page, const char *name)
 {
     auto *control = widget<QWidget>(page, name);
-    if (!control)
-        return QStringLiteral("the page has no %1").arg(QLatin1String(name));
-    if (auto *area = page.findChild<QScrollArea *>(QStringLiteral("scrollArea"));
-        area && area->isAncestorOf(control))
-        area->ensureWidgetVisible(control);
-    return ShownWindow::click(control);
+    return control ? ShownWindow::scrollAndClick(control)
+                   : QStringLiteral("the page has no %1").arg(QLatin1String(name));
 }
 
 QString choose(const QWidget &page, const char *name, int index)
 {
     auto *combo = widget<QComboBox>(page, name);
-    if (!combo)
-        return QStringLiteral("the page has no %1").arg(QLatin1String(name));
-    if (auto *area = page.findChild<QScrollArea *>(QStringLiteral("scrollArea")))
-        area->ensureWidgetVisible(combo);
-    return ShownWindow::choose(combo, index);
+    return combo ? ShownWindow::choose(combo, index)
+                 : QStringLiteral("the page has no %1").arg(QLatin1String(name));
 }
 
 enum class Kept { Upload, Save, Memory };
