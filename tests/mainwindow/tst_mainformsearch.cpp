@@ -12,6 +12,7 @@
 #include "entities/ticket.h"
 #include "entities/user.h"
 #include "mainwindow/mainform.h"
+#include "pickers/droplist.h"
 #include "tasks/combobox.h"
 #include "tasks/ticketsmodel.h"
 #include "widgets/clickablelabel.h"
@@ -100,6 +101,9 @@ private:
     // Clicks into the shown keyword field and types text over what it
     // holds (Return not pressed); empty when it could.
     QString typeKeyword(const QString &text);
+    // Picks a row of a filter box as a person does: a click opens its
+    // list, a click takes the row. Empty when both clicks could be made.
+    QString pickFilter(const char *name, int row);
     template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
 
     FakeService m_service;
@@ -162,6 +166,20 @@ bool TestMainFormSearch::searchTyped(const QString &text)
     return waitIdle();
 }
 
+QString TestMainFormSearch::pickFilter(const char *name, int row)
+{
+    const QString missed = clickShown(*m_form, name);
+    if (!missed.isEmpty())
+        return missed;
+    DropList *drop = find<ComboBox>(name)->dropList();
+    if (!QTest::qWaitFor([drop] { return drop->isVisible(); }, 5000)
+        || !QTest::qWaitForWindowExposed(drop))
+        return QStringLiteral("the list of %1 did not open").arg(QLatin1String(name));
+    QListView *list = drop->listView();
+    return ShownWindow::click(list->viewport(),
+                              list->visualRect(list->model()->index(row, 0)).center());
+}
+
 QString TestMainFormSearch::typeKeyword(const QString &text)
 {
     auto *field = find<QLineEdit>("keywordLineEdit");
@@ -211,9 +229,15 @@ void TestMainFormSearch::listRequest()
     if (project == -1)
         showProject(-1);
 
-    find<ComboBox>("ticketFilter")->setCurrentIndex(state);
-    find<ComboBox>("assigneeFilter")->setCurrentIndex(assignee);
-    emit find<ComboBox>("assigneeFilter")->activated(assignee);
+    // Each pick that changes a filter asks for the list; the last one, of
+    // the assignee, is looked at.
+    if (find<ComboBox>("assigneeFilter")->currentIndex() == assignee)
+        SHOWN_CLICK(pickFilter("assigneeFilter", assignee == 0 ? 1 : 0));
+    if (find<ComboBox>("ticketFilter")->currentIndex() != state)
+        SHOWN_CLICK(pickFilter("ticketFilter", state));
+    QVERIFY(waitIdle());
+    QVERIFY(m_service.clearRequests());
+    SHOWN_CLICK(pickFilter("assigneeFilter", assignee));
     QVERIFY(waitIdle());
 
     const QList<QJsonObject> sent = requestsTo("/issues");
@@ -453,6 +477,7 @@ void TestMainFormSearch::filterBurst()
     showProject(203);
     QVERIFY(m_service.script(QJsonObject {{"path", "/issues"}, {"pass", true}, {"delayMs", 400}}));
     auto *state = find<ComboBox>("ticketFilter");
+    // Faster than a person picks: the changes come before the first reply.
     for (int i = 0; i < 10; ++i) {
         state->setCurrentIndex(i % 3);
         emit state->activated(i % 3);
@@ -463,8 +488,7 @@ void TestMainFormSearch::filterBurst()
     QCOMPARE(queryOf(sent.first()).value("filters[is_open]"), QString()); // i = 0: All
     QCOMPARE(queryOf(sent.last()).value("filters[is_open]"), QString()); // i = 9: All
     QVERIFY(!queryOf(sent.last()).contains("filters[is_open]"));
-    state->setCurrentIndex(2);
-    emit state->activated(2);
+    SHOWN_CLICK(pickFilter("ticketFilter", 2));
     QVERIFY(waitIdle());
     QCOMPARE(queryOf(requestsTo("/issues").last()).value("filters[is_open]"), QString("0"));
 }
