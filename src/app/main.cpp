@@ -1,3 +1,4 @@
+#include "app/fontconfigwarmup.h"
 #include "app/launcher.h"
 
 #include <QStringList>
@@ -16,6 +17,7 @@ namespace {
 // then loads Qt Core alone instead of every library of the program.
 int runMainProcessFromLibrary(int argc, char *argv[])
 {
+    FontConfigWarmUp fontConfig;
     char self[PATH_MAX] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     std::string path(self, length > 0 ? size_t(length) : 0);
@@ -25,14 +27,17 @@ int runMainProcessFromLibrary(int argc, char *argv[])
         std::fprintf(stderr, "tavo: cannot load the program library: %s\n", dlerror());
         return 1;
     }
-    using Entry = int (*)(int, char **);
+    using Entry = int (*)(int, char **, void (*)(void *), void *);
     const auto entry = reinterpret_cast<Entry>(dlsym(library, "tavo_main_process"));
     if (!entry) {
         std::fprintf(stderr, "tavo: %s has no entry: %s\n", path.c_str(), dlerror());
         return 1;
     }
     // Not unloaded: its objects live until the process ends.
-    return entry(argc, argv);
+    const auto fontsWanted = [](void *warmUp) {
+        static_cast<FontConfigWarmUp *>(warmUp)->finish();
+    };
+    return entry(argc, argv, fontsWanted, &fontConfig);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class SingleInstance;
 
 // Whether the main window starts hidden: by rule ("start-hidden", or
@@ -32,5 +34,6 @@ QByteArray instanceMessage(bool quit, bool uninstall);
 // the settings. Refuses any folder that is not the application's own.
 bool removeUserData(const QString &appDataFolder);
 
-// main() of the main-process role.
-int runMainProcess(int argc, char *argv[]);
+// main() of the main-process role. fontsWanted runs before the first font is
+// registered.
+int runMainProcess(int argc, char *argv[], std::function<void()> fontsWanted = {});
