@@ -15,3 +15,10 @@ int addApplicationFontFile(const QString &fileName)
             reinterpret_cast<const char *>(resource.data()), int(resource.size())));
     return QFontDatabase::addApplicationFont(fileName);
 }
+
+void loadFontDatabase()
+{
+    // Constructing the database object is what fills it.
+    const QFontDatabase database;
+    Q_UNUSED(database)
+}

@@ -8,3 +8,9 @@
 // program's resources is read where it lies: the database keeps no copy of
 // it on the heap.
 int addApplicationFontFile(const QString &fileName);
+
+// Has the font database list the system's fonts now. The database lists them
+// the first time a font is asked for and then registers every font added
+// before that a second time; a program that calls this before it adds its
+// fonts has each of them registered once.
+void loadFontDatabase();
