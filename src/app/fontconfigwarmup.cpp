@@ -3,6 +3,7 @@
 #include <future>
 
 #include <dlfcn.h>
+#include <malloc.h>
 
 FontConfigWarmUp::FontConfigWarmUp()
 {
@@ -30,6 +31,10 @@ FontConfigWarmUp::~FontConfigWarmUp()
 
 void FontConfigWarmUp::finish()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    m_thread.join();
+    // The thread allocated from a heap of its own, which keeps the pages of
+    // what the parser freed (a tenth of a megabyte) for threads to come.
+    malloc_trim(0);
 }
