@@ -82,8 +82,8 @@ public:
     { }
     QStringList inputDevices() const override { return {"tone"}; }
     QString defaultInputDevice() const override { return "tone"; }
-    bool isFormatSupported(const QString &, const QAudioFormat &) const override { return true; }
-    std::unique_ptr<PcmSource> createSource(const QString &, const QAudioFormat &) override
+    bool isFormatSupported(const QString &, const PcmFormat &) const override { return true; }
+    std::unique_ptr<PcmSource> createSource(const QString &, const PcmFormat &) override
     {
         return std::make_unique<TonePlayer>(m_pcm);
     }

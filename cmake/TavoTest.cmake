@@ -1,13 +1,17 @@
 # tavo_add_test(NAME name SOURCES ... [LIBS ...] [LABELS unit|x11|service|pipewire] [TIMEOUT s]
-#               [LIBRARY_SCRIPT_ENGINE])
+#               [LIBRARY_SCRIPT_ENGINE] [LIBRARY_MEDIA | NO_MEDIA])
 #
 # Builds one Qt Test program and registers it with CTest. Every run goes
 # through tests/isolated, which gives it fresh HOME, XDG and TMPDIR folders.
 # Tests labelled "unit" run on the offscreen platform; "x11" tests use the
 # display the test script started. The script engine is linked in, unless
 # LIBRARY_SCRIPT_ENGINE puts the program beside tavo to load it as tavo does.
+# So is the sound and video library, unless LIBRARY_MEDIA puts the program
+# beside tavo to load lib/libtavo_media.so as tavo does, or NO_MEDIA leaves
+# it without one (a program folder whose library is missing).
 function(tavo_add_test)
-  cmake_parse_arguments(T "LIBRARY_SCRIPT_ENGINE" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "LIBRARY_SCRIPT_ENGINE;LIBRARY_MEDIA;NO_MEDIA" "NAME;TIMEOUT"
+                        "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
@@ -24,6 +28,12 @@ function(tavo_add_test)
     add_dependencies(${T_NAME} tavo_script)
   else()
     target_link_libraries(${T_NAME} PRIVATE tavo_script_linked)
+  endif()
+  if(T_LIBRARY_MEDIA)
+    set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
+    add_dependencies(${T_NAME} tavo_media)
+  elseif(NOT T_NO_MEDIA)
+    target_link_libraries(${T_NAME} PRIVATE tavo_media_linked)
   endif()
   target_compile_definitions(${T_NAME} PRIVATE
     TAVO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TAVO_BINARY_DIR="${PROJECT_BINARY_DIR}")

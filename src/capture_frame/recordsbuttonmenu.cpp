@@ -6,13 +6,11 @@
 #include "core/screenhelpers.h"
 #include "core/settings.h"
 #include "pickers/droplist.h"
+#include "platform/media/medialibrary.h"
 #include "widgets/eventfilters.h"
 #include "widgets/fontello.h"
 #include "widgets/uimetrics.h"
 
-#include "pickers/droplist.h"
-
-#include <QAudioDeviceInfo>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -22,14 +20,16 @@
 QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>>
 RecordsButtonMenu::systemDevices()
 {
-    const QAudioFormat &format = Globals::defaultAudioFormat();
-    const QAudioDeviceInfo preferred = QAudioDeviceInfo::defaultInputDevice();
-    RecordsButtonMenu::Device first {preferred.isNull() ? QString() : preferred.deviceName(),
-                                     !preferred.isNull() && preferred.isFormatSupported(format)};
+    // Without the sound library there are no inputs (its failure is logged).
+    const MediaModule *module = MediaLibrary::module();
+    if (!module)
+        return {};
+    const PcmFormat format = PcmFormat::recording();
+    const AudioInput preferred = module->defaultInput(format);
     QList<RecordsButtonMenu::Device> all;
-    for (const QAudioDeviceInfo &device : QAudioDeviceInfo::availableDevices(QAudio::AudioInput))
-        all.append({device.deviceName(), device.isFormatSupported(format)});
-    return {first, all};
+    for (const AudioInput &device : module->inputs(format))
+        all.append({device.name, device.supportsFormat});
+    return {{preferred.name, preferred.supportsFormat}, all};
 }
 
 namespace {

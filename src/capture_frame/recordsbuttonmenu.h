@@ -54,13 +54,14 @@ public:
     // (display name, device name); entry 0 is "Do not record audio".
     using Entry = QPair<QString, QString>;
 
-    // The microphones come from devices; without a source, from Qt
-    // Multimedia's inputs.
+    // The microphones come from devices; without a source, from the sound
+    // library's inputs.
     explicit RecordsButtonMenu(QWidget *frame, DeviceSource devices = DeviceSource());
     ~RecordsButtonMenu() override;
 
     static QList<Entry> microphoneEntries();
-    // Qt Multimedia's inputs.
+    // The sound library's inputs (Qt Multimedia's), with whether each takes
+    // the recording format.
     static QPair<Device, QList<Device>> systemDevices();
 
     void fitWidth(int width);

@@ -27,7 +27,6 @@
 #include "widgets/uimetrics.h"
 
 #include <QAction>
-#include <QAudioFormat>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QStandardPaths>
@@ -260,21 +259,6 @@ const QString &Globals::appTitle()
 {
     static const QString title = (QStringLiteral("Tavo ") + appVersion()).simplified();
     return title;
-}
-
-const QAudioFormat &Globals::defaultAudioFormat()
-{
-    static const QAudioFormat format = [] {
-        QAudioFormat f;
-        f.setSampleRate(44100);
-        f.setChannelCount(2);
-        f.setSampleSize(16);
-        f.setCodec(QStringLiteral("audio/pcm"));
-        f.setByteOrder(QAudioFormat::LittleEndian);
-        f.setSampleType(QAudioFormat::SignedInt);
-        return f;
-    }();
-    return format;
 }
 
 // --- Flags and small values ----------------------------------------------

@@ -74,7 +74,9 @@ public:
     static const QString &appTitle();
     static constexpr int platform() { return 0; } // Linux
     static constexpr bool autoUpdateDisabled() { return false; }
-    // The audio format of every recording: 44.1 kHz, stereo, signed 16-bit PCM.
+    // The audio format of every recording: 44.1 kHz, stereo, signed 16-bit PCM
+    // (PcmFormat::recording()). Defined with the sound library
+    // (globals_audioformat.cpp), in the programs that have it.
     static const QAudioFormat &defaultAudioFormat();
 
     // Set while a screen recording runs; read by the input hook's thread.

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDebug>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QTimer>

@@ -54,7 +54,7 @@ QStringList MicrophoneTrack::encoderOptionArguments()
 }
 
 MicrophoneTrack::MicrophoneTrack(std::shared_ptr<MicrophoneBackend> backend, const QString &device,
-                                 const QAudioFormat &format)
+                                 const PcmFormat &format)
     : m_backend(std::move(backend))
     , m_device(device)
     , m_format(format)
@@ -153,7 +153,7 @@ bool MicrophoneTrack::setUp(PcmSource &source)
     AVChannelLayout inputLayout;
     av_channel_layout_default(&inputLayout, m_format.channelCount());
     const AVSampleFormat inputFormat
-        = m_format.sampleType() == QAudioFormat::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
+        = m_format.sampleType() == PcmFormat::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
     if (swr_alloc_set_opts2(&m_resampler, &m_codec->ch_layout, m_codec->sample_fmt,
                             m_codec->sample_rate, &inputLayout, inputFormat, m_format.sampleRate(),
                             0, nullptr)
@@ -189,7 +189,8 @@ bool MicrophoneTrack::setUp(PcmSource &source)
         return false;
     }
 
-    qDebug() << m_device << m_format;
+    qDebug() << m_device << "sample rate" << m_format.sampleRate() << "channels"
+             << m_format.channelCount() << "sample size" << m_format.sampleSize();
     if (!source.start()) {
         qDebug() << "Open Audio Error" << source.error();
         report(QStringLiteral("Allow access to the microphone on this device, \n"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAudioFormat>
+#include "platform/media/pcmformat.h"
+
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -34,7 +35,7 @@ public:
     using ErrorSink = std::function<void(const QString &)>;
 
     MicrophoneTrack(std::shared_ptr<MicrophoneBackend> backend, const QString &device,
-                    const QAudioFormat &format);
+                    const PcmFormat &format);
     ~MicrophoneTrack();
     MicrophoneTrack(const MicrophoneTrack &) = delete;
     MicrophoneTrack &operator=(const MicrophoneTrack &) = delete;
@@ -72,7 +73,7 @@ private:
 
     std::shared_ptr<MicrophoneBackend> m_backend;
     QString m_device;
-    QAudioFormat m_format;
+    PcmFormat m_format;
     std::shared_ptr<MuxerGate> m_gate;
     QMutex m_sinkMutex;
     ErrorSink m_sink;

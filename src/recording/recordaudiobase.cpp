@@ -4,7 +4,6 @@
 #include "core/globals_tables.h"
 
 #include "audioconverter.h"
-#include "voicerecorderdevice.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -23,13 +22,13 @@ RecordAudioBase::RecordAudioBase(QObject *parent, VoiceRecorderDevice *device)
     const QStringList codecs = m_recorder->supportedAudioCodecs();
     m_opus = codecs.contains(QStringLiteral("audio/x-opus"), Qt::CaseInsensitive);
     m_extension = m_opus ? QStringLiteral("ogg") : QStringLiteral("wav");
-    QAudioEncoderSettings settings;
-    settings.setCodec(m_opus ? QStringLiteral("audio/x-opus") : QStringLiteral("audio/pcm"));
-    settings.setChannelCount(-1);
-    settings.setSampleRate(-1);
-    settings.setBitRate(0);
-    settings.setQuality(QMultimedia::NormalQuality);
-    settings.setEncodingMode(QMultimedia::ConstantQualityEncoding);
+    VoiceEncoding settings;
+    settings.codec = m_opus ? QStringLiteral("audio/x-opus") : QStringLiteral("audio/pcm");
+    settings.channelCount = -1;
+    settings.sampleRate = -1;
+    settings.bitRate = 0;
+    settings.quality = VoiceEncoding::NormalQuality;
+    settings.mode = VoiceEncoding::ConstantQualityEncoding;
     m_recorder->setEncodingSettings(settings);
     connect(m_recorder, &VoiceRecorderDevice::stateChanged, this,
             &RecordAudioBase::onRecorderStateChanged);
@@ -50,7 +49,7 @@ QString RecordAudioBase::recordingFolder()
 
 bool RecordAudioBase::isRecording() const
 {
-    return m_recorder->state() == QMediaRecorder::RecordingState;
+    return m_recorder->state() == VoiceRecorderDevice::RecordingState;
 }
 
 QString RecordAudioBase::freeFilePath() const
@@ -109,13 +108,13 @@ void RecordAudioBase::micCancel()
         QFile::remove(m_filePath);
 }
 
-void RecordAudioBase::onRecorderStateChanged(QMediaRecorder::State state)
+void RecordAudioBase::onRecorderStateChanged(VoiceRecorderDevice::State state)
 {
-    if (state == QMediaRecorder::RecordingState) {
+    if (state == VoiceRecorderDevice::RecordingState) {
         m_conversionPending = true;
         return;
     }
-    if (state != QMediaRecorder::StoppedState || !m_conversionPending)
+    if (state != VoiceRecorderDevice::StoppedState || !m_conversionPending)
         return;
     m_conversionPending = false;
     if (m_opus)

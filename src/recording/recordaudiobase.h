@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QMediaRecorder>
+#include "voicerecorderdevice.h"
+
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
 class AudioConverter;
-class VoiceRecorderDevice;
 
 // Records a voice message from the default microphone and delivers it as
 // an Ogg/Opus file (or, when converting fails, as it was recorded).
@@ -38,7 +38,7 @@ signals:
     void micAudioConvertFinished(const QString &path);
 
 private:
-    void onRecorderStateChanged(QMediaRecorder::State state);
+    void onRecorderStateChanged(VoiceRecorderDevice::State state);
     QString freeFilePath() const;
 
     AudioConverter *m_converter;

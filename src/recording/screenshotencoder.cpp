@@ -87,7 +87,7 @@ QString ScreenshotEncoder::chooseMicrophone() const
     if (m_microphoneThread && m_microphoneThread->isRunning())
         return QString();
     const MicrophoneBackend &backend = *m_microphoneBackend;
-    const QAudioFormat format = backend.recordingFormat();
+    const PcmFormat format = backend.recordingFormat();
     const QString stored = settings->lastAudioDevice();
     if (!stored.isEmpty()) {
         const QStringList devices = backend.inputDevices();

@@ -1,45 +1,57 @@
 #include "voicerecorderdevice.h"
 
-#include <QAudioRecorder>
+#include "platform/media/medialibrary.h"
 
 QtVoiceRecorderDevice::QtVoiceRecorderDevice(QObject *parent)
     : VoiceRecorderDevice(parent)
-    , m_recorder(new QAudioRecorder(this))
 {
-    connect(m_recorder, &QMediaRecorder::stateChanged, this, &VoiceRecorderDevice::stateChanged);
+    if (const MediaModule *module = MediaLibrary::module(&m_failure))
+        m_recorder = module->createRecorder();
+    if (m_recorder)
+        m_recorder->setStateListener([this](State state) { emit stateChanged(state); });
+}
+
+QtVoiceRecorderDevice::~QtVoiceRecorderDevice()
+{
+    if (m_recorder)
+        m_recorder->setStateListener({});
 }
 
 QStringList QtVoiceRecorderDevice::supportedAudioCodecs() const
 {
-    return m_recorder->supportedAudioCodecs();
+    return m_recorder ? m_recorder->supportedAudioCodecs() : QStringList();
 }
 
-void QtVoiceRecorderDevice::setEncodingSettings(const QAudioEncoderSettings &settings)
+void QtVoiceRecorderDevice::setEncodingSettings(const VoiceEncoding &settings)
 {
-    m_recorder->setEncodingSettings(settings);
+    if (m_recorder)
+        m_recorder->setEncoding(settings);
 }
 
 void QtVoiceRecorderDevice::setOutputLocation(const QUrl &location)
 {
-    m_recorder->setOutputLocation(location);
+    if (m_recorder)
+        m_recorder->setOutputLocation(location);
 }
 
 void QtVoiceRecorderDevice::record()
 {
-    m_recorder->record();
+    if (m_recorder)
+        m_recorder->record();
 }
 
 void QtVoiceRecorderDevice::stop()
 {
-    m_recorder->stop();
+    if (m_recorder)
+        m_recorder->stop();
 }
 
-QMediaRecorder::State QtVoiceRecorderDevice::state() const
+VoiceRecorderDevice::State QtVoiceRecorderDevice::state() const
 {
-    return m_recorder->state();
+    return m_recorder ? m_recorder->state() : StoppedState;
 }
 
 QString QtVoiceRecorderDevice::errorString() const
 {
-    return m_recorder->errorString();
+    return m_recorder ? m_recorder->errorString() : m_failure;
 }

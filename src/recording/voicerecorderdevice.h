@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAudioEncoderSettings>
-#include <QMediaRecorder>
+#include "platform/media/mediamodule.h"
+
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
 
-class QAudioRecorder;
+#include <memory>
 
 // The sound recorder behind voice messages: Qt's QAudioRecorder, or a
 // test's own.
@@ -15,35 +15,45 @@ class VoiceRecorderDevice : public QObject
     Q_OBJECT
 
 public:
+    using State = SoundRecorder::State;
+    static constexpr State StoppedState = SoundRecorder::StoppedState;
+    static constexpr State RecordingState = SoundRecorder::RecordingState;
+    static constexpr State PausedState = SoundRecorder::PausedState;
+
     using QObject::QObject;
 
     virtual QStringList supportedAudioCodecs() const = 0;
-    virtual void setEncodingSettings(const QAudioEncoderSettings &settings) = 0;
+    virtual void setEncodingSettings(const VoiceEncoding &settings) = 0;
     virtual void setOutputLocation(const QUrl &location) = 0;
     virtual void record() = 0;
     virtual void stop() = 0;
-    virtual QMediaRecorder::State state() const = 0;
+    virtual State state() const = 0;
     virtual QString errorString() const = 0;
 
 signals:
-    void stateChanged(QMediaRecorder::State state);
+    void stateChanged(VoiceRecorderDevice::State state);
 };
 
+// Qt's QAudioRecorder in the sound and video library, which the first
+// recorder loads. Without the library it offers no codec, never records,
+// and its error string says why.
 class QtVoiceRecorderDevice : public VoiceRecorderDevice
 {
     Q_OBJECT
 
 public:
     explicit QtVoiceRecorderDevice(QObject *parent = nullptr);
+    ~QtVoiceRecorderDevice() override;
 
     QStringList supportedAudioCodecs() const override;
-    void setEncodingSettings(const QAudioEncoderSettings &settings) override;
+    void setEncodingSettings(const VoiceEncoding &settings) override;
     void setOutputLocation(const QUrl &location) override;
     void record() override;
     void stop() override;
-    QMediaRecorder::State state() const override;
+    State state() const override;
     QString errorString() const override;
 
 private:
-    QAudioRecorder *m_recorder;
+    std::unique_ptr<SoundRecorder> m_recorder;
+    QString m_failure;
 };

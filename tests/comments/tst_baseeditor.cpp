@@ -54,24 +54,24 @@ public:
     { }
 
     QStringList supportedAudioCodecs() const override { return {QStringLiteral("audio/pcm")}; }
-    void setEncodingSettings(const QAudioEncoderSettings &) override { }
+    void setEncodingSettings(const VoiceEncoding &) override { }
     void setOutputLocation(const QUrl &location) override { m_location = location; }
     void record() override
     {
         if (!m_works)
             return;
-        m_state = QMediaRecorder::RecordingState;
+        m_state = VoiceRecorderDevice::RecordingState;
         emit stateChanged(m_state);
     }
     void stop() override
     {
         ++stops;
-        if (m_state == QMediaRecorder::StoppedState)
+        if (m_state == VoiceRecorderDevice::StoppedState)
             return;
-        m_state = QMediaRecorder::StoppedState;
+        m_state = VoiceRecorderDevice::StoppedState;
         emit stateChanged(m_state);
     }
-    QMediaRecorder::State state() const override { return m_state; }
+    VoiceRecorderDevice::State state() const override { return m_state; }
     QString errorString() const override { return QStringLiteral("no microphone"); }
 
     int stops = 0;
@@ -79,7 +79,7 @@ public:
 
 private:
     bool m_works;
-    QMediaRecorder::State m_state = QMediaRecorder::StoppedState;
+    VoiceRecorderDevice::State m_state = VoiceRecorderDevice::StoppedState;
 };
 
 // The base editor as the comment editor sets it up, with its members in

@@ -10,7 +10,7 @@ namespace {
 class ToneSource : public PcmSource
 {
 public:
-    ToneSource(const QAudioFormat &format, bool startFails, std::shared_ptr<std::atomic<int>> reads)
+    ToneSource(const PcmFormat &format, bool startFails, std::shared_ptr<std::atomic<int>> reads)
         : m_format(format)
         , m_startFails(startFails)
         , m_reads(std::move(reads))
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    QAudioFormat m_format;
+    PcmFormat m_format;
     bool m_startFails;
     std::shared_ptr<std::atomic<int>> m_reads;
     QElapsedTimer m_clock;
@@ -57,7 +57,7 @@ private:
 
 } // namespace
 
-bool FakeMicrophones::isFormatSupported(const QString &device, const QAudioFormat &) const
+bool FakeMicrophones::isFormatSupported(const QString &device, const PcmFormat &) const
 {
     QMutexLocker lock(&m_mutex);
     ++m_formatChecks;
@@ -67,7 +67,7 @@ bool FakeMicrophones::isFormatSupported(const QString &device, const QAudioForma
 }
 
 std::unique_ptr<PcmSource> FakeMicrophones::createSource(const QString &device,
-                                                         const QAudioFormat &format)
+                                                         const PcmFormat &format)
 {
     QMutexLocker lock(&m_mutex);
     m_opened << device;

@@ -14,7 +14,7 @@ class FakeMicrophones : public MicrophoneBackend
 public:
     QStringList devices {QStringLiteral("mic")};
     QString defaultDevice = QStringLiteral("mic");
-    QAudioFormat format = MicrophoneBackend::recordingFormat();
+    PcmFormat format = MicrophoneBackend::recordingFormat();
     // Devices that do not take the recording format.
     QStringList refusingFormat;
     // After this many format checks every device refuses (-1: never).
@@ -25,10 +25,10 @@ public:
 
     QStringList inputDevices() const override { return devices; }
     QString defaultInputDevice() const override { return defaultDevice; }
-    bool isFormatSupported(const QString &device, const QAudioFormat &format) const override;
-    QAudioFormat recordingFormat() const override { return format; }
+    bool isFormatSupported(const QString &device, const PcmFormat &format) const override;
+    PcmFormat recordingFormat() const override { return format; }
     std::unique_ptr<PcmSource> createSource(const QString &device,
-                                            const QAudioFormat &format) override;
+                                            const PcmFormat &format) override;
 
     QStringList opened() const;
 

@@ -25,36 +25,33 @@ public:
     { }
 
     QStringList supportedAudioCodecs() const override { return m_codecs; }
-    void setEncodingSettings(const QAudioEncoderSettings &settings) override
-    {
-        m_settings = settings;
-    }
+    void setEncodingSettings(const VoiceEncoding &settings) override { m_settings = settings; }
     void setOutputLocation(const QUrl &location) override { m_location = location; }
     void record() override
     {
-        m_state = QMediaRecorder::RecordingState;
+        m_state = VoiceRecorderDevice::RecordingState;
         emit stateChanged(m_state);
     }
     void stop() override
     {
-        if (m_state == QMediaRecorder::StoppedState)
+        if (m_state == VoiceRecorderDevice::StoppedState)
             return;
         const QString path = m_location.toLocalFile();
         QFile::remove(path);
         QFile::copy(m_recording, path);
-        m_state = QMediaRecorder::StoppedState;
+        m_state = VoiceRecorderDevice::StoppedState;
         emit stateChanged(m_state);
     }
-    QMediaRecorder::State state() const override { return m_state; }
+    VoiceRecorderDevice::State state() const override { return m_state; }
     QString errorString() const override { return QString(); }
 
-    QAudioEncoderSettings m_settings;
+    VoiceEncoding m_settings;
 
 private:
     QStringList m_codecs;
     QString m_recording;
     QUrl m_location;
-    QMediaRecorder::State m_state = QMediaRecorder::StoppedState;
+    VoiceRecorderDevice::State m_state = VoiceRecorderDevice::StoppedState;
 };
 
 } // namespace
@@ -109,7 +106,7 @@ void TestRecordAudioBase::deliversOpusInOgg()
                                             : QStringList {"audio/pcm"},
                                        opus ? m_opus : m_wav);
     RecordAudioBase voice(nullptr, device);
-    QCOMPARE(device->m_settings.codec(), opus ? QString("audio/x-opus") : QString("audio/pcm"));
+    QCOMPARE(device->m_settings.codec, opus ? QString("audio/x-opus") : QString("audio/pcm"));
     QSignalSpy started(&voice, &RecordAudioBase::micStarted);
     QSignalSpy delivered(&voice, &RecordAudioBase::micAudioConvertFinished);
     voice.micStart();

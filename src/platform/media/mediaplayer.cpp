@@ -1,12 +1,12 @@
 #include "mediaplayer.h"
 
+#include "medialibrary.h"
 #include "mediarenderer.h"
 
-#include <QAbstractVideoSurface>
+#include <QDebug>
 #include <QImage>
 #include <QTimer>
 #include <QUrl>
-#include <QVideoFrame>
 
 namespace {
 
@@ -21,61 +21,90 @@ QUrl urlOf(const QString &file)
 }
 
 // The back end has its first picture or sound ready, or gave up.
-bool settled(QMediaPlayer::MediaStatus status)
+bool settled(PlayerBackend::Status status)
 {
-    return status != QMediaPlayer::LoadingMedia && status != QMediaPlayer::UnknownMediaStatus;
+    return status != PlayerBackend::LoadingMedia && status != PlayerBackend::UnknownMediaStatus;
+}
+
+// Stands in when the sound and video library cannot be loaded: every file
+// and every start ends in an error that says so, reported from the event
+// loop as the library's own errors are.
+class UnavailableBackend : public PlayerBackend
+{
+public:
+    explicit UnavailableBackend(QString failure)
+        : m_failure(std::move(failure))
+    { }
+
+    void setListener(Listener *listener) override { m_listener = listener; }
+    void setMedia(const QUrl &url) override
+    {
+        if (!url.isEmpty())
+            fail();
+    }
+    void play() override { fail(); }
+    void pause() override { }
+    void stop() override { }
+    void setPosition(qint64) override { }
+    qint64 position() const override { return 0; }
+    qint64 duration() const override { return 0; }
+    State state() const override { return StoppedState; }
+    Status mediaStatus() const override { return NoMedia; }
+    void setNotifyInterval(int ms) override { m_notifyInterval = ms; }
+    int notifyInterval() const override { return m_notifyInterval; }
+    QString errorString() const override { return m_failure; }
+    void retire(int) override { delete this; }
+
+private:
+    // The resource error of Qt Multimedia's players.
+    static constexpr int ResourceError = 1;
+
+    void fail()
+    {
+        QTimer::singleShot(0, &m_context, [this] {
+            if (m_listener)
+                m_listener->backendError(ResourceError);
+        });
+    }
+
+    QString m_failure;
+    Listener *m_listener = nullptr;
+    int m_notifyInterval = 1000;
+    QObject m_context;
+};
+
+std::unique_ptr<PlayerBackend> createBackend()
+{
+    QString failure;
+    if (const MediaModule *module = MediaLibrary::module(&failure))
+        return module->createPlayer();
+    return std::make_unique<UnavailableBackend>(failure);
 }
 
 } // namespace
 
-// The back end's one video output: it turns frames into images for the
-// renderer of the moment, so renderers change without touching the
-// pipeline. Without a renderer, and while the next file waits, frames are
-// dropped unconverted.
-class MediaPlayer::FrameSink : public QAbstractVideoSurface
+// The back end's reports, handed on to the player. Pictures are wanted
+// only with a renderer, and none while the next file waits.
+class MediaPlayer::Reports final : public PlayerBackend::Listener
 {
 public:
-    explicit FrameSink(MediaPlayer *player)
-        : QAbstractVideoSurface(player)
-        , m_player(player)
+    ~Reports() = default;
+    explicit Reports(MediaPlayer *player)
+        : m_player(player)
     { }
 
-    QList<QVideoFrame::PixelFormat>
-    supportedPixelFormats(QAbstractVideoBuffer::HandleType type) const override
+    void backendState(PlayerBackend::State state) override { m_player->onBackendState(state); }
+    void backendPosition(qint64 position) override { m_player->onBackendPosition(position); }
+    void backendStatus(PlayerBackend::Status status) override { m_player->onBackendStatus(status); }
+    void backendDuration(qint64 duration) override { emit m_player->durationChanged(duration); }
+    void backendError(int code) override { m_player->onBackendError(code); }
+    bool acceptFrame(qint64 ms) override
     {
-        if (type != QAbstractVideoBuffer::NoHandle)
-            return {};
-        return {QVideoFrame::Format_RGB32, QVideoFrame::Format_ARGB32,
-                QVideoFrame::Format_ARGB32_Premultiplied, QVideoFrame::Format_RGB24,
-                QVideoFrame::Format_RGB565};
-    }
-
-    // The player goes; its back end may still run for a while.
-    void detach() { m_player = nullptr; }
-
-    bool present(const QVideoFrame &source) override
-    {
-        if (!m_player || m_player->m_filePending)
-            return true;
-        if (source.startTime() >= 0)
-            m_player->onFrameTime(source.startTime() / 1000);
-        if (!m_player->m_renderer)
-            return true;
-        QVideoFrame frame(source);
-        if (!frame.map(QAbstractVideoBuffer::ReadOnly))
+        if (m_player->m_filePending)
             return false;
-        const QImage::Format format = QVideoFrame::imageFormatFromPixelFormat(frame.pixelFormat());
-        QImage image;
-        if (format != QImage::Format_Invalid)
-            image
-                = QImage(frame.bits(), frame.width(), frame.height(), frame.bytesPerLine(), format)
-                      .copy();
-        frame.unmap();
-        if (image.isNull())
-            return false;
-        m_player->onFrame(image);
-        return true;
+        return m_player->onFrameTime(ms);
     }
+    void frame(const QImage &picture) override { m_player->onFrame(picture); }
 
 private:
     MediaPlayer *m_player;
@@ -83,10 +112,10 @@ private:
 
 MediaPlayer::MediaPlayer(QObject *parent)
     : QObject(parent)
-    , m_backend(new QMediaPlayer(this, QMediaPlayer::VideoSurface))
+    , m_reports(std::make_unique<Reports>(this))
+    , m_backend(createBackend())
     , m_startWatch(new QTimer(this))
     , m_settleWatch(new QTimer(this))
-    , m_sink(new FrameSink(this))
 {
     m_settleWatch->setSingleShot(true);
     m_settleWatch->setInterval(5000);
@@ -107,7 +136,7 @@ MediaPlayer::MediaPlayer(QObject *parent)
                        << "ms, loading the file again";
             m_startRetried = true;
             m_backend->stop();
-            m_backend->setMedia(QMediaContent());
+            m_backend->setMedia(QUrl());
             loadBackend(m_file);
             m_startWatch->start();
             m_backend->play();
@@ -117,38 +146,21 @@ MediaPlayer::MediaPlayer(QObject *parent)
         reportError(tr("The media did not start"));
         m_backend->stop();
     });
-    m_backend->setVideoOutput(m_sink);
-    connect(m_backend, &QMediaPlayer::stateChanged, this, &MediaPlayer::onBackendState);
-    connect(m_backend, &QMediaPlayer::positionChanged, this, &MediaPlayer::onBackendPosition);
-    connect(m_backend, &QMediaPlayer::mediaStatusChanged, this, &MediaPlayer::onBackendStatus);
-    connect(m_backend, &QMediaPlayer::durationChanged, this, &MediaPlayer::durationChanged);
-    connect(m_backend, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), this,
-            &MediaPlayer::onBackendError);
+    m_backend->setListener(m_reports.get());
 }
 
 MediaPlayer::~MediaPlayer()
 {
     setRenderer(nullptr);
     // The back end goes with this object; no reports after this point.
-    m_backend->disconnect(this);
+    m_backend->setListener(nullptr);
     if (m_loading)
         retireLoadingBackend();
 }
 
 void MediaPlayer::retireLoadingBackend()
 {
-    QMediaPlayer *backend = m_backend;
-    m_sink->detach();
-    m_sink->setParent(backend);
-    backend->setParent(nullptr);
-    connect(backend, &QMediaPlayer::mediaStatusChanged, backend,
-            [backend](QMediaPlayer::MediaStatus status) {
-                if (settled(status))
-                    backend->deleteLater();
-            });
-    connect(backend, QOverload<QMediaPlayer::Error>::of(&QMediaPlayer::error), backend,
-            &QObject::deleteLater);
-    QTimer::singleShot(m_settleWatch->interval(), backend, &QObject::deleteLater);
+    m_backend.release()->retire(m_settleWatch->interval());
 }
 
 void MediaPlayer::setFile(const QString &file)
@@ -167,7 +179,7 @@ void MediaPlayer::setFile(const QString &file)
 void MediaPlayer::loadBackend(const QString &file)
 {
     m_filePending = false;
-    m_backend->setMedia(file.isEmpty() ? QMediaContent() : QMediaContent(urlOf(file)));
+    m_backend->setMedia(file.isEmpty() ? QUrl() : urlOf(file));
     if (file.isEmpty())
         return;
     m_loading = true;
@@ -216,7 +228,7 @@ void MediaPlayer::play()
     }
     m_backend->play();
     // A stopped pipeline loads its file afresh.
-    if (!m_loading && m_backend->mediaStatus() == QMediaPlayer::LoadingMedia) {
+    if (!m_loading && m_backend->mediaStatus() == PlayerBackend::LoadingMedia) {
         m_loading = true;
         m_settleWatch->start();
     }
@@ -244,7 +256,7 @@ void MediaPlayer::togglePause()
 void MediaPlayer::stop()
 {
     m_playPending = false;
-    if (m_state == PlayerState::Stopped && m_backend->state() == QMediaPlayer::StoppedState)
+    if (m_state == PlayerState::Stopped && m_backend->state() == PlayerBackend::StoppedState)
         return;
     m_stopping = true;
     m_backend->stop();
@@ -300,18 +312,17 @@ void MediaPlayer::setRenderer(MediaRenderer *renderer)
     m_renderer = renderer;
 }
 
-void MediaPlayer::onFrameTime(qint64 ms)
+bool MediaPlayer::onFrameTime(qint64 ms)
 {
-    if (m_stopping || m_state == PlayerState::Stopped)
-        return;
-    if (m_seekPending) {
+    if (ms >= 0 && !m_stopping && m_state != PlayerState::Stopped) {
         // Frames decoded before a seek still arrive for a moment.
         const bool landed = ms >= m_seekTarget - 150 && ms <= m_seekTarget + 1000;
-        if (!landed && m_seekClock.elapsed() < 1000)
-            return;
-        m_seekPending = false;
+        if (!m_seekPending || landed || m_seekClock.elapsed() >= 1000) {
+            m_seekPending = false;
+            m_framePosition = ms;
+        }
     }
-    m_framePosition = ms;
+    return !m_renderer.isNull();
 }
 
 void MediaPlayer::onFrame(const QImage &frame)
@@ -338,10 +349,10 @@ void MediaPlayer::setState(PlayerState state)
     emit stateChanged(state);
 }
 
-void MediaPlayer::onBackendState(QMediaPlayer::State state)
+void MediaPlayer::onBackendState(PlayerBackend::State state)
 {
     switch (state) {
-    case QMediaPlayer::PlayingState:
+    case PlayerBackend::PlayingState:
         if (m_state == PlayerState::Stopped) {
             m_awaitingStart = true;
             beginIfLoaded();
@@ -350,14 +361,14 @@ void MediaPlayer::onBackendState(QMediaPlayer::State state)
             emit paused(false);
         }
         break;
-    case QMediaPlayer::PausedState:
+    case PlayerBackend::PausedState:
         if (m_state == PlayerState::Playing) {
             setState(PlayerState::Paused);
             emit paused(true);
         }
         break;
-    case QMediaPlayer::StoppedState:
-        if (!m_stopping && m_backend->mediaStatus() == QMediaPlayer::EndOfMedia
+    case PlayerBackend::StoppedState:
+        if (!m_stopping && m_backend->mediaStatus() == PlayerBackend::EndOfMedia
             && m_repeatsLeft != 0) {
             // The end of the file inside the range: play the range again.
             if (m_repeatsLeft > 0)
@@ -383,10 +394,10 @@ void MediaPlayer::onBackendState(QMediaPlayer::State state)
 // once the media is loaded too.
 void MediaPlayer::beginIfLoaded()
 {
-    const QMediaPlayer::MediaStatus status = m_backend->mediaStatus();
-    const bool loaded = status == QMediaPlayer::LoadedMedia
-        || status == QMediaPlayer::BufferingMedia || status == QMediaPlayer::BufferedMedia;
-    if (!m_awaitingStart || !loaded || m_backend->state() != QMediaPlayer::PlayingState)
+    const PlayerBackend::Status status = m_backend->mediaStatus();
+    const bool loaded = status == PlayerBackend::LoadedMedia
+        || status == PlayerBackend::BufferingMedia || status == PlayerBackend::BufferedMedia;
+    if (!m_awaitingStart || !loaded || m_backend->state() != PlayerBackend::PlayingState)
         return;
     m_awaitingStart = false;
     m_startWatch->stop();
@@ -421,14 +432,14 @@ void MediaPlayer::reachedEnd(qint64 position)
     stop();
 }
 
-void MediaPlayer::onBackendStatus(QMediaPlayer::MediaStatus status)
+void MediaPlayer::onBackendStatus(PlayerBackend::Status status)
 {
     if (m_loading && settled(status))
         loadSettled();
     // What the file left behind does is of no interest.
     if (m_filePending)
         return;
-    if (status != QMediaPlayer::InvalidMedia) {
+    if (status != PlayerBackend::InvalidMedia) {
         beginIfLoaded();
         return;
     }
@@ -441,10 +452,8 @@ void MediaPlayer::onBackendStatus(QMediaPlayer::MediaStatus status)
     });
 }
 
-void MediaPlayer::onBackendError(QMediaPlayer::Error code)
+void MediaPlayer::onBackendError(int code)
 {
-    if (code == QMediaPlayer::NoError)
-        return;
     if (m_loading)
         loadSettled();
     const QString text = m_backend->errorString();
@@ -459,8 +468,8 @@ void MediaPlayer::reportError(const QString &text)
     m_errorReported = true;
     m_startWatch->stop();
     emit error(text);
-    if (m_backend->state() != QMediaPlayer::StoppedState)
+    if (m_backend->state() != PlayerBackend::StoppedState)
         stop();
     else if (m_state != PlayerState::Stopped)
-        onBackendState(QMediaPlayer::StoppedState);
+        onBackendState(PlayerBackend::StoppedState);
 }

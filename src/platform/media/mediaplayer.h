@@ -1,21 +1,23 @@
 #pragma once
 
+#include "mediamodule.h"
 #include "mediarenderer.h"
 #include "playerstate.h"
 
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <limits>
+#include <memory>
 
 class QImage;
 class QTimer;
 
 // The program's media player: one file (a local path or an http(s) address)
-// played through Qt Multimedia, with a time range that can loop. Playing
+// played through Qt Multimedia (the sound and video library, loaded with
+// the first player), with a time range that can loop. Playing
 // counts from the first start to the stop: a paused player is still
 // playing. The file, the transport and the state are virtual, so a test
 // can stand in a player of its own. The range end, the repeats and
@@ -23,9 +25,9 @@ class QTimer;
 // notify interval. For a file with a picture the position is that of the
 // frame shown.
 //
-// A file that is missing or cannot be decoded, or a missing audio device,
-// ends in error() and a stopped player; so does a file that does not start
-// playing within the start timeout.
+// A file that is missing or cannot be decoded, a missing audio device, or
+// a library that cannot be loaded ends in error() and a stopped player; so does a file that does
+// not start playing within the start timeout.
 //
 // The back end is never torn down while it loads a file: a decoder that
 // negotiates its first picture while its pipeline stops can crash the
@@ -98,14 +100,15 @@ signals:
     void error(const QString &message);
 
 private:
-    class FrameSink;
-    friend class FrameSink;
+    class Reports;
+    friend class Reports;
+    // A frame's time is known; true when its picture is wanted.
+    bool onFrameTime(qint64 ms);
     void onFrame(const QImage &frame);
-    void onFrameTime(qint64 ms);
-    void onBackendState(QMediaPlayer::State state);
+    void onBackendState(PlayerBackend::State state);
     void onBackendPosition(qint64 position);
-    void onBackendStatus(QMediaPlayer::MediaStatus status);
-    void onBackendError(QMediaPlayer::Error error);
+    void onBackendStatus(PlayerBackend::Status status);
+    void onBackendError(int code);
     void reportError(const QString &text);
     // Gives the back end file; it loads until loadSettled().
     void loadBackend(const QString &file);
@@ -119,10 +122,10 @@ private:
     // The end of the range (or of the file) was reached: loop or stop.
     void reachedEnd(qint64 position);
 
-    QMediaPlayer *m_backend;
+    std::unique_ptr<Reports> m_reports;
+    std::unique_ptr<PlayerBackend> m_backend;
     QTimer *m_startWatch;
     QTimer *m_settleWatch;
-    FrameSink *m_sink;
     QPointer<MediaRenderer> m_renderer;
     QString m_file;
     // The back end loads a file and has not settled yet.

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/media/mediamodule.h"
+
+// The entry points of the sound and video library, over Qt Multimedia.
+const MediaModule *qtMediaModule();
