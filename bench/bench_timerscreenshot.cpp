@@ -10,8 +10,9 @@
 // - tavo: the shot as the timer takes it. "gui" is what blocks the GUI
 //   thread (the grabber's grab() and the scene and trail read there),
 //   "grab job" the job's part (the grab itself where it runs off the GUI
-//   thread), "render" the worker's scaling, trail, cursor and JPEG with
-//   EXIF, "shot" the whole shot: the three one after the other.
+//   thread, the strip workers stood by meanwhile), "render" the worker's
+//   scaling, trail, cursor and JPEG with EXIF, "shot" the whole shot: the
+//   three one after the other.
 // - present: the same with Qt's grab on the GUI thread only (the path
 //   without MIT-SHM), as the earlier figure in the same run.
 // - ffmpeg 1: the ffmpeg program grabbing one frame to JPEG at that height,
@@ -25,6 +26,7 @@
 //   dropped one counts as failed.
 // Printed: min, median and max of each, and of tavo's ratios to the peers
 // taken round by round.
+#include "platform/jpeg/stripworkers.h"
 #include "tracking/cursorposbuffer.h"
 #include "tracking/screenshotcapture.h"
 #include "tracking/x11screengrabber.h"
@@ -49,7 +51,7 @@ struct ShotTimes
     double shotMs = -1;
 };
 
-ShotTimes timeShot(X11ScreenGrabber &grabber, int height)
+ShotTimes timeShot(X11ScreenGrabber &grabber, int height, StripWorkers *workers = nullptr)
 {
     CursorPosBuffer trail;
     trail.start();
@@ -65,6 +67,8 @@ ShotTimes timeShot(X11ScreenGrabber &grabber, int height)
     t.guiMs = clock.nsecsElapsed() / 1e6;
     if (!job)
         return {};
+    // As the timer's worker does it.
+    const StripWorkers::Standby standby(workers);
     QImage image = job();
     if (pointer) {
         if (const std::optional<QPoint> at = pointer())
@@ -72,7 +76,7 @@ ShotTimes timeShot(X11ScreenGrabber &grabber, int height)
     }
     t.grabMs = clock.nsecsElapsed() / 1e6 - t.guiMs;
     const ScreenshotCapture::Shot shot
-        = ScreenshotCapture::renderShot(std::move(image), scene, positions, height);
+        = ScreenshotCapture::renderShot(std::move(image), scene, positions, height, workers);
     t.shotMs = clock.nsecsElapsed() / 1e6;
     return shot.jpeg.isEmpty() ? ShotTimes() : t;
 }
@@ -148,20 +152,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     X11ScreenGrabber tavo;
+    StripWorkers workers;
     X11ScreenGrabber present(nullptr);
     const QSize size = QGuiApplication::primaryScreen()->virtualGeometry().size();
     std::printf("desktop %dx%d, %zu screens, %d paired rounds\n", size.width(), size.height(),
                 size_t(QGuiApplication::screens().size()), rounds);
 
     // Warm-up: the connection, the segment, the cursor image, the plug-ins.
-    timeShot(tavo, 720);
+    timeShot(tavo, 720, &workers);
     timeShot(present, 720);
     runFfmpeg(dir, 720, 1);
 
     for (const int height : {720, 1080}) {
         std::map<std::string, std::vector<double>> v;
         for (int r = 0; r < rounds; ++r) {
-            const ShotTimes t = timeShot(tavo, height);
+            const ShotTimes t = timeShot(tavo, height, &workers);
             const ShotTimes p = timeShot(present, height);
             const double one = runFfmpeg(dir, height, 1);
             const double many = runFfmpeg(dir, height, 61);

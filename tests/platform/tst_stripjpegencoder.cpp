@@ -1,4 +1,5 @@
 #include "platform/jpeg/stripjpegencoder.h"
+#include "platform/jpeg/stripworkers.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -19,6 +20,8 @@ private slots:
     void preparedRowsAsIfFilledFirst_data();
     void preparedRowsAsIfFilledFirst();
     void otherFormatsAndBadInput();
+    void stripGeometry_data();
+    void stripGeometry();
 };
 
 namespace {
@@ -61,7 +64,7 @@ void TestStripJpegEncoder::stripsDecodeAsOne_data()
     QTest::newRow("desktop, 8 strips") << QSize(3840, 1080) << 8 << 7;
     QTest::newRow("desktop, 3 strips, uneven") << QSize(2560, 720) << 3 << 2;
     QTest::newRow("odd size, last strip short") << QSize(1707, 480) << 4 << 3;
-    QTest::newRow("too low for strips") << QSize(640, 100) << 8 << 0;
+    QTest::newRow("too low for strips") << QSize(640, 40) << 8 << 0;
     QTest::newRow("one pixel") << QSize(1, 1) << 8 << 0;
 }
 
@@ -80,6 +83,9 @@ void TestStripJpegEncoder::stripsDecodeAsOne()
     QVERIFY(decodedMany.loadFromData(many, "JPEG"));
     QCOMPARE(decodedMany.size(), size);
     QCOMPARE(decodedMany, decodedOne);
+    // Strips on workers of their own make the same stream as on the pool.
+    StripWorkers workers(3);
+    QCOMPARE(StripJpegEncoder::encode(image, 80, strips, {}, &workers), many);
     // And it is the picture as Qt's own JPEG writer keeps it at quality 80.
     QByteArray qt;
     QBuffer buffer(&qt);
@@ -95,7 +101,7 @@ void TestStripJpegEncoder::preparedRowsAsIfFilledFirst_data()
     QTest::addColumn<int>("strips");
     QTest::newRow("desktop, 8 strips") << QSize(3840, 1080) << 8;
     QTest::newRow("uneven strips") << QSize(1707, 480) << 3;
-    QTest::newRow("one strip") << QSize(640, 100) << 8;
+    QTest::newRow("one strip") << QSize(640, 40) << 8;
 }
 
 void TestStripJpegEncoder::preparedRowsAsIfFilledFirst()
@@ -126,6 +132,32 @@ void TestStripJpegEncoder::preparedRowsAsIfFilledFirst()
     QVERIFY(StripJpegEncoder::encode(source.convertToFormat(QImage::Format_RGB888), 80, strips,
                                      [](int, int) {})
                 .isEmpty());
+}
+
+void TestStripJpegEncoder::stripGeometry_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("threads"); // of the workers, besides the caller
+    QTest::addColumn<int>("rows");
+    // As many strips as run at once, of whole MCU rows.
+    QTest::newRow("720 on 15") << QSize(2560, 720) << 14 << 48;
+    QTest::newRow("1080 on 15, last short") << QSize(3840, 1080) << 14 << 80;
+    QTest::newRow("1080 on 4") << QSize(3840, 1080) << 3 << 272;
+    QTest::newRow("no workers' threads") << QSize(3840, 1080) << 0 << 1080;
+    // Strips no lower than 48 rows, and one for a picture that low.
+    QTest::newRow("480 on 15") << QSize(1707, 480) << 14 << 48;
+    QTest::newRow("too low") << QSize(640, 40) << 14 << 40;
+    // A restart interval is at most 65535 MCUs: more, lower strips.
+    QTest::newRow("very wide") << QSize(65000, 2048) << 1 << 256;
+}
+
+void TestStripJpegEncoder::stripGeometry()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, threads);
+    QFETCH(int, rows);
+    const StripWorkers workers(threads);
+    QCOMPARE(StripJpegEncoder::stripRows(size, 0, &workers), rows);
 }
 
 void TestStripJpegEncoder::otherFormatsAndBadInput()

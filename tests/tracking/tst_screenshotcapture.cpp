@@ -1,5 +1,6 @@
 #include "core/globals.h"
 #include "platform/exif/exifheader.h"
+#include "platform/jpeg/stripworkers.h"
 #include "platform/x11grab/x11shmgrab.h"
 #include "testneeds.h"
 #include "tracking/screenshotcapture.h"
@@ -307,13 +308,18 @@ void TestScreenshotCapture::fullSizeShotOfEachDesktopSize()
         scene.desktop = QRect(QPoint(0, 0), size);
         QImage expected = grab.copy();
         drawTrailAndCursor(expected, scene, trail);
-        const Shot shot = renderShot(grab, scene, trail, size.height());
-        QCOMPARE(shot.image, expected);
-        QVERIFY(shot.image.constBits() != grab.constBits());
-        QImage decoded, reference;
-        QVERIFY(decoded.loadFromData(shot.jpeg, "JPEG"));
+        QImage reference;
         QVERIFY(reference.loadFromData(encodeJpeg(expected), "JPEG"));
-        QCOMPARE(decoded, reference);
+        // On the global pool and on workers of the shot's own (15 strips).
+        StripWorkers own(14);
+        for (StripWorkers *workers : {static_cast<StripWorkers *>(nullptr), &own}) {
+            const Shot shot = renderShot(grab, scene, trail, size.height(), workers);
+            QCOMPARE(shot.image, expected);
+            QVERIFY(shot.image.constBits() != grab.constBits());
+            QImage decoded;
+            QVERIFY(decoded.loadFromData(shot.jpeg, "JPEG"));
+            QCOMPARE(decoded, reference);
+        }
     }
 }
 
@@ -354,31 +360,35 @@ void TestScreenshotCapture::scaledShotAsDrawnThenScaled()
     drawTrailAndCursor(drawn, scene, trail);
     const QImage expected = drawn.scaledToHeight(height, Qt::SmoothTransformation);
 
-    Shot direct;
-    QCOMPARE(scaledAndEncoded(drawn, height, &direct), stripwise);
-    const Shot shot = renderShot(grab, scene, trail, height);
-    QCOMPARE(shot.image.size(), expected.size());
-    int worst = 0;
-    QPoint at;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb a = expected.pixel(x, y), b = shot.image.pixel(x, y);
-            const int d = std::max(
-                {qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
-            if (d > worst) {
-                worst = d;
-                at = QPoint(x, y);
+    // On the global pool and on workers of the shot's own (15 strips).
+    StripWorkers own(14);
+    for (StripWorkers *workers : {static_cast<StripWorkers *>(nullptr), &own}) {
+        Shot direct;
+        QCOMPARE(scaledAndEncoded(drawn, height, &direct, workers), stripwise);
+        const Shot shot = renderShot(grab, scene, trail, height, workers);
+        QCOMPARE(shot.image.size(), expected.size());
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = expected.pixel(x, y), b = shot.image.pixel(x, y);
+                const int d = std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                                        qAbs(qBlue(a) - qBlue(b))});
+                if (d > worst) {
+                    worst = d;
+                    at = QPoint(x, y);
+                }
             }
         }
+        QVERIFY2(worst <= 2,
+                 qPrintable(QStringLiteral("%1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
+        QImage decoded, reference;
+        QVERIFY(decoded.loadFromData(shot.jpeg, "JPEG"));
+        QVERIFY(reference.loadFromData(encodeJpeg(shot.image), "JPEG"));
+        QCOMPARE(decoded, reference);
+        if (stripwise)
+            QCOMPARE(direct.image, shot.image);
     }
-    QVERIFY2(worst <= 2,
-             qPrintable(QStringLiteral("%1 at %2,%3").arg(worst).arg(at.x()).arg(at.y())));
-    QImage decoded, reference;
-    QVERIFY(decoded.loadFromData(shot.jpeg, "JPEG"));
-    QVERIFY(reference.loadFromData(encodeJpeg(shot.image), "JPEG"));
-    QCOMPARE(decoded, reference);
-    if (stripwise)
-        QCOMPARE(direct.image, shot.image);
 }
 
 void TestScreenshotCapture::scalingInStripsAsInOne_data()
@@ -403,18 +413,21 @@ void TestScreenshotCapture::scalingInStripsAsInOne()
             line[x] = qRgb((x * 7 + y * 3) & 0xFF, (x ^ y) & 0xFF, (y * 5) & 0xFF);
     }
     const QImage whole = image.scaledToHeight(height, Qt::SmoothTransformation);
-    const QImage strips = scaledToHeight(image, height);
-    QCOMPARE(strips.size(), whole.size());
-    int worst = 0;
-    for (int y = 0; y < whole.height(); ++y) {
-        for (int x = 0; x < whole.width(); ++x) {
-            const QRgb a = whole.pixel(x, y), b = strips.pixel(x, y);
-            worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
-                              qAbs(qBlue(a) - qBlue(b))});
+    StripWorkers own(14);
+    for (StripWorkers *workers : {static_cast<StripWorkers *>(nullptr), &own}) {
+        const QImage strips = scaledToHeight(image, height, workers);
+        QCOMPARE(strips.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = whole.pixel(x, y), b = strips.pixel(x, y);
+                worst = std::max({worst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)),
+                                  qAbs(qBlue(a) - qBlue(b))});
+            }
         }
+        // Rounding at the seams: two steps of 255 at most.
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
     }
-    // Rounding at the seams: two steps of 255 at most.
-    QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
 }
 
 void TestScreenshotCapture::scaledJpegWithExif()

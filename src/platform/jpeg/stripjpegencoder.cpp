@@ -1,8 +1,8 @@
 #include "stripjpegencoder.h"
 
+#include "stripworkers.h"
+
 #include <QDebug>
-#include <QThread>
-#include <QtConcurrent>
 
 #include <csetjmp>
 #include <cstdio>
@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kMcuSide = 16; // 4:2:0 luma: two by two blocks of 8
-constexpr int kMinStripRows = 64;
+constexpr int kMinStripRows = 48;
 constexpr int kMaxStrips = 8;
 constexpr int kMaxRestartInterval = 65535; // MCUs, a 16-bit field
 
@@ -143,7 +143,8 @@ QByteArray splice(const std::vector<QByteArray> &strips, int height, int restart
 
 namespace StripJpegEncoder {
 
-QByteArray encode(const QImage &source, int quality, int maxStrips, const PrepareRows &prepare)
+QByteArray encode(const QImage &source, int quality, int maxStrips, const PrepareRows &prepare,
+                  StripWorkers *workers)
 {
     if (source.isNull())
         return QByteArray();
@@ -155,7 +156,7 @@ QByteArray encode(const QImage &source, int quality, int maxStrips, const Prepar
     }
     // Shares the pixels of source (no copy when the rows are prepared).
     const QImage image = rgb32 ? source : source.convertToFormat(QImage::Format_RGB32);
-    const int stripHeight = stripRows(image.size(), maxStrips);
+    const int stripHeight = stripRows(image.size(), maxStrips, workers);
     const int strips = (image.height() + stripHeight - 1) / stripHeight;
     const int mcusPerRow = (image.width() + kMcuSide - 1) / kMcuSide;
     if (strips == 1) {
@@ -165,9 +166,7 @@ QByteArray encode(const QImage &source, int quality, int maxStrips, const Prepar
     }
 
     std::vector<QByteArray> parts(static_cast<std::size_t>(strips));
-    std::vector<int> indices(parts.size());
-    std::iota(indices.begin(), indices.end(), 0);
-    QtConcurrent::blockingMap(indices, [&](int i) {
+    StripWorkers::run(workers, strips, [&](int i) {
         const int top = i * stripHeight, rows = qMin(stripHeight, image.height() - top);
         if (prepare)
             prepare(top, rows);
@@ -180,13 +179,13 @@ QByteArray encode(const QImage &source, int quality, int maxStrips, const Prepar
     return splice(parts, image.height(), stripHeight / kMcuSide * mcusPerRow);
 }
 
-int stripRows(const QSize &size, int maxStrips)
+int stripRows(const QSize &size, int maxStrips, const StripWorkers *workers)
 {
     if (size.isEmpty())
         return 1;
     const int mcuRows = (size.height() + kMcuSide - 1) / kMcuSide;
     const int mcusPerRow = (size.width() + kMcuSide - 1) / kMcuSide;
-    int strips = maxStrips > 0 ? maxStrips : qBound(1, QThread::idealThreadCount(), kMaxStrips);
+    int strips = maxStrips > 0 ? maxStrips : StripWorkers::concurrency(workers, kMaxStrips);
     strips = qBound(1, qMin(strips, size.height() / kMinStripRows), mcuRows);
     int rowsPerStrip = (mcuRows + strips - 1) / strips; // in MCU rows
     while (strips > 1 && rowsPerStrip * mcusPerRow > kMaxRestartInterval) {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class StripWorkers;
+
 // A baseline JPEG (4:2:0, standard tables, JFIF header) encoded in
 // horizontal strips on several threads. Each strip is a restart interval of
 // the one stream, so the strips are independent and the stream decodes to
@@ -16,15 +18,17 @@ namespace StripJpegEncoder {
 using PrepareRows = std::function<void(int top, int rows)>;
 
 // The image (any format; 32-bit RGB is read as it is) at quality 1-100,
-// in up to maxStrips strips (0: one per processor, at most 8). Empty on
-// failure, with a warning. prepare, when given, runs for each strip before
-// it is encoded (with one call for the whole image in one strip); it needs
-// a 32-bit RGB image, whose rows it may write.
+// in up to maxStrips strips (0: as many as run at once, on the global
+// thread pool one per processor and at most 8), on workers or without
+// them on the global thread pool. Empty on failure, with a warning.
+// prepare, when given, runs for each strip before it is encoded (with one
+// call for the whole image in one strip); it needs a 32-bit RGB image,
+// whose rows it may write.
 QByteArray encode(const QImage &image, int quality, int maxStrips = 0,
-                  const PrepareRows &prepare = {});
+                  const PrepareRows &prepare = {}, StripWorkers *workers = nullptr);
 
 // The rows of each strip of a picture of that size (the last strip may
 // have fewer); the whole height when it is encoded in one strip.
-int stripRows(const QSize &size, int maxStrips = 0);
+int stripRows(const QSize &size, int maxStrips = 0, const StripWorkers *workers = nullptr);
 
 } // namespace StripJpegEncoder
