@@ -1,6 +1,6 @@
 #include "platform/jpeg/stripworkers.h"
+#include "threadfolders.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QThread>
@@ -38,12 +38,8 @@ struct ThreadStates
 ThreadStates stripThreads()
 {
     ThreadStates threads;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "strips")
-            continue;
-        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+    for (const QString &folder : threadFolders("strips")) {
+        QFile stat(folder + QStringLiteral("/stat"));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
         // pid (comm) state ppid ...: the fields after the last parenthesis,

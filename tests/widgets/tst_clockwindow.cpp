@@ -1,11 +1,11 @@
 // A clock that paints into a window of its own (ClockLabel::setPaintsOwnWindow)
 // on the tests' X server: what the screen shows, and what a new time costs.
+#include "threadfolders.h"
 #include "widgetfixtures.h"
 
 #include "widgets/clocklabel.h"
 #include "widgets/layoutfence.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,12 +90,8 @@ bool shows(const QImage &screen, const QImage &picture, bool exact)
 // Context switches of the thread that reads Qt's X connection.
 double readerWakeups()
 {
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "QXcbEventQueue")
-            continue;
-        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+    for (const QString &folder : threadFolders("QXcbEventQueue")) {
+        QFile status(folder + QStringLiteral("/status"));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
         double total = 0;
