@@ -315,13 +315,16 @@ void TestCaptureFrameControls::toolBarBesideTheRegion()
         QCOMPARE(bar.top(), area.bottom() + px10);
     }
     // The hint of a button under the pointer goes next to the bar.
-    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->showHint(QStringLiteral("Save (Z)"));
-    QVERIFY(FrameFixture::part<ButtonsHints>(frame)->isVisibleTo(frame));
+    QWindow *window = frame->windowHandle();
+    ShownWindow::movePointer(window, area.center());
+    auto *tools = FrameFixture::part<ScreenshotsButtonMenu>(frame);
+    SHOWN_CLICK(ShownWindow::hover(tools->buttons().at(ScreenshotsButtonMenu::SaveIndex)));
+    QTRY_VERIFY(FrameFixture::part<ButtonsHints>(frame)->isVisibleTo(frame));
     QCOMPARE(FrameFixture::part<ButtonsHints>(frame)->x(), bar.x());
     frame->grab().save(
         artefactPath("tst_captureframecontrols", QStringLiteral("bar-%1.png").arg(where)));
-    emit FrameFixture::part<ScreenshotsButtonMenu>(frame)->hideHint();
-    QVERIFY(!FrameFixture::part<ButtonsHints>(frame)->isVisibleTo(frame));
+    ShownWindow::movePointer(window, area.center());
+    QTRY_VERIFY(!FrameFixture::part<ButtonsHints>(frame)->isVisibleTo(frame));
     frame->closeAndReset();
     delete frame;
 }
@@ -413,14 +416,15 @@ void TestCaptureFrameControls::recordingBarHint()
     auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar);
     QVERIFY(bar->isVisibleTo(frame));
-    emit bar->showHint(QStringLiteral("Select Microphone"));
+    ShownWindow::movePointer(frame->windowHandle(), area.center());
+    SHOWN_CLICK(ShownWindow::hover(bar->microphoneButton()));
     QWidget *hint = FrameFixture::part<ButtonsHints>(frame);
-    QVERIFY(hint->isVisibleTo(frame));
+    QTRY_VERIFY(hint->isVisibleTo(frame));
     QCOMPARE(hint->pos(), QPoint(area.left(), area.bottom() + bar->height() + px15));
     QVERIFY(hint->geometry().top() > bar->geometry().bottom());
     frame->grab().save(artefactPath("tst_captureframecontrols", "recording-bar-hint.png"));
-    emit bar->hideHint();
-    QVERIFY(!hint->isVisibleTo(frame));
+    ShownWindow::movePointer(frame->windowHandle(), area.center());
+    QTRY_VERIFY(!hint->isVisibleTo(frame));
     frame->closeAndReset();
     delete frame;
 }

@@ -104,6 +104,16 @@ inline void clickAt(QWindow *window, const QPoint &local, Qt::MouseButton button
     QTest::mouseClick(window, button, Qt::NoModifier, local);
 }
 
+// The pointer brought over the widget through its window, as a person points
+// at it; empty when it could be.
+inline QString hover(QWidget *widget, QPoint at = QPoint(-1, -1))
+{
+    const QString missed = whyNotClickable(widget, at);
+    if (missed.isEmpty())
+        movePointer(widget->window()->windowHandle(), inWindow(widget, at));
+    return missed;
+}
+
 // A click on the widget through its window; empty when it got it.
 inline QString click(QWidget *widget, QPoint at = QPoint(-1, -1))
 {
