@@ -68,11 +68,16 @@ template<typename T> T *child(const QObject &parent, const char *name)
 // is shown on the screen first when it is not. Empty when the control got it.
 inline QString clickShown(QWidget &form, const char *name)
 {
+    QWidget *top = form.window();
     if (!form.isVisible()) {
         form.show();
-        form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&form))
+        top->show();
+        top->activateWindow();
+        if (!QTest::qWaitForWindowExposed(top))
             return QStringLiteral("the form is not shown");
+        // Typed keys go to the active window.
+        if (!QTest::qWaitForWindowActive(top))
+            qWarning("the form is shown but not active");
     }
     QWidget *control = form.findChild<QWidget *>(QString::fromLatin1(name));
     return control ? ShownWindow::click(control)

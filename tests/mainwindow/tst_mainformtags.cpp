@@ -353,7 +353,7 @@ void TestMainFormTags::openTaskTags()
     // A typed tag is created, listed again and given to the task.
     m_service.clearRequests();
     name->setText(QStringLiteral("Urgent"));
-    QTest::mouseClick(m_form->findChild<ClickableLabel *>("addTag"), Qt::LeftButton);
+    SHOWN_CLICK(FormFixture::clickShown(*m_form, "addTag"));
     waitForCalls(3);
     const QStringList created = calls(m_service);
     QCOMPARE(created.at(0),
