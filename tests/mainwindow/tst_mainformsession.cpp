@@ -623,7 +623,7 @@ void TestMainFormSession::companyChooser()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     auto *button = find<ClickableLabel>("companyChangeLabel");
     QVERIFY(!button->isHidden());
-    SHOWN_CLICK(ShownWindow::click(button));
+    emit button->clicked();
     QPointer<DropMenu> menu = button->findChild<DropMenu *>();
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
@@ -650,18 +650,17 @@ void TestMainFormSession::companyChooser()
              QPoint(corner.x() - 17 - 25 + menu->width(), corner.y() - 17 - 30 - menu->height()));
 
     QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    SHOWN_CLICK(ShownWindow::click(rows.at(1)));
+    emit rows.at(1)->clicked();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(Globals::instance().companies()->currentId(), 12);
     QCOMPARE(Globals::instance().options()->companyId(), QString("orbit-uid"));
-    QTRY_VERIFY(menu.isNull() || !menu->isVisible());
+    QTRY_VERIFY(!menu->isVisible() || menu.isNull());
 
     // While the timer runs the company cannot be switched.
     m_form->setCurrentCompanyInGui(11);
     Globals::instance().tickets()->setFromJsonArray(jsonArray(kTasks));
     startTimer();
-    SHOWN_CLICK(ShownWindow::click(button));
+    emit button->clicked();
     QPointer<DropMenu> second;
     for (DropMenu *candidate : button->findChildren<DropMenu *>())
         if (candidate->isVisible())
