@@ -88,7 +88,6 @@ std::unique_ptr<PlayerBackend> createBackend()
 class MediaPlayer::Reports final : public PlayerBackend::Listener
 {
 public:
-    ~Reports() = default;
     explicit Reports(MediaPlayer *player)
         : m_player(player)
     { }
