@@ -15,15 +15,20 @@ QPixmap filled(const QColor &color, const QSize &size)
     return pixmap;
 }
 
-QByteArray imageBytes(const QColor &color, const char *format, const QSize &size)
+QByteArray encoded(const QImage &image, const char *format)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+QByteArray imageBytes(const QColor &color, const char *format, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return encoded(image, format);
 }
 
 QString serve(FakeService &service, const QString &path, const QByteArray &bytes, int delayMs,

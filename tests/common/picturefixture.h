@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -13,7 +14,9 @@ namespace picturefixture {
 
 // A pixmap of one colour.
 QPixmap filled(const QColor &color, const QSize &size = QSize(8, 8));
-// The bytes of a picture of one colour in format ("PNG", "JPG" ...).
+// The bytes of image in format ("PNG", "JPG" ...), as a file holds them.
+QByteArray encoded(const QImage &image, const char *format = "PNG");
+// The bytes of a picture of one colour in format.
 QByteArray imageBytes(const QColor &color, const char *format = "PNG",
                       const QSize &size = QSize(8, 8));
 // Serves bytes at path below the service session every time it is asked,

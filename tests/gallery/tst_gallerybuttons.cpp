@@ -8,8 +8,8 @@
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
+#include "picturefixture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
 #include <QImage>
@@ -54,11 +54,7 @@ QPixmap quarters(const QSize &size)
 // The quarters as a PNG file's bytes, as a download brings them.
 QByteArray quartersPng(const QSize &size)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    quarters(size).save(&buffer, "PNG");
-    return png;
+    return picturefixture::encoded(quarters(size).toImage());
 }
 
 void send(QWidget *widget, QEvent::Type type)
