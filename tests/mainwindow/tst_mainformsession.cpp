@@ -623,7 +623,7 @@ void TestMainFormSession::companyChooser()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     auto *button = find<ClickableLabel>("companyChangeLabel");
     QVERIFY(!button->isHidden());
-    emit button->clicked();
+    SHOWN_CLICK(ShownWindow::click(button));
     QPointer<DropMenu> menu = button->findChild<DropMenu *>();
     QVERIFY(menu);
     QTRY_VERIFY(menu->isVisible());
@@ -650,21 +650,43 @@ void TestMainFormSession::companyChooser()
              QPoint(corner.x() - 17 - 25 + menu->width(), corner.y() - 17 - 30 - menu->height()));
 
     QSignalSpy changed(m_form.get(), &MainForm::currentCompanyChanged);
-    emit rows.at(1)->clicked();
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    SHOWN_CLICK(ShownWindow::click(rows.at(1)));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(Globals::instance().companies()->currentId(), 12);
     QCOMPARE(Globals::instance().options()->companyId(), QString("orbit-uid"));
-    QTRY_VERIFY(!menu->isVisible() || menu.isNull());
+    QTRY_VERIFY(menu.isNull() || !menu->isVisible());
+    // The second company's start-up data and projects come in.
+    QVERIFY(waitIdle());
+    // The start-up data signs in the service's own account, and the consent
+    // to screenshots is kept per account.
+    const QString account = Globals::instance().options()->currentUser().email();
+    QSettings().setValue(AppInitAPI::userGroup(account) + QStringLiteral("/agreeToScreenshot"),
+                         true);
+
+    // Back to the first company through the menu.
+    const auto openMenu = [button] {
+        QPointer<DropMenu> shown;
+        if (!ShownWindow::click(button).isEmpty())
+            return shown;
+        for (DropMenu *candidate : button->findChildren<DropMenu *>())
+            if (candidate->isVisible())
+                shown = candidate;
+        return shown;
+    };
+    QPointer<DropMenu> back = openMenu();
+    QVERIFY(back);
+    QVERIFY(QTest::qWaitForWindowExposed(back));
+    SHOWN_CLICK(ShownWindow::click(back->findChildren<ClickableLabel *>().at(0)));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
+    QCOMPARE(Globals::instance().options()->companyId(), QString("acme-uid"));
+    QVERIFY(waitIdle());
 
     // While the timer runs the company cannot be switched.
-    m_form->setCurrentCompanyInGui(11);
     Globals::instance().tickets()->setFromJsonArray(jsonArray(kTasks));
     startTimer();
-    emit button->clicked();
-    QPointer<DropMenu> second;
-    for (DropMenu *candidate : button->findChildren<DropMenu *>())
-        if (candidate->isVisible())
-            second = candidate;
+    QPointer<DropMenu> second = openMenu();
     QVERIFY(second);
     for (ClickableLabel *row : second->findChildren<ClickableLabel *>())
         QVERIFY(!row->isEnabled());
