@@ -363,9 +363,11 @@ void TestMainFormTags::openTaskTags()
                  && created.at(2).contains("\"id_category\":5"),
              qPrintable(created.at(2)));
 
-    // A click on the chip takes the tag away.
+    // The task comes back in its new tag, shown on the chip; a click on the
+    // chip takes the tag away.
+    QTRY_VERIFY_WITH_TIMEOUT(tag->isVisible() && tag->text() == QLatin1String("Urgent"), 10000);
     m_service.clearRequests();
-    emit tag->clicked();
+    SHOWN_CLICK(FormFixture::clickShown(*m_form, "tag"));
     waitForCalls(1);
     // The service takes 0 for "no tag".
     QVERIFY2(calls(m_service).first().contains("\"id_category\":0"),

@@ -5,6 +5,13 @@
 const { json, error } = require('./reply');
 const { signedIn, bodyObject, typed, queryInt } = require('./guard');
 
+// A task as an "issue" reply carries it: with the name of its category as
+// "tag1" (empty without one).
+function issue(ctx, task) {
+  const category = ctx.session.data.categories.find((c) => c.id === task.id_category);
+  return { issue: { ...task, tag1: category ? category.name : '' } };
+}
+
 function taskById(ctx, id) {
   const task = ctx.session.data.tasks.find((t) => t.id === id);
   if (!task)
@@ -20,7 +27,7 @@ function setter(path, key, type) {
     if (!body || !typed(ctx, body, { [key]: type }, true))
       return;
     task[key] = body[key];
-    json(ctx.res, 200, { issue: task });
+    json(ctx.res, 200, issue(ctx, task));
   })];
 }
 
@@ -29,7 +36,7 @@ function view(ctx) {
   const task = ctx.session.data.tasks.find((t) => t.number === number);
   if (!task)
     return error(ctx.res, 404, 'Not Found', `Issue number ${number} not found.`);
-  return json(ctx.res, 200, { issue: task });
+  return json(ctx.res, 200, issue(ctx, task));
 }
 
 function watchers(ctx) {
@@ -44,7 +51,7 @@ function watchers(ctx) {
   for (const id of body.id_watchers_exclude_del || [])
     ids.delete(id);
   task.watchersExclude = [...ids].map((id) => ({ id_user: id }));
-  json(ctx.res, 200, { issue: task });
+  json(ctx.res, 200, issue(ctx, task));
 }
 
 function starSection(ctx) {
@@ -80,7 +87,7 @@ function update(ctx) {
     task.name = body.name;
   if ('id_category' in body)
     task.id_category = body.id_category === 0 ? null : body.id_category;
-  return json(ctx.res, 200, { issue: task });
+  return json(ctx.res, 200, issue(ctx, task));
 }
 
 const routes = [
