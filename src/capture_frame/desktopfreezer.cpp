@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <QtConcurrent>
 
 DesktopFreezer::DesktopFreezer(QObject *parent)
@@ -93,6 +94,14 @@ QPixmap DesktopFreezer::grabX11(const QRect &desktop)
         qDebug() << "CaptureFrame::start winId == 0";
         return black(desktop.size());
     }
+    // A menu that has just closed (the tray menu whose entry opened the
+    // capture) leaves its pixels in the windows it covered until they are
+    // painted again. This program's windows are painted now: their pictures
+    // go to the server on the same connection before the grab, so the grab
+    // holds them as they are.
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->repaint();
     return screen->grabWindow(id, desktop.x(), desktop.y(), desktop.width(), desktop.height());
 }
 

@@ -59,6 +59,7 @@ private slots:
     void recordingCoversMiniWindow();
     void recordedRegionFromTheCaptureWindow_data();
     void recordedRegionFromTheCaptureWindow();
+    void trayMenuLeftOutOfTheFrozenDesktop();
     void signOutHidesMiniWindow();
 
 private:
@@ -421,4 +422,46 @@ void TestMainWindowHooks::signOutHidesMiniWindow()
 }
 
 QTEST_MAIN(TestMainWindowHooks)
+
+// A screenshot chosen in the tray menu freezes the desktop as it is under
+// the menu, which has closed: none of the menu's pixels over the mini window.
+void TestMainWindowHooks::trayMenuLeftOutOfTheFrozenDesktop()
+{
+    Globals &hub = Globals::instance();
+    hub.settings()->setShowLastSelectedArea(false);
+    MinimalBarWindow *mini = shownMiniWindow();
+    QVERIFY(mini);
+    mini->move(600, 400);
+    QTRY_COMPARE(mini->pos(), QPoint(600, 400));
+    QMenu *menu = m_window->tray()->menu();
+    menu->popup(QPoint(620, 380));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    const QImage menuPicture = menu->grab().toImage();
+    const QRect probe = menu->geometry().intersected(mini->geometry());
+    QVERIFY(probe.width() > 50 && probe.height() > 10);
+    CaptureFrame *frame = hub.captureFrame();
+    QPointer<CaptureFrame> guard(frame);
+    const auto closeFrame = qScopeGuard([&guard] {
+        if (guard)
+            guard->closeAndReset();
+    });
+    const QPoint menuAt = menu->pos();
+    SHOWN_CLICK(
+        ShownWindow::click(menu, menu->actionGeometry(hub.actions()->screenshotAction()).center()));
+    QTRY_VERIFY_WITH_TIMEOUT(frame->isVisible(), 15000);
+    const QImage frozen = frame->frozenScreen().toImage();
+    int menuPixels = 0;
+    for (int y = probe.top(); y <= probe.bottom(); ++y)
+        for (int x = probe.left(); x <= probe.right(); ++x)
+            if (frozen.pixel(x, y) == menuPicture.pixel(x - menuAt.x(), y - menuAt.y()))
+                ++menuPixels;
+    const QImage miniPicture = mini->grab().toImage();
+    const QPoint inMini = probe.center() - mini->pos();
+    QVERIFY2(menuPixels < probe.width() * probe.height() / 20,
+             qPrintable(QStringLiteral("%1 of %2 pixels are the menu's")
+                            .arg(menuPixels)
+                            .arg(probe.width() * probe.height())));
+    QCOMPARE(QColor(frozen.pixel(probe.center())), QColor(miniPicture.pixel(inMini)));
+}
+
 #include "tst_mainwindowhooks.moc"
