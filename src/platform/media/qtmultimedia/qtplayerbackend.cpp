@@ -7,6 +7,20 @@
 
 namespace {
 
+// State and Status are handed over by value: they must stay Qt's.
+static_assert(int(PlayerBackend::StoppedState) == QMediaPlayer::StoppedState
+              && int(PlayerBackend::PlayingState) == QMediaPlayer::PlayingState
+              && int(PlayerBackend::PausedState) == QMediaPlayer::PausedState);
+static_assert(int(PlayerBackend::UnknownMediaStatus) == QMediaPlayer::UnknownMediaStatus
+              && int(PlayerBackend::NoMedia) == QMediaPlayer::NoMedia
+              && int(PlayerBackend::LoadingMedia) == QMediaPlayer::LoadingMedia
+              && int(PlayerBackend::LoadedMedia) == QMediaPlayer::LoadedMedia
+              && int(PlayerBackend::StalledMedia) == QMediaPlayer::StalledMedia
+              && int(PlayerBackend::BufferingMedia) == QMediaPlayer::BufferingMedia
+              && int(PlayerBackend::BufferedMedia) == QMediaPlayer::BufferedMedia
+              && int(PlayerBackend::EndOfMedia) == QMediaPlayer::EndOfMedia
+              && int(PlayerBackend::InvalidMedia) == QMediaPlayer::InvalidMedia);
+
 // The back end has its first picture or sound ready, or gave up.
 bool settled(QMediaPlayer::MediaStatus status)
 {

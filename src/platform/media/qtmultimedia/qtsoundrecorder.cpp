@@ -4,6 +4,18 @@
 
 namespace {
 
+// The encoding's quality and mode are handed over by value: they must stay
+// Qt's.
+static_assert(int(VoiceEncoding::VeryLowQuality) == QMultimedia::VeryLowQuality
+              && int(VoiceEncoding::LowQuality) == QMultimedia::LowQuality
+              && int(VoiceEncoding::NormalQuality) == QMultimedia::NormalQuality
+              && int(VoiceEncoding::HighQuality) == QMultimedia::HighQuality
+              && int(VoiceEncoding::VeryHighQuality) == QMultimedia::VeryHighQuality);
+static_assert(int(VoiceEncoding::ConstantQualityEncoding) == QMultimedia::ConstantQualityEncoding
+              && int(VoiceEncoding::ConstantBitRateEncoding) == QMultimedia::ConstantBitRateEncoding
+              && int(VoiceEncoding::AverageBitRateEncoding) == QMultimedia::AverageBitRateEncoding
+              && int(VoiceEncoding::TwoPassEncoding) == QMultimedia::TwoPassEncoding);
+
 SoundRecorder::State stateOf(QMediaRecorder::State state)
 {
     switch (state) {
