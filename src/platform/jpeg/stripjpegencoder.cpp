@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kMcuSide = 16; // 4:2:0 luma: two by two blocks of 8
 constexpr int kMinStripRows = 48;
-constexpr int kMaxStrips = 8;
 constexpr int kMaxRestartInterval = 65535; // MCUs, a 16-bit field
 
 struct ErrorManager
@@ -185,7 +184,7 @@ int stripRows(const QSize &size, int maxStrips, const StripWorkers *workers)
         return 1;
     const int mcuRows = (size.height() + kMcuSide - 1) / kMcuSide;
     const int mcusPerRow = (size.width() + kMcuSide - 1) / kMcuSide;
-    int strips = maxStrips > 0 ? maxStrips : StripWorkers::concurrency(workers, kMaxStrips);
+    int strips = maxStrips > 0 ? maxStrips : StripWorkers::concurrency(workers);
     strips = qBound(1, qMin(strips, size.height() / kMinStripRows), mcuRows);
     int rowsPerStrip = (mcuRows + strips - 1) / strips; // in MCU rows
     while (strips > 1 && rowsPerStrip * mcusPerRow > kMaxRestartInterval) {

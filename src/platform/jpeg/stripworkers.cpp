@@ -171,9 +171,9 @@ void StripWorkers::run(StripWorkers *workers, int count, const std::function<voi
     QtConcurrent::blockingMap(indices, [&](int i) { work(i); });
 }
 
-int StripWorkers::concurrency(const StripWorkers *workers, int maxPooled)
+int StripWorkers::concurrency(const StripWorkers *workers)
 {
-    return workers ? workers->concurrency() : qBound(1, QThread::idealThreadCount(), maxPooled);
+    return workers ? workers->concurrency() : qBound(1, QThread::idealThreadCount(), kMaxPooled);
 }
 
 StripWorkers::Standby::Standby(StripWorkers *workers, int maxMs)

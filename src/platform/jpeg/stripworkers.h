@@ -35,8 +35,9 @@ public:
     // The same on workers, or on the global thread pool without them.
     static void run(StripWorkers *workers, int count, const std::function<void(int)> &work);
     // How many strips run at once on workers, or on the global thread pool
-    // (one per processor, at most maxPooled).
-    static int concurrency(const StripWorkers *workers, int maxPooled);
+    // (one per processor, at most kMaxPooled: the pool serves others too).
+    static int concurrency(const StripWorkers *workers);
+    static constexpr int kMaxPooled = 8;
 
     // While one lives, and for at most the time given, idle threads yield
     // the processor instead of sleeping, so that the next run starts on
