@@ -151,7 +151,10 @@ RecordsButtonMenu::RecordsButtonMenu(QWidget *frame, DeviceSource devices)
     addHintFilters(m_startButton, m_startButton->hint());
 
     adjustSize();
-    updateMicrophones();
+    // The microphones are listed when the bar is first needed: a recording
+    // capture begins (changeButtons with true) or the microphone button is
+    // clicked. The bar is hidden until then, and listing the devices loads
+    // the sound library, which a program that never records does without.
     connect(this, &RecordsButtonMenu::changeButtons, this, &RecordsButtonMenu::onChangeButtons,
             Qt::DirectConnection);
     QTimer::singleShot(100, m_intervalButton, [this] { m_intervalButton->restoreInterval(); });
@@ -183,6 +186,7 @@ void RecordsButtonMenu::addHintFilters(QWidget *button, const QString &hint)
 int RecordsButtonMenu::refreshList()
 {
     sharedEntries() = buildEntries(m_devices);
+    m_listed = true;
     Settings *settings = Globals::instance().settings();
     const QString stored = settings->lastAudioDevice();
     const bool used = settings->useAudioDevice();
@@ -240,7 +244,11 @@ void RecordsButtonMenu::onMicClicked()
     m_micButton->setChecked(m_micButton->isCheckable());
     if (m_dropMic->isVisible())
         return;
-    refreshList();
+    // The first listing gives the button its look, as a later one leaves it.
+    if (m_listed)
+        refreshList();
+    else
+        updateMicrophones();
     qDebug() << "Mic button:clicked currentAudioName:"
              << Globals::instance().settings()->lastAudioDevice();
     m_dropMic->showDrop(cursorPosition(), px250, parentWidget());

@@ -55,7 +55,8 @@ public:
     using Entry = QPair<QString, QString>;
 
     // The microphones come from devices; without a source, from the sound
-    // library's inputs.
+    // library's inputs. They are listed when the bar is first needed, not
+    // here.
     explicit RecordsButtonMenu(QWidget *frame, DeviceSource devices = DeviceSource());
     ~RecordsButtonMenu() override;
 
@@ -104,4 +105,5 @@ private:
     RecordButton *m_galleryButton;
     RecordButton *m_closeButton;
     QPointer<DropMic> m_dropMic;
+    bool m_listed = false;
 };

@@ -7,6 +7,8 @@
 #include "capture_frame/capturerunstate.h"
 #include "core/settings.h"
 
+#include <QDebug>
+
 CaptureFrame *Globals::captureFrame()
 {
     if (!m_captureFrame) {
@@ -48,6 +50,7 @@ void Globals::wireCaptureFrame()
     connect(frame, &Drawer::polylineWidthChanged, s, &Settings::setPolylineWidth);
     frame->setSelection(lastSelectedArea(false));
     frame->setLastVideoArea(lastSelectedArea(true));
+    qInfo() << "Globals: capture window ready";
 }
 
 bool Globals::hasFullScreenViewer() const

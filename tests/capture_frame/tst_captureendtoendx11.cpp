@@ -2,7 +2,8 @@
 // through the global hook: the hot key, a dragged region, an arrow, a text
 // and a pixelated area with undo and redo, then save; again with copy, and
 // again with share against the fake service. Then a recording: the video
-// hot key, a dragged region, a microphone picked from the bar, REC and STOP.
+// hot key, a dragged region, a microphone picked from the bar (listed when
+// the capture begins), REC and STOP.
 
 #include "../recording/fakemicrophones.h"
 #include "../recording/mediatools.h"
@@ -26,6 +27,7 @@
 #include "recording/screenshotencoder.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
+#include "widgets/fontello.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -260,7 +262,9 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     TAVO_NEED(!mediatools::ffprobePath().isEmpty(), "ffprobe");
     // One microphone in the bar's list; the encoder opens it as a 440 Hz tone.
     const QString microphone = QStringLiteral("Tone  Microphone");
-    Globals::instance().captureRunState()->setDeviceSource([microphone] {
+    auto listings = std::make_shared<int>(0);
+    Globals::instance().captureRunState()->setDeviceSource([microphone, listings] {
+        ++*listings;
         const RecordsButtonMenu::Device tone {microphone, true};
         return QPair<RecordsButtonMenu::Device, QList<RecordsButtonMenu::Device>> {tone, {tone}};
     });
@@ -268,7 +272,9 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     microphones->devices = QStringList {microphone};
     microphones->defaultDevice = microphone;
     Settings *settings = Globals::instance().settings();
-    settings->setUseAudioDevice(false);
+    // The microphone of an earlier day, unplugged since.
+    settings->setLastAudioDevice(QStringLiteral("unplugged"));
+    settings->setUseAudioDevice(true);
     settings->setSkipVideoTimer(0);
     settings->setVideorecMaxFPS(30);
     settings->setRecordingControlsPosition(3);
@@ -279,7 +285,12 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     stripes.show();
     QVERIFY(QTest::qWaitForWindowExposed(&stripes));
 
+    // A new capture window, as the hub makes after each use: building it
+    // lists no microphone and leaves the stored choice alone.
+    delete Globals::instance().captureFrame();
     CaptureFrame *frame = Globals::instance().captureFrame();
+    QCOMPARE(*listings, 0);
+    QVERIFY(settings->useAudioDevice());
     FrameFixture::part<NativeScreenRecorder>(frame)->encoder()->setMicrophoneBackend(microphones);
     QPointer<CaptureFrame> guard(frame);
     QSignalSpy stopped(frame, &CaptureFrame::recordingStopped);
@@ -300,6 +311,10 @@ void TestCaptureEndToEndX11::recordWithMicrophone()
     auto *bar = FrameFixture::part<RecordsButtonMenu>(frame);
     QVERIFY(bar);
     QTRY_VERIFY_WITH_TIMEOUT(bar->microphoneButton()->isVisible(), kWaitMs);
+    // Listed when the capture began: the unplugged microphone is not used.
+    QVERIFY(*listings >= 1);
+    QVERIFY(!settings->useAudioDevice());
+    QCOMPARE(int(bar->microphoneButton()->glyph()), Fontello::MicrophoneOff & 0xffff);
     click(bar->microphoneButton());
     DropMic *list = bar->microphonePopup();
     QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), kWaitMs);

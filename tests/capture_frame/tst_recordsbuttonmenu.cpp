@@ -1,6 +1,6 @@
 // The recording tool bar offscreen: the microphone list from an injected
-// device list, the two faces, the width, and the countdown of the start
-// button on a clock the test moves.
+// device list (made when the bar is first needed), the two faces, the
+// width, and the countdown of the start button on a clock the test moves.
 
 #include "../widgets/manualclock.h"
 #include "../widgets/paintfixtures.h"
@@ -70,7 +70,8 @@ private slots:
     void microphoneList_data();
     void microphoneList();
     void choosingAMicrophone();
-    void aVanishedMicrophone();
+    void listedWhenFirstNeeded_data();
+    void listedWhenFirstNeeded();
     void faces();
     void fitWidth();
     void countdownLasts_data();
@@ -108,6 +109,7 @@ void TestRecordsButtonMenu::microphoneList()
     QFETCH(QStringList, stored);
     QWidget frame;
     RecordsButtonMenu bar(&frame, [devices] { return devices; });
+    emit bar.changeButtons(true); // a recording capture begins
     QCOMPARE(displayNames(), names);
     QStringList exact;
     for (const RecordsButtonMenu::Entry &entry : RecordsButtonMenu::microphoneEntries())
@@ -123,6 +125,7 @@ void TestRecordsButtonMenu::choosingAMicrophone()
     settings->setLastAudioDevice(QStringLiteral("kept"));
     QWidget frame;
     RecordsButtonMenu bar(&frame, [usb] { return Devices {usb, {usb}}; });
+    emit bar.changeButtons(true);
     RecordButton *mic = bar.microphoneButton();
     QCOMPARE(int(mic->glyph()), Fontello::MicrophoneOff & 0xffff);
     QVERIFY(mic->isCheckable() && mic->isChecked());
@@ -142,15 +145,54 @@ void TestRecordsButtonMenu::choosingAMicrophone()
     QVERIFY(!settings->useAudioDevice());
 }
 
-void TestRecordsButtonMenu::aVanishedMicrophone()
+void TestRecordsButtonMenu::listedWhenFirstNeeded_data()
 {
+    QTest::addColumn<bool>("byClick");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("a capture begins, the stored microphone gone") << false << "unplugged";
+    QTest::newRow("a click, the stored microphone gone") << true << "unplugged";
+    QTest::newRow("a click, the stored microphone there") << true << "usb  Mic";
+}
+
+// Building the bar lists nothing (listing loads the sound library). The
+// first capture or click lists and gives the button the look of the
+// choice; a stored microphone that is gone is then stored as not used.
+void TestRecordsButtonMenu::listedWhenFirstNeeded()
+{
+    QFETCH(bool, byClick);
+    QFETCH(QString, stored);
+    const Device usb {"usb  Mic", true};
+    const bool there = stored == usb.name;
     Settings *settings = Globals::instance().settings();
     settings->setUseAudioDevice(true);
-    settings->setLastAudioDevice(QStringLiteral("unplugged"));
+    settings->setLastAudioDevice(stored);
+    int listings = 0;
     QWidget frame;
-    RecordsButtonMenu bar(&frame, [] { return Devices {{"other", true}, {}}; });
-    QVERIFY(!settings->useAudioDevice());
-    QCOMPARE(int(bar.microphoneButton()->glyph()), Fontello::MicrophoneOff & 0xffff);
+    frame.resize(800, 200);
+    RecordsButtonMenu bar(&frame, [&listings, usb] {
+        ++listings;
+        return Devices {{"other", true}, {usb}};
+    });
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QCOMPARE(listings, 0);
+    QVERIFY(settings->useAudioDevice());
+
+    if (byClick)
+        QTest::mouseClick(bar.microphoneButton(), Qt::LeftButton);
+    else
+        emit bar.changeButtons(true);
+    QCOMPARE(listings, 1);
+    QCOMPARE(settings->useAudioDevice(), there);
+    QCOMPARE(settings->lastAudioDevice(), stored);
+    QCOMPARE(displayNames(), (QStringList {"Do not record audio", "other", "usb Mic"}));
+    QCOMPARE(bar.microphonePopup()->listView()->model()->rowCount(), 3);
+    QCOMPARE(bar.microphonePopup()->listView()->currentIndex().row(), there ? 2 : 0);
+    QCOMPARE(bar.microphonePopup()->isVisible(), byClick);
+    RecordButton *mic = bar.microphoneButton();
+    QCOMPARE(int(mic->glyph()), (there ? Fontello::Microphone : Fontello::MicrophoneOff) & 0xffff);
+    QCOMPARE(mic->isCheckable(), !there);
+    QCOMPARE(mic->isChecked(), !there);
 }
 
 void TestRecordsButtonMenu::faces()

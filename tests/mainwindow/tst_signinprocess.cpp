@@ -7,14 +7,16 @@
 #include <QJsonObject>
 #include <QTest>
 
-// The built tavo against the fake service: a person signs in on the real
-// sign-in page (keys typed with xdotool) and is signed in.
+// The built tavo against the fake service: signed out it holds no sound
+// library; a person signs in on the real sign-in page (keys typed with
+// xdotool) and is signed in.
 class TestSignInProcess : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void signedOutWithoutSoundLibrary();
     void signInThroughLoginPage();
 
 private:
@@ -35,6 +37,27 @@ void TestSignInProcess::initTestCase()
     TAVO_NEED(!qEnvironmentVariableIsEmpty("DISPLAY") && QFile::exists("/usr/bin/xdotool"),
               "a display and xdotool");
     QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
+}
+
+// The sign-in page and the hidden capture window built after it need no
+// sound: neither the program's media library nor Qt's sound stack is mapped.
+void TestSignInProcess::signedOutWithoutSoundLibrary()
+{
+    TavoProcess tavo;
+    QVERIFY2(tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                        m_service.caFile()),
+             qPrintable(tavo.errorString()));
+    QVERIFY(tavo.waitForLog("MainWindow: sign-in page shown"));
+    QVERIFY(tavo.waitForLog("Globals: capture window ready"));
+    QVERIFY(!tavo.mainWindow().isEmpty());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(tavo.mainPid()));
+    QVERIFY2(maps.open(QIODevice::ReadOnly), qPrintable(maps.fileName()));
+    const QByteArray mapped = maps.readAll();
+    // The check would pass on a process that maps nothing at all.
+    QVERIFY(mapped.contains("libtavo_main.so"));
+    for (const char *library : {"libtavo_media.so", "libQt5Multimedia.so", "libpulse.so"})
+        QVERIFY2(!mapped.contains(library), library);
+    tavo.stop();
 }
 
 void TestSignInProcess::signInThroughLoginPage()
