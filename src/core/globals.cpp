@@ -9,6 +9,7 @@
 #include "core/helperinputgates.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/sqlitefile.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/entitycollectionwithall.h"
@@ -378,6 +379,8 @@ bool Globals::initRuntimeDb()
         qAddPostRoutine([] { Globals::instance().m_runtimeDb.close(); });
         m_runtimeDbClosesAtExit = true;
     }
+    // The process's first store, opened before any other.
+    growSqlitePageCachesOnDemand();
     return m_runtimeDb.open(runtimeDbPath());
 }
 

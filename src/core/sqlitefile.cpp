@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <sqlite3.h>
+
 namespace {
 
 constexpr int kSqlitePerm = 3;
@@ -142,6 +144,13 @@ bool moveAside(const QString &path, const QString &aside)
 }
 
 } // namespace
+
+bool growSqlitePageCachesOnDemand()
+{
+    // No memory of its own and no initial block: pages come from the heap
+    // one by one.
+    return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+}
 
 void makePrivateSqliteFile(const QString &path)
 {

@@ -33,6 +33,12 @@ bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere = false,
 // user's cache folder and in the runtime folder.
 QStringList sqliteFallbackPaths(const QString &path);
 
+// Before the process's first connection: each connection's page cache
+// grows a page at a time as its file needs, instead of starting with a
+// block of twenty pages (about 80 kB) whatever the size of the file. False,
+// changing nothing, once SQLite has started.
+bool growSqlitePageCachesOnDemand();
+
 // Creates the database file for its owner alone, and narrows an existing
 // file and its journal files to that (SQLite gives new journal files the
 // mode of the database file).

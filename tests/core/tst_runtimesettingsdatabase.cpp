@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -52,6 +53,8 @@ void insertRaw(const QString &name, const QVariant &value)
 
 // What a process started by a restart does at start-up: read the marker and
 // clear it, while the process that set it may still have the database open.
+// Then the bytes SQLite holds, the runtime database being the first store
+// the main process opens.
 int runRestartChild(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -61,7 +64,8 @@ int runRestartChild(int argc, char **argv)
         return 2;
     const bool restart = globals.isRestart();
     globals.setRestart(false);
-    std::printf("restart=%d\n", restart ? 1 : 0);
+    std::printf("restart=%d\nused=%lld\n", restart ? 1 : 0,
+                static_cast<long long>(sqlite3_memory_used()));
     globals.closeRuntimeDb();
     return 0;
 }
@@ -93,6 +97,7 @@ private slots:
     void unopenableFileReadsNothing();
     void closedDatabaseReadsNothing();
     void restartMarkerPassesToNextProcess();
+    void smallCacheAtStart();
     void openWaitsForNoSync_data();
     void openWaitsForNoSync();
 
@@ -333,10 +338,26 @@ void TestRuntimeSettingsDatabase::restartMarkerPassesToNextProcess()
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("restart=1"));
+    QCOMPARE(child.readAllStandardOutput().split('\n').value(0), QByteArray("restart=1"));
 
     QVERIFY(!globals.isRestart());
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM settings")).toInt(), 1);
+}
+
+// The runtime database is a few pages: a process that has opened and used
+// only it holds less than the twenty-page block SQLite would otherwise give
+// each connection's cache at its first read.
+void TestRuntimeSettingsDatabase::smallCacheAtStart()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildSwitch)});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    const QByteArray out = child.readAllStandardOutput().split('\n').value(1);
+    QVERIFY2(out.startsWith("used="), out.constData());
+    const qint64 used = out.mid(5).toLongLong();
+    QVERIFY2(used > 0 && used < 20 * 4096, out.constData());
 }
 
 void TestRuntimeSettingsDatabase::openWaitsForNoSync_data()
