@@ -160,6 +160,9 @@ void FormSelection::setCurrentCompanyInGui(int companyId)
     if (m_state.companyId == -1) {
         m_state.companyId = id;
     } else {
+        // A projects call still on its way was sent for the company left:
+        // its reply must not fill, or be cached as, this company's list.
+        m_lists.projectsApi->abort();
         m_cache->storeProjects();
         m_cache->storeTickets();
         m_cache->storeFilterIndexes();

@@ -157,6 +157,13 @@ bool FakeService::clearScripts()
     return call("DELETE", QStringLiteral("/_control/sessions/%1/script").arg(m_id)).isObject();
 }
 
+int FakeService::release(const QString &name)
+{
+    const QJsonValue reply = call("POST", QStringLiteral("/_control/sessions/%1/release").arg(m_id),
+                                  QJsonObject {{QStringLiteral("hold"), name}});
+    return reply.isObject() ? reply.toObject().value(QStringLiteral("released")).toInt(-1) : -1;
+}
+
 bool FakeService::deleteTimer(int timerId)
 {
     return call("DELETE", QStringLiteral("/_control/sessions/%1/timers/%2").arg(m_id).arg(timerId))

@@ -51,6 +51,9 @@ public:
     bool clearRequests();
     // Forgets the scripted replies still queued (an outage of times 0 ends).
     bool clearScripts();
+    // Answers the requests that script entries with {"hold": name} keep
+    // waiting; how many there were, -1 when the service did not answer.
+    int release(const QString &name);
     // Deletes a timer as a person does on the service.
     bool deleteTimer(int timerId);
     // Waits until no connection of the session's named clients is open any

@@ -123,6 +123,7 @@ private slots:
     void signOutStopsOnlyARunningTimer();
     void companyChooser();
     void companySwitchRestoresTheCompanysState();
+    void lateRepliesOfTheCompanyLeft();
     void updateNotice();
     void cacheAcrossSignIns();
 
@@ -130,6 +131,7 @@ private:
     void startTimer();
     QStringList paths();
     bool waitIdle();
+    QPointer<DropMenu> openCompanyMenu();
     template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
     QString clickShown(const char *name) { return FormFixture::clickShown(*m_form, name); }
     // The engine of each form runs on the test's clocks.
@@ -665,16 +667,7 @@ void TestMainFormSession::companyChooser()
                          true);
 
     // Back to the first company through the menu.
-    const auto openMenu = [button] {
-        QPointer<DropMenu> shown;
-        if (!ShownWindow::click(button).isEmpty())
-            return shown;
-        for (DropMenu *candidate : button->findChildren<DropMenu *>())
-            if (candidate->isVisible())
-                shown = candidate;
-        return shown;
-    };
-    QPointer<DropMenu> back = openMenu();
+    QPointer<DropMenu> back = openCompanyMenu();
     QVERIFY(back);
     QVERIFY(QTest::qWaitForWindowExposed(back));
     SHOWN_CLICK(ShownWindow::click(back->findChildren<ClickableLabel *>().at(0)));
@@ -686,7 +679,7 @@ void TestMainFormSession::companyChooser()
     // While the timer runs the company cannot be switched.
     Globals::instance().tickets()->setFromJsonArray(jsonArray(kTasks));
     startTimer();
-    QPointer<DropMenu> second = openMenu();
+    QPointer<DropMenu> second = openCompanyMenu();
     QVERIFY(second);
     for (ClickableLabel *row : second->findChildren<ClickableLabel *>())
         QVERIFY(!row->isEnabled());
@@ -695,6 +688,131 @@ void TestMainFormSession::companyChooser()
     // One company: no button.
     Globals::instance().companies()->setFromJsonArray(QJsonArray {jsonArray(kCompanies).first()});
     QVERIFY(button->isHidden());
+}
+
+// The company menu opened by a click on the shown company switch; null when
+// the click did not reach it or no menu opened.
+QPointer<DropMenu> TestMainFormSession::openCompanyMenu()
+{
+    auto *button = find<ClickableLabel>("companyChangeLabel");
+    QPointer<DropMenu> shown;
+    if (!ShownWindow::click(button).isEmpty())
+        return shown;
+    for (DropMenu *candidate : button->findChildren<DropMenu *>())
+        if (candidate->isVisible())
+            shown = candidate;
+    return shown;
+}
+
+// Company 12 picked, then 11 before 12's start-up and projects replies have
+// come: when they come, nothing of 12 lands under 11. Its projects are not
+// shown or cached as 11's, no request of 11 names them, and 11 stays the
+// company the requests are sent for.
+void TestMainFormSession::lateRepliesOfTheCompanyLeft()
+{
+    m_form->resize(m_form->minimumSize());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(waitIdle());
+    // 12's start-up and projects replies wait until released; so does the
+    // projects reply that follows them, to look at what 12's left behind.
+    QVERIFY(m_service.script(QJsonArray {
+        QJsonObject {{"method", "GET"}, {"path", "/projects"}, {"pass", true}, {"hold", "orbit"}},
+        QJsonObject {{"method", "GET"}, {"path", "/auth/init"}, {"pass", true}, {"hold", "orbit"}},
+        QJsonObject {{"method", "GET"}, {"path", "/projects"}, {"pass", true}, {"hold", "acme"}}}));
+    const auto unanswered = [this] {
+        QStringList open;
+        for (const QJsonValue &value : m_service.requests()) {
+            const QJsonObject request = value.toObject();
+            const QString path = request.value("path").toString();
+            if (!path.startsWith("/socket.io") && !request.contains("answeredAt")
+                && !request.contains("cutAt"))
+                open << path;
+        }
+        open.sort();
+        return open;
+    };
+    const QList<int> orbitProjects {251, 252};
+    const auto orbitIn = [&orbitProjects](const QList<int> &ids) {
+        for (int id : ids)
+            if (orbitProjects.contains(id))
+                return true;
+        return false;
+    };
+    const auto shownIds = [] {
+        QList<int> ids;
+        const EntityCollection *projects = Globals::instance().projects();
+        for (int row = 0; row < projects->constList().size(); ++row)
+            ids << projects->idAt(row);
+        return ids;
+    };
+    const auto cachedIds = [] {
+        QList<int> ids;
+        const QVariantMap cached
+            = CacheStorage::instance().getData(CacheStorage::Projects, "11").toMap();
+        for (const QVariant &project : cached.value("list").toList())
+            ids << project.toMap().value("id").toInt();
+        return ids;
+    };
+    // Every list of projects shown while 11 is the current company.
+    QList<QList<int>> shownUnder11;
+    QObject watching;
+    connect(Globals::instance().projects(), &EntityCollection::allUpdated, &watching,
+            [&shownUnder11, &shownIds] {
+                if (Globals::instance().companies()->currentId() == 11)
+                    shownUnder11 << shownIds();
+            });
+
+    QPointer<DropMenu> menu = openCompanyMenu();
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    SHOWN_CLICK(ShownWindow::click(menu->findChildren<ClickableLabel *>().at(1)));
+    QCOMPARE(Globals::instance().companies()->currentId(), 12);
+    // Only 12's two held calls are left on the wire.
+    QTRY_COMPARE_WITH_TIMEOUT(unanswered(), QStringList({"/auth/init", "/projects"}), 10000);
+    QVERIFY(m_service.clearRequests());
+
+    menu = openCompanyMenu();
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    SHOWN_CLICK(ShownWindow::click(menu->findChildren<ClickableLabel *>().at(0)));
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
+    QCOMPARE(Globals::instance().options()->companyId(), QString("acme-uid"));
+    QCOMPARE(m_service.release("orbit"), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!appInitApi().isBusy(), 10000);
+    // 11's own projects call is on its way, held; nothing else is.
+    QTRY_COMPARE_WITH_TIMEOUT(unanswered(), QStringList({"/projects"}), 10000);
+
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
+    QVERIFY2(!orbitIn(shownIds()), qPrintable(QTest::toString(shownIds())));
+    QVERIFY2(!orbitIn(cachedIds()), qPrintable(QTest::toString(cachedIds())));
+    QVERIFY(find<QStackedWidget>("ticketsStackedWidget")->currentWidget()->objectName()
+            != QStringLiteral("joinProjectNotificationPage"));
+
+    QCOMPARE(m_service.release("acme"), 1);
+    QVERIFY(waitIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(unanswered().isEmpty(), 10000);
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
+    QVERIFY(!shownIds().isEmpty());
+    QVERIFY2(!orbitIn(shownIds()), qPrintable(QTest::toString(shownIds())));
+    QVERIFY2(!orbitIn(cachedIds()), qPrintable(QTest::toString(cachedIds())));
+    for (const QList<int> &ids : qAsConst(shownUnder11))
+        QVERIFY2(!orbitIn(ids), qPrintable(QTest::toString(ids)));
+    QVERIFY(find<QStackedWidget>("ticketsStackedWidget")->currentWidget()->objectName()
+            != QStringLiteral("joinProjectNotificationPage"));
+    // Every request sent since 11 was picked is 11's and names none of 12's
+    // projects.
+    const QJsonArray sent = m_service.requests();
+    QVERIFY(!sent.isEmpty());
+    for (const QJsonValue &value : sent) {
+        const QJsonObject request = value.toObject();
+        if (request.value("path").toString().startsWith("/socket.io"))
+            continue;
+        const QString what = request.value("path").toString() + QLatin1Char('?')
+            + QUrl::fromPercentEncoding(request.value("query").toString().toUtf8());
+        QCOMPARE(FakeService::header(request, "Client-Company"), QByteArray("acme-uid"));
+        QVERIFY2(!what.contains(QRegularExpression("id_project\\]?=25[12]\\b")), qPrintable(what));
+    }
 }
 
 // A to B and back: A's filters, project and last page come back from the

@@ -78,6 +78,13 @@ function dispatch(ctx) {
   record(session, ctx);
   announceCompanyUpdate(session, ctx.res);
   const entry = sessions.takeScript(session, ctx.req.method, below);
+  if (entry && entry.hold)
+    return sessions.hold(session, entry.hold, () => reply(ctx, entry));
+  return reply(ctx, entry);
+}
+
+// The answer a request gets: its script entry's, or the route's.
+function reply(ctx, entry) {
   if (entry && entry.pass) {
     spoilReply(ctx, entry);
     return setTimeout(() => answerSafely(ctx), entry.delayMs || 0);

@@ -3,6 +3,8 @@
 //   POST   /_control/sessions                -> { id, base }
 //   POST   /_control/sessions/:id/script     body: one script entry or a list
 //   DELETE /_control/sessions/:id/script     forgets the scripted replies still queued
+//   POST   /_control/sessions/:id/release    body { hold }: answers the requests held
+//                                            under that name -> { released }
 //   GET    /_control/sessions/:id/requests   -> what the session recorded
 //   DELETE /_control/sessions/:id/requests   forgets it
 //   GET    /_control/sessions/:id/data       -> the session's data (seed + stored)
@@ -52,6 +54,10 @@ function handle(ctx, service) {
   case 'DELETE script':
     session.scripts.length = 0;
     return json(res, 200, {});
+  case 'POST release':
+    if (!ctx.json || typeof ctx.json.hold !== 'string')
+      return error(res, 400, 'Bad Request', 'name the hold: { "hold": "..." }');
+    return json(res, 200, { released: sessions.release(session, ctx.json.hold) });
   case 'GET requests':
     return json(res, 200, session.requests);
   case 'DELETE requests':

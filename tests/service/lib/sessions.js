@@ -17,7 +17,7 @@ function setServiceBase(url) {
 
 function create(id = crypto.randomBytes(6).toString('hex')) {
   const data = seed(`${serviceBase}/s/${id}/files`);
-  const session = { id, data, scripts: [], requests: [], clientSockets: new Set() };
+  const session = { id, data, scripts: [], requests: [], clientSockets: new Set(), held: new Map() };
   sessions.set(id, session);
   return session;
 }
@@ -30,7 +30,9 @@ function get(id) {
 // delayMs, drip: { chunks, intervalMs }, drop, times }. "path" matches the
 // path below the session exactly, or as a prefix when it ends with "*";
 // "method" defaults to any. times: how many requests it answers (default 1,
-// 0 = every one). pass: true lets the route answer, after delayMs.
+// 0 = every one). pass: true lets the route answer, after delayMs. hold:
+// "name" keeps the request unanswered until a test releases that name; it is
+// then answered as the rest of the entry says.
 function addScript(session, entry) {
   session.scripts.push({ times: 1, ...entry });
 }
@@ -53,4 +55,19 @@ function takeScript(session, method, path) {
   return entry;
 }
 
-module.exports = { setServiceBase, create, get, addScript, takeScript };
+// A request held under name: answer runs when the name is released.
+function hold(session, name, answer) {
+  const key = String(name);
+  session.held.set(key, [...(session.held.get(key) || []), answer]);
+}
+
+// Answers the requests held under name, in the order they came; how many.
+function release(session, name) {
+  const waiting = session.held.get(String(name)) || [];
+  session.held.delete(String(name));
+  for (const answer of waiting)
+    answer();
+  return waiting.length;
+}
+
+module.exports = { setServiceBase, create, get, addScript, takeScript, hold, release };
