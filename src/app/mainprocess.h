@@ -30,8 +30,9 @@ int fontPixelSizeForScale(int scalePercent);
 // The message a second instance sends for the given switches.
 QByteArray instanceMessage(bool quit, bool uninstall);
 
-// Removes the application data folder, switches autostart off and clears
-// the settings. Refuses any folder that is not the application's own.
+// Removes the application data folder, switches autostart off, removes the
+// stored access token and clears the settings. Refuses any folder that is
+// not the application's own.
 bool removeUserData(const QString &appDataFolder);
 
 // main() of the main-process role. fontsWanted runs before the first font is

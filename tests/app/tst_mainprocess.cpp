@@ -1,3 +1,5 @@
+#include "api/accesstokenstore.h"
+#include "api/secretstore.h"
 #include "app/mainprocess.h"
 #include "core/globals.h"
 #include "core/runtimesettingsdatabase.h"
@@ -7,6 +9,7 @@
 #include "recording/screenshotencoder.h"
 
 #include "../common/artefacts.h"
+#include "../common/testneeds.h"
 #include "otheruser.h"
 
 #include <QDir>
@@ -51,6 +54,7 @@ private slots:
     void messages();
     void removeUserDataRefusesForeignFolders_data();
     void removeUserDataRefusesForeignFolders();
+    void uninstallRemovesTheStoredToken();
     void secondInstanceMessages_data();
     void secondInstanceMessages();
     void firstStartWithUninstall();
@@ -387,6 +391,31 @@ void TestMainProcess::removeUserDataRefusesForeignFolders()
     QVERIFY(!removeUserData(folder));
     QVERIFY(QDir(m_dataDir).exists());
     QVERIFY(QDir::home().exists());
+}
+
+// The uninstall takes the access token out of the secret store too: a
+// secret of a program the user removed does not stay behind.
+void TestMainProcess::uninstallRemovesTheStoredToken()
+{
+    // Entries of a service name of its own in the test's shared store.
+    const QString name = QCoreApplication::applicationName();
+    const auto restore = qScopeGuard([name] { QCoreApplication::setApplicationName(name); });
+    QCoreApplication::setApplicationName(
+        QStringLiteral("Tavo-uninstall-%1").arg(QCoreApplication::applicationPid()));
+    const bool store = SecretStore::write("probe", "x") == SecretStore::Status::Ok;
+    TAVO_NEED(store, "the secret store on the test's session bus");
+    QCOMPARE(SecretStore::remove("probe"), SecretStore::Status::Ok);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(QDir().mkpath(folder));
+    saveAccessToken("token-of-the-removed-program");
+    QCOMPARE(SecretStore::read("access_token").status, SecretStore::Status::Ok);
+
+    QVERIFY(removeUserData(folder));
+    QCOMPARE(SecretStore::read("access_token").status, SecretStore::Status::NotFound);
+    QVERIFY(QSettings().allKeys().isEmpty());
+    QCOMPARE(loadAccessToken(), QString());
+    QVERIFY(!QDir(folder).exists());
+    QSettings().clear();
 }
 
 void TestMainProcess::secondInstanceMessages_data()
