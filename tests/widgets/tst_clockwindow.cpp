@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStyle>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -242,6 +243,7 @@ void TestClockWindow::newLookReachesTheScreen_data()
     QTest::newRow("a property its sheet selects") << "property";
     QTest::newRow("disabled") << "disabled";
     QTest::newRow("the window's style sheet") << "window";
+    QTest::newRow("the window's style sheet alone") << "window alone";
 }
 
 // The clock keeps the background of its picture from one time to the next;
@@ -251,12 +253,22 @@ void TestClockWindow::newLookReachesTheScreen()
 {
     QFETCH(QString, change);
     const QColor alarm(0xa0, 0x16, 0x16);
+    const QTemporaryDir folder;
     Scene scene(true);
     const QString look = QStringLiteral("color: #a0d0fd; background: #1660a1;");
     scene.clock->setStyleSheet(
         QStringLiteral("ClockLabel { %1 } ClockLabel[alarm=\"true\"] { background: #a01616; } "
                        "ClockLabel:disabled { background: #a01616; }")
             .arg(look));
+    // A clock without a sheet of its own, which only its window's sheet
+    // styles: a new sheet of the window re-polishes it, nothing else. A
+    // background image leaves its palette as it was.
+    const QString windowLook = QStringLiteral("QWidget { background: #1660a1; color: white; } "
+                                              "ClockLabel { color: #a0d0fd; %1 }");
+    if (change == QLatin1String("window alone")) {
+        scene.clock->setStyleSheet(QString());
+        scene.window.setStyleSheet(windowLook.arg(QStringLiteral("background: #1660a1;")));
+    }
     QVERIFY(scene.show());
     QTRY_COMPARE(scene.onScreen().pixelColor(0, 0), kBar);
     scene.clock->setText(QStringLiteral("00:00:02"));
@@ -269,11 +281,16 @@ void TestClockWindow::newLookReachesTheScreen()
         scene.clock->style()->polish(scene.clock);
     } else if (change == QLatin1String("disabled")) {
         scene.clock->setEnabled(false);
-    } else {
+    } else if (change == QLatin1String("window")) {
         scene.clock->setStyleSheet(QString());
+        scene.window.setStyleSheet(windowLook.arg(QStringLiteral("background: #a01616;")));
+    } else {
+        QImage image(400, 100, QImage::Format_RGB32);
+        image.fill(alarm);
+        QVERIFY(folder.isValid() && image.save(folder.filePath("alarm.png")));
         scene.window.setStyleSheet(
-            QStringLiteral("QWidget { background: #1660a1; color: white; } "
-                           "ClockLabel { color: #a0d0fd; background: #a01616; }"));
+            windowLook.arg(QStringLiteral("background: #1660a1; background-image: url(%1);")
+                               .arg(folder.filePath("alarm.png"))));
     }
     scene.clock->setText(QStringLiteral("00:00:03"));
     QTRY_COMPARE(scene.onScreen().pixelColor(0, 0), alarm);
