@@ -50,6 +50,7 @@ private slots:
     void initTestCase()
     {
         TAVO_NEED(!QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty(), "xprop");
+        PaintFixtures::registerFonts();
         PaintFixtures::useMetrics(15);
         Globals::instance().settings()->setShowLastSelectedArea(true);
     }

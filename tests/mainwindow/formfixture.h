@@ -5,6 +5,7 @@
 // interface metrics of that size and the application style sheet.
 
 #include "artefacts.h"
+#include "programfonts.h"
 #include "shownwindow.h"
 #include "widgets/uimetrics.h"
 
@@ -29,9 +30,7 @@ inline QStackedWidget *pageStackOf(const QMainWindow &window)
 
 inline void registerFonts()
 {
-    for (const char *file : {":/assets/fonts/tavo-font.ttf", ":/assets/fonts/OpenSans-Regular.ttf",
-                             ":/assets/fonts/OpenSans-Bold.ttf"})
-        QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0, file);
+    ProgramFonts::registerFonts({"OpenSans-Regular", "OpenSans-Bold"});
 }
 
 // The application font at that pixel size and the metrics that follow it.

@@ -14,6 +14,7 @@
 #include "logcapture.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/traycontrol.h"
+#include "programfonts.h"
 #include "recording/nativescreenrecorder.h"
 #include "servicecall.h"
 #include "shownwindow.h"
@@ -74,6 +75,7 @@ private:
 void TestMainWindowHooks::initTestCase()
 {
     QVERIFY2(open(m_service), qPrintable(m_service.errorString()));
+    ProgramFonts::registerFonts({});
     buildUiMetrics(100);
 }
 

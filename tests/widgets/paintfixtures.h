@@ -2,6 +2,7 @@
 
 // Small pictures and pixel probes shared by the painter tests.
 
+#include "../common/programfonts.h"
 #include "widgets/pixmaptable.h"
 #include "widgets/uimetrics.h"
 
@@ -64,8 +65,7 @@ inline QRect inkBox(const QImage &image, const std::function<bool(const QColor &
 // The program's own fonts, as start-up registers them.
 inline void registerFonts()
 {
-    for (const char *file : {":/assets/fonts/tavo-font.ttf", ":/assets/fonts/OpenSans-Regular.ttf"})
-        QVERIFY2(QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0, file);
+    ProgramFonts::registerFonts({"OpenSans-Regular"});
 }
 
 inline bool isCached(const QString &key)

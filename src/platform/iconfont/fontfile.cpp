@@ -22,3 +22,9 @@ void loadFontDatabase()
     const QFontDatabase database;
     Q_UNUSED(database)
 }
+
+int registerIconFont()
+{
+    loadFontDatabase();
+    return addApplicationFontFile(QStringLiteral(":/assets/fonts/tavo-font.ttf"));
+}

@@ -14,3 +14,8 @@ int addApplicationFontFile(const QString &fileName);
 // before that a second time; a program that calls this before it adds its
 // fonts has each of them registered once.
 void loadFontDatabase();
+
+// The program's icon font (family "Fontello", compiled into its resources),
+// registered as start-up registers it: after the system's fonts are listed.
+// Its id, -1 when it cannot be registered.
+int registerIconFont();
