@@ -15,19 +15,28 @@ OwnXServer::~OwnXServer()
 
 bool OwnXServer::start(const QStringList &arguments, const char *marker)
 {
+    if (!launch(arguments))
+        return false;
+    qputenv("DISPLAY", m_display);
+    qputenv(marker, m_display);
+    return true;
+}
+
+bool OwnXServer::launch(const QStringList &arguments)
+{
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     if (xvfb.isEmpty())
         return false;
     // The server writes its display number to the descriptor named here
-    // once it accepts connections.
+    // once it accepts connections. It does not reset when its last client
+    // leaves: a client connecting right then would find no server.
     m_server.start(xvfb,
                    QStringList {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                QStringLiteral("-nolisten"), QStringLiteral("tcp")}
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                QStringLiteral("-noreset")}
                        + arguments);
     if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000))
         return false;
-    const QByteArray display = ':' + m_server.readLine().trimmed();
-    qputenv("DISPLAY", display);
-    qputenv(marker, display);
+    m_display = ':' + m_server.readLine().trimmed();
     return true;
 }

@@ -6,6 +6,7 @@
 // opens its application on the same display.
 #include "core/settings.h"
 #include "core/xscreendpi.h"
+#include "ownxserver.h"
 #include "testneeds.h"
 
 #include <QCoreApplication>
@@ -13,13 +14,12 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTest>
+
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace {
 
@@ -38,53 +38,28 @@ int readDpi(int argc, char **argv)
     return 0;
 }
 
-// Hands the server the write end for its display number as descriptor 3.
-class ServerProcess : public QProcess
+// A screen of 1600 x 1200 at the given resolution, for an OwnXServer.
+QStringList ownDisplay(int dpi)
 {
-public:
-    int numberFd = -1;
+    return {QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1200x24"),
+            QStringLiteral("-dpi"), QString::number(dpi)};
+}
 
-protected:
-    void setupChildProcess() override { dup2(numberFd, 3); }
-};
-
-// A display of our own at the given resolution; stops with the object.
-class OwnDisplay
+// The clients of the display one after another, each connecting right
+// after the one before closed its connection (as the child does: it reads
+// the resolution, then opens its application); how many could not connect.
+int failedBackToBackClients(const QByteArray &display, int clients)
 {
-public:
-    bool start(int dpi)
-    {
-        QTemporaryFile number;
-        if (!number.open())
-            return false;
-        m_server.setProgram(QStringLiteral("/usr/bin/Xvfb"));
-        m_server.setArguments(
-            {QStringLiteral("-displayfd"), QStringLiteral("3"), QStringLiteral("-screen"),
-             QStringLiteral("0"), QStringLiteral("1600x1200x24"), QStringLiteral("-dpi"),
-             QString::number(dpi), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        m_server.numberFd = number.handle();
-        m_server.start();
-        if (!m_server.waitForStarted(5000))
-            return false;
-        for (int i = 0; i < 100 && m_display.isEmpty(); ++i) {
-            QTest::qWait(50);
-            QFile read(number.fileName());
-            if (read.open(QIODevice::ReadOnly))
-                m_display = QString::fromLatin1(read.readAll().trimmed());
-        }
-        return !m_display.isEmpty();
+    int failed = 0;
+    for (int i = 0; i < clients; ++i) {
+        Display *client = XOpenDisplay(display.constData());
+        if (!client)
+            ++failed;
+        else
+            XCloseDisplay(client);
     }
-    ~OwnDisplay()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(3000);
-    }
-    QString name() const { return QLatin1Char(':') + m_display; }
-
-private:
-    ServerProcess m_server;
-    QString m_display;
-};
+    return failed;
+}
 
 } // namespace
 
@@ -95,6 +70,7 @@ class TestXScreenDpi : public QObject
 private slots:
     void sameAsQt_data();
     void sameAsQt();
+    void displayTakesClientsBackToBack();
     void noDisplay();
 };
 
@@ -113,10 +89,10 @@ void TestXScreenDpi::sameAsQt()
 {
     QFETCH(QString, display);
     QFETCH(int, ownDpi);
-    OwnDisplay own;
+    OwnXServer own;
     if (ownDpi > 0) {
-        QVERIFY(own.start(ownDpi));
-        display = own.name();
+        QVERIFY(own.launch(ownDisplay(ownDpi)));
+        display = QString::fromLatin1(own.display());
     }
     TAVO_NEED(!display.isEmpty(), "the test displays");
 
@@ -139,6 +115,15 @@ void TestXScreenDpi::sameAsQt()
         QVERIFY(qAbs(fromX - ownDpi) < 1.5);
     QCOMPARE(values[2].toInt(), values[3].trimmed().toInt());
     QCOMPARE(values[2].toInt(), Settings::scaleForDpi(fromQt));
+}
+
+// A display of our own, with no other client, takes a client right after
+// the last one left: it does not reset meanwhile.
+void TestXScreenDpi::displayTakesClientsBackToBack()
+{
+    OwnXServer own;
+    QVERIFY(own.launch(ownDisplay(96)));
+    QCOMPARE(failedBackToBackClients(own.display(), 200), 0);
 }
 
 void TestXScreenDpi::noDisplay()
