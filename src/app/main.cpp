@@ -1,8 +1,6 @@
 #include "app/fontconfigwarmup.h"
 #include "app/launcher.h"
 
-#include <QStringList>
-
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -13,8 +11,9 @@
 namespace {
 
 // The main process lives in lib/libtavo_main.so beside the program file:
-// the launcher, which only starts the main process and relays its output,
-// then loads Qt Core alone instead of every library of the program.
+// the program file itself links no Qt, so the launcher, which only starts
+// the main process and relays its output, loads none of it, and the main
+// process loads every library once, with the program library.
 int runMainProcessFromLibrary(int argc, char *argv[])
 {
     FontConfigWarmUp fontConfig;
@@ -44,10 +43,7 @@ int runMainProcessFromLibrary(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    if (Launcher::isMainProcess(arguments))
+    if (isMainProcess(argc, argv))
         return runMainProcessFromLibrary(argc, argv);
     return runLauncher(argc, argv);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/uservariable.h"
+
 #include <QProcessEnvironment>
-#include <QString>
 
 // The environment the user started the program with. The launcher and the
 // main process set a few variables for the program's own libraries and
@@ -10,14 +11,10 @@
 // desktop's opener of links and files, and what that starts) get the
 // user's values back instead.
 //
-// Each variable set so is listed in "TAVO_SET_ENV" (names separated by
-// ':'), and a value the user had is kept as "TAVO_USER_ENV_<name>"; both
-// reach the main process through the launcher's environment.
-
-// Sets name to value in env, keeping what the user had.
-void overrideUserVariable(QProcessEnvironment &env, const QString &name, const QString &value);
-// The same in this process's own environment (qputenv).
-void overrideUserVariable(const char *name, const QByteArray &value);
+// Each variable set so (overrideUserVariable) is listed in "TAVO_SET_ENV"
+// (names separated by ':'), and a value the user had is kept as
+// "TAVO_USER_ENV_<name>"; both reach the main process through the
+// launcher's environment.
 
 // env with every overridden variable as the user had it (unset when the
 // user had none), without the bookkeeping variables.

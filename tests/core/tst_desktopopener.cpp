@@ -63,15 +63,15 @@ void TestDesktopOpener::mailLinks()
 // comes back, also through a second start of the launcher.
 void TestDesktopOpener::userEnvironmentComesBack()
 {
-    QProcessEnvironment user;
-    user.insert("LD_LIBRARY_PATH", "/the/users/lib");
-    user.insert("HOME", "/home/ada");
-    QProcessEnvironment env = user;
-    overrideUserVariable(env, "LD_LIBRARY_PATH", "/opt/tavo/lib");
-    overrideUserVariable(env, "QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/tavo/plugins");
-    QCOMPARE(env.value("LD_LIBRARY_PATH"), QStringLiteral("/opt/tavo/lib"));
-    overrideUserVariable(env, "LD_LIBRARY_PATH", "/opt/tavo/lib");
-    QCOMPARE(userEnvironment(env).toStringList(), user.toStringList());
+    qputenv("LD_LIBRARY_PATH", "/the/users/lib");
+    qunsetenv("QT_QPA_PLATFORM_PLUGIN_PATH");
+    const QProcessEnvironment user = userEnvironment();
+    overrideUserVariable("LD_LIBRARY_PATH", "/opt/tavo/lib");
+    overrideUserVariable("QT_QPA_PLATFORM_PLUGIN_PATH", "/opt/tavo/plugins");
+    QCOMPARE(qgetenv("LD_LIBRARY_PATH"), QByteArray("/opt/tavo/lib"));
+    overrideUserVariable("LD_LIBRARY_PATH", "/opt/tavo/lib");
+    QCOMPARE(qgetenv("TAVO_USER_ENV_LD_LIBRARY_PATH"), QByteArray("/the/users/lib"));
+    QCOMPARE(userEnvironment().toStringList(), user.toStringList());
 
     qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
     qunsetenv("QT_STYLE_OVERRIDE");
