@@ -146,10 +146,30 @@ void MinimalBarWindow::applyOrientation()
     m_layout->addWidget(m_closeLabel, 0);
 }
 
+// The window is made at start and stays hidden until the user asks for it:
+// its pictures are read and scaled when it is shown, not before the main
+// window's first page.
 void MinimalBarWindow::setButtonPictures(const QString &normal, const QString &hover)
 {
+    m_pictures = {normal, hover};
+    if (isVisible())
+        applyButtonPictures();
+}
+
+void MinimalBarWindow::applyButtonPictures()
+{
+    if (m_pictures.first.isEmpty())
+        return;
     const QSize size(scaledPx(16), scaledPx(16));
-    m_startStopLabel->setScaledPixmaps(QPixmap(normal), size, QPixmap(hover));
+    m_startStopLabel->setScaledPixmaps(QPixmap(m_pictures.first), size, QPixmap(m_pictures.second));
+    m_pictures = {};
+}
+
+void MinimalBarWindow::setVisible(bool visible)
+{
+    if (visible)
+        applyButtonPictures();
+    QWidget::setVisible(visible);
 }
 
 void MinimalBarWindow::onTimerStarted()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPair>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -24,6 +25,7 @@ public:
     ~MinimalBarWindow() override;
 
     int orientation() const { return m_orientation; }
+    void setVisible(bool visible) override;
 
 signals:
     void raiseMainWindow();
@@ -52,12 +54,15 @@ private:
     void writeSettings() const;
     void applyOrientation();
     void setButtonPictures(const QString &normal, const QString &hover);
+    void applyButtonPictures();
     QScreen *screenUnderWindow();
 
     bool m_dragging = false;
     bool m_dragMoved = false;
     QPoint m_pressOffset;
     int m_orientation = Qt::Horizontal;
+    // The start/stop button's pictures (normal, hover) not read yet.
+    QPair<QString, QString> m_pictures;
     QBoxLayout *m_layout = nullptr;
     ClickableLabel *m_startStopLabel;
     VerticalLabel *m_taskLabel;

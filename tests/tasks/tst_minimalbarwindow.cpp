@@ -51,6 +51,7 @@ private slots:
     void clickWithoutDragRaises();
     void placeSurvivesRestart();
     void rendered();
+    void buttonShowsTheTimerState();
     void longTaskText();
 };
 
@@ -253,6 +254,39 @@ void TestMinimalBarWindow::rendered()
         const QColor middle = cross.pixelColor(cross.width() / 2, cross.height() / 2);
         QVERIFY2(middle.lightness() > 150, qPrintable(middle.name()));
     }
+}
+
+// The start/stop button shows the picture of the timer's state when the
+// window shows, also after changes while it was hidden, and follows later
+// changes on screen.
+void TestMinimalBarWindow::buttonShowsTheTimerState()
+{
+    storePlace(QPoint(300, 300), Qt::Horizontal);
+    MinimalBarWindow window;
+    const auto disc = [&window] {
+        const QImage image = window.grab().toImage();
+        const QPoint button = window.findChildren<ClickableLabel *>().at(0)->geometry().center();
+        return image.pixelColor(button.x() - scaledPx(5), button.y());
+    };
+    const auto red = [](const QColor &c) {
+        return c.red() > 150 && c.green() < 100;
+    };
+    const auto green = [](const QColor &c) {
+        return c.green() > 150 && c.red() < 100;
+    };
+    window.onTimerStarted();
+    window.onTimerStopped();
+    window.onTimerStarted();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(red(disc()), qPrintable(disc().name()));
+    window.onTimerStopped();
+    QVERIFY2(green(disc()), qPrintable(disc().name()));
+    window.hide();
+    window.onTimerStarted();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(red(disc()), qPrintable(disc().name()));
 }
 
 // A task text longer than the bar ends in an ellipsis where the label ends,
