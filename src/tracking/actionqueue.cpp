@@ -604,6 +604,10 @@ void ActionQueue::refuseHead(BaseAPI *api)
 
 void ActionQueue::setAsideHead(int status, const QByteArray &reply)
 {
+    if (m_headActionId == ActionStore::kUnsavedRowId) {
+        scheduleRetry("the refused action waits in memory: it cannot be set aside");
+        return;
+    }
     const bool whole = m_headType == ACTION_START;
     const int moved = m_refused.setAside(m_headActionId, whole, status, reply, m_utcNow());
     if (moved < 0) {

@@ -23,6 +23,26 @@ bool runText(QSqlQuery &query, const QString &sql, const char *what)
     return execLogged(query, sql, "ActionStore", what);
 }
 
+// For the log: the action types of ActionQueue.
+const char *describeType(int type)
+{
+    switch (type) {
+    case kStartType:
+        return "a start";
+    case 2:
+        return "a stop";
+    case 3:
+        return "a screenshot";
+    case 4:
+        return "an activity minute";
+    case 5:
+        return "a note change";
+    case 6:
+        return "a bug change";
+    }
+    return "an action of an unknown type";
+}
+
 // Deleting a delivered row while more rows wait behind it skips the disk
 // sync of its own commit: the next synced commit (the delete that empties
 // the table, or any insert) takes it to the disk with everything before it.
@@ -74,6 +94,18 @@ ActionStore::ActionStore(QSqlDatabase database, WalSync *sync)
     : m_db(std::move(database))
     , m_sync(sync)
 { }
+
+ActionStore::~ActionStore()
+{
+    // Not stored here: the connection may belong to the next user by now.
+    if (m_unsaved.empty())
+        return;
+    qWarning().noquote() << "ActionStore:" << m_unsaved.size()
+                         << "actions could not be stored and are lost with this run";
+    for (const Unsaved &action : m_unsaved)
+        qWarning().noquote() << "ActionStore: lost:" << describeType(action.type) << "of timer"
+                             << action.timerId;
+}
 
 bool ActionStore::open()
 {
@@ -185,6 +217,8 @@ qint64 ActionStore::insertRow(const Unsaved &action)
 
 bool ActionStore::flushUnsaved()
 {
+    if (m_unsavedHeadOut)
+        return false;
     const size_t waiting = m_unsaved.size();
     while (!m_unsaved.empty()) {
         const Unsaved &action = m_unsaved.front();
@@ -229,7 +263,7 @@ ActionStore::Head ActionStore::readHead(Row &row)
                                  << query.lastError().text();
             return Head::Failed;
         }
-        return Head::Empty;
+        return readUnsavedHead(row) ? Head::Found : Head::Empty;
     }
     row.id = query.value(0).toLongLong();
     row.startId = query.value(1).toLongLong();
@@ -241,10 +275,41 @@ ActionStore::Head ActionStore::readHead(Row &row)
     return Head::Found;
 }
 
+// Nothing stored is ahead of the oldest action in memory. It goes out when
+// the service knows its timer; a start waits, and so does all behind it.
+bool ActionStore::readUnsavedHead(Row &row)
+{
+    if (m_unsaved.empty())
+        return false;
+    const Unsaved &action = m_unsaved.front();
+    const qint64 startId = resolvedStartId(action.startId);
+    const qint32 timerId = learnedTimerId(startId, action.timerId, action.type);
+    if (action.type == kStartType || startId < 0 || timerId == -1)
+        return false;
+    row.id = kUnsavedRowId;
+    row.startId = startId;
+    row.timerId = timerId;
+    row.type = action.type;
+    row.data = decodeCacheVariant(QVariant(action.data.toByteArray()), StoreSeed::ActionQueue);
+    m_headId = kUnsavedRowId;
+    m_moreAfterHead = false;
+    m_unsavedHeadOut = true;
+    qInfo().noquote() << "ActionStore:" << describeType(action.type) << "of timer" << timerId
+                      << "goes out from memory:" << m_unsaved.size() << "actions cannot be stored";
+    return true;
+}
+
 // --- Removing ------------------------------------------------------------------
 
 bool ActionStore::remove(qint64 id)
 {
+    if (id == kUnsavedRowId) {
+        if (m_unsavedHeadOut && !m_unsaved.empty())
+            m_unsaved.pop_front();
+        m_unsavedHeadOut = false;
+        forgetLearnedTimerIds();
+        return true;
+    }
     const UnsyncedCommit unsynced(m_db, m_sync, isDrainingHead(id));
     QSqlQuery query(m_db);
     query.prepare(QStringLiteral("DELETE FROM actions WHERE id = :id"));
@@ -345,8 +410,13 @@ void ActionStore::forgetLearnedTimerIds()
 
 bool ActionStore::retryPending()
 {
+    // Called with nothing out with the service: a head out from memory that
+    // was not delivered is stored or handed out again in its place.
+    m_unsavedHeadOut = false;
     if (!m_open)
         open();
+    if (m_runningClearPending)
+        clearRunning();
     bool done = m_open;
     done = retryTimerIds() && done;
     done = retryDeletes() && done;
@@ -369,7 +439,10 @@ bool ActionStore::saveRunning(const Running &running)
     query.bindValue(QStringLiteral(":data"),
                     encodeCacheVariant(running.timer, StoreSeed::ActionQueue).toByteArray());
     query.bindValue(QStringLiteral(":alive"), running.alive.toUTC().toString(Qt::ISODateWithMs));
-    return run(query, "keeping the running timer");
+    if (!run(query, "keeping the running timer"))
+        return false;
+    m_runningClearPending = false;
+    return true;
 }
 
 bool ActionStore::readRunning(Running &running)
@@ -395,6 +468,9 @@ bool ActionStore::clearRunning()
     if (!m_open && !open())
         return false;
     QSqlQuery query(m_db);
-    return runText(query, QStringLiteral("DELETE FROM running_timer"),
-                   "forgetting the running timer");
+    // Its stop is made: a record left behind would stop the timer again at
+    // an earlier time in the next run.
+    m_runningClearPending = !runText(query, QStringLiteral("DELETE FROM running_timer"),
+                                     "forgetting the running timer");
+    return !m_runningClearPending;
 }

@@ -23,7 +23,11 @@ class WalSync;
 // - a row whose delete fails is left out of readHead() from then on and its
 //   delete is tried again;
 // - a timer id that could not be written into the rows of its start is
-//   still handed out with them by readHead() and written again later.
+//   still handed out with them by readHead() and written again later;
+// - once the table is empty, the oldest action waiting in memory is handed
+//   out by readHead() (id kUnsavedRowId) when its timer is known to the
+//   service: tracked time goes out while the disk stays full, in order, and
+//   a delivered one is dropped from memory by remove(kUnsavedRowId).
 //
 // GUI thread only, like the connection.
 class ActionStore
@@ -40,6 +44,9 @@ public:
 
     enum class Head { Found, Empty, Failed };
 
+    // The id readHead() gives the action it hands out from memory.
+    static constexpr qint64 kUnsavedRowId = 0;
+
     // The timer the engine runs, kept in the table "running_timer" while it
     // runs: a run that ends without its stop (killed, crashed, power lost)
     // leaves it there for the next run of the user to stop.
@@ -54,6 +61,10 @@ public:
     // sync: what takes the connection's commits to the disk, when it is not
     // the connection itself.
     explicit ActionStore(QSqlDatabase database, WalSync *sync = nullptr);
+    // Names in the log the actions still waiting in memory: they are lost.
+    ~ActionStore();
+    ActionStore(const ActionStore &) = delete;
+    ActionStore &operator=(const ActionStore &) = delete;
 
     // Creates the table and its index; true when they exist.
     bool open();
@@ -99,6 +110,7 @@ private:
 
     qint64 insertRow(const Unsaved &action);
     bool flushUnsaved();
+    bool readUnsavedHead(Row &row);
     bool setTimerId(qint64 startId, qint32 timerId);
     bool retryDeletes();
     bool retryTimerIds();
@@ -111,6 +123,11 @@ private:
     bool m_open = false;
     std::deque<Unsaved> m_unsaved;
     qint64 m_nextStandIn = -2;
+    // The oldest action in memory is out with the service: nothing behind
+    // it is stored before its fate is known, so the order stays.
+    bool m_unsavedHeadOut = false;
+    // The running timer's record could not be deleted: its stop was made.
+    bool m_runningClearPending = false;
     // Stand-in start ids whose start row is stored now.
     QHash<qint64, qint64> m_storedStarts;
     // Rows whose delete failed: never handed out again.

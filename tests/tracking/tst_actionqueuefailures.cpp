@@ -72,6 +72,8 @@ private slots:
     void unauthorizedHoldsTheRow();
     void damagedRowsAreRemoved();
     void failedInsertsAreKept();
+    void fullDiskStillDelivers();
+    void actionsLostInMemoryAreNamed();
     void failedRemovalIsNotResent_data();
     void failedRemovalIsNotResent();
     void damagedFileIsSetAside_data();
@@ -103,6 +105,7 @@ void TestActionQueueFailures::init()
 void TestActionQueueFailures::cleanup()
 {
     m_queue.reset();
+    runSql("DROP TRIGGER IF EXISTS temp.disk_full"); // a failed test's full disk
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its requests
     if (!CacheStorage::instance().isOpen())
         CacheStorage::instance().initDb(kUser);
@@ -413,6 +416,57 @@ void TestActionQueueFailures::failedInsertsAreKept()
     QCOMPARE(logSummary(m_service),
              (QStringList {"start:812", "activity:812", "stop:812", "start:813", "activity:813",
                            "activity:813"}));
+}
+
+// The disk is full: no insert succeeds while the service answers. What the
+// service already knows the timer of goes out from memory, in order and
+// once; a start, and everything behind it, waits for the disk.
+void TestActionQueueFailures::fullDiskStillDelivers()
+{
+    LogCapture log;
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    QVERIFY(drain(*m_queue));
+
+    QVERIFY(runSql("CREATE TEMP TRIGGER disk_full BEFORE INSERT ON actions"
+                   " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    minute(*m_queue, 60, 1);
+    m_timer.setDtaEnd(kBase.addSecs(90));
+    m_queue->stopTimer(m_timer);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812", "stop:812"}));
+
+    fillTimer(m_timer, 100);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 160, 2);
+    QTRY_VERIFY(log.count("retry later") >= 2);
+    QCOMPARE(m_service.requests().size(), 3);
+
+    QVERIFY(runSql("DROP TRIGGER temp.disk_full"));
+    QVERIFY(drain(*m_queue));
+    QVERIFY(log.contains("2 actions kept in memory are stored now"));
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "activity:812", "stop:812", "start:813", "activity:813"}));
+    QCOMPARE(rowCount(), 0);
+    QCOMPARE(m_service.requests().size(), 5);
+}
+
+// A queue that ends with actions it could not store says so.
+void TestActionQueueFailures::actionsLostInMemoryAreNamed()
+{
+    LogCapture log;
+    QVERIFY(runSql("CREATE TEMP TRIGGER disk_full BEFORE INSERT ON actions"
+                   " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60, 1);
+    m_queue.reset();
+    QVERIFY(runSql("DROP TRIGGER temp.disk_full"));
+    QVERIFY2(log.contains("2 actions could not be stored and are lost"),
+             qPrintable(log.lines().join(QLatin1Char('\n'))));
+    QVERIFY(log.contains("lost: a start"));
+    QVERIFY(log.contains("lost: an activity minute"));
+    QCOMPARE(rowCount(), 0);
 }
 
 void TestActionQueueFailures::failedRemovalIsNotResent_data()
