@@ -22,6 +22,7 @@
 #include "tasks/projectsmodel.h"
 #include "tasks/projectsmodelproxy.h"
 #include "tasks/requests/projectsapi.h"
+#include "tasks/requests/ticketsapi.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -160,9 +161,11 @@ void FormSelection::setCurrentCompanyInGui(int companyId)
     if (m_state.companyId == -1) {
         m_state.companyId = id;
     } else {
-        // A projects call still on its way was sent for the company left:
-        // its reply must not fill, or be cached as, this company's list.
+        // The projects and tasks calls still on their way were sent for the
+        // company left: their replies must not fill, or be cached as, this
+        // company's lists.
         m_lists.projectsApi->abort();
+        m_taskLists->api()->abort();
         m_cache->storeProjects();
         m_cache->storeTickets();
         m_cache->storeFilterIndexes();

@@ -124,6 +124,7 @@ private slots:
     void companyChooser();
     void companySwitchRestoresTheCompanysState();
     void lateRepliesOfTheCompanyLeft();
+    void lateTasksOfTheCompanyLeft();
     void updateNotice();
     void cacheAcrossSignIns();
 
@@ -132,6 +133,8 @@ private:
     QStringList paths();
     bool waitIdle();
     QPointer<DropMenu> openCompanyMenu();
+    QString pickCompany(int row);
+    QStringList unanswered();
     template<typename T> T *find(const char *name) { return child<T>(*m_form, name); }
     QString clickShown(const char *name) { return FormFixture::clickShown(*m_form, name); }
     // The engine of each form runs on the test's clocks.
@@ -704,6 +707,34 @@ QPointer<DropMenu> TestMainFormSession::openCompanyMenu()
     return shown;
 }
 
+// A row of the company menu, picked with clicks on the shown window: empty
+// when it was, else why not.
+QString TestMainFormSession::pickCompany(int row)
+{
+    QPointer<DropMenu> menu = openCompanyMenu();
+    if (!menu || !QTest::qWaitForWindowExposed(menu))
+        return QStringLiteral("the company menu did not open");
+    const QList<ClickableLabel *> rows = menu->findChildren<ClickableLabel *>();
+    if (row >= rows.size())
+        return QStringLiteral("the company menu has no row %1").arg(row);
+    return ShownWindow::click(rows.at(row));
+}
+
+// The paths of the requests the service has not answered yet, sorted.
+QStringList TestMainFormSession::unanswered()
+{
+    QStringList open;
+    for (const QJsonValue &value : m_service.requests()) {
+        const QJsonObject request = value.toObject();
+        const QString path = request.value("path").toString();
+        if (!path.startsWith("/socket.io") && !request.contains("answeredAt")
+            && !request.contains("cutAt"))
+            open << path;
+    }
+    open.sort();
+    return open;
+}
+
 // Company 12 picked, then 11 before 12's start-up and projects replies have
 // come: when they come, nothing of 12 lands under 11. Its projects are not
 // shown or cached as 11's, no request of 11 names them, and 11 stays the
@@ -720,18 +751,6 @@ void TestMainFormSession::lateRepliesOfTheCompanyLeft()
         QJsonObject {{"method", "GET"}, {"path", "/projects"}, {"pass", true}, {"hold", "orbit"}},
         QJsonObject {{"method", "GET"}, {"path", "/auth/init"}, {"pass", true}, {"hold", "orbit"}},
         QJsonObject {{"method", "GET"}, {"path", "/projects"}, {"pass", true}, {"hold", "acme"}}}));
-    const auto unanswered = [this] {
-        QStringList open;
-        for (const QJsonValue &value : m_service.requests()) {
-            const QJsonObject request = value.toObject();
-            const QString path = request.value("path").toString();
-            if (!path.startsWith("/socket.io") && !request.contains("answeredAt")
-                && !request.contains("cutAt"))
-                open << path;
-        }
-        open.sort();
-        return open;
-    };
     const QList<int> orbitProjects {251, 252};
     const auto orbitIn = [&orbitProjects](const QList<int> &ids) {
         for (int id : ids)
@@ -763,19 +782,13 @@ void TestMainFormSession::lateRepliesOfTheCompanyLeft()
                     shownUnder11 << shownIds();
             });
 
-    QPointer<DropMenu> menu = openCompanyMenu();
-    QVERIFY(menu);
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    SHOWN_CLICK(ShownWindow::click(menu->findChildren<ClickableLabel *>().at(1)));
+    SHOWN_CLICK(pickCompany(1));
     QCOMPARE(Globals::instance().companies()->currentId(), 12);
     // Only 12's two held calls are left on the wire.
     QTRY_COMPARE_WITH_TIMEOUT(unanswered(), QStringList({"/auth/init", "/projects"}), 10000);
     QVERIFY(m_service.clearRequests());
 
-    menu = openCompanyMenu();
-    QVERIFY(menu);
-    QVERIFY(QTest::qWaitForWindowExposed(menu));
-    SHOWN_CLICK(ShownWindow::click(menu->findChildren<ClickableLabel *>().at(0)));
+    SHOWN_CLICK(pickCompany(0));
     QCOMPARE(Globals::instance().companies()->currentId(), 11);
     QCOMPARE(Globals::instance().options()->companyId(), QString("acme-uid"));
     QCOMPARE(m_service.release("orbit"), 2);
@@ -812,6 +825,61 @@ void TestMainFormSession::lateRepliesOfTheCompanyLeft()
             + QUrl::fromPercentEncoding(request.value("query").toString().toUtf8());
         QCOMPARE(FakeService::header(request, "Client-Company"), QByteArray("acme-uid"));
         QVERIFY2(!what.contains(QRegularExpression("id_project\\]?=25[12]\\b")), qPrintable(what));
+    }
+}
+
+// Company 12 picked, its first project's tasks asked for, then 11 picked
+// before they have come: when they come, none of them is shown as 11's.
+void TestMainFormSession::lateTasksOfTheCompanyLeft()
+{
+    m_form->resize(m_form->minimumSize());
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(waitIdle());
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", "GET"}, {"path", "/issues"}, {"pass", true}, {"hold", "orbit"}}));
+    const QList<int> orbitTasks {351, 352, 353};
+    const auto shownIds = [] {
+        QList<int> ids;
+        const EntityCollection *tickets = Globals::instance().tickets();
+        for (int row = 0; row < tickets->constList().size(); ++row)
+            ids << tickets->idAt(row);
+        return ids;
+    };
+    const auto orbitIn = [&orbitTasks](const QList<int> &ids) {
+        for (int id : ids)
+            if (orbitTasks.contains(id))
+                return true;
+        return false;
+    };
+    // Every list of tasks shown while 11 is the current company.
+    QList<QList<int>> shownUnder11;
+    QObject watching;
+    connect(Globals::instance().tickets(), &EntityCollection::allUpdated, &watching,
+            [&shownUnder11, &shownIds] {
+                if (Globals::instance().companies()->currentId() == 11)
+                    shownUnder11 << shownIds();
+            });
+
+    SHOWN_CLICK(pickCompany(1));
+    QCOMPARE(Globals::instance().companies()->currentId(), 12);
+    // 12's projects came, its first project is current and its tasks are held.
+    QTRY_COMPARE_WITH_TIMEOUT(unanswered(), QStringList({"/issues"}), 10000);
+    QVERIFY(m_service.clearRequests());
+    SHOWN_CLICK(pickCompany(0));
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
+    QCOMPARE(m_service.release("orbit"), 1);
+    QVERIFY(waitIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(unanswered().isEmpty(), 10000);
+
+    QCOMPARE(Globals::instance().companies()->currentId(), 11);
+    QVERIFY2(!orbitIn(shownIds()), qPrintable(QTest::toString(shownIds())));
+    for (const QList<int> &ids : qAsConst(shownUnder11))
+        QVERIFY2(!orbitIn(ids), qPrintable(QTest::toString(ids)));
+    for (const QJsonValue &value : m_service.requests()) {
+        const QJsonObject request = value.toObject();
+        if (!request.value("path").toString().startsWith("/socket.io"))
+            QCOMPARE(FakeService::header(request, "Client-Company"), QByteArray("acme-uid"));
     }
 }
 
