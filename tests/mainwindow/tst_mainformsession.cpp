@@ -87,6 +87,37 @@ template<typename T> QList<T *> shown()
     return found;
 }
 
+// The ids of a list in its order.
+QList<int> idsOf(const EntityCollection *list)
+{
+    QList<int> ids;
+    for (int row = 0; row < list->constList().size(); ++row)
+        ids << list->idAt(row);
+    return ids;
+}
+
+bool holdsAny(const QList<int> &ids, const QList<int> &wanted)
+{
+    for (int id : ids)
+        if (wanted.contains(id))
+            return true;
+    return false;
+}
+
+// Every content a list shows while the company is the current one.
+class ShownUnder : public QObject
+{
+public:
+    ShownUnder(const EntityCollection *list, int company)
+    {
+        connect(list, &EntityCollection::allUpdated, this, [this, list, company] {
+            if (Globals::instance().companies()->currentId() == company)
+                lists << idsOf(list);
+        });
+    }
+    QList<QList<int>> lists;
+};
+
 } // namespace
 
 // The main form's notices and account: the idle, eight-hour, wrong-clock
@@ -753,17 +784,10 @@ void TestMainFormSession::lateRepliesOfTheCompanyLeft()
         QJsonObject {{"method", "GET"}, {"path", "/projects"}, {"pass", true}, {"hold", "acme"}}}));
     const QList<int> orbitProjects {251, 252};
     const auto orbitIn = [&orbitProjects](const QList<int> &ids) {
-        for (int id : ids)
-            if (orbitProjects.contains(id))
-                return true;
-        return false;
+        return holdsAny(ids, orbitProjects);
     };
     const auto shownIds = [] {
-        QList<int> ids;
-        const EntityCollection *projects = Globals::instance().projects();
-        for (int row = 0; row < projects->constList().size(); ++row)
-            ids << projects->idAt(row);
-        return ids;
+        return idsOf(Globals::instance().projects());
     };
     const auto cachedIds = [] {
         QList<int> ids;
@@ -773,14 +797,7 @@ void TestMainFormSession::lateRepliesOfTheCompanyLeft()
             ids << project.toMap().value("id").toInt();
         return ids;
     };
-    // Every list of projects shown while 11 is the current company.
-    QList<QList<int>> shownUnder11;
-    QObject watching;
-    connect(Globals::instance().projects(), &EntityCollection::allUpdated, &watching,
-            [&shownUnder11, &shownIds] {
-                if (Globals::instance().companies()->currentId() == 11)
-                    shownUnder11 << shownIds();
-            });
+    const ShownUnder shownUnder11(Globals::instance().projects(), 11);
 
     SHOWN_CLICK(pickCompany(1));
     QCOMPARE(Globals::instance().companies()->currentId(), 12);
@@ -809,7 +826,7 @@ void TestMainFormSession::lateRepliesOfTheCompanyLeft()
     QVERIFY(!shownIds().isEmpty());
     QVERIFY2(!orbitIn(shownIds()), qPrintable(QTest::toString(shownIds())));
     QVERIFY2(!orbitIn(cachedIds()), qPrintable(QTest::toString(cachedIds())));
-    for (const QList<int> &ids : qAsConst(shownUnder11))
+    for (const QList<int> &ids : shownUnder11.lists)
         QVERIFY2(!orbitIn(ids), qPrintable(QTest::toString(ids)));
     QVERIFY(find<QStackedWidget>("ticketsStackedWidget")->currentWidget()->objectName()
             != QStringLiteral("joinProjectNotificationPage"));
@@ -840,26 +857,9 @@ void TestMainFormSession::lateTasksOfTheCompanyLeft()
         QJsonObject {{"method", "GET"}, {"path", "/issues"}, {"pass", true}, {"hold", "orbit"}}));
     const QList<int> orbitTasks {351, 352, 353};
     const auto shownIds = [] {
-        QList<int> ids;
-        const EntityCollection *tickets = Globals::instance().tickets();
-        for (int row = 0; row < tickets->constList().size(); ++row)
-            ids << tickets->idAt(row);
-        return ids;
+        return idsOf(Globals::instance().tickets());
     };
-    const auto orbitIn = [&orbitTasks](const QList<int> &ids) {
-        for (int id : ids)
-            if (orbitTasks.contains(id))
-                return true;
-        return false;
-    };
-    // Every list of tasks shown while 11 is the current company.
-    QList<QList<int>> shownUnder11;
-    QObject watching;
-    connect(Globals::instance().tickets(), &EntityCollection::allUpdated, &watching,
-            [&shownUnder11, &shownIds] {
-                if (Globals::instance().companies()->currentId() == 11)
-                    shownUnder11 << shownIds();
-            });
+    const ShownUnder shownUnder11(Globals::instance().tickets(), 11);
 
     SHOWN_CLICK(pickCompany(1));
     QCOMPARE(Globals::instance().companies()->currentId(), 12);
@@ -873,9 +873,9 @@ void TestMainFormSession::lateTasksOfTheCompanyLeft()
     QTRY_VERIFY_WITH_TIMEOUT(unanswered().isEmpty(), 10000);
 
     QCOMPARE(Globals::instance().companies()->currentId(), 11);
-    QVERIFY2(!orbitIn(shownIds()), qPrintable(QTest::toString(shownIds())));
-    for (const QList<int> &ids : qAsConst(shownUnder11))
-        QVERIFY2(!orbitIn(ids), qPrintable(QTest::toString(ids)));
+    QVERIFY2(!holdsAny(shownIds(), orbitTasks), qPrintable(QTest::toString(shownIds())));
+    for (const QList<int> &ids : shownUnder11.lists)
+        QVERIFY2(!holdsAny(ids, orbitTasks), qPrintable(QTest::toString(ids)));
     for (const QJsonValue &value : m_service.requests()) {
         const QJsonObject request = value.toObject();
         if (!request.value("path").toString().startsWith("/socket.io"))
