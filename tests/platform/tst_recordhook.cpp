@@ -76,10 +76,13 @@ public:
     bool start()
     {
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // No reset when the last client leaves: a restarted hook connects
+        // again right after its connections closed.
         m_server.start(kXvfb,
                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("+extension"), QStringLiteral("RECORD")});
+                        QStringLiteral("-noreset"), QStringLiteral("+extension"),
+                        QStringLiteral("RECORD")});
         if (!m_server.waitForStarted(kWaitMs))
             return false;
         while (!m_server.canReadLine() && m_server.waitForReadyRead(kWaitMs)) { }

@@ -57,8 +57,8 @@ QByteArray startServerWithoutShm(QProcess &server)
     if (xvfb.isEmpty())
         return QByteArray();
     server.start(xvfb,
-                 {"-displayfd", "1", "-nolisten", "tcp", "-extension", "MIT-SHM", "-screen", "0",
-                  "320x240x24"});
+                 {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-extension", "MIT-SHM",
+                  "-screen", "0", "320x240x24"});
     if (!server.waitForStarted(10000))
         return QByteArray();
     QByteArray number;
