@@ -34,6 +34,10 @@ QString serviceSecond(const QDateTime &time)
     return time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// The key that marks the stop a run stores for the timer the last run left
+// running: its end is only the last moment known.
+const QString kLeftRunningKey = QStringLiteral("leftRunning");
+
 bool sameStart(const Timer &found, const Timer &wanted)
 {
     return found.id() > 0 && found.dtaStart().isValid()
@@ -185,12 +189,14 @@ void ActionQueue::stopTimerLeftRunning()
     }
     const QDateTime end = left.alive.isValid() && left.alive > start ? left.alive : start;
     timer.setDtaEnd(end);
+    QVariantMap stop = timer.toVariant().toMap();
+    stop.insert(kLeftRunningKey, true);
     qInfo().noquote() << "ActionQueue: the last run ended while the timer started at"
                       << start.toString(Qt::ISODate) << "ran; its stop is stored for"
                       << end.toString(Qt::ISODate) << "(timer" << left.timerId << ")";
     // Stored before the record goes: a second stop at the same end does no
     // harm, a lost one leaves the timer open on the service.
-    m_store.insert(left.timerId, left.startId, ACTION_STOP, timer.toVariant());
+    m_store.insert(left.timerId, left.startId, ACTION_STOP, stop);
     m_store.clearRunning();
     emit dataToSend();
 }
@@ -307,9 +313,17 @@ void ActionQueue::send(const ActionStore::Row &row)
         timer.fromVariant(row.data);
         timer.setId(m_headTimerId);
         qInfo() << "sendToApi ACTION_STOP" << m_busy << m_headTimerId;
-        sendStopTimer(timer);
-        m_headStartActionId = -1;
-        m_headTimerId = -1;
+        if (row.data.toMap().value(kLeftRunningKey).toBool()) {
+            // The last run may have stopped it later than this, and that
+            // stop reached the service: looked up first.
+            m_headData = row.data;
+            qInfo().noquote() << "ActionQueue: stop" << m_headActionId << "of timer"
+                              << m_headTimerId << "is for a timer the last run left running;"
+                              << "looking for it on the service";
+            lookUpTimer(timer, &ActionQueue::onLeftStopLookedUp);
+            break;
+        }
+        sendHeadStop(timer);
         break;
     }
     case ACTION_SCREENSHOT: {
@@ -378,12 +392,17 @@ void ActionQueue::lookUpStart(const Timer &timer)
 {
     qInfo().noquote() << "ActionQueue: start" << m_headActionId
                       << "went out before; looking for its timer on the service";
+    lookUpTimer(timer, &ActionQueue::onStartLookedUp);
+}
+
+void ActionQueue::lookUpTimer(const Timer &timer, void (ActionQueue::*onFinished)())
+{
     auto *timers = new EntityCollection(newTimer);
     auto *api = new TimersListAPI(timers);
     timers->setParent(api);
     api->setTimeoutMs(m_requestTimeoutMs);
     connect(api, &BaseAPI::error, this, &ActionQueue::onLookupError);
-    connect(api, &BaseAPI::finished, this, &ActionQueue::onStartLookedUp);
+    connect(api, &BaseAPI::finished, this, onFinished);
     m_inFlight = api;
     QMap<QString, QString> filters {{QStringLiteral("dta_start"), serviceSecond(timer.dtaStart())}};
     if (timer.idIssue() != -1)
@@ -403,6 +422,13 @@ void ActionQueue::sendStopTimer(const Timer &timer)
     dispatch([api, end = timer.dtaEnd(), id = m_headTimerId] {
         enqueueApiRequest<TimerChangeEndAPI, QDateTime, int>(api, end, id);
     });
+}
+
+void ActionQueue::sendHeadStop(const Timer &timer)
+{
+    sendStopTimer(timer);
+    m_headStartActionId = -1;
+    m_headTimerId = -1;
 }
 
 void ActionQueue::sendScreenshot(const Screenshot &screenshot)
@@ -461,17 +487,27 @@ void ActionQueue::onStartFinished()
     acceptStart(api->timer());
 }
 
-void ActionQueue::onStartLookedUp()
+// The reply of the head's lookup, or null: not the current one, or not
+// readable (tried again later).
+TimersListAPI *ActionQueue::takeLookupReply()
 {
     auto *api = qobject_cast<TimersListAPI *>(sender());
     if (!isCurrent(api))
-        return;
+        return nullptr;
     api->deleteLater();
     m_inFlight = nullptr;
     if (!api->replyRead()) {
         scheduleRetry("the service's timers cannot be read");
-        return;
+        return nullptr;
     }
+    return api;
+}
+
+void ActionQueue::onStartLookedUp()
+{
+    const TimersListAPI *api = takeLookupReply();
+    if (!api)
+        return;
     Timer wanted;
     wanted.fromVariant(m_headData);
     for (EntityBase *entity : api->timers()->constList()) {
@@ -488,6 +524,31 @@ void ActionQueue::onStartLookedUp()
     sendCreateTimer(wanted);
 }
 
+// A stop the last run left for its running timer goes when the service's
+// timer does not end later already.
+void ActionQueue::onLeftStopLookedUp()
+{
+    const TimersListAPI *api = takeLookupReply();
+    if (!api)
+        return;
+    Timer wanted;
+    wanted.fromVariant(m_headData);
+    wanted.setId(m_headTimerId);
+    for (EntityBase *entity : api->timers()->constList()) {
+        const auto *found = qobject_cast<const Timer *>(entity);
+        if (found && found->id() == m_headTimerId && found->dtaEnd().isValid()
+            && found->dtaEnd() >= wanted.dtaEnd()) {
+            qInfo().noquote() << "ActionQueue: timer" << m_headTimerId << "ends on the service at"
+                              << found->dtaEnd().toString(Qt::ISODate) << "already; the stop for"
+                              << wanted.dtaEnd().toString(Qt::ISODate) << "is dropped";
+            removeHeadAction();
+            finishHead();
+            return;
+        }
+    }
+    sendHeadStop(wanted);
+}
+
 void ActionQueue::onLookupError(BaseAPI *api)
 {
     if (!isCurrent(api))
@@ -499,12 +560,19 @@ void ActionQueue::onLookupError(BaseAPI *api)
         scheduleRetry();
         return;
     }
+    Timer timer;
+    timer.fromVariant(m_headData);
+    if (m_headType == ACTION_STOP) {
+        qWarning().noquote() << "ActionQueue: the service's timers cannot be asked for; stop"
+                             << m_headActionId << "is sent as it is";
+        timer.setId(m_headTimerId);
+        sendHeadStop(timer);
+        return;
+    }
     // A service that cannot list its timers: sending again is all that is
     // left, at the risk of a second timer.
     qWarning().noquote() << "ActionQueue: the service's timers cannot be asked for; start"
                          << m_headActionId << "is sent again";
-    Timer timer;
-    timer.fromVariant(m_headData);
     sendCreateTimer(timer);
 }
 

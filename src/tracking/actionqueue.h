@@ -17,6 +17,7 @@ struct ActivityMinute;
 class BaseAPI;
 class Screenshot;
 class Timer;
+class TimersListAPI;
 class WalSync;
 
 // Delivers every action of the tracked timers to the service, oldest first
@@ -131,6 +132,8 @@ private:
     void sendCreateTimer(const Timer &timer);
     qint64 lookupWaitMs(qint64 startId) const;
     void lookUpStart(const Timer &timer);
+    void lookUpTimer(const Timer &timer, void (ActionQueue::*onFinished)());
+    void sendHeadStop(const Timer &timer);
     void sendStopTimer(const Timer &timer);
     void sendScreenshot(const Screenshot &screenshot);
     void sendActivity(const QVariant &data);
@@ -140,7 +143,9 @@ private:
     void dispatch(std::function<void()> send);
 
     void onStartFinished();
+    TimersListAPI *takeLookupReply();
     void onStartLookedUp();
+    void onLeftStopLookedUp();
     void onLookupError(BaseAPI *api);
     void acceptStart(const Timer *timer);
     void onHeadDelivered();

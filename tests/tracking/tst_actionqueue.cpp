@@ -70,6 +70,7 @@ private slots:
     void resumesWithANewQueue();
     void timerLeftRunningIsStopped_data();
     void timerLeftRunningIsStopped();
+    void leftStopKeepsTheServicesLaterEnd();
     void screenshotFromAnotherThread();
 
 private:
@@ -95,6 +96,8 @@ void TestActionQueue::init()
 void TestActionQueue::cleanup()
 {
     m_queue.reset();
+    QSqlQuery(CacheStorage::instance().database())
+        .exec("DROP TRIGGER IF EXISTS temp.keep_running"); // a failed test's
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // its requests
 }
 
@@ -504,6 +507,36 @@ void TestActionQueue::timerLeftRunningIsStopped()
     m_queue.reset();
     m_queue = std::make_unique<ActionQueue>();
     m_queue->stopTimerLeftRunning();
+    QCOMPARE(rowCount(), 0);
+}
+
+// The stop reached the service but the running timer's record could not be
+// deleted (a full disk): the next run's stop for the last stored minute must
+// not cut the service's timer short.
+void TestActionQueue::leftStopKeepsTheServicesLaterEnd()
+{
+    QSqlQuery sql(CacheStorage::instance().database());
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    QVERIFY(drain(*m_queue)); // the record holds the service's id from the next minute on
+    minute(*m_queue, 60, 1);
+    QVERIFY(sql.exec("CREATE TEMP TRIGGER keep_running BEFORE DELETE ON running_timer"
+                     " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    m_timer.setDtaEnd(kBase.addSecs(90));
+    m_queue->stopTimer(m_timer);
+    QVERIFY(drain(*m_queue));
+    m_queue.reset();
+    QVERIFY(sql.exec("DROP TRIGGER temp.keep_running"));
+
+    LogCapture log;
+    m_queue = std::make_unique<ActionQueue>();
+    m_queue->stopTimerLeftRunning();
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(log.count("ran; its stop is stored for"), 1);
+    QCOMPARE(logSummary(m_service), (QStringList {"start:812", "activity:812", "stop:812"}));
+    const QJsonObject stop = timerLog(m_service).last().toObject();
+    QCOMPARE(stop.value("body").toObject().value("dta_end").toString(),
+             kBase.addSecs(90).toString("yyyy-MM-dd HH:mm:ss"));
     QCOMPARE(rowCount(), 0);
 }
 
