@@ -113,5 +113,11 @@ void removeAccessToken()
 
 void noteNoStoredToken()
 {
-    QSettings().setValue(kNoSecretKey, true);
+    QSettings store;
+    noteNoStoredToken(store);
+}
+
+void noteNoStoredToken(QSettings &store)
+{
+    store.setValue(kNoSecretKey, true);
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QSettings;
+
 // The access token across program runs. It is kept in the desktop's secret
 // store; only where no secret store answers it goes, scrambled and base64
 // encoded, to the settings value "Authentication/access_token" (logged once
@@ -24,7 +26,9 @@ void readAccessToken(QString &token);
 void removeAccessToken();
 // For a settings file that did not exist before this start: no token was
 // kept for it anywhere, and the first load need not ask the secret store.
+// Written through store (with what else it holds) when given.
 void noteNoStoredToken();
+void noteNoStoredToken(QSettings &store);
 
 // XOR with the token store's key stream; applying it twice restores bytes.
 QByteArray scrambleToken(const QByteArray &bytes);

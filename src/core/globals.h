@@ -220,6 +220,11 @@ public:
     void setRestart(bool restart);
     bool isRestart() const;
 
+    // A first start's interface scale that is not in the settings file yet
+    // (Settings::startupScaleFactor with deferred writing); 0 for none.
+    int unsavedStartupScale() const { return m_unsavedStartupScale; }
+    void setUnsavedStartupScale(int scale) { m_unsavedStartupScale = scale; }
+
     // The capture plug-in binding, with the main window as parent; one for
     // all callers until it is destroyed (globals_helpers.cpp).
     WaylandCapture *waylandCapture(int fps);
@@ -351,6 +356,7 @@ private:
     QPointer<QWidget> m_fullScreenViewer;
     HtmlLinkCache m_htmlLinkCache;
     QPointer<IconFontKit> m_awesome;
+    int m_unsavedStartupScale = 0;
     LastFolder m_lastFolder;
     FormMemory m_formMemory;
     CaptureHints m_captureHints;

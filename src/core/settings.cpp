@@ -17,6 +17,7 @@
 namespace {
 
 const QString kGroup = QStringLiteral("AppSettings");
+const QString kScaleFactorKey = kGroup + QStringLiteral("/scaleFactor");
 const QString kDrawerGroup = QStringLiteral("DrawerSettings");
 // The largest edge of a gallery tile taken from the settings file.
 constexpr int kMaxThumbsSize = 4096;
@@ -108,7 +109,10 @@ void Settings::loadWindowAndScale()
     setMinimizeToTray(m_store.value(QStringLiteral("minimizeToTray"), true).toBool());
     setCloseToTray(m_store.value(QStringLiteral("closeToTray"), true).toBool());
     setDefaultScale(m_store.value(QStringLiteral("defaultScale"), true).toBool());
-    setScaleFactor(m_store.value(QStringLiteral("scaleFactor"), 100).toInt());
+    // A first start's scale that is not written yet counts as stored.
+    const int unsaved = Globals::instance().unsavedStartupScale();
+    setScaleFactor(
+        m_store.value(QStringLiteral("scaleFactor"), unsaved > 0 ? unsaved : 100).toInt());
 }
 
 int Settings::readNumber(const QString &key, int low, int high, int fallback)
@@ -602,15 +606,39 @@ int Settings::defaultScaleFactor()
     return scaleForDpi(primaryDpi());
 }
 
-int Settings::startupScaleFactor()
+int Settings::startupScaleFactor(bool deferWrite)
 {
     QSettings store;
-    const QString key = kGroup + QStringLiteral("/scaleFactor");
-    int scale = store.value(key, -1).toInt();
+    int scale = store.value(kScaleFactorKey, -1).toInt();
     if (scale < 0) {
+        Globals &hub = Globals::instance();
+        if (hub.unsavedStartupScale() > 0)
+            return boundedScale(hub.unsavedStartupScale());
         scale = defaultScaleFactor();
         qInfo() << "Calculating default default scale factor on first start" << scale;
-        store.setValue(key, scale);
+        if (deferWrite)
+            hub.setUnsavedStartupScale(scale);
+        else
+            store.setValue(kScaleFactorKey, scale);
     }
     return boundedScale(scale);
+}
+
+void Settings::storeStartupScaleFactor(QSettings &store)
+{
+    Globals &hub = Globals::instance();
+    if (hub.unsavedStartupScale() <= 0)
+        return;
+    // The file may have got a scale meanwhile (the settings saved): it wins.
+    if (!store.contains(kScaleFactorKey))
+        store.setValue(kScaleFactorKey, hub.unsavedStartupScale());
+    hub.setUnsavedStartupScale(0);
+}
+
+void Settings::storeStartupScaleFactor()
+{
+    if (Globals::instance().unsavedStartupScale() > 0) {
+        QSettings store;
+        storeStartupScaleFactor(store);
+    }
 }

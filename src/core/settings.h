@@ -71,8 +71,15 @@ public:
     static int defaultScaleFactor();
     static int scaleForDpi(double dpi);
     // "scaleFactor" read straight from the file, within the scale table;
-    // computed and written there when missing.
-    static int startupScaleFactor();
+    // computed and written there when missing. With deferWrite, a value
+    // computed now is kept in the hub instead (every reader of this process
+    // sees it) until storeStartupScaleFactor() writes it: a first start then
+    // does not wait for the disk before its first window.
+    static int startupScaleFactor(bool deferWrite = false);
+    // Writes a scale kept by startupScaleFactor(true), into store (which
+    // syncs it) or at once; nothing when there is none.
+    static void storeStartupScaleFactor(QSettings &store);
+    static void storeStartupScaleFactor();
 
     // Recording.
     QString recordingDir() const { return m_recordingDir; }

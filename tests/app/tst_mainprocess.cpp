@@ -688,8 +688,9 @@ void TestMainProcess::userFilesArePrivate()
 }
 
 // A start of a new profile leaves the mark that no token is kept anywhere,
-// so that the next start does not ask the secret store; it writes it once
-// its page is shown, and a later start keeps it.
+// so that the next start does not ask the secret store, and the scale it
+// computed; it writes them once its page is shown, and a later start keeps
+// them.
 void TestMainProcess::firstStartNotesNoToken()
 {
     const QString mark = QStringLiteral("Authentication/no_secret_token");
@@ -697,6 +698,7 @@ void TestMainProcess::firstStartNotesNoToken()
     QProcess *p = startTavo();
     QCOMPARE(windowState(), QString("shown"));
     QTRY_VERIFY_WITH_TIMEOUT(QSettings().value(mark).toBool(), kWaitMs);
+    QVERIFY(QSettings().contains("AppSettings/scaleFactor"));
     QCOMPARE(runTavo({"--quit"}), QString());
     QVERIFY(ended(p));
 

@@ -39,6 +39,7 @@ private slots:
     void scaleForDpi_data();
     void scaleForDpi();
     void startupScaleFactor();
+    void deferredStartupScale();
     void changeSignals();
 
 private:
@@ -281,6 +282,45 @@ void TestSettingsBehaviour::startupScaleFactor()
     }
     QSettings().setValue("AppSettings/scaleFactor", 0);
     QCOMPARE(Settings::startupScaleFactor(), 100);
+}
+
+// A first start keeps its computed scale in the hub until the first page:
+// every reader of the process sees it, the file gets it once.
+void TestSettingsBehaviour::deferredStartupScale()
+{
+    const QString key = QStringLiteral("AppSettings/scaleFactor");
+    Globals &hub = Globals::instance();
+    QSettings().remove(key);
+    const int computed = Settings::defaultScaleFactor();
+    QTest::ignoreMessage(QtInfoMsg,
+                         qPrintable(QStringLiteral("Calculating default default scale factor "
+                                                   "on first start %1")
+                                        .arg(computed)));
+    QCOMPARE(Settings::startupScaleFactor(true), computed);
+    QVERIFY(!QSettings().contains(key));
+    QCOMPARE(hub.unsavedStartupScale(), computed);
+
+    // Not the screen's scale, so that the readers are told apart from it.
+    hub.setUnsavedStartupScale(computed == 150 ? 200 : 150);
+    const int kept = hub.unsavedStartupScale();
+    QCOMPARE(Settings::startupScaleFactor(), kept); // not computed again
+    QVERIFY(!QSettings().contains(key));
+    QCOMPARE(create()->scaleFactor(), kept);
+    Settings::storeStartupScaleFactor();
+    QCOMPARE(QSettings().value(key).toInt(), kept);
+    QCOMPARE(hub.unsavedStartupScale(), 0);
+    Settings::storeStartupScaleFactor(); // nothing left to write
+    QCOMPARE(QSettings().value(key).toInt(), kept);
+
+    // A scale the file got meanwhile (the settings saved) wins.
+    QSettings().setValue(key, 250);
+    hub.setUnsavedStartupScale(125);
+    {
+        QSettings store;
+        Settings::storeStartupScaleFactor(store);
+    }
+    QCOMPARE(QSettings().value(key).toInt(), 250);
+    QCOMPARE(hub.unsavedStartupScale(), 0);
 }
 
 void TestSettingsBehaviour::changeSignals()
