@@ -76,7 +76,10 @@ MainWindow::MainWindow(QWidget *parent)
     readLocalConfig();
     updateTitle();
 
-    qApp->setStyleSheet(appStyleSheet);
+    // Start-up sets it before any widget exists; setting it again, even
+    // unchanged, restyles every widget of the program.
+    if (qApp->styleSheet() != appStyleSheet)
+        qApp->setStyleSheet(appStyleSheet);
     QPixmapCache::setCacheLimit(51200);
 
     ui->stackedWidget->addWidget(m_loginForm);
