@@ -63,7 +63,9 @@ bool ClockLabel::BackgroundKey::operator==(const BackgroundKey &other) const
 {
     return size == other.size && ratio == other.ratio && brush == other.brush
         && autoFill == other.autoFill && styled == other.styled && state == other.state
-        && looks == other.looks;
+        && looks == other.looks && framed == other.framed && frameStyle == other.frameStyle
+        && lineWidth == other.lineWidth && midLineWidth == other.midLineWidth
+        && frameRect == other.frameRect;
 }
 
 ClockLabel::BackgroundKey ClockLabel::backgroundKey() const
@@ -78,6 +80,13 @@ ClockLabel::BackgroundKey ClockLabel::backgroundKey() const
     key.state = (isEnabled() ? 1 : 0) | (hasFocus() ? 2 : 0) | (underMouse() ? 4 : 0)
         | (window()->isActiveWindow() ? 8 : 0);
     key.looks = m_looks;
+    key.framed = m_ownText && mayDrawOwnText();
+    if (key.framed) {
+        key.frameStyle = frameStyle();
+        key.lineWidth = lineWidth();
+        key.midLineWidth = midLineWidth();
+        key.frameRect = frameRect();
+    }
     return key;
 }
 
@@ -97,6 +106,15 @@ void ClockLabel::makeBackground(const BackgroundKey &key)
         option.initFrom(this);
         style()->drawPrimitive(QStyle::PE_Widget, &option, &background, this);
     }
+    background.end();
+    if (key.framed) {
+        // The label's own painter, as the text's, for the style to draw with.
+        m_target = &m_background;
+        QPainter frame(this);
+        drawFrame(&frame);
+        frame.end();
+        m_target = nullptr;
+    }
     m_backgroundKey = key;
 }
 
@@ -107,27 +125,36 @@ void ClockLabel::makePicture()
         return;
     // The background stays from tick to tick; it is painted again when
     // something it depends on changed.
-    const BackgroundKey key = backgroundKey();
-    if (m_background.isNull() || !(key == m_backgroundKey))
-        makeBackground(key);
-    if (m_picture.size() != size || m_picture.format() != m_background.format())
-        m_picture = QImage(size, m_background.format());
-    m_picture.setDevicePixelRatio(key.ratio);
-    std::memcpy(m_picture.bits(), m_background.constBits(), std::size_t(m_picture.sizeInBytes()));
-    // The label's painter on the widget goes to the picture (redirected()).
-    m_painting = true;
-    QPaintEvent paint(rect());
-    paintLabel(&paint);
-    m_painting = false;
+    BackgroundKey key = backgroundKey();
+    for (;;) {
+        if (m_background.isNull() || !(key == m_backgroundKey))
+            makeBackground(key);
+        if (m_picture.size() != size || m_picture.format() != m_background.format())
+            m_picture = QImage(size, m_background.format());
+        m_picture.setDevicePixelRatio(key.ratio);
+        std::memcpy(m_picture.bits(), m_background.constBits(),
+                    std::size_t(m_picture.sizeInBytes()));
+        // The label's painter on the widget goes to the picture (redirected()).
+        m_target = &m_picture;
+        QPaintEvent paint(rect());
+        const Painted painted = paintLabel(&paint, key.framed);
+        m_target = nullptr;
+        m_ownText = painted == Painted::OwnText;
+        if (painted != Painted::NeedsFrame)
+            return;
+        // A text the glyphs cannot draw: QLabel paints it, frame and all,
+        // over a background without the frame.
+        key.framed = false;
+    }
 }
 
 QPaintDevice *ClockLabel::redirected(QPoint *offset) const
 {
-    if (!m_painting)
+    if (!m_target)
         return QLabel::redirected(offset);
     if (offset)
         *offset = QPoint();
-    return &m_picture;
+    return m_target;
 }
 
 bool ClockLabel::event(QEvent *event)
@@ -174,10 +201,13 @@ bool ClockLabel::mayDrawOwnText() const
     // What QLabel paints as plain text with the style's drawItemText, which
     // the standard styles do alike for an enabled label: a pen of the
     // foreground colour and drawText.
+    // A label holds a text or one of a pixmap, a picture and a movie: each
+    // setter clears the others. A text, then, means none of them (asking for
+    // the picture makes a copy of one, a paint device of its own).
     return isEnabled() && !testAttribute(Qt::WA_SetStyle) && standardStyle()
         && textFormat() != Qt::RichText && !wordWrap()
         && !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
-        && pixmap(Qt::ReturnByValue).isNull() && picture(Qt::ReturnByValue).isNull() && !movie();
+        && !text().isEmpty();
 }
 
 bool ClockLabel::standardStyle() const
@@ -226,11 +256,13 @@ QRect ClockLabel::textRect() const
     return rect;
 }
 
-void ClockLabel::paintLabel(QPaintEvent *event)
+ClockLabel::Painted ClockLabel::paintLabel(QPaintEvent *event, bool frameDrawn)
 {
     if (!mayDrawOwnText()) {
+        if (frameDrawn)
+            return Painted::NeedsFrame;
         QLabel::paintEvent(event);
-        return;
+        return Painted::AsQLabel;
     }
     // Texts of digits and colons read left to right.
     const int flags
@@ -238,14 +270,18 @@ void ClockLabel::paintLabel(QPaintEvent *event)
     QPainter painter(this);
     if (!m_glyphs.prepare(painter, textRect(), flags, text())) {
         painter.end();
+        if (frameDrawn)
+            return Painted::NeedsFrame;
         QLabel::paintEvent(event);
-        return;
+        return Painted::AsQLabel;
     }
-    drawFrame(&painter);
+    if (!frameDrawn)
+        drawFrame(&painter);
     // The brush of a style option made from the label: its palette in the
     // colour group of its state.
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     m_glyphs.draw(painter, text());
+    return Painted::OwnText;
 }
 
 bool ClockLabel::HintKey::operator==(const HintKey &other) const

@@ -72,7 +72,11 @@ private:
 
     // Paints the label as QLabel does; a plain clock text from the glyphs
     // laid out for its pattern (ClockGlyphs) instead of shaping it anew.
-    void paintLabel(QPaintEvent *event);
+    // With the frame already on the device (frameDrawn), it paints only such
+    // a text and refuses (NeedsFrame, nothing painted) a label that QLabel
+    // must paint.
+    enum class Painted { OwnText, AsQLabel, NeedsFrame };
+    Painted paintLabel(QPaintEvent *event, bool frameDrawn = false);
     bool mayDrawOwnText() const;
     // hasStandardStyle(), kept until the style changes: a clock paints every
     // second, its style hardly ever changes.
@@ -95,7 +99,10 @@ private:
     QSize pictureSize() const;
     void makePicture();
     // What the picture's background depends on; looks counts the changes
-    // of the style (sheets included), the palette and the parent.
+    // of the style (sheets included), the palette and the parent. A label
+    // that draws its own text has its frame in the background too (framed):
+    // the frame does not change with the time, and drawing it goes through
+    // the style (and the sheet's rules) at every tick otherwise.
     struct BackgroundKey
     {
         QSize size;
@@ -105,6 +112,11 @@ private:
         bool styled = false;
         int state = 0;
         quint64 looks = 0;
+        bool framed = false;
+        int frameStyle = 0;
+        int lineWidth = 0;
+        int midLineWidth = 0;
+        QRect frameRect;
         bool operator==(const BackgroundKey &other) const;
     };
     BackgroundKey backgroundKey() const;
@@ -113,6 +125,9 @@ private:
     QImage m_background;
     BackgroundKey m_backgroundKey;
     quint64 m_looks = 0;
+    // Whether the last picture had the label's own text: its next background
+    // holds the frame.
+    bool m_ownText = true;
     mutable QImage m_picture;
-    bool m_painting = false; // makePicture() paints the label into m_picture
+    QImage *m_target = nullptr; // where makePicture() paints the label: the picture, its background
 };

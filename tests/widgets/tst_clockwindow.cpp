@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -119,6 +120,8 @@ private slots:
     void newTimeWakesNoReader();
     void newLookReachesTheScreen_data();
     void newLookReachesTheScreen();
+    void frameReachesTheScreen_data();
+    void frameReachesTheScreen();
 };
 
 void TestClockWindow::initTestCase()
@@ -298,6 +301,82 @@ void TestClockWindow::newLookReachesTheScreen()
     keepArtefact(screen, QStringLiteral("new-look-") + change);
     QCOMPARE(screen.pixelColor(screen.rect().bottomRight()), alarm);
     QVERIFY(shows(screen, scene.painted(), true));
+}
+
+void TestClockWindow::frameReachesTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a time, new width") << "00:00:02"
+                                       << "width";
+    QTest::newRow("a time, unframed") << "00:00:02"
+                                      << "none";
+    QTest::newRow("no time, new width") << "--:--:--"
+                                        << "width";
+    QTest::newRow("a time, then no time") << "00:00:02"
+                                          << "text";
+}
+
+// A framed clock in its own window keeps its frame with the background from
+// one time to the next. The screen shows exactly what the clock paints
+// through the paint system, where the frame is drawn at every paint: with a
+// half-transparent frame (a plain box in the text's colour) a frame drawn
+// twice or not at all shows, and so does a frame kept after it changed (its
+// width, no frame), for a time the glyphs draw and for a text that QLabel
+// paints itself.
+void TestClockWindow::frameReachesTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, change);
+    Scene scene(true);
+    // The palette colours the clock: a sheet of its own, or a font that
+    // kerns its digits, has it paint as QLabel does throughout. The frame
+    // takes the text's colour.
+    scene.window.setStyleSheet(QString());
+    scene.clock->setStyleSheet(QString());
+    QFont font(QStringLiteral("Open Sans"));
+    font.setPixelSize(15);
+    scene.clock->setFont(font);
+    QPalette palette = scene.window.palette();
+    palette.setColor(QPalette::Window, kBar);
+    scene.window.setPalette(palette);
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 0, 128));
+    scene.clock->setPalette(palette);
+    scene.clock->setFrameStyle(QFrame::Box | QFrame::Plain);
+    scene.clock->setLineWidth(2);
+    // A new width may not change the size (which the picture follows).
+    scene.clock->setFixedSize(scene.clock->sizeHint() + QSize(8, 8));
+    QVERIFY(scene.show());
+    QTRY_VERIFY(shows(scene.onScreen(), scene.painted(), true));
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    // The screen right after the clock's next paint: a wrong picture, even
+    // one put right by the paint after it, fails.
+    PaintSpy paints {scene.clock};
+    const auto showsAfterPaint = [&](const QString &newText, const QString &step) {
+        const int before = paints.count();
+        scene.clock->setText(newText);
+        if (!QTest::qWaitFor([&] { return paints.count() > before; }))
+            return false;
+        const QImage screen = scene.onScreen();
+        keepArtefact(screen, row + QLatin1Char('-') + step);
+        return shows(screen, scene.painted(), true);
+    };
+    QVERIFY(showsAfterPaint(text, QStringLiteral("framed")));
+    const QColor corner = scene.onScreen().pixelColor(0, 0);
+    QVERIFY2(corner != kBar, "no frame on the screen");
+
+    if (change == QLatin1String("width"))
+        scene.clock->setLineWidth(4);
+    else if (change == QLatin1String("none"))
+        scene.clock->setFrameStyle(QFrame::NoFrame);
+    QVERIFY(showsAfterPaint(change == QLatin1String("text") ? QStringLiteral("--:--:--")
+                                                            : QStringLiteral("00:00:03"),
+                            QStringLiteral("changed")));
+    const QImage screen = scene.onScreen();
+    if (change == QLatin1String("none"))
+        QCOMPARE(screen.pixelColor(0, 0), kBar);
+    else if (change == QLatin1String("width"))
+        QCOMPARE(screen.pixelColor(3, screen.height() / 2), corner);
 }
 
 QTEST_MAIN(TestClockWindow)
