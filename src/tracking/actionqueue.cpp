@@ -46,6 +46,17 @@ bool sameStart(const Timer &found, const Timer &wanted)
         && (wanted.idProject() == -1 || found.idProject() == wanted.idProject());
 }
 
+// The first listed timer that match accepts, or null.
+template<typename Match> const Timer *findTimer(const TimersListAPI &api, Match match)
+{
+    for (EntityBase *entity : api.timers()->constList()) {
+        const auto *found = qobject_cast<const Timer *>(entity);
+        if (found && match(*found))
+            return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 ActionQueue::ActionQueue(QObject *parent)
@@ -510,14 +521,13 @@ void ActionQueue::onStartLookedUp()
         return;
     Timer wanted;
     wanted.fromVariant(m_headData);
-    for (EntityBase *entity : api->timers()->constList()) {
-        const auto *found = qobject_cast<const Timer *>(entity);
-        if (found && sameStart(*found, wanted)) {
-            qInfo().noquote() << "ActionQueue: start" << m_headActionId
-                              << "was taken by the service as timer" << found->id();
-            acceptStart(found);
-            return;
-        }
+    const Timer *found
+        = findTimer(*api, [&wanted](const Timer &timer) { return sameStart(timer, wanted); });
+    if (found) {
+        qInfo().noquote() << "ActionQueue: start" << m_headActionId
+                          << "was taken by the service as timer" << found->id();
+        acceptStart(found);
+        return;
     }
     qInfo().noquote() << "ActionQueue: start" << m_headActionId
                       << "is not on the service; it is sent again";
@@ -534,17 +544,17 @@ void ActionQueue::onLeftStopLookedUp()
     Timer wanted;
     wanted.fromVariant(m_headData);
     wanted.setId(m_headTimerId);
-    for (EntityBase *entity : api->timers()->constList()) {
-        const auto *found = qobject_cast<const Timer *>(entity);
-        if (found && found->id() == m_headTimerId && found->dtaEnd().isValid()
-            && found->dtaEnd() >= wanted.dtaEnd()) {
-            qInfo().noquote() << "ActionQueue: timer" << m_headTimerId << "ends on the service at"
-                              << found->dtaEnd().toString(Qt::ISODate) << "already; the stop for"
-                              << wanted.dtaEnd().toString(Qt::ISODate) << "is dropped";
-            removeHeadAction();
-            finishHead();
-            return;
-        }
+    const Timer *later = findTimer(*api, [&wanted](const Timer &timer) {
+        return timer.id() == wanted.id() && timer.dtaEnd().isValid()
+            && timer.dtaEnd() >= wanted.dtaEnd();
+    });
+    if (later) {
+        qInfo().noquote() << "ActionQueue: timer" << m_headTimerId << "ends on the service at"
+                          << later->dtaEnd().toString(Qt::ISODate) << "already; the stop for"
+                          << wanted.dtaEnd().toString(Qt::ISODate) << "is dropped";
+        removeHeadAction();
+        finishHead();
+        return;
     }
     sendHeadStop(wanted);
 }
