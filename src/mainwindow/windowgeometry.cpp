@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QWindow>
 
 namespace {
 
@@ -167,13 +168,19 @@ void WindowGeometry::watchScreen(int i, QScreen *s)
     });
 }
 
-// Both buttons in one change of the window flags: each change reparents the
-// window, which restyles every widget in it.
+// Both buttons in one change of the hints, made on the window as it is:
+// setWindowFlags would reparent it, which hides it, makes its native window
+// anew and restyles every widget in it.
 void WindowGeometry::setSizeButtons(bool on)
 {
     const Qt::WindowFlags buttons = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
     const Qt::WindowFlags flags = m_window->windowFlags();
-    m_window->setWindowFlags(on ? flags | buttons : flags & ~buttons);
+    const Qt::WindowFlags wanted = on ? flags | buttons : flags & ~buttons;
+    if (wanted == flags)
+        return;
+    m_window->overrideWindowFlags(wanted);
+    if (QWindow *window = m_window->windowHandle())
+        window->setFlags(wanted);
 }
 
 void WindowGeometry::sizeForSignIn()

@@ -41,6 +41,29 @@
 
 #include <memory>
 
+namespace {
+
+// Counts the events of one type that reach the objects it filters.
+class EventCounter : public QObject
+{
+public:
+    explicit EventCounter(QEvent::Type type)
+        : m_type(type)
+    { }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+    int count = 0;
+
+private:
+    QEvent::Type m_type;
+};
+
+} // namespace
+
 using namespace servicecall;
 
 namespace {
@@ -104,6 +127,8 @@ private:
     // The tray's clock where a test sets it; outlives every window.
     ManualClock m_clock;
     std::unique_ptr<MainWindow> m_window;
+    // The hides of the window start() showed.
+    EventCounter m_hides {QEvent::Hide};
 };
 
 void TestMainWindow::initTestCase()
@@ -145,6 +170,8 @@ MainWindow *TestMainWindow::start(const QString &token)
         removeAccessToken();
     m_window = std::make_unique<MainWindow>();
     m_window->show();
+    m_hides.count = 0;
+    m_window->installEventFilter(&m_hides);
     m_window->initAppFromApi();
     MainWindow *window = m_window.get();
     const bool decided = QTest::qWaitFor(
@@ -218,6 +245,10 @@ void TestMainWindow::signInDecision()
     QTest::qWait(200);
 
     QCOMPARE(window->isSignedIn(), signedIn);
+    // Either page's size and buttons are set on the window as it is shown:
+    // it is not hidden (taken off the screen) and shown again meanwhile.
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_hides.count, 0);
     if (signedIn) {
         QVERIFY(FormFixture::pageStackOf(*window)->currentWidget()
                 != window->findChild<LoginForm *>());

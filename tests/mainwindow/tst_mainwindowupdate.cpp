@@ -72,6 +72,7 @@ private slots:
     void autoUpdateDecision_data();
     void autoUpdateDecision();
     void hideHookAfterTimerStops();
+    void signOutKeepsUpdateWaiting();
     void hideHookAndNoticeClick_data();
     void hideHookAndNoticeClick();
     void failedStartWaitsForNextCheck();
@@ -245,6 +246,21 @@ void TestMainWindowUpdate::hideHookAfterTimerStops()
     QVERIFY(quitsWithin([window] { window->hide(); }, kQuitMs));
     QTRY_VERIFY(updateProgramRan());
     QVERIFY(QSettings().value(QStringLiteral("forceHiddenStart")).toBool());
+}
+
+// A sign-out changes the page in view without hiding the window: an update
+// found meanwhile keeps waiting for a hide.
+void TestMainWindowUpdate::signOutKeepsUpdateWaiting()
+{
+    MainWindow *window = signedIn();
+    QVERIFY(window);
+    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, kNoQuitMs));
+    QVERIFY(!quitsWithin([window] { window->onLogout(); }, kNoQuitMs));
+    QVERIFY(!updateProgramRan());
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isSignedIn());
+    QVERIFY(quitsWithin([window] { window->hide(); }, kQuitMs));
+    QTRY_VERIFY(updateProgramRan());
 }
 
 void TestMainWindowUpdate::hideHookAndNoticeClick_data()
