@@ -71,7 +71,9 @@ MainWindow::MainWindow(QWidget *parent)
     // returned: the sign-out deletes request objects.
     connect(&hub, &Globals::authenticationError, this, &MainWindow::onLogout, Qt::QueuedConnection);
 
-    m_loginForm = new LoginForm;
+    // Made inside the page stack it joins: added to it from outside, the
+    // form and every widget in it would be styled once more.
+    m_loginForm = new LoginForm(ui->stackedWidget);
     m_geometry->readSettings();
     readLocalConfig();
     updateTitle();
