@@ -7,6 +7,7 @@
 #include "gallery/thumbnailnotifier.h"
 #include "gallery/thumbnailrenderpool.h"
 #include "gallery/tilebackgrounds.h"
+#include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -187,24 +188,30 @@ void ImageButtonBig::setPicture(const QPixmap &picture)
         setPixmap(picture);
 }
 
+void ImageButtonBig::dropPicture()
+{
+    clear();
+    m_rounded = QPixmap();
+}
+
 void ImageButtonBig::setType(int type)
 {
     if (type != m_type && type != Empty)
-        clear();
+        dropPicture();
     m_type = type;
 }
 
 void ImageButtonBig::setId(const QString &id)
 {
     if (id != m_id && m_type == Screenshot)
-        clear();
+        dropPicture();
     m_id = id;
 }
 
 void ImageButtonBig::setPath(const QString &path)
 {
     if (path != m_path)
-        clear();
+        dropPicture();
     m_path = path;
 }
 
@@ -239,7 +246,7 @@ void ImageButtonBig::reset()
     m_path.clear();
     m_index = -1;
     m_type = Empty;
-    clear();
+    dropPicture();
     if (m_notifier)
         m_notifier->stopWaiting(this);
     emit hideButton(true);
@@ -301,6 +308,7 @@ void ImageButtonBig::requestPicture()
     QElapsedTimer clock;
     clock.start();
     setPicture(QPixmap::fromImage(image));
+    roundedPicture(pixmap(Qt::ReturnByValue));
     if (m_restyleBudget)
         m_restyleBudget->spend(clock.nsecsElapsed());
 }
@@ -380,6 +388,28 @@ const QPixmap &ImageButtonBig::styledBackground()
     return m_background;
 }
 
+const QPixmap &ImageButtonBig::roundedPicture(const QPixmap &shown)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = size() * ratio;
+    if (shown.cacheKey() == m_roundedSource && device == m_roundedSize)
+        return m_rounded;
+    // The picture as a paint into the tile's rectangle scales it, then its
+    // corners cut as the frame's clip without render hints cuts them.
+    QPixmap fitted = shown;
+    if (shown.size() != device) {
+        fitted = QPixmap(device);
+        fitted.fill(Qt::transparent);
+        QPainter painter(&fitted);
+        painter.drawPixmap(QRect(QPoint(0, 0), device), shown);
+    }
+    m_rounded = PixmapUtils::roundedCornersPixmap(fitted, size(), m_cornerRadius, Qt::transparent,
+                                                  true, ratio, false);
+    m_roundedSource = shown.cacheKey();
+    m_roundedSize = device;
+    return m_rounded;
+}
+
 void ImageButtonBig::paintEvent(QPaintEvent *event)
 {
     if (!hasPicture())
@@ -406,11 +436,11 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     if (!m_backgroundBlank)
         painter.drawPixmap(0, 0, background);
-    painter.setClipPath(m_framePath);
     if (!m_hovered) {
-        painter.drawPixmap(rect(), shown);
+        painter.drawPixmap(0, 0, roundedPicture(shown));
         return;
     }
+    painter.setClipPath(m_framePath);
     if (!shown.isNull())
         painter.drawPixmap(m_zoomRect, shown);
     if (failed)

@@ -143,6 +143,8 @@ protected:
 
 private:
     const QPixmap &styledBackground();
+    const QPixmap &roundedPicture(const QPixmap &shown);
+    void dropPicture();
     void onHover(bool hovered);
     void toggleCheck();
     void showCheckState();
@@ -174,4 +176,11 @@ private:
     bool m_backgroundValid = false;
     // Whether m_background is all transparent.
     bool m_backgroundBlank = false;
+    // The picture shown at the tile's size with its corners rounded away,
+    // made once for the picture, size and pixel ratio it was made from: a
+    // plain paint draws it as it is instead of clipping the picture to the
+    // frame each time.
+    QPixmap m_rounded;
+    qint64 m_roundedSource = 0;
+    QSize m_roundedSize;
 };

@@ -90,9 +90,11 @@ public:
     static QSize boundedSize(QSize &outer, const QSize &nominal, const QSize &minimum,
                              const QSize &maximum);
     static QPainterPath roundedCornersPath(const QRect &rect, int radius, int corners);
+    // Without antialiasing the corners are cut as a clip without render
+    // hints cuts them, pixel for pixel.
     static QPixmap roundedCornersPixmap(const QPixmap &source, const QSize &size, int radius,
                                         const QColor &background, bool noCache = false,
-                                        double ratio = 1.0);
+                                        double ratio = 1.0, bool antialiased = true);
     static QPixmap roundedRectPixmap(const QPixmap &source, const QSize &size, int radius,
                                      bool hover, const QColor &fill, double ratio = 1.0,
                                      bool noCache = false);

@@ -174,13 +174,15 @@ QPainterPath PixmapUtils::roundedCornersPath(const QRect &rect, int radius, int 
 }
 
 QPixmap PixmapUtils::roundedCornersPixmap(const QPixmap &source, const QSize &size, int radius,
-                                          const QColor &background, bool noCache, double ratio)
+                                          const QColor &background, bool noCache, double ratio,
+                                          bool antialiased)
 {
     if (!paintable(source, size, ratio))
         return QPixmap();
     const QString key = QStringLiteral("rcpix|%1|%2|%3|%4|%5")
                             .arg(sourceKey(source), sizeKey(size), number(ratio),
-                                 QString::number(radius), argb(background));
+                                 QString::number(radius), argb(background))
+        + (antialiased ? QString() : QStringLiteral("|aliased"));
     return cachedOr(key, noCache, [&] {
         const QSize device = toDevice(size, ratio);
         QPixmap picture = source.scaled(device, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -190,7 +192,7 @@ QPixmap PixmapUtils::roundedCornersPixmap(const QPixmap &source, const QSize &si
             return QPixmap();
         image.fill(background);
         QPainter painter;
-        begin(painter, image);
+        begin(painter, image, antialiased);
         const QRect area(QPoint(0, 0), toLogical(device, ratio));
         QPainterPath clip;
         clip.addRoundedRect(area, radius, radius);

@@ -450,30 +450,55 @@ void TestGalleryButtons::pictureLooksAsDrawnOnItsPlace_data()
     QTest::addColumn<QSize>("tile");
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<bool>("hovered");
-    QTest::newRow("plain") << QSize(120, 120) << QSize(120, 120) << false;
-    QTest::newRow("plain, picture scaled") << QSize(90, 90) << QSize(150, 150) << false;
-    QTest::newRow("hovered") << QSize(120, 120) << QSize(120, 120) << true;
-    QTest::newRow("hovered, picture scaled") << QSize(90, 90) << QSize(60, 60) << true;
+    // After a first paint: the tile's new size, and whether it takes
+    // another picture.
+    QTest::addColumn<QSize>("resized");
+    QTest::addColumn<bool>("repictured");
+    QTest::newRow("plain") << QSize(120, 120) << QSize(120, 120) << false << QSize() << false;
+    QTest::newRow("plain, picture scaled")
+        << QSize(90, 90) << QSize(150, 150) << false << QSize() << false;
+    QTest::newRow("plain, picture of another shape")
+        << QSize(90, 90) << QSize(120, 60) << false << QSize() << false;
+    QTest::newRow("plain, resized after a paint")
+        << QSize(120, 120) << QSize(120, 120) << false << QSize(90, 90) << false;
+    QTest::newRow("plain, another picture after a paint")
+        << QSize(120, 120) << QSize(120, 120) << false << QSize() << true;
+    QTest::newRow("hovered") << QSize(120, 120) << QSize(120, 120) << true << QSize() << false;
+    QTest::newRow("hovered, picture scaled")
+        << QSize(90, 90) << QSize(60, 60) << true << QSize() << false;
 }
 
 // A tile with its picture on a white window is what the picture clipped to
 // the tile's rounded frame gives there (zoomed behind the accent frame when
 // hovered), nothing more: the tile's own transparent background adds
-// nothing.
+// nothing. So it stays after the tile changed its size or its picture.
 void TestGalleryButtons::pictureLooksAsDrawnOnItsPlace()
 {
     QFETCH(QSize, tile);
     QFETCH(QSize, picture);
     QFETCH(bool, hovered);
+    QFETCH(QSize, resized);
+    QFETCH(bool, repictured);
     QWidget window;
     window.setStyleSheet("background: white;");
     window.resize(320, 200);
     ImageButtonBig button(&window);
     button.setGeometry(QRect(QPoint(13, 21), tile));
-    const QPixmap shown = quarters(picture);
+    QPixmap shown = quarters(picture);
     button.setPicture(shown);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (resized.isValid() || repictured) {
+        window.repaint();
+        if (resized.isValid())
+            button.resize(resized);
+        if (repictured) {
+            QImage other = quarters(picture).toImage();
+            QPainter(&other).fillRect(QRect(QPoint(0, 0), picture / 2), QColor(40, 40, 220));
+            shown = QPixmap::fromImage(other);
+            button.setPicture(shown);
+        }
+    }
     if (hovered) {
         send(&button, QEvent::Enter);
         // The check mark shows over the corner; the picture is looked at.
@@ -484,19 +509,20 @@ void TestGalleryButtons::pictureLooksAsDrawnOnItsPlace()
     const QString name = QString("picture-%1.png").arg(QTest::currentDataTag()).replace(' ', '_');
     shot.save(artefactPath("tst_gallerybuttons", name));
 
-    QImage expected(tile, QImage::Format_RGB32);
+    const QSize size = button.size();
+    const QRect area(QPoint(0, 0), size);
+    QImage expected(size, QImage::Format_RGB32);
     expected.fill(Qt::white);
     QPainter painter(&expected);
     QPainterPath frame;
-    frame.addRoundedRect(QRectF(0, 0, tile.width(), tile.height()), button.cornerRadius(),
-                         button.cornerRadius());
+    frame.addRoundedRect(QRectF(area), button.cornerRadius(), button.cornerRadius());
     painter.setClipPath(frame);
     if (hovered) {
-        painter.drawPixmap(QRect(QPoint(0, 0), tile).adjusted(-px10, -px10, px10, px10), shown);
+        painter.drawPixmap(area.adjusted(-px10, -px10, px10, px10), shown);
         painter.setPen(QPen(QColor(56, 106, 179), px4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(frame);
     } else {
-        painter.drawPixmap(QRect(QPoint(0, 0), tile), shown);
+        painter.drawPixmap(area, shown);
     }
     painter.end();
     QCOMPARE(shot.copy(button.geometry()), expected);

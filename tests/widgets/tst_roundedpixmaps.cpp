@@ -99,6 +99,9 @@ void TestRoundedPixmaps::keys_data()
     QTest::newRow("roundedCornersPixmap") << Painter([=] {
         return PixmapUtils::roundedCornersPixmap(src, QSize(30, 20), 4, fill, false, 1.25);
     }) << "rcpix|" + k + "|30x20|1.25|4|#ff123456";
+    QTest::newRow("roundedCornersPixmap, aliased") << Painter([=] {
+        return PixmapUtils::roundedCornersPixmap(src, QSize(30, 20), 4, fill, false, 1.25, false);
+    }) << "rcpix|" + k + "|30x20|1.25|4|#ff123456|aliased";
     QTest::newRow("roundedRectPixmap") << Painter([=] {
         return PixmapUtils::roundedRectPixmap(src, QSize(30, 20), 3, true, fill);
     }) << "rcrpix|" + k + "|30x20|1|3|#ff123456|1";
@@ -220,6 +223,28 @@ void TestRoundedPixmaps::cutOffCorners()
         = PixmapUtils::roundedCornersPixmap(src, QSize(40, 40), 10, background, true);
     QVERIFY(same(at(withBackground, 0, 0), background));
     QVERIFY(same(at(withBackground, 20, 20), red));
+    // On transparent, antialiased corners fade out; aliased ones are cut:
+    // every pixel is the picture or nothing.
+    const auto partlyCovered = [](const QPixmap &pixmap) {
+        const QImage image = pixmap.toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = image.pixelColor(x, y).alpha();
+                count += alpha != 0 && alpha != 255 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const QPixmap smooth
+        = PixmapUtils::roundedCornersPixmap(src, QSize(40, 40), 10, Qt::transparent, true);
+    const QPixmap cut = PixmapUtils::roundedCornersPixmap(src, QSize(40, 40), 10, Qt::transparent,
+                                                          true, 1, false);
+    QVERIFY(partlyCovered(smooth) > 0);
+    QCOMPARE(partlyCovered(cut), 0);
+    QCOMPARE(at(cut, 0, 0).alpha(), 0);
+    QVERIFY(same(at(cut, 20, 20), red));
+    QVERIFY(same(at(cut, 0, 20), red));
     const QPixmap transparent = PixmapUtils::roundedRectPixmapNoMargin(src, QSize(40, 40), 10,
                                                                        false, background, 1, true);
     QCOMPARE(at(transparent, 0, 0).alpha(), 0);
