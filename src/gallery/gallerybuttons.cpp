@@ -419,15 +419,17 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
     const bool failed
         = shown.isNull() && m_type == Screenshot && CacheThumbnails::hasFailedDownload(m_id);
     if (shown.isNull() && !m_hovered) {
-        {
-            QPainter painter(this);
-            painter.drawPixmap(0, 0, background);
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, background);
+        // The label's own paint adds only a text, and a tile has none: it
+        // asked the style sheet for a frame the sheet does not give.
+        if (!text().isEmpty()) {
+            painter.end();
+            QLabel::paintEvent(event);
+            painter.begin(this);
         }
-        QLabel::paintEvent(event);
-        if (failed) {
-            QPainter painter(this);
+        if (failed)
             paintFailedMark(&painter);
-        }
         return;
     }
     // The background and what lies on it with one painter; a background that
