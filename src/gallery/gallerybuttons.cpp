@@ -412,10 +412,12 @@ const QPixmap &ImageButtonBig::roundedPicture(const QPixmap &shown)
 
 void ImageButtonBig::paintEvent(QPaintEvent *event)
 {
-    if (!hasPicture())
+    QPixmap shown = pixmap(Qt::ReturnByValue);
+    if (shown.isNull()) {
         requestPicture();
+        shown = pixmap(Qt::ReturnByValue);
+    }
     const QPixmap &background = styledBackground();
-    const QPixmap shown = pixmap(Qt::ReturnByValue);
     const bool failed
         = shown.isNull() && m_type == Screenshot && CacheThumbnails::hasFailedDownload(m_id);
     if (shown.isNull() && !m_hovered) {
