@@ -118,17 +118,26 @@ bool run(const QStringList &arguments)
 // Processes events until done says yes; false after timeoutMs. It waits
 // for events as the program's own loop does (the stall timer wakes it at
 // least every 5 ms): a busy loop spent a third of the GUI thread's time in
-// its own checks, and counted in the stalls measured.
+// its own checks, and counted in the stalls measured. For the same reason
+// done is asked at most once a millisecond: asked after every wake, its
+// look at every tile was a quarter of the GUI thread's time in the first
+// open, counted in the gaps measured.
 bool spinUntil(const std::function<bool()> &done, int timeoutMs = 600000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done()) {
+    qint64 askedNs = 0;
+    for (bool first = true;; first = false) {
+        const qint64 now = timer.nsecsElapsed();
+        if (first || now - askedNs >= 1000000) {
+            if (done())
+                return true;
+            askedNs = now;
+        }
         if (timer.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    return true;
 }
 
 qint64 threadCpuNs()
