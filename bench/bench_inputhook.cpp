@@ -15,6 +15,9 @@
 //   input at all; and the share of the one thread in each that reads the
 //   recorded data (scheduler statistics, user and kernel time) and of the
 //   others; a recorder's time spent answering the driver is left out;
+//   each round is also shown on its own, with the times the reading thread
+//   of each ran (a wake-up each: the server hands its recorded data over
+//   when its buffer fills) and its time per wake-up;
 // - hot-key latency: the driver presses Ctrl+Shift+K through XTEST 20 times
 //   among moves at 1000/s; the time from the press leaving the driver to the
 //   hook's GlobalHotKey::activated, and to the bare client's receipt of the
@@ -106,9 +109,11 @@ double processCpuSeconds()
 constexpr char kHookThread[] = "hook-run";
 constexpr char kBareThread[] = "bare-record";
 
-// Seconds on a processor of this process's thread of that name (scheduler
-// statistics: user and kernel time), 0 when there is none.
-double threadCpuSeconds(const char *name)
+// Of this process's thread of that name (scheduler statistics): the
+// seconds on a processor (user and kernel time) and how many times it ran
+// (a wake-up each, for a thread that waits for its data); zeros when there
+// is none.
+std::string threadStat(const char *name)
 {
     const QString tasks = QStringLiteral("/proc/self/task");
     for (const QString &tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
@@ -116,10 +121,13 @@ double threadCpuSeconds(const char *name)
         if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
             continue;
         QFile stat(tasks + QLatin1Char('/') + tid + QStringLiteral("/schedstat"));
-        if (stat.open(QIODevice::ReadOnly))
-            return stat.readAll().split(' ').value(0).toDouble() / 1e9;
+        if (!stat.open(QIODevice::ReadOnly))
+            break;
+        const QList<QByteArray> fields = stat.readAll().trimmed().split(' ');
+        return std::to_string(fields.value(0).toDouble() / 1e9) + " "
+            + fields.value(2).toStdString();
     }
-    return 0;
+    return "0 0";
 }
 
 void say(const std::string &line)
@@ -249,7 +257,7 @@ int runParty(const QString &party)
                 const long events
                     = hook ? long(tracker->mouseCount()) + tracker->keyCount() : bare.count();
                 say("cpu " + std::to_string(asked - answering) + " " + std::to_string(events) + " "
-                    + std::to_string(threadCpuSeconds(hook ? kHookThread : kBareThread)));
+                    + threadStat(hook ? kHookThread : kBareThread));
                 answering += processCpuSeconds() - asked;
             } else if (command == "quit") {
                 QCoreApplication::quit();
@@ -303,12 +311,14 @@ public:
         double process = 0; // seconds, every thread
         long events = 0; // counted so far
         double reader = 0; // seconds of the thread that reads the recorded data
+        long readerRuns = 0; // the times that thread ran
     };
     Cpu cpu()
     {
         m_process.write("cpu\n");
         const QStringList words = waitLine("cpu", 10000).split(QLatin1Char(' '));
-        return {words.value(1).toDouble(), words.value(2).toLong(), words.value(3).toDouble()};
+        return {words.value(1).toDouble(), words.value(2).toLong(), words.value(3).toDouble(),
+                words.value(4).toLong()};
     }
     // The next "hot" time after press (ns), or -1.
     double latencyMs(std::int64_t pressNs, int timeoutMs)
@@ -392,10 +402,12 @@ void generateMotion(int count, int perSecond)
 }
 
 // Shares of a core of a round, per recorder: the whole process and the
-// thread that reads the recorded data.
+// thread that reads the recorded data, and the times that thread ran.
 struct Shares
 {
     std::vector<double> hook, bare, hookReader, bareReader;
+    std::vector<long> hookRuns, bareRuns;
+    std::vector<double> hookRunUs, bareRunUs; // the reading thread's time per run
 };
 
 // Each recorder's share of a core while count moves go out at the rate.
@@ -417,6 +429,27 @@ void cpuRound(Party &hook, Party &bare, int perSecond, Shares &shares)
     shares.bare.push_back(100 * (bareEnd.process - bareStart.process) / seconds);
     shares.hookReader.push_back(100 * (hookEnd.reader - hookStart.reader) / seconds);
     shares.bareReader.push_back(100 * (bareEnd.reader - bareStart.reader) / seconds);
+    const auto perRun = [](const Party::Cpu &start, const Party::Cpu &end) {
+        const long runs = end.readerRuns - start.readerRuns;
+        return runs > 0 ? 1e6 * (end.reader - start.reader) / runs : 0;
+    };
+    shares.hookRuns.push_back(hookEnd.readerRuns - hookStart.readerRuns);
+    shares.bareRuns.push_back(bareEnd.readerRuns - bareStart.readerRuns);
+    shares.hookRunUs.push_back(perRun(hookStart, hookEnd));
+    shares.bareRunUs.push_back(perRun(bareStart, bareEnd));
+}
+
+// Every round of cpuRound at 1000 moves/s: the shares side by side, and what
+// each reading thread spent per wake-up (microseconds).
+void printCpuRounds(const Shares &busy)
+{
+    std::printf("per round at 1000 moves/s    hook %%   bare %%  hook/bare   hook runs  us/run"
+                "   bare runs  us/run\n");
+    for (std::size_t i = 0; i < busy.hook.size(); ++i) {
+        std::printf("  round %-2zu %18.3f %8.3f %10.3f %11ld %7.1f %11ld %7.1f\n", i + 1,
+                    busy.hook[i], busy.bare[i], busy.bare[i] > 0 ? busy.hook[i] / busy.bare[i] : 0,
+                    busy.hookRuns[i], busy.hookRunUs[i], busy.bareRuns[i], busy.bareRunUs[i]);
+    }
 }
 
 // kPresses hot-key presses among moves at 1000/s; each recorder's median and
@@ -545,6 +578,7 @@ int runDriver(int rounds, long movesBefore)
     }
     printRow("hook, the other threads", hookRest, "%");
     printRow("bare RECORD, the other threads", bareRest, "%");
+    printCpuRounds(busy);
     std::fflush(stdout);
 
     latencyRounds(display, hook, bare, rounds, "hot-key latency, fresh");
