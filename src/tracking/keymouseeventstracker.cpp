@@ -7,12 +7,12 @@
 #include "tracking/uiohookworker.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QWidget>
 
 #include <cmath>
+
+#include <time.h>
 
 namespace {
 
@@ -31,6 +31,15 @@ double density(const QRect &geometry, const QSizeF &millimetres)
     return std::isfinite(value) && value > 0 ? value : 0;
 }
 
+// Read straight from the C library: the hook-run thread stamps each read of
+// the hook with it.
+qint64 monotonicClockMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 } // namespace
 
 KeyMouseEventsTracker *KeyMouseEventsTracker::instance()
@@ -41,10 +50,8 @@ KeyMouseEventsTracker *KeyMouseEventsTracker::instance()
 
 KeyMouseEventsTracker::KeyMouseEventsTracker()
     : m_hookThread(new QThread)
-    , m_clock(std::make_unique<QElapsedTimer>())
     , m_screens(std::make_unique<ApplicationScreens>())
 {
-    m_clock->start();
     m_hookThread->setObjectName(QStringLiteral("hook"));
     UiohookWorker *worker = UiohookWorker::instance();
     worker->setEventSink(this);
@@ -174,13 +181,13 @@ void KeyMouseEventsTracker::onKeyboardLanguageChanged()
 
 int KeyMouseEventsTracker::keyCount() const
 {
-    QMutexLocker lock(&m_keyCountLock);
+    std::lock_guard<std::mutex> lock(m_keyCountLock);
     return m_keyCount;
 }
 
 int KeyMouseEventsTracker::mouseCount() const
 {
-    QMutexLocker lock(&m_mouseCountLock);
+    std::lock_guard<std::mutex> lock(m_mouseCountLock);
     return m_mouseCount;
 }
 
@@ -192,30 +199,30 @@ void KeyMouseEventsTracker::resetCounts()
 {
     UiohookWorker::instance()->deliverPendingMoves();
     {
-        QMutexLocker lock(&m_keyCountLock);
+        std::lock_guard<std::mutex> lock(m_keyCountLock);
         m_keyCount = 0;
     }
-    QMutexLocker lock(&m_mouseCountLock);
+    std::lock_guard<std::mutex> lock(m_mouseCountLock);
     m_mouseCount = 0;
 }
 
 void KeyMouseEventsTracker::incrementKeyCount(int events)
 {
-    QMutexLocker lock(&m_keyCountLock);
+    std::lock_guard<std::mutex> lock(m_keyCountLock);
     m_keyCount += events;
     restartLastInput();
 }
 
 void KeyMouseEventsTracker::incrementMouseCount(int events)
 {
-    QMutexLocker lock(&m_mouseCountLock);
+    std::lock_guard<std::mutex> lock(m_mouseCountLock);
     m_mouseCount += events;
     restartLastInput();
 }
 
 void KeyMouseEventsTracker::restartLastInput()
 {
-    m_lastInputMs.store(m_clock->elapsed(), std::memory_order_relaxed);
+    m_lastInputMs.store(monotonicClockMs(), std::memory_order_relaxed);
 }
 
 bool KeyMouseEventsTracker::isMainWindowInUse() const
@@ -224,7 +231,7 @@ bool KeyMouseEventsTracker::isMainWindowInUse() const
     if (!window || !window->isVisible() || !window->isActiveWindow())
         return false;
     const qint64 last = m_lastInputMs.load(std::memory_order_relaxed);
-    return last >= 0 && m_clock->elapsed() - last < kInUseMs;
+    return last >= 0 && monotonicClockMs() - last < kInUseMs;
 }
 
 // --- Activity-minute totals --------------------------------------------------
