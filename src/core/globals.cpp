@@ -1,5 +1,7 @@
 #include "globals.h"
 
+#include "platform/hotpath.h"
+
 #include "api/accesstokenstore.h"
 #include "api/putsettingsapi.h"
 #include "api/socketio.h"
@@ -40,7 +42,7 @@ const QString kRestartKey = QStringLiteral("isRestart");
 
 } // namespace
 
-Globals &Globals::instance()
+TAVO_HOT_PATH Globals &Globals::instance()
 {
     static Globals globals;
     return globals;

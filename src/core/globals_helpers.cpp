@@ -2,6 +2,8 @@
 // folder: thin doors onto the classes that do the work.
 #include "globals.h"
 
+#include "platform/hotpath.h"
+
 #include "core/capturehints.h"
 #include "core/helperinputgates.h"
 #include "core/inputhelperbinding.h"
@@ -104,7 +106,7 @@ bool Globals::isHelperInputIgnored()
     return instance().m_helperGates->isHelperInputIgnored();
 }
 
-bool Globals::helperMouseGate(quint64 time, int mode)
+TAVO_HOT_PATH bool Globals::helperMouseGate(quint64 time, int mode)
 {
     return instance().m_helperGates->helperMouseGate(time, mode);
 }

@@ -1,5 +1,7 @@
 #include "helperinputgates.h"
 
+#include "platform/hotpath.h"
+
 #include <QDeadlineTimer>
 
 namespace {
@@ -26,7 +28,7 @@ bool HelperInputGates::isHelperInputIgnored() const
     return until != 0 && monotonicNow() < until;
 }
 
-bool HelperInputGates::helperMouseGate(quint64 time, int mode)
+TAVO_HOT_PATH bool HelperInputGates::helperMouseGate(quint64 time, int mode)
 {
     switch (mode) {
     case 0:

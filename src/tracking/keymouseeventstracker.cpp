@@ -1,5 +1,7 @@
 #include "keymouseeventstracker.h"
 
+#include "platform/hotpath.h"
+
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/inputhelperbinding.h"
@@ -33,7 +35,7 @@ double density(const QRect &geometry, const QSizeF &millimetres)
 
 // Read straight from the C library: the hook-run thread stamps each read of
 // the hook with it.
-qint64 monotonicClockMs()
+TAVO_HOT_PATH qint64 monotonicClockMs()
 {
     timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -206,21 +208,21 @@ void KeyMouseEventsTracker::resetCounts()
     m_mouseCount = 0;
 }
 
-void KeyMouseEventsTracker::incrementKeyCount(int events)
+TAVO_HOT_PATH void KeyMouseEventsTracker::incrementKeyCount(int events)
 {
     std::lock_guard<std::mutex> lock(m_keyCountLock);
     m_keyCount += events;
     restartLastInput();
 }
 
-void KeyMouseEventsTracker::incrementMouseCount(int events)
+TAVO_HOT_PATH void KeyMouseEventsTracker::incrementMouseCount(int events)
 {
     std::lock_guard<std::mutex> lock(m_mouseCountLock);
     m_mouseCount += events;
     restartLastInput();
 }
 
-void KeyMouseEventsTracker::restartLastInput()
+TAVO_HOT_PATH void KeyMouseEventsTracker::restartLastInput()
 {
     m_lastInputMs.store(monotonicClockMs(), std::memory_order_relaxed);
 }

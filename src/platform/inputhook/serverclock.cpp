@@ -1,6 +1,8 @@
 #include "serverclock.h"
 
-std::uint64_t ServerClock::toEpochMs(std::uint32_t serverTime, std::uint64_t nowMs)
+#include "platform/hotpath.h"
+
+TAVO_HOT_PATH std::uint64_t ServerClock::toEpochMs(std::uint32_t serverTime, std::uint64_t nowMs)
 {
     // The server clock wraps after 49.7 days. A step forward (modulo 2^32)
     // of less than half the range advances the clock, possibly across a

@@ -1,5 +1,7 @@
 #include "xpacketreader.h"
 
+#include "platform/hotpath.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -23,7 +25,7 @@ XPacketReader::XPacketReader(int fd)
     , m_buffer(kInitialBuffer / sizeof(std::uint32_t))
 { }
 
-std::size_t XPacketReader::packetSize() const
+TAVO_HOT_PATH std::size_t XPacketReader::packetSize() const
 {
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(m_buffer.data()) + m_begin;
     const std::uint8_t type = bytes[0] & 0x7F;
@@ -34,7 +36,7 @@ std::size_t XPacketReader::packetSize() const
     return kHeader + std::size_t(words) * 4;
 }
 
-bool XPacketReader::next(Packet &packet)
+TAVO_HOT_PATH bool XPacketReader::next(Packet &packet)
 {
     if (m_end - m_begin < kHeader)
         return false;
@@ -49,7 +51,7 @@ bool XPacketReader::next(Packet &packet)
     return true;
 }
 
-bool XPacketReader::fill()
+TAVO_HOT_PATH bool XPacketReader::fill()
 {
     auto *bytes = reinterpret_cast<std::uint8_t *>(m_buffer.data());
     if (m_begin > 0) {
