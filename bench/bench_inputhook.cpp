@@ -51,6 +51,7 @@
 #include "core/globals.h"
 #include "platform/inputhook/xeventtranslator.h"
 #include "platform/inputhook/xkeylookup.h"
+#include "platform/inputhook/xpacketreader.h"
 #include "tracking/hookrecordbatch.h"
 #include "tracking/keymouseeventstracker.h"
 #include "tracking/uiohookworker.h"
@@ -65,9 +66,13 @@
 #include <QTimer>
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
+#include <X11/extensions/recordproto.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <benchmark/benchmark.h>
 
@@ -79,8 +84,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -108,6 +115,7 @@ double processCpuSeconds()
 // The thread that reads the recorded data, in each recorder.
 constexpr char kHookThread[] = "hook-run";
 constexpr char kBareThread[] = "bare-record";
+constexpr char kRawThread[] = "raw-record";
 
 // Of this process's thread of that name (scheduler statistics): the
 // seconds on a processor (user and kernel time) and how many times it ran
@@ -200,6 +208,97 @@ private:
     int m_watchedKey = -1;
 };
 
+// The cheapest receiver of the same data: a RECORD client that reads the
+// recorded data's connection straight from its socket, one blocking read
+// per wake-up as the hook does, and only counts the events of each reply;
+// no library on the way. Xlib's client above waits in poll and reads twice
+// per wake-up, and allocates each event: the hook is measured against both.
+class RawRecorder
+{
+public:
+    bool start()
+    {
+        m_control = XOpenDisplay(nullptr);
+        m_data = xcb_connect(nullptr, nullptr);
+        if (!m_control || xcb_connection_has_error(m_data))
+            return false;
+        const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_data, &m_record);
+        if (!extension || !extension->present)
+            return false;
+        XRecordRange *range = XRecordAllocRange();
+        range->device_events.first = KeyPress;
+        range->device_events.last = MotionNotify;
+        XRecordClientSpec clients = XRecordAllClients;
+        m_context = XRecordCreateContext(m_control, 0, &clients, 1, &range, 1);
+        XFree(range);
+        XSync(m_control, False);
+        const int fd = xcb_get_file_descriptor(m_data);
+        xRecordEnableContextReq request {};
+        request.reqType = extension->major_opcode;
+        request.recordReqType = X_RecordEnableContext;
+        request.length = sz_xRecordEnableContextReq / 4;
+        request.context = static_cast<CARD32>(m_context);
+        if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) < 0
+            || send(fd, &request, sz_xRecordEnableContextReq, MSG_NOSIGNAL)
+                != sz_xRecordEnableContextReq)
+            return false;
+        m_thread = std::thread([this, fd] {
+            pthread_setname_np(pthread_self(), kRawThread);
+            read(fd);
+        });
+        while (!m_started.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+    void stop()
+    {
+        XRecordDisableContext(m_control, m_context);
+        XSync(m_control, False);
+        m_thread.join();
+        XRecordFreeContext(m_control, m_context);
+        xcb_disconnect(m_data);
+        XCloseDisplay(m_control);
+    }
+    int count() const { return m_count.load(); }
+
+private:
+    // Until the recording ends: each reply of the enable request is its
+    // category and the events (32 bytes each, without time stamps).
+    void read(int fd)
+    {
+        XPacketReader reader(fd);
+        while (reader.fill()) {
+            XPacketReader::Packet packet;
+            while (reader.next(packet)) {
+                if ((packet.data[0] & 0x7f) != X_Reply)
+                    continue;
+                switch (packet.data[1]) {
+                case XRecordStartOfData:
+                    m_started.store(true);
+                    break;
+                case XRecordFromServer:
+                    m_count.fetch_add(int((packet.size - sz_xRecordEnableContextReply) / 32),
+                                      std::memory_order_relaxed);
+                    break;
+                case XRecordEndOfData:
+                    return;
+                default:
+                    break;
+                }
+            }
+        }
+        m_started.store(true); // the connection failed: start() waits no longer
+    }
+
+    Display *m_control = nullptr;
+    xcb_connection_t *m_data = nullptr;
+    xcb_extension_t m_record {"RECORD", 0};
+    XRecordContext m_context = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_started {false};
+    std::atomic<int> m_count {0};
+};
+
 bool startHook()
 {
     QEventLoop loop;
@@ -224,14 +323,16 @@ bool startHook()
 int runParty(const QString &party)
 {
     const bool hook = party == QLatin1String("hook");
+    const bool raw = party == QLatin1String("raw");
     BareRecorder bare;
+    RawRecorder rawReader;
     GlobalHotKey hotKey;
     if (hook) {
         if (!hotKey.setShortcut(QStringLiteral("CTRL+SHIFT+K")) || !startHook())
             return 1;
         QObject::connect(&hotKey, &GlobalHotKey::activated,
                          [] { say("hot " + std::to_string(monotonicNs())); });
-    } else if (!bare.start()) {
+    } else if (raw ? !rawReader.start() : !bare.start()) {
         return 1;
     }
     KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
@@ -254,10 +355,13 @@ int runParty(const QString &party)
             pending.erase(0, end + 1);
             if (command == "cpu") {
                 const double asked = processCpuSeconds();
-                const long events
-                    = hook ? long(tracker->mouseCount()) + tracker->keyCount() : bare.count();
+                const long events = hook ? long(tracker->mouseCount()) + tracker->keyCount()
+                    : raw                ? rawReader.count()
+                                         : bare.count();
                 say("cpu " + std::to_string(asked - answering) + " " + std::to_string(events) + " "
-                    + threadStat(hook ? kHookThread : kBareThread));
+                    + threadStat(hook      ? kHookThread
+                                     : raw ? kRawThread
+                                           : kBareThread));
                 answering += processCpuSeconds() - asked;
             } else if (command == "quit") {
                 QCoreApplication::quit();
@@ -268,6 +372,8 @@ int runParty(const QString &party)
     QCoreApplication::exec();
     if (hook)
         KeyMouseEventsTracker::instance()->stopUiohookWorker();
+    else if (raw)
+        rawReader.stop();
     else
         bare.stop();
     return 0;
@@ -401,20 +507,42 @@ void generateMotion(int count, int perSecond)
     XCloseDisplay(display);
 }
 
-// Shares of a core of a round, per recorder: the whole process and the
-// thread that reads the recorded data, and the times that thread ran.
+// One recorder's figures of each round: its share of a core (the whole
+// process and the thread that reads the recorded data), the times that
+// thread ran and its time per run (microseconds).
+struct RecorderShares
+{
+    std::vector<double> process, reader, runUs;
+    std::vector<long> runs;
+
+    void add(const Party::Cpu &start, const Party::Cpu &end, double seconds)
+    {
+        const long ran = end.readerRuns - start.readerRuns;
+        process.push_back(100 * (end.process - start.process) / seconds);
+        reader.push_back(100 * (end.reader - start.reader) / seconds);
+        runs.push_back(ran);
+        runUs.push_back(ran > 0 ? 1e6 * (end.reader - start.reader) / ran : 0);
+    }
+    std::vector<double> others() const
+    {
+        std::vector<double> rest;
+        for (std::size_t i = 0; i < process.size(); ++i)
+            rest.push_back(process[i] - reader[i]);
+        return rest;
+    }
+};
+
 struct Shares
 {
-    std::vector<double> hook, bare, hookReader, bareReader;
-    std::vector<long> hookRuns, bareRuns;
-    std::vector<double> hookRunUs, bareRunUs; // the reading thread's time per run
+    RecorderShares hook, bare, raw;
 };
 
 // Each recorder's share of a core while count moves go out at the rate.
-void cpuRound(Party &hook, Party &bare, int perSecond, Shares &shares)
+void cpuRound(Party &hook, Party &bare, Party &raw, int perSecond, Shares &shares)
 {
     const Party::Cpu hookStart = hook.cpu();
     const Party::Cpu bareStart = bare.cpu();
+    const Party::Cpu rawStart = raw.cpu();
     const auto start = std::chrono::steady_clock::now();
     if (perSecond > 0)
         generateMotion(perSecond * kRateSeconds, perSecond);
@@ -423,32 +551,26 @@ void cpuRound(Party &hook, Party &bare, int perSecond, Shares &shares)
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last batch
     const double seconds
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const Party::Cpu hookEnd = hook.cpu();
-    const Party::Cpu bareEnd = bare.cpu();
-    shares.hook.push_back(100 * (hookEnd.process - hookStart.process) / seconds);
-    shares.bare.push_back(100 * (bareEnd.process - bareStart.process) / seconds);
-    shares.hookReader.push_back(100 * (hookEnd.reader - hookStart.reader) / seconds);
-    shares.bareReader.push_back(100 * (bareEnd.reader - bareStart.reader) / seconds);
-    const auto perRun = [](const Party::Cpu &start, const Party::Cpu &end) {
-        const long runs = end.readerRuns - start.readerRuns;
-        return runs > 0 ? 1e6 * (end.reader - start.reader) / runs : 0;
-    };
-    shares.hookRuns.push_back(hookEnd.readerRuns - hookStart.readerRuns);
-    shares.bareRuns.push_back(bareEnd.readerRuns - bareStart.readerRuns);
-    shares.hookRunUs.push_back(perRun(hookStart, hookEnd));
-    shares.bareRunUs.push_back(perRun(bareStart, bareEnd));
+    shares.hook.add(hookStart, hook.cpu(), seconds);
+    shares.bare.add(bareStart, bare.cpu(), seconds);
+    shares.raw.add(rawStart, raw.cpu(), seconds);
 }
 
 // Every round of cpuRound at 1000 moves/s: the shares side by side, and what
-// each reading thread spent per wake-up (microseconds).
+// each reading thread spent per wake-up (runs, microseconds per run).
 void printCpuRounds(const Shares &busy)
 {
-    std::printf("per round at 1000 moves/s    hook %%   bare %%  hook/bare   hook runs  us/run"
-                "   bare runs  us/run\n");
-    for (std::size_t i = 0; i < busy.hook.size(); ++i) {
-        std::printf("  round %-2zu %18.3f %8.3f %10.3f %11ld %7.1f %11ld %7.1f\n", i + 1,
-                    busy.hook[i], busy.bare[i], busy.bare[i] > 0 ? busy.hook[i] / busy.bare[i] : 0,
-                    busy.hookRuns[i], busy.hookRunUs[i], busy.bareRuns[i], busy.bareRunUs[i]);
+    std::printf("per round at 1000 moves/s  hook %%  bare %%   raw %%  hook/bare  hook/raw"
+                "   runs us/run (hook, bare, raw)\n");
+    for (std::size_t i = 0; i < busy.hook.process.size(); ++i) {
+        const double hook = busy.hook.process[i];
+        const double bare = busy.bare.process[i];
+        const double raw = busy.raw.process[i];
+        std::printf("  round %-2zu %15.3f %7.3f %7.3f %10.3f %9.3f   %4ld %5.1f, %4ld %5.1f, "
+                    "%4ld %5.1f\n",
+                    i + 1, hook, bare, raw, bare > 0 ? hook / bare : 0, raw > 0 ? hook / raw : 0,
+                    busy.hook.runs[i], busy.hook.runUs[i], busy.bare.runs[i], busy.bare.runUs[i],
+                    busy.raw.runs[i], busy.raw.runUs[i]);
     }
 }
 
@@ -551,33 +673,36 @@ int runDriver(int rounds, long movesBefore)
     Display *display = XOpenDisplay(nullptr);
     Party hook;
     Party bare;
-    if (!display || !hook.start(QStringLiteral("hook")) || !bare.start(QStringLiteral("bare"))) {
+    Party raw;
+    if (!display || !hook.start(QStringLiteral("hook")) || !bare.start(QStringLiteral("bare"))
+        || !raw.start(QStringLiteral("raw"))) {
         std::fprintf(stderr, "bench_inputhook: no display or a recorder did not start\n");
         return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shares busy, idle;
     for (int round = 0; round < rounds; ++round) {
-        cpuRound(hook, bare, kMovesPerSecond, busy);
-        cpuRound(hook, bare, 0, idle);
+        cpuRound(hook, bare, raw, kMovesPerSecond, busy);
+        cpuRound(hook, bare, raw, 0, idle);
     }
     std::printf("cpu, %% of a core (%d rounds)                 min    median       max\n", rounds);
-    printRow("hook at 1000 moves/s", busy.hook, "%");
-    printRow("bare RECORD at 1000 moves/s", busy.bare, "%");
-    printRow("hook / bare at 1000 moves/s", ratios(busy.hook, busy.bare), "x");
-    printRow("hook idle", idle.hook, "%");
-    printRow("bare RECORD idle", idle.bare, "%");
+    printRow("hook at 1000 moves/s", busy.hook.process, "%");
+    printRow("bare RECORD at 1000 moves/s", busy.bare.process, "%");
+    printRow("raw RECORD reader at 1000 moves/s", busy.raw.process, "%");
+    printRow("hook / bare at 1000 moves/s", ratios(busy.hook.process, busy.bare.process), "x");
+    printRow("hook / raw reader at 1000 moves/s", ratios(busy.hook.process, busy.raw.process), "x");
+    printRow("hook idle", idle.hook.process, "%");
+    printRow("bare RECORD idle", idle.bare.process, "%");
+    printRow("raw RECORD reader idle", idle.raw.process, "%");
     std::printf("the thread that reads the recorded data, at 1000 moves/s\n");
-    printRow("hook-run thread", busy.hookReader, "%");
-    printRow("bare RECORD thread", busy.bareReader, "%");
-    printRow("hook-run / bare thread", ratios(busy.hookReader, busy.bareReader), "x");
-    std::vector<double> hookRest, bareRest;
-    for (std::size_t i = 0; i < busy.hook.size(); ++i) {
-        hookRest.push_back(busy.hook[i] - busy.hookReader[i]);
-        bareRest.push_back(busy.bare[i] - busy.bareReader[i]);
-    }
-    printRow("hook, the other threads", hookRest, "%");
-    printRow("bare RECORD, the other threads", bareRest, "%");
+    printRow("hook-run thread", busy.hook.reader, "%");
+    printRow("bare RECORD thread", busy.bare.reader, "%");
+    printRow("raw RECORD reader thread", busy.raw.reader, "%");
+    printRow("hook-run / bare thread", ratios(busy.hook.reader, busy.bare.reader), "x");
+    printRow("hook-run / raw reader thread", ratios(busy.hook.reader, busy.raw.reader), "x");
+    printRow("hook, the other threads", busy.hook.others(), "%");
+    printRow("bare RECORD, the other threads", busy.bare.others(), "%");
+    printRow("raw RECORD reader, the other threads", busy.raw.others(), "%");
     printCpuRounds(busy);
     std::fflush(stdout);
 
@@ -602,6 +727,7 @@ int runDriver(int rounds, long movesBefore)
     }
     hook.quit();
     bare.quit();
+    raw.quit();
     XCloseDisplay(display);
     std::fflush(stdout);
     return 0;
