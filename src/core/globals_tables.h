@@ -6,6 +6,7 @@
 #include "comments/mediafetch.h"
 #include "comments/scriptenginelibrary.h"
 #include "core/globalhotkey.h"
+#include "core/settingswriter.h"
 #include "core/storedvariantreader.h"
 #include "gallery/thumbnailrenderpool.h"
 #include "gallery/thumbnailtables.h"
@@ -35,6 +36,9 @@ class QNetworkAccessManager;
 // its usual static functions.
 struct ProcessTables
 {
+    // Writes the settings file off the GUI thread. Outlives the hub's
+    // settings object, whose destruction saves through it.
+    SettingsWriter settingsWriter;
     // The painters' and the image downloader's pixmaps.
     PixmapTable pixmaps;
     // Which hot key holds which key sequence.

@@ -4,6 +4,7 @@
 #include "core/globalactions.h"
 #include "core/globalhotkey.h"
 #include "core/globals.h"
+#include "core/settingswriter.h"
 #include "core/xscreendpi.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,18 @@ namespace {
 const QString kGroup = QStringLiteral("AppSettings");
 const QString kScaleFactorKey = kGroup + QStringLiteral("/scaleFactor");
 const QString kDrawerGroup = QStringLiteral("DrawerSettings");
+
+// What the settings' group holds for key: a change the writer has not
+// written yet, else the file's value.
+QVariant stored(const QString &key, const QVariant &fallback = QVariant())
+{
+    return SettingsWriter::shared().value(kGroup + QLatin1Char('/') + key, fallback);
+}
+
+bool isStored(const QString &key)
+{
+    return SettingsWriter::shared().contains(kGroup + QLatin1Char('/') + key);
+}
 // The largest edge of a gallery tile taken from the settings file.
 constexpr int kMaxThumbsSize = 4096;
 
@@ -75,8 +88,9 @@ Settings::Settings(const Defaults &defaults, QObject *parent)
     for (HotKeyCommand command :
          {StartStop, CaptureFrame, VideoRecord, ShowMainWindow, ScreenshotsManager})
         m_hotKeys[command].hotKey = new GlobalHotKey(owner);
-    if (!Globals::instance().isUninstalling())
+    if (!Globals::instance().isUninstalling()) {
         load();
+    }
 }
 
 Settings::~Settings()
@@ -93,48 +107,44 @@ Settings::~Settings()
 
 void Settings::load()
 {
-    m_store.beginGroup(kGroup);
     loadWindowAndScale();
     loadRecording();
     loadKeySequences();
     loadGallery();
     loadTools();
-    m_store.endGroup();
 }
 
 void Settings::loadWindowAndScale()
 {
-    setLaunchOnStartup(m_store.value(QStringLiteral("launchOnStartup"), true).toBool());
-    setLaunchToTray(m_store.value(QStringLiteral("launchToTray"), true).toBool());
-    setMinimizeToTray(m_store.value(QStringLiteral("minimizeToTray"), true).toBool());
-    setCloseToTray(m_store.value(QStringLiteral("closeToTray"), true).toBool());
-    setDefaultScale(m_store.value(QStringLiteral("defaultScale"), true).toBool());
+    setLaunchOnStartup(stored(QStringLiteral("launchOnStartup"), true).toBool());
+    setLaunchToTray(stored(QStringLiteral("launchToTray"), true).toBool());
+    setMinimizeToTray(stored(QStringLiteral("minimizeToTray"), true).toBool());
+    setCloseToTray(stored(QStringLiteral("closeToTray"), true).toBool());
+    setDefaultScale(stored(QStringLiteral("defaultScale"), true).toBool());
     // A first start's scale that is not written yet counts as stored.
     const int unsaved = Globals::instance().unsavedStartupScale();
-    setScaleFactor(
-        m_store.value(QStringLiteral("scaleFactor"), unsaved > 0 ? unsaved : 100).toInt());
+    setScaleFactor(stored(QStringLiteral("scaleFactor"), unsaved > 0 ? unsaved : 100).toInt());
 }
 
 int Settings::readNumber(const QString &key, int low, int high, int fallback)
 {
-    const QVariant stored = m_store.value(key);
-    if (!stored.isValid())
+    const QVariant value = stored(key);
+    if (!value.isValid())
         return fallback;
     bool ok = false;
-    const qlonglong number = stored.toLongLong(&ok);
+    const qlonglong number = value.toLongLong(&ok);
     if (ok && number >= low && number <= high)
         return int(number);
-    qWarning().noquote() << "Settings:" << key << "=" << stored.toString()
+    qWarning().noquote() << "Settings:" << key << "=" << value.toString()
                          << "is out of range, using" << fallback;
     return fallback;
 }
 
 void Settings::loadRecording()
 {
-    const QString dir = m_store.value(QStringLiteral("recordingDir"), desktopFolder()).toString();
+    const QString dir = stored(QStringLiteral("recordingDir"), desktopFolder()).toString();
     setRecordingDir(dir.simplified().isEmpty() ? desktopFolder() : dir);
-    setRecordingFrame(
-        m_store.value(QStringLiteral("recordingFrame"), QRect(100, 100, 100, 100)).toRect());
+    setRecordingFrame(stored(QStringLiteral("recordingFrame"), QRect(100, 100, 100, 100)).toRect());
     setRecordingControlsPosition(readNumber(QStringLiteral("recordingControlsPosition"), 0, 3, 3));
 }
 
@@ -150,16 +160,16 @@ void Settings::loadKeySequences()
                                                   templateSequence("ALT+%1", Qt::Key_R)));
 
     // Read as they are, without a setter.
-    const auto present = [this](const char *key) {
-        return m_store.contains(QLatin1String(key));
+    const auto present = [](const char *key) {
+        return isStored(QLatin1String(key));
     };
-    const auto stored = [this](const char *key) {
-        return m_store.value(QLatin1String(key));
+    const auto storedAs = [](const char *key) {
+        return stored(QLatin1String(key));
     };
     if (present("showWhatItypeOnVideo"))
-        m_showWhatItypeOnVideo = stored("showWhatItypeOnVideo").toBool();
+        m_showWhatItypeOnVideo = storedAs("showWhatItypeOnVideo").toBool();
     if (present("showLastSelectedArea"))
-        m_showLastSelectedArea = stored("showLastSelectedArea").toBool();
+        m_showLastSelectedArea = storedAs("showLastSelectedArea").toBool();
     m_effectOnVideo = readNumber(QStringLiteral("effectOnVideo"), 0, 3, m_effectOnVideo);
     const QList<int> fps = videorecFpsChoices();
     m_videorecMaxFPS
@@ -169,48 +179,47 @@ void Settings::loadKeySequences()
     m_screenCaptureMethod
         = readNumber(QStringLiteral("screenCaptureMethod"), 0, 1, m_screenCaptureMethod);
     if (present("allowHardwareAcceleratedVideoEncoding"))
-        m_hardwareEncoding = stored("allowHardwareAcceleratedVideoEncoding").toBool();
+        m_hardwareEncoding = storedAs("allowHardwareAcceleratedVideoEncoding").toBool();
     if (present("allowMovingVideorecFrame"))
         Globals::instance().setAllowMovingVideorecFrame(
-            stored("allowMovingVideorecFrame").toBool());
+            storedAs("allowMovingVideorecFrame").toBool());
 
     setStartStopKeySequence(readSequence(QStringLiteral("startStopKeySequence"),
                                          templateSequence("CTRL+ALT+%1", Qt::Key_W)));
     setWindowWithChatKeySequence(readSequence(QStringLiteral("windowWithChatKeySequence"),
                                               templateSequence("CTRL+ALT+%1", Qt::Key_Q)));
     QKeySequence sendComment = QKeySequence::fromString(
-        m_store.value(QStringLiteral("sendCommentKeySequence")).toString(),
-        QKeySequence::NativeText);
+        stored(QStringLiteral("sendCommentKeySequence")).toString(), QKeySequence::NativeText);
     if (sendComment.isEmpty())
         sendComment = templateSequence("CTRL+%1", Qt::Key_Enter);
     setSendCommentKeySequence(sendComment);
 
     if (present("showFloatingPanel"))
-        setShowFloatingPanel(stored("showFloatingPanel").toBool());
+        setShowFloatingPanel(storedAs("showFloatingPanel").toBool());
     if (present("showHintAboutApp"))
-        setShowHintAboutApp(stored("showHintAboutApp").toBool());
+        setShowHintAboutApp(storedAs("showHintAboutApp").toBool());
     if (present("showTimeTrackingElements"))
-        setShowTimeTrackingElements(stored("showTimeTrackingElements").toBool());
+        setShowTimeTrackingElements(storedAs("showTimeTrackingElements").toBool());
 }
 
 void Settings::loadGallery()
 {
-    setUseAudioDevice(m_store.value(QStringLiteral("useAudioDevice"), false).toBool());
-    setUseSystemAudioDevice(m_store.value(QStringLiteral("useSystemAudioDevice"), false).toBool());
+    setUseAudioDevice(stored(QStringLiteral("useAudioDevice"), false).toBool());
+    setUseSystemAudioDevice(stored(QStringLiteral("useSystemAudioDevice"), false).toBool());
     setGalleryVisibleAfterScreenshot(
         readNumber(QStringLiteral("galleryVisibleAfterScreenshot"), 0, 4, 1));
-    if (!m_store.contains(QStringLiteral("lastAudioDevice"))) {
+    if (!isStored(QStringLiteral("lastAudioDevice"))) {
         setUseAudioDevice(false);
     } else {
-        setLastAudioDevice(m_store.value(QStringLiteral("lastAudioDevice")).toString());
+        setLastAudioDevice(stored(QStringLiteral("lastAudioDevice")).toString());
         if (m_lastAudioDevice.isEmpty()) {
             setUseAudioDevice(false);
             m_useSystemAudioDevice = false;
         }
     }
     setSkipVideoTimer(readNumber(QStringLiteral("skipVideoTimer"), 0, 3, 0));
-    if (m_store.contains(QStringLiteral("screenGalleryGeometry")))
-        setScreenGalleryGeometry(m_store.value(QStringLiteral("screenGalleryGeometry")).toRect());
+    if (isStored(QStringLiteral("screenGalleryGeometry")))
+        setScreenGalleryGeometry(stored(QStringLiteral("screenGalleryGeometry")).toRect());
     // The gallery grows its tiles in steps from this edge; a hand-edited or
     // damaged number must not take its arithmetic past the integer range.
     setScreenshotThumbsSize(readNumber(QStringLiteral("screenshotThumbsSize"), 16, kMaxThumbsSize,
@@ -219,24 +228,25 @@ void Settings::loadGallery()
 
 void Settings::loadTools()
 {
-    m_store.beginGroup(kDrawerGroup);
     for (int tool = 0; tool < ToolCount; ++tool) {
-        setToolColor(
-            Tool(tool),
-            colorFromNumber(m_store.value(QLatin1String(kToolColorKeys[tool]), 0xFF0000).toInt()));
-        setToolWidth(
-            Tool(tool),
-            m_store.value(QLatin1String(kToolWidthKeys[tool]), m_defaults.toolSize).toInt());
+        setToolColor(Tool(tool),
+                     colorFromNumber(stored(kDrawerGroup + QLatin1Char('/')
+                                                + QLatin1String(kToolColorKeys[tool]),
+                                            0xFF0000)
+                                         .toInt()));
+        setToolWidth(Tool(tool),
+                     stored(kDrawerGroup + QLatin1Char('/') + QLatin1String(kToolWidthKeys[tool]),
+                            m_defaults.toolSize)
+                         .toInt());
     }
-    m_store.endGroup();
     setAutoSelectPainterToolEnabled(
-        m_store.value(QStringLiteral("autoSelectPainterToolEnabled"), false).toBool());
+        stored(QStringLiteral("autoSelectPainterToolEnabled"), false).toBool());
     setAutoSelectPainterTool(readNumber(QStringLiteral("autoSelectPainterTool"), 0, 6, 0));
 }
 
 QKeySequence Settings::readSequence(const QString &key, const QKeySequence &fallback)
 {
-    const QString text = m_store.value(key).toString();
+    const QString text = stored(key).toString();
     if (text.isEmpty())
         return fallback;
     return QKeySequence::fromString(text, QKeySequence::NativeText);
@@ -244,58 +254,55 @@ QKeySequence Settings::readSequence(const QString &key, const QKeySequence &fall
 
 void Settings::save()
 {
-    QSettings &s = m_store;
-    s.beginGroup(kGroup);
-    s.setValue(QStringLiteral("launchOnStartup"), m_launchOnStartup);
-    s.setValue(QStringLiteral("launchToTray"), m_launchToTray);
-    s.setValue(QStringLiteral("minimizeToTray"), m_minimizeToTray);
-    s.setValue(QStringLiteral("closeToTray"), m_closeToTray);
-    s.setValue(QStringLiteral("recordingDir"), m_recordingDir);
-    s.setValue(QStringLiteral("recordingFrame"), m_recordingFrame);
-    s.setValue(QStringLiteral("startStopKeySequence"), startStopKeySequence());
-    s.setValue(QStringLiteral("captureFrameKeySequence"), captureFrameKeySequence());
-    s.setValue(QStringLiteral("screenshotsManagerKeySequence"), screenshotsManagerKeySequence());
-    s.setValue(QStringLiteral("videoRecordKeySequence"), videoRecordKeySequence());
-    s.setValue(QStringLiteral("showWhatItypeOnVideo"), m_showWhatItypeOnVideo);
-    s.setValue(QStringLiteral("showLastSelectedArea"), m_showLastSelectedArea);
-    s.setValue(QStringLiteral("effectOnVideo"), m_effectOnVideo);
-    s.setValue(QStringLiteral("videorecMaxFPS"), m_videorecMaxFPS);
-    s.setValue(QStringLiteral("screenCaptureMethod"), m_screenCaptureMethod);
-    s.setValue(QStringLiteral("allowHardwareAcceleratedVideoEncoding"), m_hardwareEncoding);
-    s.setValue(QStringLiteral("allowMovingVideorecFrame"),
-               Globals::instance().allowMovingVideorecFrame());
-    s.setValue(QStringLiteral("showMainWindowSequence"), showMainWindowSequence());
-    s.setValue(QStringLiteral("recordingControlsPosition"), m_recordingControlsPosition);
-    s.setValue(QStringLiteral("windowWithChatKeySequence"), m_windowWithChatKeySequence);
-    s.setValue(QStringLiteral("sendCommentKeySequence"), m_sendCommentKeySequence);
-    s.setValue(QStringLiteral("galleryVisibleAfterScreenshot"), m_galleryVisibleAfterScreenshot);
-    s.setValue(QStringLiteral("lastAudioDevice"), m_lastAudioDevice);
-    s.setValue(QStringLiteral("useAudioDevice"), m_useAudioDevice);
-    s.setValue(QStringLiteral("useSystemAudioDevice"), m_useSystemAudioDevice);
-    s.setValue(QStringLiteral("skipVideoTimer"), m_skipVideoTimer);
-    s.setValue(QStringLiteral("screenGalleryGeometry"), m_screenGalleryGeometry);
-    s.setValue(QStringLiteral("screenshotThumbsSize"), m_screenshotThumbsSize);
-    s.setValue(QStringLiteral("defaultScale"), m_defaultScale);
-    s.setValue(QStringLiteral("scaleFactor"), m_scaleFactor);
-    s.remove(QStringLiteral("uiScaleFactor"));
+    // One batch for the hub's writer, which writes it off this thread.
+    SettingsWriter::Values s;
+    const QString group = kGroup + QLatin1Char('/');
+    const QString drawer = group + kDrawerGroup + QLatin1Char('/');
+    s.put(group + QStringLiteral("launchOnStartup"), m_launchOnStartup);
+    s.put(group + QStringLiteral("launchToTray"), m_launchToTray);
+    s.put(group + QStringLiteral("minimizeToTray"), m_minimizeToTray);
+    s.put(group + QStringLiteral("closeToTray"), m_closeToTray);
+    s.put(group + QStringLiteral("recordingDir"), m_recordingDir);
+    s.put(group + QStringLiteral("recordingFrame"), m_recordingFrame);
+    s.put(group + QStringLiteral("startStopKeySequence"), startStopKeySequence());
+    s.put(group + QStringLiteral("captureFrameKeySequence"), captureFrameKeySequence());
+    s.put(group + QStringLiteral("screenshotsManagerKeySequence"), screenshotsManagerKeySequence());
+    s.put(group + QStringLiteral("videoRecordKeySequence"), videoRecordKeySequence());
+    s.put(group + QStringLiteral("showWhatItypeOnVideo"), m_showWhatItypeOnVideo);
+    s.put(group + QStringLiteral("showLastSelectedArea"), m_showLastSelectedArea);
+    s.put(group + QStringLiteral("effectOnVideo"), m_effectOnVideo);
+    s.put(group + QStringLiteral("videorecMaxFPS"), m_videorecMaxFPS);
+    s.put(group + QStringLiteral("screenCaptureMethod"), m_screenCaptureMethod);
+    s.put(group + QStringLiteral("allowHardwareAcceleratedVideoEncoding"), m_hardwareEncoding);
+    s.put(group + QStringLiteral("allowMovingVideorecFrame"),
+          Globals::instance().allowMovingVideorecFrame());
+    s.put(group + QStringLiteral("showMainWindowSequence"), showMainWindowSequence());
+    s.put(group + QStringLiteral("recordingControlsPosition"), m_recordingControlsPosition);
+    s.put(group + QStringLiteral("windowWithChatKeySequence"), m_windowWithChatKeySequence);
+    s.put(group + QStringLiteral("sendCommentKeySequence"), m_sendCommentKeySequence);
+    s.put(group + QStringLiteral("galleryVisibleAfterScreenshot"), m_galleryVisibleAfterScreenshot);
+    s.put(group + QStringLiteral("lastAudioDevice"), m_lastAudioDevice);
+    s.put(group + QStringLiteral("useAudioDevice"), m_useAudioDevice);
+    s.put(group + QStringLiteral("useSystemAudioDevice"), m_useSystemAudioDevice);
+    s.put(group + QStringLiteral("skipVideoTimer"), m_skipVideoTimer);
+    s.put(group + QStringLiteral("screenGalleryGeometry"), m_screenGalleryGeometry);
+    s.put(group + QStringLiteral("screenshotThumbsSize"), m_screenshotThumbsSize);
+    s.put(group + QStringLiteral("defaultScale"), m_defaultScale);
+    s.put(group + QStringLiteral("scaleFactor"), m_scaleFactor);
+    s.drop(group + QStringLiteral("uiScaleFactor"));
 
-    s.beginGroup(kDrawerGroup);
     for (int tool = 0; tool < ToolCount; ++tool) {
-        s.setValue(QLatin1String(kToolColorKeys[tool]), colorToNumber(m_tools[tool].color));
-        s.setValue(QLatin1String(kToolWidthKeys[tool]), m_tools[tool].width);
+        s.put(drawer + QLatin1String(kToolColorKeys[tool]), colorToNumber(m_tools[tool].color));
+        s.put(drawer + QLatin1String(kToolWidthKeys[tool]), m_tools[tool].width);
     }
-    s.endGroup();
 
-    s.setValue(QStringLiteral("autoSelectPainterToolEnabled"), m_autoSelectPainterToolEnabled);
-    s.setValue(QStringLiteral("autoSelectPainterTool"), m_autoSelectPainterTool);
-    s.setValue(QStringLiteral("separateChatTrayIcon"), separateChatTrayIcon());
-    s.setValue(QStringLiteral("showTimeTrackingElements"), m_showTimeTrackingElements);
-    s.setValue(QStringLiteral("showFloatingPanel"), m_showFloatingPanel);
-    s.setValue(QStringLiteral("showHintAboutApp"), m_showHintAboutApp);
-    s.endGroup();
-    s.sync();
-    if (s.status() != QSettings::NoError)
-        qWarning() << "Settings: cannot write" << s.fileName();
+    s.put(group + QStringLiteral("autoSelectPainterToolEnabled"), m_autoSelectPainterToolEnabled);
+    s.put(group + QStringLiteral("autoSelectPainterTool"), m_autoSelectPainterTool);
+    s.put(group + QStringLiteral("separateChatTrayIcon"), separateChatTrayIcon());
+    s.put(group + QStringLiteral("showTimeTrackingElements"), m_showTimeTrackingElements);
+    s.put(group + QStringLiteral("showFloatingPanel"), m_showFloatingPanel);
+    s.put(group + QStringLiteral("showHintAboutApp"), m_showHintAboutApp);
+    SettingsWriter::shared().write(s);
 }
 
 // --- Setters -------------------------------------------------------------

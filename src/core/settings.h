@@ -254,7 +254,6 @@ private:
     void importTools(const QJsonArray &clientSettings);
     void importFlags(const QJsonArray &clientSettings);
 
-    QSettings m_store;
     Defaults m_defaults;
 
     bool m_launchOnStartup = true;

@@ -9,6 +9,7 @@
 #include "core/monotonicclock.h"
 #include "core/screenhelpers.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "core/usersemaphore.h"
 #include "entities/requests/neweventapi.h"
 #include "entities/user.h"
@@ -182,6 +183,9 @@ void HookWiring::restartApp()
         steps.start = [](const QString &program, const QStringList &args) {
             return QProcess::startDetached(program, args);
         };
+    // The new process reads the settings as soon as it runs: what was saved
+    // (the scale just applied) is in the file first.
+    SettingsWriter::shared().flush();
     const bool acquired = steps.acquire();
     if (!acquired)
         qDebug() << "can't acquire restart semaphore";

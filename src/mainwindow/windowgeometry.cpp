@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/screenhelpers.h"
+#include "core/settingswriter.h"
 #include "mainwindow/windowplacement.h"
 #include "widgets/uimetrics.h"
 
@@ -9,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
-#include <QSettings>
 #include <QStyle>
 #include <QWindow>
 
@@ -65,9 +65,9 @@ void WindowGeometry::restore()
 
 void WindowGeometry::readSettings()
 {
-    QSettings store;
-    store.beginGroup(kGroup);
-    m_remembered = store.value(QStringLiteral("geometry"), QRect()).toRect();
+    const SettingsWriter &store = SettingsWriter::shared();
+    const QString group = kGroup + QLatin1Char('/');
+    m_remembered = store.value(group + QStringLiteral("geometry"), QRect()).toRect();
     qInfo() << "MainWindow::readSettings geometry:" << m_remembered;
     if (m_remembered.isNull()) {
         m_remembered = defaultGeometry(m_remembered);
@@ -82,20 +82,19 @@ void WindowGeometry::readSettings()
     qInfo() << "MainWindow::readSettings adjusted geometry:" << m_remembered;
     logScreens();
     m_showMinimizedNotification
-        = store.value(QStringLiteral("showMinimizedNotification"), true).toBool();
-    store.endGroup();
+        = store.value(group + QStringLiteral("showMinimizedNotification"), true).toBool();
 }
 
 void WindowGeometry::writeSettings() const
 {
-    QSettings store;
-    store.setValue(QStringLiteral("appVersion"), Globals::appVersion());
-    store.setValue(QStringLiteral("firstRun"), false);
-    store.beginGroup(kGroup);
-    store.setValue(QStringLiteral("geometry"), m_remembered);
-    store.setValue(QStringLiteral("maximized"), m_window->isMaximized());
-    store.setValue(QStringLiteral("showMinimizedNotification"), m_showMinimizedNotification);
-    store.endGroup();
+    SettingsWriter::Values store;
+    store.put(QStringLiteral("appVersion"), Globals::appVersion());
+    store.put(QStringLiteral("firstRun"), false);
+    const QString group = kGroup + QLatin1Char('/');
+    store.put(group + QStringLiteral("geometry"), m_remembered);
+    store.put(group + QStringLiteral("maximized"), m_window->isMaximized());
+    store.put(group + QStringLiteral("showMinimizedNotification"), m_showMinimizedNotification);
+    SettingsWriter::shared().write(store);
     qInfo() << "MainWindow::writeSettings geometry:" << m_window->geometry();
 }
 

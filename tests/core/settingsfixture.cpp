@@ -2,6 +2,7 @@
 
 #include "core/globalactions.h"
 #include "core/globals.h"
+#include "core/settingswriter.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -38,6 +39,8 @@ void SettingsFixture::setIdentity()
 void SettingsFixture::reset()
 {
     destroy();
+    // The last save lands before the file goes.
+    SettingsWriter::shared().flush();
     QSettings().clear();
     Globals::instance().setUninstalling(false);
     Globals::instance().setAllowMovingVideorecFrame(true);
@@ -60,6 +63,8 @@ Settings *SettingsFixture::create(const Settings::Defaults &metrics)
 
 void SettingsFixture::writeStore(const QVariantMap &values)
 {
+    // Nothing handed to the writer earlier lands over these.
+    SettingsWriter::shared().flush();
     QSettings store;
     store.beginGroup(QStringLiteral("AppSettings"));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -76,8 +81,10 @@ QString desktopFolderPath()
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
+// The file once the writer has written what it was given.
 QByteArray settingsFileBytes()
 {
+    SettingsWriter::shared().flush();
     QSettings store;
     store.sync();
     QFile file(store.fileName());

@@ -3,6 +3,7 @@
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "settingsfixture.h"
 
 #include <QAction>
@@ -469,6 +470,7 @@ void TestSettings::saveWritesEveryKey()
     Settings *s = create();
     s->setAllowContinuousRecord(true);
     s->save();
+    SettingsWriter::shared().flush();
     QSettings store;
     store.beginGroup(QStringLiteral("AppSettings"));
     QStringList keys = store.allKeys();

@@ -2,6 +2,7 @@
 #include "api/loginapi.h"
 #include "api/putsettingsapi.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
@@ -43,8 +44,10 @@ void setCollection(const QList<int> &ids)
     Globals::instance().companies()->setFromJsonArray(companiesWithIds(values));
 }
 
+// The stored company projects, once the writer has written them.
 QVariantMap companyProjects(const QString &group)
 {
+    SettingsWriter::shared().flush();
     QSettings store;
     store.beginGroup(group);
     return store.value("CompanyProjects").toMap();
@@ -97,6 +100,8 @@ void TestAppInit::initTestCase()
 
 void TestAppInit::init()
 {
+    // What the last test handed to the writer lands before the file goes.
+    SettingsWriter::shared().flush();
     QSettings().clear();
     setCollection({});
     Globals::instance().companies()->setCurrentId(-5);
@@ -234,6 +239,7 @@ void TestAppInit::userGroupIsOneGroup()
     AppInitAPI api;
     api.parseAppInit(startUp(companiesWithIds({5, 6}), 5, email));
     QVERIFY(api.hasCompanyProjects());
+    SettingsWriter::shared().flush();
     QSettings store;
     QCOMPARE(store.childGroups(), QStringList {AppInitAPI::userGroup(email)});
     QCOMPARE(companyProjects(AppInitAPI::userGroup(email)), (QVariantMap {{"6", QVariantList()}}));

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "logcapture.h"
 #include "mainwindow/mainwindow.h"
 #include "widgets/uimetrics.h"
@@ -47,6 +48,8 @@ void TestMainWindowGeometry::initTestCase()
 
 void TestMainWindowGeometry::init()
 {
+    // What the last window saved lands before the file goes.
+    SettingsWriter::shared().flush();
     QSettings().clear();
 }
 

@@ -23,11 +23,13 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
@@ -162,14 +164,25 @@ void TestMainWindowHooks::restartSteps()
     int released = 0;
     QStringList arguments;
     QString started;
+    // The new process reads the settings at once: the last save (the scale
+    // just applied) is in the file when it starts.
+    QByteArray fileAtStart;
     window.hooks()->setRestartSteps({[acquired] { return acquired; }, [&released] { ++released; },
                                      [&](const QString &program, const QStringList &args) {
                                          started = program;
                                          arguments = args;
+                                         QFile file(QSettings().fileName());
+                                         if (file.open(QIODevice::ReadOnly))
+                                             fileAtStart = file.readAll();
                                          return false;
                                      }});
+    Settings *settings = Globals::instance().settings();
+    const int scale = settings->scaleFactor() == 150 ? 200 : 150;
+    settings->setScaleFactor(scale);
+    settings->save();
     LogCapture log;
     window.restartApp();
+    QVERIFY2(fileAtStart.contains("scaleFactor=" + QByteArray::number(scale)), fileAtStart);
     QCOMPARE(released, releases);
     QCOMPARE(started, QCoreApplication::applicationFilePath());
     QCOMPARE(arguments, QCoreApplication::arguments().mid(1));

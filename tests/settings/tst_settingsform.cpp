@@ -10,6 +10,7 @@
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/mainform.h"
 #include "mainwindow/mainwindow.h"
@@ -53,8 +54,10 @@ Settings *settings()
     return Globals::instance().settings();
 }
 
+// The settings file once the writer has written what it was given.
 QByteArray settingsFile()
 {
+    SettingsWriter::shared().flush();
     QFile file(QSettings().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -65,6 +68,8 @@ QByteArray settingsFile()
 // the values in memory.
 void storeOnly(const QVariantMap &values)
 {
+    // What the form saved before lands first.
+    SettingsWriter::shared().flush();
     QSettings store;
     store.clear();
     store.beginGroup(QStringLiteral("AppSettings"));
@@ -373,6 +378,7 @@ void TestSettingsForm::construction()
     makePage(false);
     QCOMPARE(settingsFile() != before, saves);
     if (saves) {
+        SettingsWriter::shared().flush();
         QSettings file;
         QCOMPARE(file.value("AppSettings/videorecMaxFPS").toInt(), settings()->videorecMaxFPS());
         QCOMPARE(file.value("AppSettings/allowMovingVideorecFrame").toBool(),
@@ -450,6 +456,7 @@ void TestSettingsForm::scale()
     QCOMPARE(apply->isVisible(), applyShown);
     // The default flag is saved at once when it is chosen or left.
     const bool flagSaved = click == QLatin1String("defaultScaleRadioButton") || defaultFlag;
+    SettingsWriter::shared().flush();
     if (flagSaved)
         QCOMPARE(QSettings().value("AppSettings/defaultScale").toBool(),
                  click == QLatin1String("defaultScaleRadioButton"));
@@ -463,10 +470,12 @@ void TestSettingsForm::applyScaleSavesThenRestarts()
     SHOWN_CLICK(press(*page, "scale3RadioButton"));
     int storedAtRestart = 0;
     bool flagAtRestart = true;
+    // Saved when the restart is asked (the restart itself waits until the
+    // file holds it: tst_mainwindowhooks).
     connect(page, &SettingsForm::restartRequested, this, [&] {
-        QSettings file;
-        storedAtRestart = file.value("AppSettings/scaleFactor").toInt();
-        flagAtRestart = file.value("AppSettings/defaultScale").toBool();
+        const SettingsWriter &saved = SettingsWriter::shared();
+        storedAtRestart = saved.value("AppSettings/scaleFactor").toInt();
+        flagAtRestart = saved.value("AppSettings/defaultScale").toBool();
     });
     QSignalSpy restart(page, &SettingsForm::restartRequested);
     SHOWN_CLICK(press(*page, "applyScalePushButton"));
@@ -653,6 +662,7 @@ void TestSettingsForm::escape()
     QVERIFY(m_service.clearRequests());
     QTest::keyClick(page, Qt::Key_Escape);
     QCOMPARE(back.count(), 1);
+    SettingsWriter::shared().flush();
     QCOMPARE(QSettings().value("AppSettings/recordingControlsPosition").toInt(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(settingsUploads(m_service), 1, 5000);
 }
@@ -922,6 +932,7 @@ void TestSettingsForm::mainWindowWiring()
     SHOWN_CLICK(ShownWindow::click(avatar));
     QVERIFY(!page->isVisible());
     QVERIFY(lists->isVisible());
+    SettingsWriter::shared().flush();
     QCOMPARE(QSettings().value("AppSettings/recordingControlsPosition").toInt(), 1);
     SHOWN_CLICK(ShownWindow::click(avatar));
 
