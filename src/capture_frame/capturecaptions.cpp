@@ -1,10 +1,10 @@
 #include "capture_frame/capturecaptions.h"
 
 #include "core/globals.h"
+#include "core/settingswriter.h"
 #include "widgets/animatedlabel.h"
 
 #include <QCoreApplication>
-#include <QSettings>
 
 namespace {
 
@@ -28,10 +28,10 @@ CaptureCaptions::CaptureCaptions(QWidget *window, ScreenSource screen)
     m_toolHintLabel->setObjectName(QStringLiteral("toolHintLabel"));
     m_toolHintLabel->hide();
 
-    QSettings store;
-    store.beginGroup(kModeGroup);
-    m_clickDragNotificationCount = store.value(kClickDragKey, 0).toInt();
-    m_hoverPrevAreaNotificationCount = store.value(kHoverKey, 0).toInt();
+    const SettingsWriter &store = SettingsWriter::shared();
+    const QString group = kModeGroup + QLatin1Char('/');
+    m_clickDragNotificationCount = store.value(group + kClickDragKey, 0).toInt();
+    m_hoverPrevAreaNotificationCount = store.value(group + kHoverKey, 0).toInt();
 }
 
 void CaptureCaptions::show(const QString &text, int rollInMs, int displayMs, int rollOutMs,
@@ -118,8 +118,7 @@ void CaptureCaptions::countClickDrag()
 
 void CaptureCaptions::saveCounter(const QString &key, int value)
 {
-    QSettings store;
-    store.setValue(kModeGroup + QLatin1Char('/') + key, value);
+    SettingsWriter::shared().setValue(kModeGroup + QLatin1Char('/') + key, value);
 }
 
 void CaptureCaptions::showNextToolHint(int tool, bool objectSelected)

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "entities/cachestorage.h"
 #include "entities/company.h"
 #include "entities/requests/appinitapi.h"
@@ -42,7 +43,6 @@
 #include <QDebug>
 #include <QPixmapCache>
 #include <QScreen>
-#include <QSettings>
 #include <QStackedWidget>
 
 MainWindow::MainWindow(QWidget *parent)
@@ -499,10 +499,9 @@ void MainWindow::showScreenshotAgreement()
         m_consentPage = new ScreenshotAgreementForm;
         ui->stackedWidget->addWidget(m_consentPage);
         connect(m_consentPage, &ScreenshotAgreementForm::agree, this, [this] {
-            QSettings store;
-            store.beginGroup(AppInitAPI::userGroup(sessionEmail()));
-            store.setValue(agreeToScreenshotKey, true);
-            store.endGroup();
+            SettingsWriter::shared().setValue(AppInitAPI::userGroup(sessionEmail())
+                                                  + QLatin1Char('/') + agreeToScreenshotKey,
+                                              true);
             // The start the user asked for goes ahead; the shared action may
             // still be disabled (no task opened yet), so the form is asked
             // directly rather than through it.

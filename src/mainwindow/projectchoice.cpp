@@ -3,6 +3,7 @@
 #include "core/formmemory.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/settingswriter.h"
 #include "entities/cachestorage.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
@@ -11,7 +12,6 @@
 #include "entities/user.h"
 
 #include <QDebug>
-#include <QSettings>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -68,16 +68,14 @@ bool ProjectChoice::settleStoredNotices(bool hasCompanyProjects)
     m_companyProjectsStored = hasCompanyProjects;
     if (hasCompanyProjects)
         return true;
-    QSettings store;
-    store.beginGroup(group());
-    if (store.contains(AppInitAPI::companyProjectsKey)) {
-        const QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
+    SettingsWriter &store = SettingsWriter::shared();
+    if (store.contains(mapKey())) {
+        const QVariantMap map = store.value(mapKey()).toMap();
         if (map.isEmpty() || m_companies->constList().size() == 1)
-            store.remove(AppInitAPI::companyProjectsKey);
+            store.remove(mapKey());
         else
             m_companyProjectsStored = true;
     }
-    store.endGroup();
     return m_companyProjectsStored;
 }
 
@@ -144,12 +142,17 @@ QStringList ProjectChoice::namesOf(const QList<int> &ids, bool selectFirstIfAll,
     return names;
 }
 
-void ProjectChoice::writeMap(QSettings &store, const QVariantMap &map)
+QString ProjectChoice::mapKey() const
+{
+    return group() + QLatin1Char('/') + AppInitAPI::companyProjectsKey;
+}
+
+void ProjectChoice::writeMap(const QVariantMap &map) const
 {
     if (map.isEmpty())
-        store.remove(AppInitAPI::companyProjectsKey);
+        SettingsWriter::shared().remove(mapKey());
     else
-        store.setValue(AppInitAPI::companyProjectsKey, map);
+        SettingsWriter::shared().setValue(mapKey(), map);
 }
 
 void ProjectChoice::onProjectsReply(int companyId)
@@ -218,9 +221,7 @@ bool ProjectChoice::selectAddedProjects(int companyId)
         return true;
 
     const QString companyKey = QString::number(companyId);
-    QSettings store;
-    store.beginGroup(group());
-    QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
+    QVariantMap map = SettingsWriter::shared().value(mapKey()).toMap();
     QList<int> pending = toIds(map.value(companyKey));
     if (pending.isEmpty() && m_companyProjectsStored) {
         pending = projectIds();
@@ -233,26 +234,22 @@ bool ProjectChoice::selectAddedProjects(int companyId)
 
     const QStringList names = namesOf(pending, false, companyId);
     if (noticeAllowed(names, joined)) {
-        writeMap(store, map);
+        writeMap(map);
         emit noticeRequested(names, joined->name());
     } else {
         map.remove(companyKey);
-        writeMap(store, map);
+        writeMap(map);
     }
-    store.endGroup();
     return true;
 }
 
 void ProjectChoice::finishPendingNotice(int companyId)
 {
     const QString companyKey = QString::number(companyId);
-    QSettings store;
-    store.beginGroup(group());
-    QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
-    if (!store.contains(AppInitAPI::companyProjectsKey) || !map.contains(companyKey)) {
-        store.endGroup();
+    SettingsWriter &store = SettingsWriter::shared();
+    QVariantMap map = store.value(mapKey()).toMap();
+    if (!store.contains(mapKey()) || !map.contains(companyKey))
         return;
-    }
     QList<int> pending = toIds(map.value(companyKey));
     if (pending.isEmpty())
         pending = projectIds();
@@ -261,7 +258,7 @@ void ProjectChoice::finishPendingNotice(int companyId)
         removeEach(pending, previous);
         if (!pending.isEmpty()) {
             map.insert(companyKey, toVariants(pending));
-            writeMap(store, map);
+            writeMap(map);
             m_projects->setCurrentId(pending.first());
             applyCurrentProject(companyId);
         }
@@ -270,29 +267,25 @@ void ProjectChoice::finishPendingNotice(int companyId)
     const QStringList names = namesOf(pending, true, companyId);
     if (const Company *joined = company(companyId)) {
         if (noticeAllowed(names, joined)) {
-            writeMap(store, map);
+            writeMap(map);
             emit noticeRequested(names, joined->name());
         } else {
             // Other companies' entries stay as they are stored.
             map.remove(companyKey);
             if (map.isEmpty()) {
-                store.remove(AppInitAPI::companyProjectsKey);
+                store.remove(mapKey());
                 m_companyProjectsStored = false;
             }
         }
     }
-    store.endGroup();
 }
 
 void ProjectChoice::dismissNotice(int companyId)
 {
     m_companyProjectsStored = false;
-    QSettings store;
-    store.beginGroup(group());
-    if (store.contains(AppInitAPI::companyProjectsKey)) {
-        QVariantMap map = store.value(AppInitAPI::companyProjectsKey).toMap();
+    if (SettingsWriter::shared().contains(mapKey())) {
+        QVariantMap map = SettingsWriter::shared().value(mapKey()).toMap();
         map.remove(QString::number(companyId));
-        writeMap(store, map);
+        writeMap(map);
     }
-    store.endGroup();
 }

@@ -10,7 +10,6 @@
 class Company;
 class EntityCollection;
 struct FormMemory;
-class QSettings;
 
 // Decides which project the main form shows after a projects reply, notices
 // projects the user was newly given access to, and keeps the user's pending
@@ -65,7 +64,10 @@ private:
     bool selectAddedProjects(int companyId);
     void finishPendingNotice(int companyId);
     // Writes the map, or removes the key when the map is empty.
-    static void writeMap(QSettings &store, const QVariantMap &map);
+    // The stored company projects of this user: the key, and the map
+    // written (an empty one removes the key).
+    QString mapKey() const;
+    void writeMap(const QVariantMap &map) const;
     QList<int> projectIds() const;
     QList<int> cachedProjectIds(int companyId) const;
     QStringList namesOf(const QList<int> &ids, bool selectFirstIfAll, int companyId);

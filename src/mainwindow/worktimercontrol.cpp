@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "entities/requests/appinitapi.h"
 #include "entities/user.h"
 #include "tracking/task.h"
@@ -13,7 +14,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QSettings>
 
 WorkTimerControl::WorkTimerControl(TimeManager *timeManager, TaskSource currentTask,
                                    QString userEmail, QWidget *dialogParent, QObject *parent)
@@ -32,11 +32,10 @@ bool WorkTimerControl::isRunning() const
 bool WorkTimerControl::screenshotConsentGiven() const
 {
     const QString email = Globals::instance().options()->currentUser().email();
-    QSettings store;
-    store.beginGroup(AppInitAPI::userGroup(email.isEmpty() ? m_userEmail : email));
-    const bool given = store.value(agreeToScreenshotKey, false).toBool();
-    store.endGroup();
-    return given;
+    const QString group = AppInitAPI::userGroup(email.isEmpty() ? m_userEmail : email);
+    return SettingsWriter::shared()
+        .value(group + QLatin1Char('/') + agreeToScreenshotKey, false)
+        .toBool();
 }
 
 QString WorkTimerControl::actionText(bool running, const QKeySequence &keys)

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/settingswriter.h"
 #include "entities/requests/usersprofileapi.h"
 #include "tracking/activityminute.h"
 #include "tracking/keymouseeventstracker.h"
@@ -10,7 +11,6 @@
 #include "tracking/timer.h"
 
 #include <QDebug>
-#include <QSettings>
 
 namespace {
 
@@ -374,14 +374,12 @@ void TimeManager::sendKeyMouseActivity(const QDateTime &dateTime)
 
 void TimeManager::loadTimeDiff()
 {
-    QSettings settings;
-    settings.beginGroup(kTimeDiffGroup);
-    m_timeDiff = settings.value(kTimeDiffKey, 0).toInt();
+    m_timeDiff = SettingsWriter::shared()
+                     .value(kTimeDiffGroup + QLatin1Char('/') + kTimeDiffKey, 0)
+                     .toInt();
 }
 
 void TimeManager::storeTimeDiff()
 {
-    QSettings settings;
-    settings.beginGroup(kTimeDiffGroup);
-    settings.setValue(kTimeDiffKey, m_timeDiff);
+    SettingsWriter::shared().setValue(kTimeDiffGroup + QLatin1Char('/') + kTimeDiffKey, m_timeDiff);
 }

@@ -19,6 +19,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "entities/comment.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
@@ -48,7 +49,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStackedWidget>
 #include <QUrlQuery>
 
@@ -809,8 +809,8 @@ void TestMainFormCommentsPage::leavingThePage()
             &MainWindow::disableTrackinAction);
     Globals &globals = Globals::instance();
     globals.setSocketIO(m_socket.get());
-    QSettings().setValue(AppInitAPI::userGroup(m_email) + QLatin1Char('/') + agreeToScreenshotKey,
-                         true);
+    SettingsWriter::shared().setValue(
+        AppInitAPI::userGroup(m_email) + QLatin1Char('/') + agreeToScreenshotKey, true);
     openTask(301);
     QAction *action = globals.actions()->startStopAction();
     CurrentTaskBar *bar = m_form->findChild<CurrentTaskBar *>();

@@ -6,6 +6,7 @@
 #include "core/globalactions.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "entities/entitycollection.h"
 #include "entities/requests/appinitapi.h"
 #include "entities/ticket.h"
@@ -347,7 +348,7 @@ void TestMainWindow::screenshotConsent()
     QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
     QTest::qWait(150);
     QVERIFY(boxes.isEmpty());
-    QVERIFY(!QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
+    QVERIFY(!SettingsWriter::shared().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
 
     // Yes: stored under the user's group, and the start goes ahead once,
     // though the shared action is still disabled.
@@ -357,6 +358,9 @@ void TestMainWindow::screenshotConsent()
     SHOWN_CLICK(ShownWindow::click(page->findChild<QWidget *>(QStringLiteral("agreeButton"))));
     QTRY_COMPARE(boxes, QStringList {"Select project or ticket"});
     QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
+    // Handed to the settings file's writer; in the file once it has written.
+    QVERIFY(SettingsWriter::shared().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
+    SettingsWriter::shared().flush();
     QVERIFY(QSettings().value(group + QStringLiteral("/agreeToScreenshot")).toBool());
     QVERIFY(!window->isTimerRunning());
 }
@@ -542,7 +546,7 @@ void TestMainWindow::mainRoad()
 {
     QVERIFY(Service::setSocketBaseUrl(m_service.socketUrl()));
     const QString group = AppInitAPI::userGroup(QStringLiteral("ada@example.test"));
-    QSettings().remove(group + QStringLiteral("/agreeToScreenshot"));
+    SettingsWriter::shared().remove(group + QStringLiteral("/agreeToScreenshot"));
     LogCapture log;
     MainWindow *window = start(kSeedToken);
     QVERIFY(window->isSignedIn());

@@ -2,6 +2,7 @@
 #include "core/formmemory.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/settingswriter.h"
 #include "entities/cachestorage.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
@@ -44,25 +45,25 @@ QJsonArray projectsJson(const IdList &ids)
     return array;
 }
 
+// The stored notices, through the settings writer the choice writes with.
+QString noticesKey()
+{
+    return AppInitAPI::userGroup(kUser) + QLatin1Char('/') + AppInitAPI::companyProjectsKey;
+}
+
 QVariantMap storedNotices()
 {
-    QSettings store;
-    store.beginGroup(AppInitAPI::userGroup(kUser));
-    return store.value(AppInitAPI::companyProjectsKey).toMap();
+    return SettingsWriter::shared().value(noticesKey()).toMap();
 }
 
 bool noticesKeyExists()
 {
-    QSettings store;
-    store.beginGroup(AppInitAPI::userGroup(kUser));
-    return store.contains(AppInitAPI::companyProjectsKey);
+    return SettingsWriter::shared().contains(noticesKey());
 }
 
 void storeNotices(const QVariantMap &map)
 {
-    QSettings store;
-    store.beginGroup(AppInitAPI::userGroup(kUser));
-    store.setValue(AppInitAPI::companyProjectsKey, map);
+    SettingsWriter::shared().setValue(noticesKey(), map);
 }
 
 IdList ids(const QVariant &list)
@@ -121,6 +122,8 @@ void TestProjectChoice::initTestCase()
 
 void TestProjectChoice::init()
 {
+    // What the last test handed to the writer lands before the file goes.
+    SettingsWriter::shared().flush();
     QSettings().clear();
     CacheStorage::instance().removeData(CacheStorage::Projects, QString::number(kTheirs));
     CacheStorage::instance().removeData(CacheStorage::Projects, QString::number(kOwn));
@@ -344,11 +347,7 @@ void TestProjectChoice::settleStoredNotices()
     QFETCH(bool, stored);
     QFETCH(bool, keyKept);
     m_companies->setFromJsonArray(companiesJson(companies));
-    {
-        QSettings store;
-        store.beginGroup(AppInitAPI::userGroup(kUser));
-        store.setValue(AppInitAPI::companyProjectsKey, map);
-    }
+    storeNotices(map);
     QCOMPARE(m_choice->settleStoredNotices(reported), stored);
     QCOMPARE(m_choice->companyProjectsStored(), stored);
     QCOMPARE(noticesKeyExists(), keyKept);

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "entities/cachestorage.h"
 #include "entities/requests/appinitapi.h"
 #include "entities/user.h"
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -41,9 +41,8 @@ public:
 
 void setConsent(bool given)
 {
-    QSettings store;
-    store.beginGroup(AppInitAPI::userGroup(kUser));
-    store.setValue(agreeToScreenshotKey, given);
+    SettingsWriter::shared().setValue(
+        AppInitAPI::userGroup(kUser) + QLatin1Char('/') + agreeToScreenshotKey, given);
 }
 
 QString actionText()

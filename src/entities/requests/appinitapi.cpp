@@ -5,6 +5,7 @@
 #include "core/options.h"
 #include "core/safefilename.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "entities/company.h"
 #include "entities/entitycollection.h"
 #include "entities/jsonvalues.h"
@@ -12,7 +13,6 @@
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QSettings>
 #include <QVariantMap>
 
 const QString AppInitAPI::companyProjectsKey = QStringLiteral("CompanyProjects");
@@ -116,15 +116,14 @@ QList<int> AppInitAPI::newCompanyIds(const QList<int> &oldIds, QList<int> ids)
 
 void AppInitAPI::rememberNewCompanies(const QString &email, const QList<int> &ids)
 {
-    QSettings store;
-    store.beginGroup(userGroup(email));
-    QVariantMap projects = store.value(companyProjectsKey).toMap();
+    SettingsWriter &store = SettingsWriter::shared();
+    const QString mapKey = userGroup(email) + QLatin1Char('/') + companyProjectsKey;
+    QVariantMap projects = store.value(mapKey).toMap();
     for (int id : ids) {
         const QString key = QString::number(id);
         projects.insert(key, projects.value(key).toList());
     }
-    store.setValue(companyProjectsKey, projects);
-    store.endGroup();
+    store.setValue(mapKey, projects);
 }
 
 void AppInitAPI::readHiddenProjects(const QJsonArray &projects)
