@@ -372,6 +372,12 @@ void CaptureFrame::closeAndReset()
     m_openedAs = NotOpen;
 }
 
+void CaptureFrame::stopRecording()
+{
+    if (m_mode == Recording)
+        onRecord();
+}
+
 void CaptureFrame::closeEvent(QCloseEvent *event)
 {
     if (m_closeAllowed) {

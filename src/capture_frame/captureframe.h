@@ -82,6 +82,9 @@ public:
     int mode() const override { return m_mode; }
     void closeFrame();
     void closeAndReset() override;
+    // A running recording ends as the recording bar's stop ends it; the
+    // window emits recordingStopped once its file is finished.
+    void stopRecording();
     void setSelection(const QRect &selection) { m_region.setRect(selection); }
     void setLastVideoArea(const QRect &area) { m_region.setLastVideoArea(area); }
     bool isVideo() const override { return m_captureKind == VideoKind; }

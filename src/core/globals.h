@@ -163,6 +163,10 @@ public:
     // The capture window, created on first use without a parent; a new one
     // follows at once when it is destroyed (globals_capture.cpp).
     CaptureFrame *captureFrame();
+    // At the end of the run, before the application object goes: deletes
+    // the capture window, whose recorder's threads end with it, and makes
+    // no new one.
+    void endCaptureFrames();
     // What the successive capture windows share (made on first use).
     CaptureRunState *captureRunState();
     // Connects the capture window's tool signals to the settings and hands
@@ -351,6 +355,7 @@ private:
     std::atomic<quintptr> m_desktopWinId {0};
     bool m_watchingDesktopWindow = false;
     QPointer<CaptureFrame> m_captureFrame;
+    bool m_captureFramesEnded = false;
     // What the successive capture windows share; a child of the hub.
     CaptureRunState *m_captureRun = nullptr;
     QPointer<QWidget> m_fullScreenViewer;

@@ -20,11 +20,17 @@ CaptureFrame *Globals::captureFrame()
                 [this, frame](const QRect &area) { setLastSelectedArea(area, frame->isVideo()); });
         connect(frame, &QObject::destroyed, this, [this] {
             m_captureFrame = nullptr;
-            if (!m_destroying)
+            if (!m_destroying && !m_captureFramesEnded)
                 wireCaptureFrame();
         });
     }
     return m_captureFrame;
+}
+
+void Globals::endCaptureFrames()
+{
+    m_captureFramesEnded = true;
+    delete m_captureFrame.data();
 }
 
 CaptureRunState *Globals::captureRunState()

@@ -521,15 +521,37 @@ void MainWindow::showScreenshotAgreement()
 
 // --- Instance messages ------------------------------------------------------
 
+namespace {
+
+// Quits the event loop; a recording of the capture window first ends as its
+// bar's stop ends it (the quit action is disabled meanwhile, but a message
+// from another instance still comes), and the loop quits once its file is
+// finished.
+void quitAfterRecording()
+{
+    Globals &hub = Globals::instance();
+    CaptureFrame *frame = hub.captureFrame();
+    if (frame->mode() != CaptureFrame::Recording) {
+        QCoreApplication::quit();
+        return;
+    }
+    qInfo() << "MainWindow: ending the screen recording before quitting";
+    QObject::connect(&hub, &Globals::recordingStopped, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    frame->stopRecording();
+}
+
+} // namespace
+
 void MainWindow::onInstanceMessage(quint32, const QByteArray &message)
 {
     qInfo().noquote() << "Received '" + QString::fromUtf8(message)
             + "' message from another instance";
     if (message == "uninstall") {
         Globals::instance().setUninstalling(true);
-        QCoreApplication::quit();
+        quitAfterRecording();
     } else if (message == "quit") {
-        QCoreApplication::quit();
+        quitAfterRecording();
     } else if (message == "raise") {
         onRaiseMainWindow();
     }
