@@ -657,6 +657,13 @@ void ActionQueue::onError(BaseAPI *api)
         m_sentStarts.forget(m_headActionId);
     else if (m_headType == ACTION_START && api->statusCode() > 0)
         m_answeredStartId = m_headActionId;
+    if (takenWithoutReply(api)) {
+        qWarning().noquote() << "ActionQueue: the service took row" << m_headActionId << "with HTTP"
+                             << api->statusCode() << "but its reply was cut; not sent again";
+        removeHeadAction();
+        finishHead();
+        return;
+    }
     if (api->isNetworkError())
         scheduleRetry();
     else if (isRefusal(api->statusCode()))
@@ -665,6 +672,20 @@ void ActionQueue::onError(BaseAPI *api)
         refuseHead(api);
     else
         scheduleRetry();
+}
+
+// The service sends its status once it has done the work: a success whose
+// body then broke off was taken. A stop, an activity minute or a timer
+// screenshot needs nothing from the body, and sent again the minute or the
+// screenshot would be stored twice.
+bool ActionQueue::takenWithoutReply(BaseAPI *api) const
+{
+    if (api->statusCode() < 200 || api->statusCode() > 299)
+        return false;
+    if (m_headType == ACTION_STOP || m_headType == ACTION_ACTIVITY)
+        return true;
+    const auto *screenshot = qobject_cast<ScreenshotCreateAPI *>(api);
+    return screenshot && !screenshot->isInstant();
 }
 
 void ActionQueue::refuseHead(BaseAPI *api)

@@ -154,6 +154,7 @@ private:
     bool isCurrent(BaseAPI *api) const;
     void finishHead();
     void dropRefusedHead(BaseAPI *api);
+    bool takenWithoutReply(BaseAPI *api) const;
     void refuseHead(BaseAPI *api);
     void setAsideHead(int status, const QByteArray &reply);
     void removeHeadAction();

@@ -106,6 +106,17 @@ QStringList logSummary(FakeService &service)
     return summary;
 }
 
+int requestCount(FakeService &service, const QString &method, const QString &path)
+{
+    int count = 0;
+    for (const QJsonValue &request : service.requests()) {
+        const QJsonObject object = request.toObject();
+        if (object.value("method").toString() == method && object.value("path").toString() == path)
+            ++count;
+    }
+    return count;
+}
+
 void fillTimer(Timer &timer, int startSeconds, int project, int issue, const QString &note)
 {
     timer.clear();

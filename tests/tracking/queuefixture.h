@@ -46,6 +46,8 @@ void insertRaw(qint64 startId, int timerId, int type, const QVariant &data);
 QJsonArray timerLog(FakeService &service);
 // "action:id_timer" of each entry, e.g. "start:812".
 QStringList logSummary(FakeService &service);
+// How many requests of that method and path the service got.
+int requestCount(FakeService &service, const QString &method, const QString &path);
 
 // A timer as the engine starts one: its start at kBase + seconds.
 void fillTimer(Timer &timer, int startSeconds, int project = 201, int issue = 301,

@@ -78,6 +78,8 @@ private slots:
     void failedRemovalIsNotResent();
     void damagedFileIsSetAside_data();
     void damagedFileIsSetAside();
+    void unreadReplyAfterTheWork_data();
+    void unreadReplyAfterTheWork();
 
 private:
     // A start, a minute, a screenshot, a note change and a stop.
@@ -549,6 +551,48 @@ void TestActionQueueFailures::damagedFileIsSetAside()
     goOnline(m_service);
     QVERIFY(drain(*m_queue));
     QVERIFY(logSummary(m_service).contains("start:812"));
+}
+
+void TestActionQueueFailures::unreadReplyAfterTheWork_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("fault");
+    const QStringList faults {"garble", "dropReply"};
+    for (const QString &fault : faults) {
+        QTest::newRow(qPrintable("minute " + fault)) << "POST"
+                                                     << "/timers-activity-input/create" << fault;
+        QTest::newRow(qPrintable("screenshot " + fault)) << "POST"
+                                                         << "/timers-screens/create" << fault;
+        QTest::newRow(qPrintable("stop " + fault)) << "PUT"
+                                                   << "/timers/change-dta-end" << fault;
+    }
+}
+
+// The service did the work and answered 200, but the body came garbled or
+// the connection broke in the middle of it: a stop, a minute or a timer
+// screenshot needs nothing from the reply, so it counts as delivered; sent
+// again, the service would store the minute or the screenshot twice.
+void TestActionQueueFailures::unreadReplyAfterTheWork()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, path);
+    QFETCH(QString, fault);
+    LogCapture log;
+    QVERIFY(m_service.script(
+        QJsonObject {{"method", method}, {"path", path}, {"pass", true}, {fault, true}}));
+    fillTimer(m_timer, 0);
+    m_queue->createTimer(m_timer);
+    minute(*m_queue, 60);
+    m_queue->enqueueScreenshot(shot(90));
+    m_timer.setDtaEnd(kBase.addSecs(120));
+    m_queue->stopTimer(m_timer);
+    QVERIFY(drain(*m_queue));
+    QCOMPARE(logSummary(m_service),
+             (QStringList {"start:812", "activity:812", "screenshot:812", "stop:812"}));
+    QCOMPARE(requestCount(m_service, method, path), 1);
+    QVERIFY(!log.contains("retry later"));
+    QCOMPARE(log.contains("its reply was cut"), fault == QLatin1String("dropReply"));
 }
 
 QTEST_MAIN(TestActionQueueFailures)

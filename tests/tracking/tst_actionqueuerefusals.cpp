@@ -62,17 +62,6 @@ QJsonObject refusing(const QString &method, const QString &path, int status, int
             {"json", QJsonObject {{"name", "Unprocessable"}, {"message", "not this one"}}}};
 }
 
-int requestCount(FakeService &service, const QString &method, const QString &path)
-{
-    int count = 0;
-    for (const QJsonValue &request : service.requests()) {
-        const QJsonObject object = request.toObject();
-        if (object.value("method").toString() == method && object.value("path").toString() == path)
-            ++count;
-    }
-    return count;
-}
-
 } // namespace
 
 class TestActionQueueRefusals : public QObject
