@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -409,9 +410,16 @@ void TestRecordHook::everyRoundClosesItsConnections()
         QCOMPARE(own.size(), std::size_t(2));
         g_lostLogged.store(false);
         if (breakData) {
-            if (breakControl)
+            if (breakControl) {
                 QCOMPARE(shutdown(own.front(), SHUT_RDWR), 0);
-            QCOMPARE(shutdown(own.back(), SHUT_RDWR), 0);
+                // The server may end the recording on the control
+                // connection's end and the hook close both connections
+                // before the data connection is shut here.
+                const int shut = shutdown(own.back(), SHUT_RDWR);
+                QVERIFY2(shut == 0 || errno == ENOTCONN || errno == EBADF, strerror(errno));
+            } else {
+                QCOMPARE(shutdown(own.back(), SHUT_RDWR), 0);
+            }
             QCOMPARE(recorded.waitForEnd(), InputHookStatus::Failed);
             // With the control connection gone the server may end the
             // recording before the data connection's end is read.
