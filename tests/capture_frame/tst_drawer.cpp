@@ -13,6 +13,7 @@
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "core/settingswriter.h"
 #include "tracking/keymouseeventstracker.h"
 
 #include <QSettings>
@@ -332,6 +333,7 @@ void TestDrawer::toolsComeFromAndGoToSettings()
     QCOMPARE(s->rectangleColor(), QColor(0x12, 0x34, 0x56, 0x80));
     QCOMPARE(s->polylineWidth(), 33);
     s->save();
+    SettingsWriter::shared().flush();
     QSettings stored;
     QCOMPARE(stored.value(QStringLiteral("AppSettings/DrawerSettings/rectangleColor")).toInt(),
              0x12 << 16 | 0x34 << 8 | 0x56);
