@@ -44,6 +44,7 @@
 #include <QPixmapCache>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -523,6 +524,9 @@ void MainWindow::showScreenshotAgreement()
 
 namespace {
 
+// How long a quit waits for a recording to finish its file.
+constexpr int kRecordingEndMs = 15000;
+
 // Quits the event loop; a recording of the capture window first ends as its
 // bar's stop ends it (the quit action is disabled meanwhile, but a message
 // from another instance still comes), and the loop quits once its file is
@@ -536,8 +540,20 @@ void quitAfterRecording()
         return;
     }
     qInfo() << "MainWindow: ending the screen recording before quitting";
-    QObject::connect(&hub, &Globals::recordingStopped, qApp, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // A recorder that never reports its end does not keep the program; both
+    // ways end with the timer, and their connections with it.
+    auto *bound = new QTimer(qApp);
+    bound->setSingleShot(true);
+    QObject::connect(bound, &QTimer::timeout, bound, [bound] {
+        qWarning() << "MainWindow: the screen recording did not end in time; quitting";
+        bound->deleteLater();
+        QCoreApplication::quit();
+    });
+    QObject::connect(&hub, &Globals::recordingStopped, bound, [bound] {
+        bound->deleteLater();
+        QCoreApplication::quit();
+    });
+    bound->start(kRecordingEndMs);
     frame->stopRecording();
 }
 

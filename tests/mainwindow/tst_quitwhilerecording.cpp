@@ -109,8 +109,10 @@ void TestQuitWhileRecording::messageEndsTheRecordingFirst()
     QTRY_COMPARE(frame->mode(), int(CaptureFrame::Recording));
     QSignalSpy stopped(&hub, &Globals::recordingStopped);
     // Sound and pictures go into the file for a while.
+    int frames = 0;
+    connect(recorder, &NativeScreenRecorder::newCapturedImage, this, [&frames] { ++frames; });
     const int reads = microphones->reads->load();
-    QTRY_VERIFY_WITH_TIMEOUT(microphones->reads->load() > reads + 5, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(frames >= 10 && microphones->reads->load() > reads + 5, 20000);
 
     // The message comes in the running event loop, as from another instance.
     QTimer::singleShot(0, window.get(),
