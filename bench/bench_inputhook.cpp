@@ -147,6 +147,31 @@ void say(const std::string &line)
 
 // ---- the parties ------------------------------------------------------------
 
+// A context that records every client's device events, as the hook's does;
+// made on the server before this returns.
+XRecordContext createDeviceContext(Display *control)
+{
+    XRecordRange *range = XRecordAllocRange();
+    range->device_events.first = KeyPress;
+    range->device_events.last = MotionNotify;
+    XRecordClientSpec clients = XRecordAllClients;
+    const XRecordContext context = XRecordCreateContext(control, 0, &clients, 1, &range, 1);
+    XFree(range);
+    XSync(control, False);
+    return context;
+}
+
+// Ends the recording, waits for the thread that read it and frees the
+// context with its connection.
+void disableContext(Display *control, XRecordContext context, std::thread &reader)
+{
+    XRecordDisableContext(control, context);
+    XSync(control, False);
+    reader.join();
+    XRecordFreeContext(control, context);
+    XCloseDisplay(control);
+}
+
 // The reference receiver: a RECORD client that only counts device events.
 class BareRecorder
 {
@@ -157,13 +182,7 @@ public:
         m_data = XOpenDisplay(nullptr);
         if (!m_control || !m_data)
             return false;
-        XRecordRange *range = XRecordAllocRange();
-        range->device_events.first = KeyPress;
-        range->device_events.last = MotionNotify;
-        XRecordClientSpec clients = XRecordAllClients;
-        m_context = XRecordCreateContext(m_control, 0, &clients, 1, &range, 1);
-        XFree(range);
-        XSync(m_control, False);
+        m_context = createDeviceContext(m_control);
         m_watchedKey = XKeysymToKeycode(m_control, XK_k);
         m_thread = std::thread([this] {
             pthread_setname_np(pthread_self(), kBareThread);
@@ -176,12 +195,8 @@ public:
     }
     void stop()
     {
-        XRecordDisableContext(m_control, m_context);
-        XSync(m_control, False);
-        m_thread.join();
-        XRecordFreeContext(m_control, m_context);
+        disableContext(m_control, m_context, m_thread);
         XCloseDisplay(m_data);
-        XCloseDisplay(m_control);
     }
     int count() const { return m_count.load(); }
 
@@ -225,13 +240,7 @@ public:
         const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_data, &m_record);
         if (!extension || !extension->present)
             return false;
-        XRecordRange *range = XRecordAllocRange();
-        range->device_events.first = KeyPress;
-        range->device_events.last = MotionNotify;
-        XRecordClientSpec clients = XRecordAllClients;
-        m_context = XRecordCreateContext(m_control, 0, &clients, 1, &range, 1);
-        XFree(range);
-        XSync(m_control, False);
+        m_context = createDeviceContext(m_control);
         const int fd = xcb_get_file_descriptor(m_data);
         xRecordEnableContextReq request {};
         request.reqType = extension->major_opcode;
@@ -252,12 +261,8 @@ public:
     }
     void stop()
     {
-        XRecordDisableContext(m_control, m_context);
-        XSync(m_control, False);
-        m_thread.join();
-        XRecordFreeContext(m_control, m_context);
+        disableContext(m_control, m_context, m_thread);
         xcb_disconnect(m_data);
-        XCloseDisplay(m_control);
     }
     int count() const { return m_count.load(); }
 
