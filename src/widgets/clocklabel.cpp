@@ -11,6 +11,7 @@
 #include <QPicture>
 #include <QStyle>
 #include <QStyleOption>
+#include <QWindow>
 
 #include <cstring>
 
@@ -33,6 +34,7 @@ void ClockLabel::setPaintsOwnWindow(bool on)
         // backing store again.
         setAttribute(Qt::WA_PaintOnScreen, false);
         m_ownWindow.reset();
+        followAncestors();
         m_picture = QImage();
         m_background = QImage();
         update();
@@ -42,7 +44,65 @@ void ClockLabel::setPaintsOwnWindow(bool on)
     setAttribute(Qt::WA_DontCreateNativeAncestors);
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_PaintOnScreen);
+    followAncestors();
     update();
+}
+
+void ClockLabel::followAncestors()
+{
+    for (const QPointer<QWidget> &ancestor : qAsConst(m_ancestors))
+        if (ancestor)
+            ancestor->removeEventFilter(this);
+    m_ancestors.clear();
+    if (!m_ownWindow)
+        return;
+    // Up to the first ancestor with a window of its own: Qt moves that one's
+    // window, and ours with it.
+    for (QWidget *ancestor = parentWidget();
+         ancestor && !ancestor->internalWinId() && !ancestor->isWindow();
+         ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        m_ancestors.append(ancestor);
+    }
+}
+
+bool ClockLabel::ownWindowMisplaced() const
+{
+    const QWindow *handle = windowHandle();
+    const QWidget *nativeParent = nativeParentWidget();
+    return handle && nativeParent && handle->geometry().topLeft() != mapTo(nativeParent, QPoint());
+}
+
+// Not at once: the layout pass that moved an ancestor moves the label too,
+// and moving it meanwhile upsets that pass.
+void ClockLabel::placeOwnWindowLater()
+{
+    if (m_placePending)
+        return;
+    m_placePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_placePending = false;
+            if (!ownWindowMisplaced())
+                return;
+            // Qt places the window when the label itself moves: a step aside
+            // and back lets Qt do it, its own records of both places kept
+            // right.
+            const QPoint at = pos();
+            move(at + QPoint(1, 0));
+            move(at);
+        },
+        Qt::QueuedConnection);
+}
+
+bool ClockLabel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Move)
+        placeOwnWindowLater();
+    else if (event->type() == QEvent::ParentChange)
+        followAncestors();
+    return QLabel::eventFilter(watched, event);
 }
 
 QPaintEngine *ClockLabel::paintEngine() const
@@ -166,8 +226,11 @@ bool ClockLabel::event(QEvent *event)
         m_styleKnown = false;
         ++m_looks;
         break;
-    case QEvent::PaletteChange:
     case QEvent::ParentChange:
+        followAncestors();
+        ++m_looks;
+        break;
+    case QEvent::PaletteChange:
     case QEvent::DynamicPropertyChange: // a sheet may select on a property
         ++m_looks;
         break;
@@ -194,6 +257,10 @@ void ClockLabel::paintEvent(QPaintEvent *event)
         return;
     }
     m_ownWindow->put(winId(), m_picture);
+    // A move that no event told of (one of an ancestor made while the
+    // label was hidden, say) shows at the next paint.
+    if (ownWindowMisplaced())
+        placeOwnWindowLater();
 }
 
 bool ClockLabel::mayDrawOwnText() const

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -48,6 +50,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     QPaintEngine *paintEngine() const override;
     QPaintDevice *redirected(QPoint *offset) const override;
@@ -121,6 +124,14 @@ private:
     };
     BackgroundKey backgroundKey() const;
     void makeBackground(const BackgroundKey &key);
+    // Qt moves a native window with its own widget only: when a widget
+    // between the label and its native parent moves, the label's window is
+    // put where the label now is (as Qt places it when the label moves).
+    void followAncestors();
+    bool ownWindowMisplaced() const;
+    void placeOwnWindowLater();
+    QList<QPointer<QWidget>> m_ancestors;
+    bool m_placePending = false;
     std::unique_ptr<X11WindowImage> m_ownWindow;
     QImage m_background;
     BackgroundKey m_backgroundKey;

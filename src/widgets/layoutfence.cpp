@@ -83,6 +83,17 @@ bool LayoutFence::eventFilter(QObject *watched, QEvent *event)
             show();
         else if (event->type() == QEvent::HideToParent)
             hide();
+        // Qt may take the place of a widget's own window, when that stays
+        // behind a move of the fence, for the widget's place: the widget
+        // goes back to fill the fence.
+        else if (event->type() == QEvent::Move && m_widget->pos() != QPoint())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_widget->pos() != QPoint())
+                        m_widget->setGeometry(rect());
+                },
+                Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

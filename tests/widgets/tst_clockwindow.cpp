@@ -23,10 +23,12 @@ namespace {
 const QColor kBar(0x16, 0x60, 0xa1);
 
 // A window like the task bar: a caption and a clock alone in its fence, both
-// on the bar's colour; the clock opaque.
+// on the bar's colour; the clock opaque. They sit in a holder without a
+// window of its own (as the bar's pages do), which the window may move.
 struct Scene
 {
     QWidget window;
+    QWidget *holder = nullptr;
     QLabel *caption = nullptr;
     LayoutFence *fence = nullptr;
     ClockLabel *clock = nullptr;
@@ -35,17 +37,19 @@ struct Scene
     {
         window.setWindowFlags(Qt::FramelessWindowHint);
         window.setStyleSheet(QStringLiteral("QWidget { background: #1660a1; color: white; }"));
-        auto *layout = new QHBoxLayout(&window);
-        caption = new QLabel(QStringLiteral("Task:"), &window);
+        holder = new QWidget(&window);
+        auto *layout = new QHBoxLayout(holder);
+        caption = new QLabel(QStringLiteral("Task:"), holder);
         clock = new ClockLabel(QStringLiteral("00:00:01"));
         clock->setStyleSheet(QStringLiteral("color: #a0d0fd; background: #1660a1;"));
         clock->setAutoFillBackground(true);
-        fence = new LayoutFence(clock, &window);
+        fence = new LayoutFence(clock, holder);
         layout->addWidget(caption);
         layout->addWidget(fence);
         layout->addStretch();
         clock->setPaintsOwnWindow(ownWindow);
-        window.resize(320, 60);
+        holder->setGeometry(0, 0, 320, 60);
+        window.resize(420, 60);
         window.move(40, 40);
     }
 
@@ -122,6 +126,8 @@ private slots:
     void newLookReachesTheScreen();
     void frameReachesTheScreen_data();
     void frameReachesTheScreen();
+    void windowFollowsTheHolder_data();
+    void windowFollowsTheHolder();
 };
 
 void TestClockWindow::initTestCase()
@@ -381,6 +387,56 @@ void TestClockWindow::frameReachesTheScreen()
         QCOMPARE(screen.pixelColor(0, 0), kBar);
     else if (change == QLatin1String("width"))
         QCOMPARE(screen.pixelColor(3, screen.height() / 2), corner);
+}
+
+void TestClockWindow::windowFollowsTheHolder_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("moved while shown") << false;
+    QTest::newRow("moved while hidden") << true;
+}
+
+// The holder moves (the task bar centres its pages over the list below it)
+// while the clock is shown, or while it is hidden and then shown again: the
+// clock's window goes along, so the screen shows the clock where the layout
+// has it and the caption beside it uncovered.
+void TestClockWindow::windowFollowsTheHolder()
+{
+    QFETCH(bool, hidden);
+    Scene scene(true);
+    QVERIFY(scene.show());
+    QTRY_VERIFY(shows(scene.onScreen(), scene.painted(), true));
+    const QPoint before = scene.clock->mapTo(&scene.window, QPoint());
+    if (hidden)
+        scene.holder->hide();
+    scene.holder->move(80, 0);
+    if (hidden)
+        scene.holder->show();
+    QCOMPARE(scene.clock->mapTo(&scene.window, QPoint()), before + QPoint(80, 0));
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    QImage screen;
+    const QImage painted = scene.painted();
+    const bool same
+        = QTest::qWaitFor([&] { return shows(screen = scene.onScreen(), painted, true); });
+    keepArtefact(screen, row);
+    QVERIFY2(same, "the clock's window stayed behind");
+    // The clock keeps its own place in its fence, and so follows the next move too.
+    QCOMPARE(scene.clock->geometry(), scene.fence->rect());
+    scene.holder->move(20, 0);
+    QVERIFY2(QTest::qWaitFor([&] { return shows(screen = scene.onScreen(), painted, true); }),
+             "the clock's window stayed behind the second move");
+    QCOMPARE(scene.clock->geometry(), scene.fence->rect());
+    const QRect caption(scene.caption->mapTo(&scene.window, QPoint()), scene.caption->size());
+    const QImage captionPainted
+        = scene.caption->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(QTest::qWaitFor([&] {
+        return shows(QGuiApplication::primaryScreen()
+                         ->grabWindow(scene.window.winId(), caption.x(), caption.y(),
+                                      caption.width(), caption.height())
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32),
+                     captionPainted, false);
+    }));
 }
 
 QTEST_MAIN(TestClockWindow)
