@@ -95,6 +95,11 @@ Settings::Settings(const Defaults &defaults, QObject *parent)
 
 Settings::~Settings()
 {
+    // The last save is written at once, on this thread: a process that ends
+    // without its application object going first (exit() with the hub
+    // still there) must not hand it to a thread that Qt's own teardown would
+    // meet half-way.
+    SettingsWriter::shared().stop();
     if (!Globals::instance().isUninstalling())
         save();
     // Normally gone with the application object already; otherwise their
