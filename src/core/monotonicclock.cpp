@@ -1,13 +1,24 @@
 #include "monotonicclock.h"
 
-#include <QElapsedTimer>
+#include "platform/hotpath.h"
 
-qint64 monotonicMs()
+#include <time.h>
+
+namespace {
+
+// Read straight from the C library: the input tracker stamps each read of
+// the hook with it, and Qt's timer code would be pages more to touch.
+TAVO_HOT_PATH qint64 clockMs()
 {
-    static const QElapsedTimer clock = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-    return clock.elapsed();
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
+TAVO_HOT_PATH qint64 monotonicMs()
+{
+    static const qint64 first = clockMs();
+    return clockMs() - first;
 }

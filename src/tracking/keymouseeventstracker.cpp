@@ -5,6 +5,7 @@
 #include "core/globalhotkey.h"
 #include "core/globals.h"
 #include "core/inputhelperbinding.h"
+#include "core/monotonicclock.h"
 #include "tracking/applicationscreens.h"
 #include "tracking/uiohookworker.h"
 
@@ -13,8 +14,6 @@
 #include <QWidget>
 
 #include <cmath>
-
-#include <time.h>
 
 namespace {
 
@@ -31,15 +30,6 @@ double density(const QRect &geometry, const QSizeF &millimetres)
     const double value
         = 0.5 * (geometry.width() / millimetres.width() + geometry.height() / millimetres.height());
     return std::isfinite(value) && value > 0 ? value : 0;
-}
-
-// Read straight from the C library: the hook-run thread stamps each read of
-// the hook with it.
-TAVO_HOT_PATH qint64 monotonicClockMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 } // namespace
@@ -224,7 +214,7 @@ TAVO_HOT_PATH void KeyMouseEventsTracker::incrementMouseCount(int events)
 
 TAVO_HOT_PATH void KeyMouseEventsTracker::restartLastInput()
 {
-    m_lastInputMs.store(monotonicClockMs(), std::memory_order_relaxed);
+    m_lastInputMs.store(monotonicMs(), std::memory_order_relaxed);
 }
 
 bool KeyMouseEventsTracker::isMainWindowInUse() const
@@ -233,7 +223,7 @@ bool KeyMouseEventsTracker::isMainWindowInUse() const
     if (!window || !window->isVisible() || !window->isActiveWindow())
         return false;
     const qint64 last = m_lastInputMs.load(std::memory_order_relaxed);
-    return last >= 0 && monotonicClockMs() - last < kInUseMs;
+    return last >= 0 && monotonicMs() - last < kInUseMs;
 }
 
 // --- Activity-minute totals --------------------------------------------------
