@@ -66,6 +66,16 @@ ScreenshotEncoder::ScreenshotEncoder(QObject *parent)
 ScreenshotEncoder::~ScreenshotEncoder()
 {
     stopMicrophoneThread();
+    if (m_microphoneThread && !m_microphoneThread->wait(kMicrophoneJoinMs)) {
+        // Stuck in the sound device: it holds everything it uses, and
+        // deleting a running thread would end the process. Nothing waits on
+        // it any more, so it may go once it has ended.
+        qWarning() << "ScreenshotEncoder: the microphone thread is still running; left to end";
+        QThread *thread = m_microphoneThread.release();
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        if (thread->isFinished())
+            delete thread;
+    }
     freeContexts();
 }
 
@@ -531,23 +541,32 @@ void ScreenshotEncoder::startMicrophoneThread()
     const AVStream *stream = m_format->streams[track->streamIndex()];
     track->setStreamTimeBase(stream->time_base.num, stream->time_base.den);
     track->setErrorSink([this](const QString &message) { emit error(message); });
-    QThread *thread = QThread::create([track] { track->run(); });
-    thread->setObjectName(QStringLiteral("tavo-microphone"));
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    m_microphoneThread = thread;
-    thread->start(QThread::InheritPriority);
+    reapMicrophoneThread();
+    m_microphoneThread.reset(QThread::create([track] { track->run(); }));
+    m_microphoneThread->setObjectName(QStringLiteral("tavo-microphone"));
+    m_microphoneThread->start(QThread::InheritPriority);
+}
+
+void ScreenshotEncoder::reapMicrophoneThread()
+{
+    if (m_microphoneThread && m_microphoneThread->isFinished())
+        m_microphoneThread.reset();
 }
 
 void ScreenshotEncoder::stopMicrophoneThread()
 {
     const std::shared_ptr<MicrophoneTrack> track = std::atomic_load(&m_microphone);
-    if (!track)
+    if (!track) {
+        reapMicrophoneThread();
         return;
+    }
     track->stopRequested = true;
-    if (m_microphoneThread && m_microphoneThread->isRunning()
-        && !m_microphoneThread->wait(kMicrophoneJoinMs))
+    // A thread that does not end in time keeps its track to itself; the
+    // next start or the encoder's end deletes it once it has ended.
+    if (m_microphoneThread && !m_microphoneThread->wait(kMicrophoneJoinMs))
         qWarning() << "ScreenshotEncoder::stop the microphone thread did not end in time;"
                       " the sound track ends here";
+    reapMicrophoneThread();
     if (m_gate)
         m_gate->closeStream(track->streamIndex());
     track->clearErrorSink();

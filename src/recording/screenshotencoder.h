@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -99,6 +98,7 @@ private:
     bool writeBufferedPacketsInternal();
     void startMicrophoneThread();
     void stopMicrophoneThread();
+    void reapMicrophoneThread();
     void noteFailure(const QString &what, int code);
     void freeContexts();
 
@@ -128,5 +128,8 @@ private:
 
     std::shared_ptr<MicrophoneBackend> m_microphoneBackend;
     std::shared_ptr<MicrophoneTrack> m_microphone;
-    QPointer<QThread> m_microphoneThread;
+    // Joined and deleted by the encoder, never from another thread's event
+    // loop: a thread object that went while a stop waited on it hung the
+    // stop.
+    std::unique_ptr<QThread> m_microphoneThread;
 };

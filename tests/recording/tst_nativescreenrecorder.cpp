@@ -6,12 +6,15 @@
 #include "tracking/keymouseeventstracker.h"
 
 #include "artefacts.h"
+#include "fakemicrophones.h"
 #include "mediatools.h"
 #include "recorderfixture.h"
 #include "testneeds.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
@@ -214,6 +217,61 @@ private slots:
         QVERIFY(finished.wait(10000));
         QVERIFY(finished.last().at(0).toBool());
         QVERIFY(mediatools::frameCount(file, QStringLiteral("v:0")) > 3);
+    }
+
+    void stopRightAfterStart_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("x11grab") << 1;
+        QTest::newRow("screen grabs") << 0;
+    }
+
+    // A recording with the tone microphone stopped as soon as it started,
+    // over and over at small delays (before the capture began, with its
+    // first frames, once the sound thread runs): every stop finishes, and
+    // each file that stays is whole, with both tracks.
+    void stopRightAfterStart()
+    {
+        QFETCH(int, method);
+        Settings *settings = Globals::instance().settings();
+        settings->setScreenCaptureMethod(method);
+        settings->setUseAudioDevice(true);
+        settings->setLastAudioDevice(QStringLiteral("mic"));
+        Globals::instance().setAllowMovingVideorecFrame(false);
+        const int delaysMs[] = {0, 1, 2, 5, 10, 20, 40};
+        int kept = 0;
+        for (int round = 0; round < 42; ++round) {
+            const QString file
+                = m_dir.filePath(QStringLiteral("quick-%1-%2.mp4").arg(method).arg(round));
+            FakeCaptureWindow window;
+            auto recorder = std::make_unique<NativeScreenRecorder>(&window);
+            connect(&window, &FakeCaptureWindow::framePainted, recorder.get(),
+                    &NativeScreenRecorder::onFramePainted);
+            recorder->encoder()->setMicrophoneBackend(std::make_shared<FakeMicrophones>());
+            QSignalSpy finished(recorder.get(), &NativeScreenRecorder::recordingFinished);
+            int code = 0;
+            QVERIFY2(recorder->startRecording(m_windowRect, file, &code, 1.0),
+                     qPrintable(QString::number(code)));
+            emit window.framePainted(m_windowRect);
+            QTest::qWait(delaysMs[round % std::size(delaysMs)]);
+            recorder->stopRecording();
+            const QString what = QStringLiteral("round %1").arg(round);
+            QVERIFY2(finished.wait(20000), qPrintable(what + QStringLiteral(": no finish")));
+            QVERIFY2(finished.first().at(0).toBool(),
+                     qPrintable(what + QLatin1Char(' ') + finished.first().at(1).toString()));
+            recorder.reset();
+            QCOMPARE(finished.count(), 1);
+            if (!QFile::exists(file))
+                continue; // stopped before the capture began: nothing is kept
+            ++kept;
+            QStringList codecs;
+            const QJsonArray streams = mediatools::probe(file).value("streams").toArray();
+            for (const QJsonValue &stream : streams)
+                codecs << stream.toObject().value("codec_name").toString();
+            codecs.sort();
+            QCOMPARE(codecs, QStringList({"aac", "h264"}));
+        }
+        QVERIFY(kept > 0);
     }
 
     // Each frame that x11grab hands over holds the only reference to its
