@@ -114,6 +114,17 @@ QSqlError openAt(QSqlDatabase &db, const QString &path, SqliteProbe probe)
         QSqlQuery query(db);
         if (!query.exec(QStringLiteral("PRAGMA synchronous = OFF")))
             return query.lastError();
+    } else if (probe == SqliteProbe::Wal) {
+        // NORMAL only once the log is in use: in the rollback journal it
+        // would risk the file at a power loss.
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next())
+            return query.lastError();
+        if (query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+            query.finish();
+            if (!query.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
+                return query.lastError();
+        }
     }
     QSqlError error = readThrough(db);
     if (!error.isValid())

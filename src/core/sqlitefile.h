@@ -23,8 +23,12 @@ class QSqlQuery;
 // A store whose connection runs with "PRAGMA synchronous = OFF" anyway passes
 // SqliteProbe::Unsynced: the connection gets that setting before the file is
 // proven, so opening it (the proof's write, a new file's first pages) does
-// not wait for the disk.
-enum class SqliteProbe { Synced, Unsynced };
+// not wait for the disk. A store kept in WAL mode passes SqliteProbe::Wal:
+// the file goes into that mode first (at the connection's own sync level),
+// then the connection runs with "PRAGMA synchronous = NORMAL", so the proof's
+// write and the caller's own set-up commit without waiting for the disk
+// (checkpoints still sync); the caller sets the level it keeps afterwards.
+enum class SqliteProbe { Synced, Unsynced, Wal };
 bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere = false,
                     QStringList *leftovers = nullptr, SqliteProbe probe = SqliteProbe::Synced);
 

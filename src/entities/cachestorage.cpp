@@ -39,13 +39,15 @@ namespace {
 
 // Committed rows must survive a crash and a power loss: the file also holds
 // the timer action queue. Every commit is synced; while the file is open,
-// WalSync does that off the GUI thread.
+// WalSync does that off the GUI thread. The set-up's own commits (the table,
+// its version) come before the last line: they hold no rows and need no
+// sync of their own (openSqliteFile leaves the log at NORMAL).
 const char *const kPragmas[] = {
     "PRAGMA temp_store = MEMORY",
     "PRAGMA journal_mode = WAL",
     "PRAGMA locking_mode = EXCLUSIVE",
-    "PRAGMA synchronous = FULL",
 };
+const char *const kSyncLevel = "PRAGMA synchronous = FULL";
 
 bool isPictureType(int type)
 {
@@ -134,7 +136,7 @@ void CacheStorage::initDb(const QString &signedInEmail)
     // actions go on being stored.
     m_notice.clear();
     m_leftovers.clear();
-    if (!openSqliteFile(m_db, "CacheStorage", true, &m_leftovers)) {
+    if (!openSqliteFile(m_db, "CacheStorage", true, &m_leftovers, SqliteProbe::Wal)) {
         qInfo() << false << path;
         qInfo() << m_db.lastError().text();
         m_notice = QCoreApplication::translate(
@@ -162,22 +164,29 @@ void CacheStorage::initDb(const QString &signedInEmail)
 void CacheStorage::createTable()
 {
     QSqlQuery query(m_db);
+    for (const char *pragma : kPragmas)
+        query.exec(QString::fromLatin1(pragma));
     if (!query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS cache ("
                                    " id INTEGER PRIMARY KEY,"
                                    " type INTEGER NOT NULL,"
                                    " data BLOB,"
                                    " mykey TEXT NOT NULL DEFAULT '')"))) {
         qWarning() << "CacheStorage: cannot create the cache table:" << query.lastError().text();
-        return;
+    } else {
+        const bool current = query.exec(QStringLiteral("PRAGMA user_version;")) && query.next()
+            && query.value(0).toInt() > 0;
+        query.finish();
+        if (!current)
+            addKeyColumn();
     }
-    for (const char *pragma : kPragmas)
-        query.exec(QString::fromLatin1(pragma));
+    query.exec(QString::fromLatin1(kSyncLevel));
+}
 
-    if (query.exec(QStringLiteral("PRAGMA user_version;")) && query.next()
-        && query.value(0).toInt() > 0)
-        return;
+void CacheStorage::addKeyColumn()
+{
     // A file from before the key column gets it, every old row with the
     // empty key; on a table created just now the statement fails harmlessly.
+    QSqlQuery query(m_db);
     query.exec(QStringLiteral("ALTER TABLE cache ADD COLUMN mykey TEXT NOT NULL DEFAULT '';"));
     query.exec(QStringLiteral("PRAGMA user_version = %1").arg(SchemaVersion));
     qInfo() << "CacheStorage: cache table altered to version" << SchemaVersion;

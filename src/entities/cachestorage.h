@@ -101,6 +101,7 @@ private:
     Q_DISABLE_COPY(CacheStorage)
 
     void createTable();
+    void addKeyColumn();
     void saveData(int type, const QString &key, const QVariant &scrambled);
     void encodeInBackground(const std::shared_ptr<PendingWrite> &write);
     void writeEncodedWrites();

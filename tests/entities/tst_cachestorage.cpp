@@ -4,6 +4,7 @@
 #include "entities/cachestorage.h"
 #include "entities/user.h"
 #include "logcapture.h"
+#include "sqlitesynccounter.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -110,6 +111,8 @@ private slots:
     void initTestCase();
     void cleanup();
     void freshFile();
+    void setUpWaitsForNoDisk_data();
+    void setUpWaitsForNoDisk();
     void oldFileGetsKeyColumn();
     void valuesRoundTrip_data();
     void valuesRoundTrip();
@@ -140,6 +143,7 @@ private:
 
 void TestCacheStorage::initTestCase()
 {
+    QVERIFY(installSqliteSyncCounter());
     setIdentity();
     QVERIFY(QDir(dataFolder()).removeRecursively());
 }
@@ -181,6 +185,47 @@ void TestCacheStorage::freshFile()
     QVERIFY(storage().isOpen());
     QVERIFY(storage().walSync()->isAttached());
     QCOMPARE(log.count(QStringLiteral("altered to version")), 0);
+}
+
+void TestCacheStorage::setUpWaitsForNoDisk_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("maxSyncs");
+    // Not each statement of the set-up: a new file syncs its switch into
+    // the write-ahead log (the journal, the file's first page), and each
+    // file the log's header as the log is made again (with its folder).
+    QTest::newRow("new file") << false << 4;
+    QTest::newRow("file of an earlier sign-in") << true << 1;
+}
+
+// Signing in opens the file on the GUI thread: the set-up does not wait for
+// the disk per statement, the rows written after it are still synced, and
+// closing still checkpoints the log to the disk.
+void TestCacheStorage::setUpWaitsForNoDisk()
+{
+    QFETCH(bool, existing);
+    QFETCH(int, maxSyncs);
+    if (existing) {
+        storage().initDb(kUser);
+        storage().saveDataAsync(CacheStorage::Companies, QStringLiteral("kept"));
+        storage().close();
+    }
+    resetSqliteSyncs();
+    storage().initDb(kUser);
+    QVERIFY(storage().isOpen());
+    QVERIFY2(sqliteSyncs() <= maxSyncs, qPrintable(QString::number(sqliteSyncs())));
+    QCOMPARE(scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    QVERIFY(storage().walSync()->isAttached());
+    QCOMPARE(scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    if (existing)
+        QCOMPARE(storage().getData(CacheStorage::Companies).toString(), QStringLiteral("kept"));
+
+    storage().saveDataAsync(CacheStorage::Projects, QStringLiteral("after"));
+    QTRY_VERIFY(storage().walSync()->isSynced());
+    resetSqliteSyncs();
+    storage().close();
+    // FULL again for the checkpoint: the log and the file are synced.
+    QVERIFY2(sqliteSyncs() >= 2, qPrintable(QString::number(sqliteSyncs())));
 }
 
 void TestCacheStorage::oldFileGetsKeyColumn()
