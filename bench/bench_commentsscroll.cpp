@@ -116,7 +116,7 @@ QJsonObject commentJson(int i)
                         {"dta_create",
                          QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC)
                              .addSecs(i * 1500)
-                             .toString(Qt::ISODate)},
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
                         {"seen_by", i % 2 ? QJsonArray {3} : QJsonArray {}}};
     QJsonArray files;
     QString text;

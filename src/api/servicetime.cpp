@@ -1,6 +1,7 @@
 #include "servicetime.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -28,8 +29,13 @@ QDateTime readServiceUtcTime(const QString &text, QLatin1String separators)
     if (std::none_of(separators.begin(), separators.end(),
                      [between](char c) { return between == QLatin1Char(c); }))
         return {};
-    const QDate date(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    const int fields[] = {digitsAt(text, 0, 4),  digitsAt(text, 5, 2),  digitsAt(text, 8, 2),
+                          digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)};
+    // A year that is not four digits would read as -1, a valid year (1 BC).
+    if (std::any_of(std::begin(fields), std::end(fields), [](int field) { return field < 0; }))
+        return {};
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5]);
     if (!date.isValid() || !time.isValid())
         return {};
     return QDateTime(date, time, Qt::UTC);

@@ -1,9 +1,7 @@
 #include "jsonvalues.h"
 
+#include "api/servicetime.h"
 #include "core/texthelpers.h"
-
-#include <QDate>
-#include <QTime>
 
 #include <cmath>
 #include <limits>
@@ -35,16 +33,12 @@ bool toBool(const QJsonValue &value, bool fallback)
 
 QDateTime toUtcDateTime(const QJsonValue &value)
 {
-    // Date and time are read apart: read as one local time, a wall-clock time
-    // inside a daylight-saving gap would be moved or lost.
-    const QString text = value.toString();
-    if (text.size() != 19 || text.at(10) != QLatin1Char(' '))
-        return QDateTime();
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time, Qt::UTC);
+    // Read field by field: Qt's format parser looks the local time zone up
+    // (a stat of /etc/localtime) for every text it reads, and the comment
+    // rows read their time at each paint. Date and time are made apart: made
+    // as one local time, a wall-clock time inside a daylight-saving gap would
+    // be moved or lost.
+    return readServiceUtcTime(value.toString());
 }
 
 QJsonObject objectFromVariant(const QVariant &variant)

@@ -200,7 +200,16 @@ void TestTicket::dates_data()
     QTest::newRow("fraction") << QJsonValue("2023-04-05 06:07:08.5") << QDateTime();
     QTest::newRow("zone suffix") << QJsonValue("2023-04-05 06:07:08Z") << QDateTime();
     QTest::newRow("date only") << QJsonValue("2023-04-05") << QDateTime();
+    QTest::newRow("leap day, last second")
+        << QJsonValue("2024-02-29 23:59:59") << QDateTime({2024, 2, 29}, {23, 59, 59}, Qt::UTC);
     QTest::newRow("bad month") << QJsonValue("2023-13-05 06:07:08") << QDateTime();
+    QTest::newRow("no such day") << QJsonValue("2023-02-29 06:07:08") << QDateTime();
+    QTest::newRow("hour 24") << QJsonValue("2023-04-05 24:00:00") << QDateTime();
+    QTest::newRow("year zero") << QJsonValue("0000-04-05 06:07:08") << QDateTime();
+    QTest::newRow("letter") << QJsonValue("2023-04-0x 06:07:08") << QDateTime();
+    QTest::newRow("sign") << QJsonValue("+023-04-05 06:07:08") << QDateTime();
+    QTest::newRow("other separators") << QJsonValue("2023/04/05 06.07.08") << QDateTime();
+    QTest::newRow("other digits") << QJsonValue("٢٠٢٣-04-05 06:07:08") << QDateTime();
     QTest::newRow("number") << QJsonValue(1680674828) << QDateTime();
     QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QDateTime();
 }
