@@ -5,6 +5,7 @@
 #include "core/privatefiles.h"
 #include "core/safefilename.h"
 #include "core/scrambler.h"
+#include "core/settingswriter.h"
 #include "core/sqlitefile.h"
 #include "entities/user.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -121,7 +121,7 @@ void CacheStorage::initDb(const QString &signedInEmail)
     QString email = User::normalizedEmail(signedInEmail);
     if (email.isEmpty())
         email = User::normalizedEmail(
-            QSettings().value(QStringLiteral("Authentication/last_email")).toString());
+            SettingsWriter::shared().value(QStringLiteral("Authentication/last_email")).toString());
     if (email.isEmpty()) {
         qInfo() << "CacheStorage: no known user email, can't init db";
         return;

@@ -7,6 +7,7 @@
 #include "core/desktopopener.h"
 #include "core/globals.h"
 #include "core/options.h"
+#include "core/settingswriter.h"
 #include "entities/user.h"
 #include "platform/widgets/stylebackground.h"
 #include "widgets/buttonlabel.h"
@@ -24,7 +25,6 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSemaphore>
-#include <QSettings>
 #include <QThreadPool>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -224,7 +224,7 @@ void LoginForm::paintEvent(QPaintEvent *)
 
 QString LoginForm::lastEmail()
 {
-    return QSettings().value(kLastEmailKey).toString();
+    return SettingsWriter::shared().value(kLastEmailKey).toString();
 }
 
 QString LoginForm::simplifiedEmail() const
@@ -355,7 +355,8 @@ void LoginForm::saveLastEmail()
     QString email = Globals::instance().options()->currentUser().email();
     if (email.isEmpty())
         email = simplifiedEmail();
-    QSettings().setValue(kLastEmailKey, User::normalizedEmail(email));
+    // Written by the settings' thread: signing in does not wait for the disk.
+    SettingsWriter::shared().setValue(kLastEmailKey, User::normalizedEmail(email));
 }
 
 void LoginForm::onSignupLabelClicked()

@@ -3,6 +3,7 @@
 #include "api/forgotpasswordapi.h"
 #include "app/mainprocess.h"
 #include "artefacts.h"
+#include "core/settingswriter.h"
 #include "logcapture.h"
 #include "mainwindow/loginform.h"
 #include "servicecall.h"
@@ -84,6 +85,7 @@ void TestLoginForm::init()
 {
     QVERIFY(Service::setApiBaseUrl(m_service.baseUrl()));
     QVERIFY(m_service.clearRequests());
+    SettingsWriter::shared().flush();
     QSettings().remove(QStringLiteral("Authentication/last_email"));
     m_form = std::make_unique<LoginForm>();
     m_form->resize(735, 520);
@@ -280,6 +282,8 @@ void TestLoginForm::signInGoesThrough()
     QVERIFY(m_form->loginButton()->isEnabled());
     // The address the service knows the user by, as the user's files are named.
     QCOMPARE(LoginForm::lastEmail(), kEmail);
+    SettingsWriter::shared().flush();
+    QCOMPARE(QSettings().value(QStringLiteral("Authentication/last_email")).toString(), kEmail);
     QCOMPARE(loadAccessToken(), kSeedToken);
     // Neither the password nor the token reaches the log.
     for (const QString &line : log.lines()) {
