@@ -1,5 +1,6 @@
 #include "tasks/minimalbarwindow.h"
 
+#include "core/settingswriter.h"
 #include "core/texthelpers.h"
 #include "platform/widgets/stylebackground.h"
 #include "tasks/verticallabel.h"
@@ -11,11 +12,10 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSettings>
 
 namespace {
 
-const QString SettingsGroup = QStringLiteral("MinimalBarWindow");
+const QString SettingsGroup = QStringLiteral("MinimalBarWindow/");
 const QString PositionKey = QStringLiteral("position");
 const QString OrientationKey = QStringLiteral("orientation");
 const QColor WindowColor(0x25, 0x36, 0x4a);
@@ -106,22 +106,23 @@ MinimalBarWindow::~MinimalBarWindow()
 
 void MinimalBarWindow::readSettings()
 {
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
+    const SettingsWriter &settings = SettingsWriter::shared();
     const QPoint fallback(scaledPx(100), scaledPx(100));
-    QPoint position = settings.value(PositionKey, fallback).toPoint();
+    QPoint position = settings.value(SettingsGroup + PositionKey, fallback).toPoint();
     if (!QGuiApplication::screenAt(position))
         position = fallback;
     move(position);
-    m_orientation = settings.value(OrientationKey, int(Qt::Horizontal)).toInt();
+    m_orientation = settings.value(SettingsGroup + OrientationKey, int(Qt::Horizontal)).toInt();
 }
 
 void MinimalBarWindow::writeSettings() const
 {
-    QSettings settings;
-    settings.beginGroup(SettingsGroup);
-    settings.setValue(PositionKey, pos());
-    settings.setValue(OrientationKey, m_orientation);
+    // Written by the settings' thread: the window goes (at the quit) without
+    // waiting for the disk; the quit's stop of the writer has it written.
+    SettingsWriter::Values values;
+    values.put(SettingsGroup + PositionKey, pos());
+    values.put(SettingsGroup + OrientationKey, m_orientation);
+    SettingsWriter::shared().write(values);
 }
 
 void MinimalBarWindow::applyOrientation()

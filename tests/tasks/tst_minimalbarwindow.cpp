@@ -1,3 +1,4 @@
+#include "core/settingswriter.h"
 #include "tasks/minimalbarwindow.h"
 #include "tasks/verticallabel.h"
 #include "widgets/clickablelabel.h"
@@ -5,7 +6,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
+#include <QLockFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSettings>
@@ -22,6 +25,18 @@ void storePlace(const QPoint &position, int orientation)
     settings.beginGroup(QStringLiteral("MinimalBarWindow"));
     settings.setValue(QStringLiteral("position"), position);
     settings.setValue(QStringLiteral("orientation"), orientation);
+}
+
+// The orientation line of the settings file, read as bytes: while another
+// thread waits for the file's lock, Qt lets no QSettings object be made.
+QByteArray orientationOnDisk(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray text = file.readAll();
+    const int start = text.indexOf("orientation=");
+    return start < 0 ? QByteArray() : text.mid(start, text.indexOf('\n', start) - start);
 }
 
 QString artefactDir()
@@ -57,6 +72,8 @@ private slots:
 
 void TestMinimalBarWindow::initTestCase()
 {
+    // Without one, every settings object reports an access error.
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantoral"));
     QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/tavo-font.ttf")) >= 0);
     QVERIFY2(QGuiApplication::screens().size() == 2,
              "the two-screen display of the test command is needed");
@@ -65,6 +82,8 @@ void TestMinimalBarWindow::initTestCase()
 
 void TestMinimalBarWindow::init()
 {
+    // What the windows of the test before wrote is in the file first.
+    SettingsWriter::shared().flush();
     QSettings().clear();
 }
 
@@ -210,12 +229,21 @@ void TestMinimalBarWindow::clickWithoutDragRaises()
 void TestMinimalBarWindow::placeSurvivesRestart()
 {
     storePlace(QPoint(1400, 400), Qt::Horizontal);
+    // Another holder of the settings file's lock stands for a disk that takes
+    // its time: the window goes without waiting for it.
+    const QString fileName = QSettings().fileName();
+    QLockFile lock(fileName + QStringLiteral(".lock"));
+    QVERIFY(lock.tryLock(0));
     {
         MinimalBarWindow window;
         QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(30, 10));
         window.moveFloatingWindow(QPoint(1830, 510));
         QCOMPARE(window.orientation(), int(Qt::Vertical));
     }
+    QCOMPARE(orientationOnDisk(fileName), QByteArray("orientation=1"));
+    lock.unlock();
+    SettingsWriter::shared().flush();
+    QCOMPARE(orientationOnDisk(fileName), QByteArray("orientation=2"));
     MinimalBarWindow again;
     QCOMPARE(again.orientation(), int(Qt::Vertical));
     QCOMPARE(again.size(), QSize(scaledPx(25), scaledPx(330)));
