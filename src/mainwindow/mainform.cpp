@@ -385,7 +385,9 @@ void MainForm::onAppInit()
         = selection->choice()->settleStoredNotices(appInitApi->hasCompanyProjects());
     Options *options = Globals::instance().options();
     options->currentUser().setCompanyUid(options->companyId());
-    storeCurrentUser();
+    // The company uid and offset are written with the user, or a start on
+    // the cache after a crash finds no user under the uid it does not know.
+    storeSession();
     if (timeSpent)
         timeSpent->loadSpentTime();
     projectsModel->setShowHidden(false);

@@ -3,7 +3,7 @@
 // runs and started again in the same profile. What it tracked reaches the service once, and
 // the timer it left running is stopped at the last moment it was known to
 // run; also when the run that was killed could not write its data file and
-// kept its actions in another.
+// kept its actions in another, and when the service is down at the next start.
 #include "entities/cachestorage.h"
 #include "fakeservice.h"
 #include "mainroad.h"
@@ -15,12 +15,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 
@@ -62,6 +65,21 @@ QHash<int, int> actionTypes(const QString &file)
     return types;
 }
 
+// The "filters[id_user]" of each request for the per-day totals, in order.
+QStringList totalsUsers(const QJsonArray &requests)
+{
+    QStringList users;
+    for (const QJsonValue &value : requests) {
+        const QJsonObject request = value.toObject();
+        if (request.value("path").toString() != QLatin1String("/timers/aggregate"))
+            continue;
+        const QString query = QUrl::fromPercentEncoding(request.value("query").toString().toUtf8());
+        const QRegularExpression user(QStringLiteral("(?:^|&)filters\\[id_user\\]=([^&]*)"));
+        users << user.match(query).captured(1);
+    }
+    return users;
+}
+
 } // namespace
 
 class TestOfflineRoad : public QObject
@@ -73,6 +91,7 @@ private slots:
     void cleanup();
     void killedWhileTracking();
     void killedWithUnwritableStore();
+    void killedThenStartedOffline();
 
 private:
     FakeService m_service;
@@ -224,6 +243,43 @@ void TestOfflineRoad::killedWithUnwritableStore()
     QVERIFY(!QFile::exists(kept));
     qInfo("after the kill with an unwritable store: %d start, %d minutes, %d stop",
           int(starts.size()), int(minutes.size()), int(stops.size()));
+}
+
+// Killed after an online start (nothing saved on the way out) and started
+// again while the service is down: the program goes on from its cache as
+// the user it was, so the totals it asks for are that user's.
+void TestOfflineRoad::killedThenStartedOffline()
+{
+    QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
+    QVERIFY(MainRoad::seed(m_service, 3600));
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
+             qPrintable(m_tavo.errorString()));
+    RoadWindow online;
+    QVERIFY2(online.signIn(m_tavo, kTest), qPrintable(online.errorString()));
+    QVector<QRect> cards;
+    QVERIFY2(online.waitForCards(3, "o1-main-form.png", &cards), qPrintable(online.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(!totalsUsers(m_service.requests()).isEmpty(), 30000);
+    const QString user = totalsUsers(m_service.requests()).first();
+    QVERIFY2(user.toInt() > 0, qPrintable(user));
+    // What the start-up reply had the cache write is on disk once the
+    // companies, written last, are.
+    QVERIFY2(m_tavo.waitForLog("CacheStorage::saveData type 4 finished"),
+             "see artefacts/tst_offlineroad/logs.txt");
+
+    const qint64 main = m_tavo.mainPid();
+    QVERIFY(main > 0);
+    QCOMPARE(::kill(pid_t(main), SIGKILL), 0);
+    m_tavo.stop();
+    QVERIFY(m_service.settleClients(10000));
+    QVERIFY(m_service.clearRequests());
+    QVERIFY(m_service.script(QJsonObject {{"path", "*"}, {"drop", true}, {"times", 0}}));
+    QVERIFY2(m_tavo.restart(), qPrintable(m_tavo.errorString()));
+    QVERIFY2(m_tavo.waitForLog("MainWindow::onAuthorized offline"),
+             "see artefacts/tst_offlineroad/logs.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(!totalsUsers(m_service.requests()).isEmpty(), 30000);
+    QCOMPARE(totalsUsers(m_service.requests()).first(), user);
+    QVERIFY(m_service.clearScripts());
 }
 
 QTEST_MAIN(TestOfflineRoad)
