@@ -403,6 +403,11 @@ void CommentsPage::renameTicket()
     TicketNameEditCompleter *field = ui->ticketNameLabel;
     const QString name = field->text().simplified();
     const int ticketId = m_form.openTask();
+    if (name.isEmpty() && !field->isPopupVisible()) {
+        // No name is no rename: the task's own name shows again.
+        field->restoreInitialText();
+        return;
+    }
     if (name.isEmpty() || field->isPopupVisible() || !field->isTextChanged() || ticketId <= 0)
         return;
     field->setText(field->initialText());

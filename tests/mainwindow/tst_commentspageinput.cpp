@@ -63,6 +63,8 @@ private slots:
     void cleanup();
     void headerControls_data();
     void headerControls();
+    void emptiedNameComesBack_data();
+    void emptiedNameComesBack();
     void commandKeysStayOutOfTheText_data();
     void commandKeysStayOutOfTheText();
     void doubleEscapeFromThePage_data();
@@ -237,6 +239,29 @@ void TestCommentsPageInput::headerControls()
     QVERIFY2(first.startsWith(expected), qPrintable(first));
     if (control == QLatin1String("tag"))
         QVERIFY2(first.contains(QLatin1String("\"id_category\":0")), qPrintable(first));
+}
+
+void TestCommentsPageInput::emptiedNameComesBack_data()
+{
+    QTest::addColumn<QString>("typed"); // over the whole name
+    QTest::newRow("deleted") << QString();
+    QTest::newRow("only spaces") << QStringLiteral("   ");
+}
+
+// A name field left empty renames nothing, and the task's name shows again.
+void TestCommentsPageInput::emptiedNameComesBack()
+{
+    QFETCH(QString, typed);
+    openTask(301);
+    auto *name = find<TicketNameEditCompleter>("ticketNameLabel");
+    clickThroughWindow(name);
+    QTRY_VERIFY(name->hasFocus());
+    keyThroughWindow(Qt::Key_A, Qt::ControlModifier);
+    keyThroughWindow(Qt::Key_Backspace);
+    typeThroughWindow(typed);
+    keyThroughWindow(Qt::Key_Return);
+    keepPicture(*m_window, kTest, QStringLiteral("item1b-name-emptied"));
+    QCOMPARE(name->text(), QStringLiteral("Landing page"));
 }
 
 void TestCommentsPageInput::commandKeysStayOutOfTheText_data()
