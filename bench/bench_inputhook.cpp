@@ -1,6 +1,7 @@
 // The input hook's event path, against a bare RECORD client.
 //
-//   bench_inputhook [rounds] [moves-before-latency]     (DISPLAY must be set)
+//   bench_inputhook [rounds] [moves-before-latency] [seconds]
+//                                                     (DISPLAY must be set)
 //
 // Every party runs in a process of its own: this program (the driver) starts
 // itself twice more, once as the hook (the tracker's hook, its batches and
@@ -11,13 +12,17 @@
 //
 // - cpu at 1000 moves/s: the recorder's CPU time (getrusage of its own
 //   process, every thread) while the server sends 1000 motion events per
-//   second for three seconds, as a share of a core; then the same with no
-//   input at all; and the share of the one thread in each that reads the
-//   recorded data (scheduler statistics, user and kernel time) and of the
-//   others; a recorder's time spent answering the driver is left out;
-//   each round is also shown on its own, with the times the reading thread
-//   of each ran (a wake-up each: the server hands its recorded data over
-//   when its buffer fills) and its time per wake-up;
+//   second for the round's seconds (default 16), as a share of a core;
+//   then the same for three seconds with no input at all; and the share of
+//   the one thread in each that reads the recorded data (scheduler
+//   statistics, user and kernel time) and of the others; a recorder's time
+//   spent answering the driver is left out. Each round is also shown on its
+//   own, with the times the reading thread of each ran (a wake-up each: the
+//   server hands its recorded data over when its buffer fills, some 32
+//   times a second) and its time per wake-up. A wake-up costs tens of
+//   microseconds of kernel time, which swings with the machine's load for
+//   every party alike: a round of three seconds (~100 wake-ups) was decided
+//   by a handful of them, one of 16 seconds takes ~500;
 // - hot-key latency: the driver presses Ctrl+Shift+K through XTEST 20 times
 //   among moves at 1000/s; the time from the press leaving the driver to the
 //   hook's GlobalHotKey::activated, and to the bare client's receipt of the
@@ -32,14 +37,14 @@
 // flushes its clients; a round trip after the press makes it flush, as a
 // desktop's busy clients keep doing.
 //
-//   bench_inputhook --program PID [rounds]
+//   bench_inputhook --program PID [rounds] [seconds]
 //
 // measures the hook inside a running program instead (for example the tavo
-// that bench_idletracking signed in and left tracking): per round three
-// seconds without input and three at 1000 moves/s, the program's time on a
-// processor (every thread, scheduler statistics) and the bare client's; the
-// hook's share in the program is the program's moving time less its idle
-// time, against the bare client's moving time.
+// that bench_idletracking signed in and left tracking): per round the
+// round's seconds (default 16) without input and as many at 1000 moves/s,
+// the program's time on a processor (every thread, scheduler statistics)
+// and the bare client's; the hook's share in the program is the program's
+// moving time less its idle time, against the bare client's moving time.
 //
 // Last (Google Benchmark): dispatchPath, one X motion event through the
 // translator and the worker's handling of a single move, in this process;
@@ -93,7 +98,9 @@
 
 namespace {
 
-constexpr int kRateSeconds = 3;
+// A round at 1000 moves/s, by default; and one without input.
+constexpr int kRoundSeconds = 16;
+constexpr int kIdleSeconds = 3;
 constexpr int kMovesPerSecond = 1000;
 constexpr int kPresses = 20;
 
@@ -528,6 +535,7 @@ struct RecorderShares
         runs.push_back(ran);
         runUs.push_back(ran > 0 ? 1e6 * (end.reader - start.reader) / ran : 0);
     }
+    std::vector<double> wakeUps() const { return std::vector<double>(runs.begin(), runs.end()); }
     std::vector<double> others() const
     {
         std::vector<double> rest;
@@ -542,17 +550,18 @@ struct Shares
     RecorderShares hook, bare, raw;
 };
 
-// Each recorder's share of a core while count moves go out at the rate.
-void cpuRound(Party &hook, Party &bare, Party &raw, int perSecond, Shares &shares)
+// Each recorder's share of a core while moves go out at the rate for the
+// seconds (none at all for a rate of 0).
+void cpuRound(Party &hook, Party &bare, Party &raw, int perSecond, int roundSeconds, Shares &shares)
 {
     const Party::Cpu hookStart = hook.cpu();
     const Party::Cpu bareStart = bare.cpu();
     const Party::Cpu rawStart = raw.cpu();
     const auto start = std::chrono::steady_clock::now();
     if (perSecond > 0)
-        generateMotion(perSecond * kRateSeconds, perSecond);
+        generateMotion(perSecond * roundSeconds, perSecond);
     else
-        std::this_thread::sleep_for(std::chrono::seconds(kRateSeconds));
+        std::this_thread::sleep_for(std::chrono::seconds(roundSeconds));
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last batch
     const double seconds
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -631,7 +640,7 @@ void latencyRounds(Display *display, Party &hook, Party &bare, int rounds, const
     printRow("bare RECORD, worst of the round", bw, "ms");
 }
 
-int runProgramRounds(long pid, int rounds)
+int runProgramRounds(long pid, int rounds, int roundSeconds)
 {
     Party bare;
     if (!QFile::exists(QStringLiteral("/proc/%1/task").arg(pid))
@@ -646,9 +655,9 @@ int runProgramRounds(long pid, int rounds)
             const double bareStart = bare.cpu().process;
             const auto start = std::chrono::steady_clock::now();
             if (perSecond > 0)
-                generateMotion(perSecond * kRateSeconds, perSecond);
+                generateMotion(perSecond * roundSeconds, perSecond);
             else
-                std::this_thread::sleep_for(std::chrono::seconds(kRateSeconds));
+                std::this_thread::sleep_for(std::chrono::seconds(roundSeconds));
             std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the last batch
             const double seconds
                 = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -661,8 +670,8 @@ int runProgramRounds(long pid, int rounds)
         hookShare.push_back(moving.back() - idle.back());
         ratio.push_back(bareMoving.back() > 0 ? hookShare.back() / bareMoving.back() : 0);
     }
-    std::printf("program %ld, %% of a core (%d rounds)           min    median       max\n", pid,
-                rounds);
+    std::printf("program %ld, %% of a core (%d rounds of %d s)    min    median       max\n", pid,
+                rounds, roundSeconds);
     printRow("program without input", idle, "%");
     printRow("program at 1000 moves/s", moving, "%");
     printRow("program: moving less idle", hookShare, "%");
@@ -673,7 +682,7 @@ int runProgramRounds(long pid, int rounds)
     return 0;
 }
 
-int runDriver(int rounds, long movesBefore)
+int runDriver(int rounds, long movesBefore, int roundSeconds)
 {
     Display *display = XOpenDisplay(nullptr);
     Party hook;
@@ -687,10 +696,11 @@ int runDriver(int rounds, long movesBefore)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shares busy, idle;
     for (int round = 0; round < rounds; ++round) {
-        cpuRound(hook, bare, raw, kMovesPerSecond, busy);
-        cpuRound(hook, bare, raw, 0, idle);
+        cpuRound(hook, bare, raw, kMovesPerSecond, roundSeconds, busy);
+        cpuRound(hook, bare, raw, 0, kIdleSeconds, idle);
     }
-    std::printf("cpu, %% of a core (%d rounds)                 min    median       max\n", rounds);
+    std::printf("cpu, %% of a core (%d rounds of %d s)          min    median       max\n", rounds,
+                roundSeconds);
     printRow("hook at 1000 moves/s", busy.hook.process, "%");
     printRow("bare RECORD at 1000 moves/s", busy.bare.process, "%");
     printRow("raw RECORD reader at 1000 moves/s", busy.raw.process, "%");
@@ -708,6 +718,12 @@ int runDriver(int rounds, long movesBefore)
     printRow("hook, the other threads", busy.hook.others(), "%");
     printRow("bare RECORD, the other threads", busy.bare.others(), "%");
     printRow("raw RECORD reader, the other threads", busy.raw.others(), "%");
+    printRow("hook-run thread, wake-ups", busy.hook.wakeUps(), "");
+    printRow("bare RECORD thread, wake-ups", busy.bare.wakeUps(), "");
+    printRow("raw RECORD reader thread, wake-ups", busy.raw.wakeUps(), "");
+    printRow("hook-run thread per wake-up", busy.hook.runUs, "us");
+    printRow("bare RECORD thread per wake-up", busy.bare.runUs, "us");
+    printRow("raw RECORD reader per wake-up", busy.raw.runUs, "us");
     printCpuRounds(busy);
     std::fflush(stdout);
 
@@ -815,10 +831,12 @@ int main(int argc, char **argv)
     }
     if (args.size() > 2 && args.at(1) == QLatin1String("--program"))
         return runProgramRounds(args.at(2).toLong(),
-                                args.size() > 3 ? qMax(1, args.at(3).toInt()) : 5);
+                                args.size() > 3 ? qMax(1, args.at(3).toInt()) : 5,
+                                args.size() > 4 ? qMax(1, args.at(4).toInt()) : kRoundSeconds);
     const int rounds = args.size() > 1 ? qMax(1, args.at(1).toInt()) : 5;
     const long moves = args.size() > 2 ? args.at(2).toLong() : 1000000;
-    const int status = runDriver(rounds, moves);
+    const int seconds = args.size() > 3 ? qMax(1, args.at(3).toInt()) : kRoundSeconds;
+    const int status = runDriver(rounds, moves, seconds);
     int benchArgc = 1;
     benchmark::Initialize(&benchArgc, argv);
     benchmark::RunSpecifiedBenchmarks();
