@@ -46,7 +46,7 @@ KeyMouseEventsTracker::KeyMouseEventsTracker()
 {
     m_hookThread->setObjectName(QStringLiteral("hook"));
     UiohookWorker *worker = UiohookWorker::instance();
-    worker->setEventSink(this);
+    worker->setEventSink(&m_hookCounts);
     connect(m_hookThread, &QThread::started, worker, &UiohookWorker::process);
     connectWorker();
     worker->moveToThread(m_hookThread);
@@ -210,6 +210,16 @@ TAVO_HOT_PATH void KeyMouseEventsTracker::incrementMouseCount(int events)
     std::lock_guard<std::mutex> lock(m_mouseCountLock);
     m_mouseCount += events;
     restartLastInput();
+}
+
+TAVO_HOT_PATH void KeyMouseEventsTracker::HookCounts::incrementKeyCount(int events)
+{
+    m_tracker.incrementKeyCount(events);
+}
+
+TAVO_HOT_PATH void KeyMouseEventsTracker::HookCounts::incrementMouseCount(int events)
+{
+    m_tracker.incrementMouseCount(events);
 }
 
 TAVO_HOT_PATH void KeyMouseEventsTracker::restartLastInput()
