@@ -36,6 +36,7 @@
 #include "entities/user.h"
 #include "eventprobe.h"
 #include "platform/html/safetextdocument.h"
+#include "processmemory.h"
 #include "widgets/formmetrics.h"
 #include "widgets/uimetrics.h"
 
@@ -278,30 +279,6 @@ private:
     QStringList m_texts;
 };
 
-struct Memory
-{
-    double rssMiB = -1;
-    double hwmMiB = -1;
-};
-
-Memory memory()
-{
-    Memory m;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return m;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 2)
-            continue;
-        if (fields.first() == "VmRSS:")
-            m.rssMiB = fields.at(1).toDouble() / 1024.0;
-        else if (fields.first() == "VmHWM:")
-            m.hwmMiB = fields.at(1).toDouble() / 1024.0;
-    }
-    return m;
-}
-
 struct Pass
 {
     double medianMs = 0;
@@ -471,7 +448,7 @@ int runSide(const QString &side, int step)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::processEvents();
     const int contentHeight = view->verticalScrollBar()->maximum() + view->viewport()->height();
-    const Memory loaded = memory();
+    const ProcessMemory loaded = processMemory();
 
     if (delegate)
         delegate->clearCache();
@@ -484,7 +461,7 @@ int runSide(const QString &side, int step)
         probe->arm(false);
     const Pass &cold = coldPasses.wall;
     const Pass &warm = warmPasses.wall;
-    const Memory after = memory();
+    const ProcessMemory after = processMemory();
 
     int cachedRows = 0;
     for (int row = 0; delegate && row < rows; ++row)

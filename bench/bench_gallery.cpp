@@ -19,7 +19,9 @@
 //                 updateFromServer, show) until the first screen is complete;
 //   repaint       the GUI thread's CPU for one repaint of the whole window
 //                 on the first screen, every tile with its picture (median
-//                 of 31).
+//                 of 31);
+//   resident set  the process's VmRSS once every tile has shown its
+//                 thumbnail and every frame is stored, and its peak (VmHWM).
 // Against, in the same run: a plain loop of QImageReader reads, scaled to the
 // tile height, of the screenshots the first screen holds and of all 500, and
 // the ffmpeg program extracting one frame per recording, five at a time.
@@ -43,6 +45,7 @@
 #include "gallery/cachethumbnails.h"
 #include "gallery/gallerybuttons.h"
 #include "gallery/screenshotsvideoform.h"
+#include "processmemory.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
@@ -414,6 +417,7 @@ int main(int argc, char **argv)
     const double firstCpuMs = (threadCpuNs() - cpuAtOpen) / 1e6;
     const qint64 firstStall = stall.longest;
     const double firstBusiestMs = stall.busiestNs / 1e6;
+    const ProcessMemory allTiles = processMemory();
     if (probing) {
         app.arm(false);
         printGaps(stall);
@@ -493,6 +497,8 @@ int main(int argc, char **argv)
     printf("  GUI CPU, whole first open      %6.1f ms\n", firstCpuMs);
     printf("  second open, first screen      %6lld ms (longest stall %lld ms)\n", secondOpen,
            secondStall);
+    printf("  resident set, all tiles shown  %6.1f MiB (peak %.1f MiB)\n", allTiles.rssMiB,
+           allTiles.hwmMiB);
     printf("  repaint of the first screen    %6.2f ms CPU (min %.2f, max %.2f, 31 repaints)\n",
            repaints.at(15) / 1e6, repaints.first() / 1e6, repaints.last() / 1e6);
     printf("reference: QImageReader, 1st screen %3lld ms (%d pictures)\n", readerFirstScreen,
