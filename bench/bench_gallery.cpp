@@ -14,7 +14,9 @@
 //                 of that timer in the first open: the stall without the
 //                 time the thread waited for a processor on a busy machine;
 //   GUI CPU       all the CPU time the GUI thread spent in the first open,
-//                 until every tile and every frame was there;
+//                 until every tile and every frame was there.
+// The bench's own checks of the tiles run on the GUI thread too: their time
+// is left out of the stalls, the gaps and the GUI CPU.
 //   second open   the hidden window opened again the hot key's way (hide,
 //                 updateFromServer, show) until the first screen is complete;
 //   repaint       the GUI thread's CPU for one repaint of the whole window
@@ -118,14 +120,43 @@ bool run(const QStringList &arguments)
     return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 
+qint64 threadCpuNs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The bench's own work on the GUI thread (its checks of the tiles), taken
+// out of the gaps and the CPU time it reports: they tell what a person
+// feels, and a person does not run those checks.
+struct OwnWork
+{
+    qint64 wallNs = 0;
+    qint64 cpuNs = 0;
+
+    template<typename F> auto run(F &&work)
+    {
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 cpu = threadCpuNs();
+        const auto result = work();
+        cpuNs += threadCpuNs() - cpu;
+        wallNs += wall.nsecsElapsed();
+        return result;
+    }
+};
+
 // Processes events until done says yes; false after timeoutMs. It waits
 // for events as the program's own loop does (the stall timer wakes it at
 // least every 5 ms): a busy loop spent a third of the GUI thread's time in
 // its own checks, and counted in the stalls measured. For the same reason
-// done is asked at most once a millisecond: asked after every wake, its
+// done is asked at most once a millisecond, and its time goes to own: its
 // look at every tile was a quarter of the GUI thread's time in the first
-// open, counted in the gaps measured.
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 600000)
+// open. Then, when done said no, next runs (counted: a scroll, as a person
+// would).
+bool spinUntil(const std::function<bool()> &done, OwnWork &own, int timeoutMs = 600000,
+               const std::function<void()> &next = {})
 {
     QElapsedTimer timer;
     timer.start();
@@ -133,21 +164,16 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs = 600000)
     for (bool first = true;; first = false) {
         const qint64 now = timer.nsecsElapsed();
         if (first || now - askedNs >= 1000000) {
-            if (done())
+            if (own.run(done))
                 return true;
+            if (next)
+                next();
             askedNs = now;
         }
         if (timer.elapsed() > timeoutMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-}
-
-qint64 threadCpuNs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // The tiles on the list's viewport, found from the tile widgets themselves:
@@ -185,13 +211,17 @@ struct Stall
     {
         qint64 fromNs = 0;
         qint64 toNs = 0;
-        qint64 cpuNs = 0; // the GUI thread's own time in it
+        qint64 wallNs = 0; // its length without the bench's own work
+        qint64 cpuNs = 0; // the GUI thread's own time in it, the same
     };
 
     QTimer timer;
     QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
+    OwnWork own; // the bench's checks, left out of every figure below
+    qint64 lastNs = 0;
+    qint64 lastOwnWallNs = 0;
+    qint64 lastOwnCpuNs = 0;
+    qint64 longest = 0; // ms
     qint64 lastCpuNs = 0;
     qint64 busiestNs = 0; // GUI-thread CPU between two ticks
     EventProbe *probe = nullptr;
@@ -203,7 +233,9 @@ struct Stall
     void start()
     {
         clock.start();
-        last = 0;
+        lastNs = 0;
+        lastOwnWallNs = own.wallNs;
+        lastOwnCpuNs = own.cpuNs;
         longest = 0;
         lastCpuNs = threadCpuNs();
         busiestNs = 0;
@@ -214,19 +246,24 @@ struct Stall
         timer.setTimerType(Qt::PreciseTimer);
         QObject::disconnect(&timer, nullptr, nullptr, nullptr);
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            const qint64 now = clock.elapsed();
+            const qint64 now = clock.nsecsElapsed();
             const qint64 cpu = threadCpuNs();
+            const qint64 wallNs = now - lastNs - (own.wallNs - lastOwnWallNs);
+            const qint64 cpuNs = cpu - lastCpuNs - (own.cpuNs - lastOwnCpuNs);
+            const qint64 wallMs = (wallNs + 500000) / 1000000;
             if (probe) {
-                const Gap gap {lastProbeNs, probe->nowNs(), cpu - lastCpuNs};
+                const Gap gap {lastProbeNs, probe->nowNs(), wallNs, cpuNs};
                 lastProbeNs = gap.toNs;
                 gaps.append(gap);
-                if (now - last > longest)
+                if (wallMs > longest)
                     longestGap = gap;
             }
-            longest = qMax(longest, now - last);
-            last = now;
-            busiestNs = qMax(busiestNs, cpu - lastCpuNs);
+            longest = qMax(longest, wallMs);
+            busiestNs = qMax(busiestNs, cpuNs);
+            lastNs = now;
             lastCpuNs = cpu;
+            lastOwnWallNs = own.wallNs;
+            lastOwnCpuNs = own.cpuNs;
         });
         timer.start();
     }
@@ -238,7 +275,7 @@ void printGaps(const Stall &stall)
 {
     QVector<Stall::Gap> longGaps;
     for (const Stall::Gap &gap : stall.gaps) {
-        if (gap.toNs - gap.fromNs > 16000000)
+        if (gap.wallNs > 16000000)
             longGaps.append(gap);
     }
     if (longGaps.isEmpty())
@@ -249,7 +286,7 @@ void printGaps(const Stall &stall)
     busiest.resize(std::min(5, int(busiest.size())));
     const auto print = [&stall](const char *what, const Stall::Gap &gap) {
         std::fprintf(stderr, "%s of %.1f ms (own CPU %.1f ms) at %.1f ms:\n", what,
-                     double(gap.toNs - gap.fromNs) / 1e6, double(gap.cpuNs) / 1e6,
+                     double(gap.wallNs) / 1e6, double(gap.cpuNs) / 1e6,
                      double(gap.fromNs - stall.startNs) / 1e6);
         stall.probe->print(stderr, gap.fromNs, gap.toNs, 300000);
     };
@@ -356,6 +393,7 @@ int main(int argc, char **argv)
     }
     stall.start();
     const qint64 cpuAtOpen = threadCpuNs();
+    const qint64 ownCpuAtOpen = stall.own.cpuNs;
     QElapsedTimer clock;
     clock.start();
     qint64 filledAt = -1;
@@ -379,7 +417,7 @@ int main(int argc, char **argv)
                 framesStored();
                 return form.items().size() == kScreens + kRecordings && screenComplete(form);
             },
-            120000)) {
+            stall.own, 120000)) {
         int pictured = 0;
         for (ImageButtonBig *tile : tilesOnScreen(form))
             pictured += tile->hasPicture() ? 1 : 0;
@@ -398,23 +436,30 @@ int main(int argc, char **argv)
     }
     QSet<ImageButtonBig *> seen;
     QScrollBar *bar = form.listWidget()->verticalScrollBar();
-    const bool allShown = spinUntil([&] {
-        framesStored();
-        if (!screenComplete(form))
-            return false;
-        for (ImageButtonBig *tile : tilesOnScreen(form))
-            seen.insert(tile);
-        if (seen.size() >= kScreens + kRecordings)
-            return true;
-        bar->setValue(bar->value() + bar->pageStep());
-        return false;
-    });
+    bool pageDone = false;
+    const bool allShown = spinUntil(
+        [&] {
+            framesStored();
+            pageDone = screenComplete(form);
+            if (!pageDone)
+                return false;
+            for (ImageButtonBig *tile : tilesOnScreen(form))
+                seen.insert(tile);
+            return seen.size() >= kScreens + kRecordings;
+        },
+        stall.own, 600000,
+        [&] {
+            if (pageDone)
+                bar->setValue(bar->value() + bar->pageStep());
+        });
     const qint64 all = clock.elapsed();
-    spinUntil([&] {
-        framesStored();
-        return framesDone >= 0;
-    });
-    const double firstCpuMs = (threadCpuNs() - cpuAtOpen) / 1e6;
+    spinUntil(
+        [&] {
+            framesStored();
+            return framesDone >= 0;
+        },
+        stall.own);
+    const double firstCpuMs = (threadCpuNs() - cpuAtOpen - (stall.own.cpuNs - ownCpuAtOpen)) / 1e6;
     const qint64 firstStall = stall.longest;
     const double firstBusiestMs = stall.busiestNs / 1e6;
     const ProcessMemory allTiles = processMemory();
@@ -441,7 +486,7 @@ int main(int argc, char **argv)
     clock.restart();
     form.updateFromServer();
     form.show();
-    spinUntil([&] { return form.isVisible() && screenComplete(form); });
+    spinUntil([&] { return form.isVisible() && screenComplete(form); }, stall.own);
     const qint64 secondOpen = clock.elapsed();
     const qint64 secondStall = stall.longest;
     stall.timer.stop();
