@@ -1,5 +1,6 @@
 #include "gallery/thumbnailrenderpool.h"
 
+#include "core/backgroundpriority.h"
 #include "core/globals.h"
 #include "core/globals_tables.h"
 #include "gallery/thumbnaildiskcache.h"
@@ -92,6 +93,7 @@ void ThumbnailRenderPool::queue(const QString &key, const QString &tableKey,
     }
     prepareNotifier();
     m_pool.start([this, key, tableKey, idOrPath, size, playIcon] {
+        BackgroundPriority::lowerCurrentThread();
         ThumbnailTables &tables = ThumbnailTables::shared();
         const QString path = tables.path(tableKey);
         QFile file(path);
@@ -124,6 +126,7 @@ void ThumbnailRenderPool::renderBytes(const QString &key, const QString &id,
 {
     prepareNotifier();
     m_pool.start([this, key, id, bytes, size] {
+        BackgroundPriority::lowerCurrentThread();
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);

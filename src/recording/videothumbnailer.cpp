@@ -1,5 +1,6 @@
 #include "videothumbnailer.h"
 
+#include "core/backgroundpriority.h"
 #include "libavsupport.h"
 
 #include <QDebug>
@@ -155,6 +156,8 @@ int VideoThumbnailer::height() const
 
 void VideoThumbnailer::run()
 {
+    // Decoding a frame must not keep the GUI thread waiting for a processor.
+    BackgroundPriority::lowerCurrentThread();
     QMutexLocker lock(&m_mutex);
     const QImage picture = extractThumbnail();
     if (picture.isNull())

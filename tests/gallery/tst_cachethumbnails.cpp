@@ -3,6 +3,7 @@
 
 #include "api/getdrawimageapi.h"
 #include "api/serviceconstants.h"
+#include "core/backgroundpriority.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
 #include "gallery/thumbnailrenderpool.h"
@@ -13,6 +14,7 @@
 #include "logcapture.h"
 #include "picturefixture.h"
 #include "servicecall.h"
+#include "threadfolders.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,7 +28,10 @@
 #include <QTest>
 #include <QtConcurrent>
 
+#include <cerrno>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace servicecall;
 
@@ -65,6 +70,18 @@ QByteArray encoded(const QImage &image, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format, format == QByteArray("JPEG") ? 95 : -1);
     return bytes;
+}
+
+// The pool threads of this process that run at the background nice value.
+int lowPoolThreads()
+{
+    int low = 0;
+    for (const QString &folder : threadFolders("Thread (pooled)")) {
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, id_t(folder.section('/', -1).toInt()));
+        low += errno == 0 && nice == BackgroundPriority::Nice ? 1 : 0;
+    }
+    return low;
 }
 
 QString cacheFolder()
@@ -139,6 +156,8 @@ private slots:
     void thumbnails();
     void sameKeyRendersOnce();
     void rendererRefusesTheGuiThread();
+    void rendersBelowTheGuiThread_data();
+    void rendersBelowTheGuiThread();
     void damagedFiles_data();
     void damagedFiles();
     void budgetEvicts();
@@ -351,6 +370,36 @@ void TestCacheThumbnails::rendererRefusesTheGuiThread()
                              return CacheThumbnails::renderThumb(again, QSize(20, 20), false);
                          }).result();
     QCOMPARE(image.size(), QSize(20, 20));
+}
+
+void TestCacheThumbnails::rendersBelowTheGuiThread_data()
+{
+    QTest::addColumn<bool>("fromBytes");
+    QTest::newRow("a stored file") << false;
+    QTest::newRow("downloaded bytes") << true;
+}
+
+void TestCacheThumbnails::rendersBelowTheGuiThread()
+{
+    // Decoding must not take a processor from the GUI thread: the job's
+    // thread (a new one, of a pool of its own) lowers itself.
+    QFETCH(bool, fromBytes);
+    const int before = lowPoolThreads();
+    const int guiNice = BackgroundPriority::currentNice();
+    {
+        // Reported while its thread is still there: waiting for the pool
+        // to be done ends its threads.
+        ThumbnailRenderPool pool;
+        QSignalSpy rendered(pool.notifier(), &ThumbnailNotifier::rendered);
+        if (fromBytes)
+            pool.renderBytes("low|1", "1", encoded(bands(30, 30), "PNG"), QSize(20, 20));
+        else
+            pool.queue("low|2", "no such table key", "2", QSize(20, 20), false);
+        QVERIFY(rendered.wait(10000));
+        QCOMPARE(lowPoolThreads(), before + 1);
+    }
+    QCOMPARE(BackgroundPriority::currentNice(), guiNice);
+    QVERIFY(guiNice < BackgroundPriority::Nice);
 }
 
 void TestCacheThumbnails::damagedFiles_data()

@@ -1,5 +1,6 @@
 #include "recording/videothumbnailer.h"
 
+#include "core/backgroundpriority.h"
 #include "mediatools.h"
 
 #include <QFile>
@@ -72,9 +73,16 @@ void TestVideoThumbnailer::firstPicture()
 
     auto *thumbnailer = new VideoThumbnailer;
     QSignalSpy ready(thumbnailer, &VideoThumbnailer::thumbnailReady);
+    // The decoding thread runs below the thread that asked for it.
+    int workerNice = -100;
+    connect(
+        thumbnailer, &VideoThumbnailer::thumbnailReady, thumbnailer,
+        [&workerNice] { workerNice = BackgroundPriority::currentNice(); }, Qt::DirectConnection);
     thumbnailer->requestThumbnail(path(file));
     QVERIFY(ready.wait(20000));
     QCOMPARE(ready.count(), 1);
+    QCOMPARE(workerNice, BackgroundPriority::Nice);
+    QVERIFY(BackgroundPriority::currentNice() < BackgroundPriority::Nice);
     const QImage picture = ready.at(0).at(0).value<QImage>();
     QCOMPARE(ready.at(0).at(1).toString(), baseName);
     QCOMPARE(ready.at(0).at(2).toBool(), false);
