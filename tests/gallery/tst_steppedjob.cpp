@@ -11,6 +11,7 @@ class TestSteppedJob : public QObject
 
 private slots:
     void stepsLetTimersRun();
+    void stepWaitsForTimersDueMeanwhile();
     void newJobDropsTheOld_data();
     void newJobDropsTheOld();
 };
@@ -34,6 +35,23 @@ void TestSteppedJob::stepsLetTimersRun()
     QTRY_COMPARE(steps, 5);
     // The timer due after the first step did not wait for all five.
     QVERIFY(order.indexOf(QStringLiteral("timer")) < order.size() - 1);
+}
+
+void TestSteppedJob::stepWaitsForTimersDueMeanwhile()
+{
+    // A timer that came due after the step was asked for (here: started
+    // after it; in the gallery: due while the window painted what the last
+    // step changed) runs first, not after the step.
+    SteppedJob job;
+    job.begin();
+    QStringList order;
+    job.next([&] { order << QStringLiteral("step"); });
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, [&] { order << QStringLiteral("timer"); });
+    timer.start(0);
+    QTRY_COMPARE(order.size(), 2);
+    QCOMPARE(order, QStringList({"timer", "step"}));
 }
 
 void TestSteppedJob::newJobDropsTheOld_data()
