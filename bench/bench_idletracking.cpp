@@ -1,10 +1,11 @@
 // CPU share and peak memory of the built tavo while it tracks time without
-// input, against an idle minimal Qt Widgets window in the same run.
+// input, against minimal Qt Widgets windows in the same run.
 //
 //   bench_idletracking [seconds] [settle] [program]
-//       (DISPLAY must be set; default 60 measured seconds after 5 to settle;
-//       a settle past 30 s lets the start-up's pooled threads expire first;
-//       program: another build of tavo to measure, by default this tree's)
+//       (DISPLAY must be set; default 300 measured seconds, at least settle
+//       seconds, default 5, after the timer started; a settle past 30 s lets
+//       the start-up's pooled threads expire first; program: another build
+//       of tavo to measure, by default this tree's)
 //
 // tavo runs in a profile of its own against the fake service (the tests'
 // one when TAVO_TEST_SERVICE_URL names it, else one started here), whose
@@ -19,22 +20,36 @@
 // clock ticks; when the reference used none, its share is below one tick
 // and the ratio is given as at least the ratio to one tick. The main
 // threads' shares come from their scheduler statistics, in nanoseconds.
-// The time is also cut into five paired rounds, in which every thread of
-// tavo's main process, of the idle window and of a second reference window
-// whose label shows the time of day, set once a second (startup_reference
-// --clock), is measured at the same moments: the time on a processor and
-// the wake-ups (context switches) per second, min, median and max. The clock
-// window runs twice: with Qt's MIT-SHM image path (its default) and with
-// QT_XCB_NO_MITSHM=1 (plain PutImage requests), so that tavo is compared
-// with the peer on either path. Last, each thread of tavo that woke: its
-// name, its wake-ups in each round and its time on a processor; tavo's log
-// is kept with the screenshots of the run.
+//
+// Then five paired rounds of whole minutes (a fifth of the given time, to
+// the nearest minute, one at least), each without input: tavo asks about
+// idle time after five minutes without any, so the pointer moves by one
+// pixel five seconds before each round. tavo sends an activity minute at
+// every whole minute of its timer; the rounds are placed by the first one
+// the service got, so that each round holds the same number of them, none
+// nearer than 20 s to a round's edge. The company's screenshot interval is
+// set past the run's end: no screenshot falls into the measured time. In
+// every round, every thread of tavo's main process, of the idle window and
+// of two windows whose label shows the time of day, set once a second
+// (startup_reference --clock, with Qt's MIT-SHM image path, its default,
+// and with QT_XCB_NO_MITSHM=1, plain PutImage requests), is sampled at the
+// round's two ends in the same order, each program over the time between
+// its own two samples: the time on a processor and the wake-ups (context
+// switches) per second. Printed: every round (each program's share and
+// wake-ups, tavo's ratios, and what the service got from tavo in it:
+// activity minutes, screenshots, requests and new TLS connections), min,
+// median and max over the rounds, and each thread of tavo that woke: its
+// name, its wake-ups in each round and its time on a processor. Rounds that
+// did not get the same activity minutes and screenshots are said to be
+// unequal, and the run then ends with 1. tavo's log is kept with the
+// screenshots of the run.
 
 #include "benchspread.h"
 #include "fakeservice.h"
 #include "mainroad.h"
 #include "tavoprocess.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,6 +62,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -227,14 +243,123 @@ void printSpread(const char *name, const std::vector<double> &values, const char
     std::printf("  %-34s %9.4f %9.4f %9.4f  %s\n", name, s.min, s.median, s.max, unit);
 }
 
+// Lets the event loop run until the time (ms since the epoch) has come.
+void waitUntil(qint64 epochMs)
+{
+    const qint64 left = epochMs - QDateTime::currentMSecsSinceEpoch();
+    if (left > 0)
+        QTest::qWait(int(left));
+}
+
+// A program measured in the rounds, and its threads at one moment.
+struct Party
+{
+    const char *name;
+    qint64 pid;
+};
+
+struct Moment
+{
+    qint64 ns = 0; // on the rounds' clock
+    qint64 epochMs = 0; // on the service's clock (the same machine's)
+    ThreadTotals threads;
+};
+
+Moment momentOf(const Party &party, const QElapsedTimer &clock)
+{
+    Moment moment;
+    moment.ns = clock.nsecsElapsed();
+    moment.epochMs = QDateTime::currentMSecsSinceEpoch();
+    moment.threads = threadTotals(party.pid);
+    return moment;
+}
+
+// What the service got from tavo between two moments, by the times it
+// recorded.
+struct Arrivals
+{
+    qint64 fromMs = 0;
+    qint64 toMs = 0;
+    int minutes = 0; // activity minutes
+    int screenshots = 0;
+    int requests = 0;
+    int connections = 0; // new TLS connections, each one a handshake
+};
+
+void countArrivals(FakeService &service, std::vector<Arrivals> &rounds)
+{
+    const auto roundAt = [&rounds](const QJsonValue &entry) -> Arrivals * {
+        const qint64 at = qint64(entry.toObject().value(QStringLiteral("at")).toDouble());
+        for (Arrivals &round : rounds) {
+            if (at >= round.fromMs && at < round.toMs)
+                return &round;
+        }
+        return nullptr;
+    };
+    for (const QJsonValue &entry : MainRoad::timerLog(service, QStringLiteral("activity"))) {
+        if (Arrivals *round = roundAt(entry))
+            ++round->minutes;
+    }
+    for (const QJsonValue &entry : MainRoad::timerLog(service, QStringLiteral("screenshot"))) {
+        if (Arrivals *round = roundAt(entry))
+            ++round->screenshots;
+    }
+    std::set<int> connections; // oldest first: a connection counts where it is first seen
+    for (const QJsonValue &entry : service.requests()) {
+        const bool isNew
+            = connections.insert(entry.toObject().value(QStringLiteral("connection")).toInt())
+                  .second;
+        if (Arrivals *round = roundAt(entry)) {
+            ++round->requests;
+            round->connections += isNew ? 1 : 0;
+        }
+    }
+}
+
+// Each round's figures, then their spread.
+void printRounds(std::map<std::string, std::vector<double>> &rounds,
+                 const std::vector<Arrivals> &arrivals)
+{
+    std::printf("  round  cpu %% of a core: tavo    clock  PutImage  idle   tavo/clock  "
+                "/PutImage   wake-ups/s: tavo  clock  PutImage   activity shots requests "
+                "connections\n");
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        const auto at = [&rounds, i](const char *name) {
+            return rounds[name].at(i);
+        };
+        const Arrivals &a = arrivals[i];
+        std::printf("  %5zu %22.4f %8.4f %8.4f %6.4f %10.3f %10.3f %18.2f %6.2f %8.2f %9d %5d %8d "
+                    "%11d\n",
+                    i + 1, at("tavo cpu"), at("clock window cpu"), at("clock window, PutImage cpu"),
+                    at("idle window cpu"), at("tavo / clock window cpu"),
+                    at("tavo / clock window, PutImage cpu"), at("tavo wake-ups"),
+                    at("clock window wake-ups"), at("clock window, PutImage wake-ups"), a.minutes,
+                    a.screenshots, a.requests, a.connections);
+    }
+    std::printf("  %-34s %9s %9s %9s\n", "", "min", "median", "max");
+    for (const char *name :
+         {"tavo cpu", "clock window cpu", "clock window, PutImage cpu", "idle window cpu"})
+        printSpread(name, rounds[name], "% of a core");
+    for (const char *name : {"tavo / clock window cpu", "tavo / clock window, PutImage cpu"})
+        printSpread(name, rounds[name], "x");
+    for (const char *name : {"tavo wake-ups", "clock window wake-ups",
+                             "clock window, PutImage wake-ups", "idle window wake-ups",
+                             "  of them preemptions, tavo", "  of them preemptions, clock window"})
+        printSpread(name, rounds[name], "per second");
+    printSpread("tavo threads", rounds["tavo threads"], "");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int seconds = argc > 1 ? qMax(5, std::atoi(argv[1])) : 60;
+    constexpr int kRounds = 5;
+    constexpr qint64 kGapMs = 5000;
+    const int seconds = argc > 1 ? qMax(5, std::atoi(argv[1])) : 300;
     const int settle = argc > 2 ? qMax(1, std::atoi(argv[2])) : 5;
     const QString program
         = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(TAVO_PROGRAM);
+    const int roundSeconds = 60 * qMax(1, (seconds / kRounds + 30) / 60);
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return fail(QStringLiteral("DISPLAY is not set"));
     qputenv("QT_QPA_PLATFORM", "xcb");
@@ -244,9 +369,10 @@ int main(int argc, char **argv)
     FakeService service;
     if (!ownService.start() || !service.open())
         return fail(QStringLiteral("no fake service: ") + service.errorString());
-    // The seed's screenshot interval of five minutes: none falls into the
-    // measured time.
-    if (!MainRoad::seed(service, 300, kTasks))
+    // The first screenshot comes one interval into the timer: well after the
+    // settling, the first minute and the rounds with their gaps.
+    const int screensInterval = settle + 120 + kRounds * (roundSeconds + int(kGapMs / 1000)) + 600;
+    if (!MainRoad::seed(service, screensInterval, kTasks))
         return fail(QStringLiteral("cannot seed the session"));
 
     TavoProcess tavo;
@@ -256,10 +382,12 @@ int main(int argc, char **argv)
     QVector<QRect> cards;
     if (!road.signIn(tavo, kTest))
         return fail(QStringLiteral("not signed in: ") + road.errorString());
-    if (!road.waitForCards(-1, "1-main-form.png", &cards)
-        || !road.pickTask(cards.first(), "2-task-picked.png")
-        || !road.startWithConsent("3-consent.png", "4-running.png")
-        || MainRoad::waitForTimerLog(service, "start", 1, 30000).isEmpty())
+    const QJsonArray started = !road.waitForCards(-1, "1-main-form.png", &cards)
+            || !road.pickTask(cards.first(), "2-task-picked.png")
+            || !road.startWithConsent("3-consent.png", "4-running.png")
+        ? QJsonArray()
+        : MainRoad::waitForTimerLog(service, "start", 1, 30000);
+    if (started.isEmpty())
         return fail(QStringLiteral("the timer did not start: ") + road.errorString());
 
     // The references run as tavo does, without GL: an idle window, and one
@@ -282,50 +410,80 @@ int main(int argc, char **argv)
     if (!shown || !clockWindow.waitForStarted() || !clockPut.waitForStarted())
         return fail(QStringLiteral("the reference windows did not show"));
 
-    // Both settle (the list's pages, the socket, the first paint); the
-    // pointer rests where no hover changes anything.
+    // All settle (the list's pages, the socket, the first paint); the
+    // pointer rests where no hover changes anything. The first round begins
+    // 20 s before a whole minute of the timer (an activity minute reached
+    // the service at one), settle seconds after the timer's start at the
+    // soonest; a gap of kGapMs before each round keeps the minute 40 s into
+    // the first and 20 s into the fifth.
     TavoProcess::xdotool({"mousemove", "0", "1079"});
-    QTest::qWait(settle * 1000);
+    const QJsonArray firstMinute = MainRoad::waitForTimerLog(service, "activity", 1, 180000);
+    if (firstMinute.isEmpty())
+        return fail(QStringLiteral("no activity minute reached the service"));
+    const auto atOf = [](const QJsonArray &log) {
+        return qint64(log.first().toObject().value(QStringLiteral("at")).toDouble());
+    };
+    qint64 firstRoundMs = atOf(firstMinute) + 40000;
+    while (firstRoundMs - kGapMs
+           < qMax(atOf(started) + settle * 1000, QDateTime::currentMSecsSinceEpoch()))
+        firstRoundMs += 60000;
+
     const qint64 tavoMain = tavo.mainPid(), launcher = tavo.launcherPid();
     const qint64 referencePid = reference.processId();
     const Sample mainBefore = sample(tavoMain), launcherBefore = sample(launcher),
                  referenceBefore = sample(referencePid);
-    const qint64 clockPid = clockWindow.processId(), clockPutPid = clockPut.processId();
+    const std::vector<Party> parties {{"tavo", tavoMain},
+                                      {"clock window", clockWindow.processId()},
+                                      {"clock window, PutImage", clockPut.processId()},
+                                      {"idle window", referencePid}};
     QElapsedTimer clock;
     clock.start();
-    // Paired rounds: every program sampled at the same moments.
-    constexpr int kRounds = 5;
+    // Paired rounds: every program sampled at both ends, in the same order.
     std::map<std::string, std::vector<double>> rounds;
     std::vector<ThreadTotals> tavoThreads;
+    std::vector<Arrivals> arrivals;
     for (int round = 0; round < kRounds; ++round) {
-        const ThreadTotals t0 = threadTotals(tavoMain), c0 = threadTotals(clockPid),
-                           p0 = threadTotals(clockPutPid), r0 = threadTotals(referencePid);
-        QElapsedTimer roundClock;
-        roundClock.start();
-        QTest::qWait(seconds * 1000 / kRounds);
-        const double s = roundClock.nsecsElapsed() / 1e9;
-        const ThreadTotals t1 = threadTotals(tavoMain), c1 = threadTotals(clockPid),
-                           p1 = threadTotals(clockPutPid), r1 = threadTotals(referencePid);
-        tavoThreads.push_back(perThread(t0, t1));
-        const ThreadSample t = between(t0, t1), c = between(c0, c1), p = between(p0, p1),
-                           r = between(r0, r1);
-        const double tavoCpu = 100 * t.cpuNs / 1e9 / s;
-        const double clockCpu = 100 * c.cpuNs / 1e9 / s;
-        const double clockPutCpu = 100 * p.cpuNs / 1e9 / s;
-        rounds["tavo cpu"].push_back(tavoCpu);
-        rounds["clock window cpu"].push_back(clockCpu);
-        rounds["clock window, PutImage cpu"].push_back(clockPutCpu);
-        rounds["idle window cpu"].push_back(100 * r.cpuNs / 1e9 / s);
+        // tavo asks about idle time after five minutes without input: the
+        // pointer moves by a pixel in the gap before each round, as a
+        // person's hand does now and then, and each round is without input.
+        const qint64 startMs = firstRoundMs + round * (roundSeconds * 1000 + kGapMs);
+        waitUntil(startMs - kGapMs);
+        TavoProcess::xdotool({"mousemove", round % 2 ? "0" : "1", "1079"});
+        waitUntil(startMs);
+        std::vector<Moment> before;
+        for (const Party &party : parties)
+            before.push_back(momentOf(party, clock));
+        waitUntil(startMs + roundSeconds * 1000);
+        std::vector<Moment> after;
+        for (const Party &party : parties)
+            after.push_back(momentOf(party, clock));
+        Arrivals got;
+        got.fromMs = before.front().epochMs;
+        got.toMs = after.front().epochMs;
+        arrivals.push_back(got);
+        tavoThreads.push_back(perThread(before.front().threads, after.front().threads));
+        std::map<std::string, ThreadSample> use;
+        std::map<std::string, double> share;
+        for (size_t i = 0; i < parties.size(); ++i) {
+            const double s = (after[i].ns - before[i].ns) / 1e9;
+            ThreadSample d = between(before[i].threads, after[i].threads);
+            share[parties[i].name] = 100 * d.cpuNs / 1e9 / s;
+            d.wakeups /= s;
+            d.preempted /= s;
+            use[parties[i].name] = d;
+        }
+        for (const Party &party : parties) {
+            rounds[std::string(party.name) + " cpu"].push_back(share[party.name]);
+            rounds[std::string(party.name) + " wake-ups"].push_back(use[party.name].wakeups);
+        }
+        const double tavoCpu = share["tavo"], clockCpu = share["clock window"],
+                     clockPutCpu = share["clock window, PutImage"];
         rounds["tavo / clock window cpu"].push_back(clockCpu > 0 ? tavoCpu / clockCpu : -1);
         rounds["tavo / clock window, PutImage cpu"].push_back(
             clockPutCpu > 0 ? tavoCpu / clockPutCpu : -1);
-        rounds["tavo wake-ups"].push_back(t.wakeups / s);
-        rounds["clock window wake-ups"].push_back(c.wakeups / s);
-        rounds["clock window, PutImage wake-ups"].push_back(p.wakeups / s);
-        rounds["idle window wake-ups"].push_back(r.wakeups / s);
-        rounds["  of them preemptions, tavo"].push_back(t.preempted / s);
-        rounds["  of them preemptions, clock window"].push_back(c.preempted / s);
-        rounds["tavo threads"].push_back(double(t1.size()));
+        rounds["  of them preemptions, tavo"].push_back(use["tavo"].preempted);
+        rounds["  of them preemptions, clock window"].push_back(use["clock window"].preempted);
+        rounds["tavo threads"].push_back(double(after.front().threads.size()));
     }
     const double wall = clock.nsecsElapsed() / 1e9;
     const Figures main = figures(mainBefore, sample(tavoMain), wall);
@@ -336,9 +494,15 @@ int main(int argc, char **argv)
         window->terminate();
         window->waitForFinished(5000);
     }
+    countArrivals(service, arrivals);
+    const bool equal = std::all_of(arrivals.begin(), arrivals.end(), [&](const Arrivals &a) {
+        return a.minutes == arrivals.front().minutes
+            && a.screenshots == arrivals.front().screenshots;
+    });
 
-    std::printf("%.1f s without input, timer running: %s; %s\n", wall, stillRunning ? "yes" : "NO",
-                qPrintable(listRequests(service)));
+    std::printf("%.1f s from the first round's start to the last one's end, timer running: %s; "
+                "%s\n",
+                wall, stillRunning ? "yes" : "NO", qPrintable(listRequests(service)));
     std::printf("tavo main process   cpu %6.3f %%   peak rss %7.1f MiB\n", main.cpuPercent,
                 main.peakMiB);
     std::printf("tavo launcher       cpu %6.3f %%   peak rss %7.1f MiB\n", launch.cpuPercent,
@@ -363,21 +527,16 @@ int main(int argc, char **argv)
     std::printf("ratio main+launcher/reference: cpu %s%.2f   peak rss %.2f\n", atLeast,
                 (main.cpuPercent + launch.cpuPercent) / idleCpu,
                 (main.peakMiB + launch.peakMiB) / idle.peakMiB);
-    std::printf("%d paired rounds of %.1f s, every thread (scheduler statistics):\n", kRounds,
-                wall / kRounds);
-    std::printf("  %-34s %9s %9s %9s\n", "", "min", "median", "max");
-    for (const char *name :
-         {"tavo cpu", "clock window cpu", "clock window, PutImage cpu", "idle window cpu"})
-        printSpread(name, rounds[name], "% of a core");
-    for (const char *name : {"tavo / clock window cpu", "tavo / clock window, PutImage cpu"})
-        printSpread(name, rounds[name], "x");
-    for (const char *name : {"tavo wake-ups", "clock window wake-ups",
-                             "clock window, PutImage wake-ups", "idle window wake-ups",
-                             "  of them preemptions, tavo", "  of them preemptions, clock window"})
-        printSpread(name, rounds[name], "per second");
-    printSpread("tavo threads", rounds["tavo threads"], "");
+    std::printf("%d paired rounds of %d s, each %lld s after a pointer move, an activity minute "
+                "20-40 s into each (screenshot interval %d s), every thread (scheduler "
+                "statistics):\n",
+                kRounds, roundSeconds, kGapMs / 1000, screensInterval);
+    printRounds(rounds, arrivals);
+    if (!equal)
+        std::printf("UNEQUAL ROUNDS: not every round got the same activity minutes and "
+                    "screenshots\n");
     printThreads(tavoThreads);
     tavo.stop();
     tavo.keepLog(kTest);
-    return stillRunning ? 0 : 1;
+    return stillRunning && equal ? 0 : 1;
 }
