@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
 #include <sys/stat.h>
 
 extern "C" {
@@ -72,16 +74,18 @@ void TestVideoThumbnailer::firstPicture()
     QVERIFY(!expected.isNull());
 
     auto *thumbnailer = new VideoThumbnailer;
-    QSignalSpy ready(thumbnailer, &VideoThumbnailer::thumbnailReady);
-    // The decoding thread runs below the thread that asked for it.
-    int workerNice = -100;
+    // The decoding thread runs below the thread that asked for it. Its
+    // nice value is read in the signal before the spy sees it: the wait
+    // below returns once the spy has it, so the value is there by then.
+    std::atomic<int> workerNice {-100};
     connect(
         thumbnailer, &VideoThumbnailer::thumbnailReady, thumbnailer,
         [&workerNice] { workerNice = BackgroundPriority::currentNice(); }, Qt::DirectConnection);
+    QSignalSpy ready(thumbnailer, &VideoThumbnailer::thumbnailReady);
     thumbnailer->requestThumbnail(path(file));
     QVERIFY(ready.wait(20000));
     QCOMPARE(ready.count(), 1);
-    QCOMPARE(workerNice, BackgroundPriority::Nice);
+    QCOMPARE(workerNice.load(), BackgroundPriority::Nice);
     QVERIFY(BackgroundPriority::currentNice() < BackgroundPriority::Nice);
     const QImage picture = ready.at(0).at(0).value<QImage>();
     QCOMPARE(ready.at(0).at(1).toString(), baseName);
