@@ -10,7 +10,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -318,9 +320,26 @@ int runLauncher(int argc, char *argv[])
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, appDir.c_str());
+    // The signals that ask for an end (a logout's or a service manager's
+    // SIGTERM, a terminal's SIGINT or SIGHUP) go on to the main process,
+    // which ends as its quit does; the launcher ends with it. Held from
+    // here, they are read from a descriptor; the main process starts with
+    // the launcher's own mask.
+    sigset_t endSignals;
+    sigset_t ownMask;
+    sigemptyset(&endSignals);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&endSignals, number);
+    sigprocmask(SIG_BLOCK, &endSignals, &ownMask);
+    const int endSignalFd = signalfd(-1, &endSignals, SFD_CLOEXEC | SFD_NONBLOCK);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &ownMask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
     const int spawned
-        = posix_spawn(&pid, program.c_str(), &actions, nullptr, childArgv.data(), environ);
+        = posix_spawn(&pid, program.c_str(), &actions, &attributes, childArgv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -329,6 +348,8 @@ int runLauncher(int argc, char *argv[])
         logLine("Tavo process could not be started: " + program + ": " + std::strerror(spawned));
         return 1;
     }
+    if (endSignalFd < 0) // not held then: they end the launcher as before
+        sigprocmask(SIG_SETMASK, &ownMask, nullptr);
 
     const BannerPatterns patterns;
     Relay relays[2] = {{out[0], STDOUT_FILENO, ChildOutputFilter(patterns)},
@@ -341,9 +362,11 @@ int runLauncher(int argc, char *argv[])
     // it starts detached (a restart, the update program) may hold them on.
     int status = 0;
     for (;;) {
-        pollfd fds[3]
-            = {{relays[0].from, POLLIN, 0}, {relays[1].from, POLLIN, 0}, {ended, POLLIN, 0}};
-        if (poll(fds, 3, ended >= 0 ? -1 : 100) < 0 && errno != EINTR) {
+        pollfd fds[4] = {{relays[0].from, POLLIN, 0},
+                         {relays[1].from, POLLIN, 0},
+                         {ended, POLLIN, 0},
+                         {endSignalFd, POLLIN, 0}};
+        if (poll(fds, 4, ended >= 0 ? -1 : 100) < 0 && errno != EINTR) {
             waitpid(pid, &status, 0);
             break;
         }
@@ -351,6 +374,10 @@ int runLauncher(int argc, char *argv[])
             if (fds[i].revents != 0)
                 relays[i].readAvailable();
         }
+        signalfd_siginfo received {};
+        while (fds[3].revents != 0
+               && read(endSignalFd, &received, sizeof received) == sizeof received)
+            kill(pid, int(received.ssi_signo));
         if (ended < 0 || fds[2].revents != 0) {
             const pid_t done = waitpid(pid, &status, WNOHANG);
             // ECHILD: started with SIGCHLD ignored, the child was reaped
@@ -363,6 +390,8 @@ int runLauncher(int argc, char *argv[])
         relay.finish();
     if (ended >= 0)
         close(ended);
+    if (endSignalFd >= 0)
+        close(endSignalFd);
     close(in[1]);
 
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)

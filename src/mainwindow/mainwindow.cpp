@@ -527,11 +527,9 @@ namespace {
 // How long a quit waits for a recording to finish its file.
 constexpr int kRecordingEndMs = 15000;
 
-// Quits the event loop; a recording of the capture window first ends as its
-// bar's stop ends it (the quit action is disabled meanwhile, but a message
-// from another instance still comes), and the loop quits once its file is
-// finished.
-void quitAfterRecording()
+} // namespace
+
+void MainWindow::quitAfterRecording()
 {
     Globals &hub = Globals::instance();
     CaptureFrame *frame = hub.captureFrame();
@@ -556,8 +554,6 @@ void quitAfterRecording()
     bound->start(kRecordingEndMs);
     frame->stopRecording();
 }
-
-} // namespace
 
 void MainWindow::onInstanceMessage(quint32, const QByteArray &message)
 {

@@ -71,6 +71,11 @@ public:
     // the system's); test runs speed them up.
     using EngineClockFactory = std::function<std::unique_ptr<TimeManagerClock>()>;
     void setEngineClockFactory(EngineClockFactory factory) { m_engineClocks = std::move(factory); }
+    // Quits the event loop; a recording of the capture window first ends as
+    // its bar's stop ends it (the quit action is disabled meanwhile, but a
+    // message from another instance or an end signal still comes), and the
+    // loop quits once its file is finished.
+    static void quitAfterRecording();
 
 public slots:
     // The sign-in decision: no token, the sign-in page; else the start-up

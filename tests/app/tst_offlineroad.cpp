@@ -4,6 +4,8 @@
 // the timer it left running is stopped at the last moment it was known to
 // run; also when the run that was killed could not write its data file and
 // kept its actions in another, and when the service is down at the next start.
+// Ended by a signal instead (a logout's SIGTERM), it stops the timer at that
+// moment, as its own quit does.
 #include "entities/cachestorage.h"
 #include "fakeservice.h"
 #include "mainroad.h"
@@ -12,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -26,6 +29,8 @@
 #include <QUrl>
 
 #include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,12 @@ QHash<int, int> actionTypes(const QString &file)
     return types;
 }
 
+// A time in the service's form ("yyyy-MM-dd HH:mm:ss", local time).
+QDateTime serviceTime(const QJsonValue &text)
+{
+    return QDateTime::fromString(text.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 // The "filters[id_user]" of each request for the per-day totals, in order.
 QStringList totalsUsers(const QJsonArray &requests)
 {
@@ -92,6 +103,8 @@ private slots:
     void killedWhileTracking();
     void killedWithUnwritableStore();
     void killedThenStartedOffline();
+    void endedBySignal_data();
+    void endedBySignal();
 
 private:
     FakeService m_service;
@@ -280,6 +293,68 @@ void TestOfflineRoad::killedThenStartedOffline()
     QTRY_VERIFY_WITH_TIMEOUT(!totalsUsers(m_service.requests()).isEmpty(), 30000);
     QCOMPARE(totalsUsers(m_service.requests()).first(), user);
     QVERIFY(m_service.clearScripts());
+}
+
+void TestOfflineRoad::endedBySignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("toBoth");
+    // A kill of the program's pid reaches the launcher; a logout or a
+    // terminal signals every process, the main process too.
+    QTest::newRow("SIGTERM to the launcher") << int(SIGTERM) << false;
+    QTest::newRow("SIGHUP to both") << int(SIGHUP) << true;
+}
+
+void TestOfflineRoad::endedBySignal()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, toBoth);
+    QVERIFY2(m_service.open(), qPrintable(m_service.errorString()));
+    QVERIFY(MainRoad::seed(m_service, 3600));
+    // The system's clock: the stop is compared with the moment of the signal.
+    m_tavo.setEnvironment("TAVO_TEST_ENGINE_CLOCK", QString());
+    QVERIFY2(m_tavo.start(QStringLiteral(TAVO_PROGRAM), m_service.baseUrl(), m_service.socketUrl(),
+                          m_service.caFile()),
+             qPrintable(m_tavo.errorString()));
+    RoadWindow road;
+    QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
+    QVector<QRect> cards;
+    QVERIFY2(road.waitForCards(3, "s1-main-form.png", &cards), qPrintable(road.errorString()));
+    QVERIFY2(road.pickTask(cards.first(), "s2-task-picked.png"), qPrintable(road.errorString()));
+    QVERIFY2(road.startWithConsent("s3-consent.png", "s4-running.png"),
+             qPrintable(road.errorString()));
+    const QJsonArray starts = MainRoad::waitForTimerLog(m_service, "start", 1, 30000);
+    QCOMPARE(starts.size(), 1);
+    const QDateTime started
+        = serviceTime(starts.first().toObject().value("body").toObject().value("dta_start"));
+    QVERIFY(started.isValid());
+
+    // Well before the first minute: the end stops the timer at the moment
+    // of the signal; a killed run could only stop it at its start.
+    const qint64 main = m_tavo.mainPid();
+    QVERIFY(main > 0);
+    QTest::qWait(8000);
+    const QDateTime signalled = QDateTime::currentDateTime();
+    QCOMPARE(::kill(pid_t(m_tavo.launcherPid()), signal), 0);
+    if (toBoth)
+        QCOMPARE(::kill(pid_t(main), signal), 0);
+    QVERIFY2(m_tavo.waitForExit(60000), "the launcher did not end with 0");
+    QVERIFY(m_tavo.waitForLog("; quitting", 0));
+    QVERIFY(m_tavo.waitForLog("Finished \"Tavo", 0));
+    m_tavo.stop();
+
+    // Sent as the program quit or at its next start: once, at the signal.
+    QVERIFY2(m_tavo.restart(), qPrintable(m_tavo.errorString()));
+    const QJsonArray stops = MainRoad::waitForTimerLog(m_service, "stop", 1, 60000);
+    QCOMPARE(stops.size(), 1);
+    const QDateTime ended
+        = serviceTime(stops.first().toObject().value("body").toObject().value("dta_end"));
+    QVERIFY2(ended >= signalled.addSecs(-2) && ended <= signalled.addSecs(30),
+             qPrintable(QStringLiteral("stopped at %1, signalled at %2, started at %3")
+                            .arg(ended.toString(Qt::ISODate), signalled.toString(Qt::ISODate),
+                                 started.toString(Qt::ISODate))));
+    QVERIFY(!m_tavo.log().contains("its stop is stored for"));
+    QCOMPARE(MainRoad::timerLog(m_service, "start").size(), 1);
 }
 
 QTEST_MAIN(TestOfflineRoad)

@@ -193,6 +193,13 @@ qint64 TavoProcess::launcherPid() const
     return m_tavo.processId();
 }
 
+bool TavoProcess::waitForExit(int timeoutMs)
+{
+    if (m_tavo.state() != QProcess::NotRunning && !m_tavo.waitForFinished(timeoutMs))
+        return false;
+    return m_tavo.exitStatus() == QProcess::NormalExit && m_tavo.exitCode() == 0;
+}
+
 qint64 TavoProcess::mainPid(int timeoutMs) const
 {
     qint64 child = 0;

@@ -55,6 +55,8 @@ public:
     // until it is there).
     qint64 launcherPid() const;
     qint64 mainPid(int timeoutMs = 10000) const;
+    // Waits for the launcher to end by itself: true when it exited with 0.
+    bool waitForExit(int timeoutMs = 60000);
     // The visible top-level window of the main process whose title starts
     // with "Tavo " (not the tray icon's, which may bear that name too);
     // empty after timeoutMs.
