@@ -412,10 +412,10 @@ int main(int argc, char **argv)
 
     // All settle (the list's pages, the socket, the first paint); the
     // pointer rests where no hover changes anything. The first round begins
-    // 20 s before a whole minute of the timer (an activity minute reached
+    // 40 s before a whole minute of the timer (an activity minute reached
     // the service at one), settle seconds after the timer's start at the
-    // soonest; a gap of kGapMs before each round keeps the minute 40 s into
-    // the first and 20 s into the fifth.
+    // soonest; the gap of kGapMs before each round brings the minute 5 s
+    // nearer to the round's start: 40 s into the first, 20 s into the fifth.
     TavoProcess::xdotool({"mousemove", "0", "1079"});
     const QJsonArray firstMinute = MainRoad::waitForTimerLog(service, "activity", 1, 180000);
     if (firstMinute.isEmpty())
@@ -423,7 +423,7 @@ int main(int argc, char **argv)
     const auto atOf = [](const QJsonArray &log) {
         return qint64(log.first().toObject().value(QStringLiteral("at")).toDouble());
     };
-    qint64 firstRoundMs = atOf(firstMinute) + 40000;
+    qint64 firstRoundMs = atOf(firstMinute) + 20000;
     while (firstRoundMs - kGapMs
            < qMax(atOf(started) + settle * 1000, QDateTime::currentMSecsSinceEpoch()))
         firstRoundMs += 60000;
