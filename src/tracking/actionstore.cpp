@@ -5,8 +5,10 @@
 #include "core/walsync.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
 #include <QStringList>
 
 namespace {
@@ -21,6 +23,15 @@ bool run(QSqlQuery &query, const char *what)
 bool runText(QSqlQuery &query, const QString &sql, const char *what)
 {
     return execLogged(query, sql, "ActionStore", what);
+}
+
+// Whether the driver still holds the prepared statement of query: closing
+// the connection ends them all.
+bool hasStatement(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    return handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0
+        && *static_cast<void *const *>(handle.constData()) != nullptr;
 }
 
 // For the log: the action types of ActionQueue.
@@ -185,15 +196,20 @@ qint64 ActionStore::insertRow(const Unsaved &action)
                              << m_db.lastError().text();
         return -1;
     }
-    QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO actions (id_start_action, id_timer, type, data)"
+    QSqlQuery &insert
+        = prepared(InsertAction,
+                   QStringLiteral("INSERT INTO actions (id_start_action, id_timer, type, data)"
                                   " VALUES (:id_start_action, :id_timer, :type, :data)"));
     insert.bindValue(QStringLiteral(":id_start_action"), isStart ? qint64(-1) : startId);
     insert.bindValue(QStringLiteral(":id_timer"),
                      learnedTimerId(startId, action.timerId, action.type));
     insert.bindValue(QStringLiteral(":type"), action.type);
     insert.bindValue(QStringLiteral(":data"), action.data.toByteArray());
-    if (!run(insert, "storing an action")) {
+    const bool stored = runPrepared(InsertAction, "storing an action");
+    // The kept statement does not keep the data (a screenshot's picture)
+    // until the next action.
+    insert.bindValue(QStringLiteral(":data"), QVariant());
+    if (!stored) {
         if (isStart)
             m_db.rollback();
         return -1;
@@ -250,12 +266,19 @@ ActionStore::Head ActionStore::readHead(Row &row)
     }
     // The second row tells whether more wait behind the head.
     sql += QStringLiteral(" ORDER BY id ASC LIMIT 2");
-    QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (qint64 id : qAsConst(m_undeleted))
-        query.addBindValue(id);
-    if (!run(query, "reading the head"))
+    // Without rows to pass over, the kept statement reads the head.
+    std::optional<QSqlQuery> own;
+    if (!m_undeleted.isEmpty()) {
+        own.emplace(m_db);
+        own->setForwardOnly(true);
+        own->prepare(sql);
+        for (qint64 id : qAsConst(m_undeleted))
+            own->addBindValue(id);
+    }
+    QSqlQuery &query = own ? *own : prepared(ReadHead, sql);
+    // A statement left reading would hold the log's snapshot open.
+    const auto done = qScopeGuard([&query] { query.finish(); });
+    if (!(own ? run(query, "reading the head") : runPrepared(ReadHead, "reading the head")))
         return Head::Failed;
     if (!query.next()) {
         if (query.lastError().isValid()) {
@@ -311,10 +334,9 @@ bool ActionStore::remove(qint64 id)
         return true;
     }
     const UnsyncedCommit unsynced(m_db, m_sync, isDrainingHead(id));
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("DELETE FROM actions WHERE id = :id"));
-    query.bindValue(QStringLiteral(":id"), id);
-    if (run(query, "deleting a row")) {
+    prepared(DeleteAction, QStringLiteral("DELETE FROM actions WHERE id = :id"))
+        .bindValue(QStringLiteral(":id"), id);
+    if (runPrepared(DeleteAction, "deleting a row")) {
         m_undeleted.remove(id);
         return true;
     }
@@ -430,16 +452,17 @@ bool ActionStore::saveRunning(const Running &running)
 {
     if (!m_open && !open())
         return false;
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("INSERT OR REPLACE INTO running_timer"
-                                 " (id, id_start_action, id_timer, data, alive)"
-                                 " VALUES (1, :id_start_action, :id_timer, :data, :alive)"));
+    QSqlQuery &query = prepared(SaveRunning,
+                                QStringLiteral("INSERT OR REPLACE INTO running_timer"
+                                               " (id, id_start_action, id_timer, data, alive)"
+                                               " VALUES (1, :id_start_action, :id_timer, :data,"
+                                               " :alive)"));
     query.bindValue(QStringLiteral(":id_start_action"), running.startId);
     query.bindValue(QStringLiteral(":id_timer"), running.timerId);
     query.bindValue(QStringLiteral(":data"),
                     encodeCacheVariant(running.timer, StoreSeed::ActionQueue).toByteArray());
     query.bindValue(QStringLiteral(":alive"), running.alive.toUTC().toString(Qt::ISODateWithMs));
-    if (!run(query, "keeping the running timer"))
+    if (!runPrepared(SaveRunning, "keeping the running timer"))
         return false;
     m_runningClearPending = false;
     return true;
@@ -473,4 +496,27 @@ bool ActionStore::clearRunning()
     m_runningClearPending = !runText(query, QStringLiteral("DELETE FROM running_timer"),
                                      "forgetting the running timer");
     return !m_runningClearPending;
+}
+
+// --- Kept statements -----------------------------------------------------------
+
+QSqlQuery &ActionStore::prepared(Statement which, const QString &sql)
+{
+    Prepared &statement = m_prepared[which];
+    if (!statement.query || !statement.ready || !hasStatement(*statement.query)) {
+        statement.query.emplace(m_db);
+        statement.query->setForwardOnly(true);
+        // A failed preparation fails the run, which logs the driver's error.
+        statement.ready = statement.query->prepare(sql);
+    }
+    return *statement.query;
+}
+
+bool ActionStore::runPrepared(Statement which, const char *what)
+{
+    Prepared &statement = m_prepared[which];
+    if (run(*statement.query, what))
+        return true;
+    statement.ready = false;
+    return false;
 }

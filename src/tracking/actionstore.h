@@ -4,9 +4,12 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariant>
 
+#include <array>
 #include <deque>
+#include <optional>
 
 class WalSync;
 
@@ -118,6 +121,19 @@ private:
     void forgetLearnedTimerIds();
     bool isDrainingHead(qint64 id) const;
 
+    // The statements every activity minute runs, prepared once for the
+    // connection: parsing one cost more than running it. A statement is
+    // prepared again after it failed and once the connection was closed
+    // (which ends every statement of it).
+    enum Statement { InsertAction, ReadHead, DeleteAction, SaveRunning, StatementCount };
+    struct Prepared
+    {
+        std::optional<QSqlQuery> query;
+        bool ready = false;
+    };
+    QSqlQuery &prepared(Statement which, const QString &sql);
+    bool runPrepared(Statement which, const char *what);
+
     QSqlDatabase m_db;
     WalSync *m_sync;
     bool m_open = false;
@@ -140,4 +156,5 @@ private:
     // The last head read, and whether another row followed it then.
     qint64 m_headId = -1;
     bool m_moreAfterHead = false;
+    std::array<Prepared, StatementCount> m_prepared;
 };
