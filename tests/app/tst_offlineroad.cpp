@@ -76,6 +76,15 @@ QDateTime serviceTime(const QJsonValue &text)
     return QDateTime::fromString(text.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Signed in through the sign-in page, then the list's first task opened;
+// the pictures are prefix + "1-main-form.png" and prefix + "2-task-picked.png".
+bool openFirstTask(RoadWindow &road, TavoProcess &tavo, const QString &prefix)
+{
+    QVector<QRect> cards;
+    return road.signIn(tavo, kTest) && road.waitForCards(3, prefix + "1-main-form.png", &cards)
+        && road.pickTask(cards.first(), prefix + "2-task-picked.png");
+}
+
 // The "filters[id_user]" of each request for the per-day totals, in order.
 QStringList totalsUsers(const QJsonArray &requests)
 {
@@ -132,10 +141,7 @@ void TestOfflineRoad::killedWhileTracking()
                           m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     RoadWindow road;
-    QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
-    QVector<QRect> cards;
-    QVERIFY2(road.waitForCards(3, "1-main-form.png", &cards), qPrintable(road.errorString()));
-    QVERIFY2(road.pickTask(cards.first(), "2-task-picked.png"), qPrintable(road.errorString()));
+    QVERIFY2(openFirstTask(road, m_tavo, QString()), qPrintable(road.errorString()));
     // A slow service: the start is answered only after longer than a request
     // usually may go without progress, yet the service takes it once.
     QVERIFY(m_service.script(
@@ -216,12 +222,7 @@ void TestOfflineRoad::killedWithUnwritableStore()
     } writable {store};
 
     RoadWindow unwritable;
-    QVERIFY2(unwritable.signIn(m_tavo, kTest), qPrintable(unwritable.errorString()));
-    QVector<QRect> cards;
-    QVERIFY2(unwritable.waitForCards(3, "u1-main-form.png", &cards),
-             qPrintable(unwritable.errorString()));
-    QVERIFY2(unwritable.pickTask(cards.first(), "u2-task-picked.png"),
-             qPrintable(unwritable.errorString()));
+    QVERIFY2(openFirstTask(unwritable, m_tavo, "u"), qPrintable(unwritable.errorString()));
     QVERIFY2(unwritable.startWithConsent("u3-consent.png", "u4-running.png"),
              qPrintable(unwritable.errorString()));
     QTRY_VERIFY_WITH_TIMEOUT(actionTypes(kept).value(kActivity) >= 2, 90000);
@@ -317,10 +318,7 @@ void TestOfflineRoad::endedBySignal()
                           m_service.caFile()),
              qPrintable(m_tavo.errorString()));
     RoadWindow road;
-    QVERIFY2(road.signIn(m_tavo, kTest), qPrintable(road.errorString()));
-    QVector<QRect> cards;
-    QVERIFY2(road.waitForCards(3, "s1-main-form.png", &cards), qPrintable(road.errorString()));
-    QVERIFY2(road.pickTask(cards.first(), "s2-task-picked.png"), qPrintable(road.errorString()));
+    QVERIFY2(openFirstTask(road, m_tavo, "s"), qPrintable(road.errorString()));
     QVERIFY2(road.startWithConsent("s3-consent.png", "s4-running.png"),
              qPrintable(road.errorString()));
     const QJsonArray starts = MainRoad::waitForTimerLog(m_service, "start", 1, 30000);
