@@ -347,7 +347,10 @@ void TestOfflineRoad::endedBySignal()
     QCOMPARE(stops.size(), 1);
     const QDateTime ended
         = serviceTime(stops.first().toObject().value("body").toObject().value("dta_end"));
-    QVERIFY2(ended >= signalled.addSecs(-2) && ended <= signalled.addSecs(30),
+    // The stop is the timer's last tick before the signal (a busy machine's
+    // ticks come late): seconds after the start, where a killed run's
+    // would be the start itself.
+    QVERIFY2(ended >= signalled.addSecs(-5) && ended <= signalled.addSecs(30),
              qPrintable(QStringLiteral("stopped at %1, signalled at %2, started at %3")
                             .arg(ended.toString(Qt::ISODate), signalled.toString(Qt::ISODate),
                                  started.toString(Qt::ISODate))));
