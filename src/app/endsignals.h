@@ -10,7 +10,8 @@ class QSocketNotifier;
 // its own quit does: the timer stopped and stored, a recording finished.
 // The first one is reported; later ones are only logged, an end being under
 // way. While the object lives the process keeps these signals to itself;
-// what it starts gets the default handling (exec resets it).
+// what it starts gets the default handling (exec resets it). Without a pipe
+// (logged) the signals end the process at once, as without this object.
 class EndSignals : public QObject
 {
     Q_OBJECT
@@ -18,10 +19,6 @@ class EndSignals : public QObject
 public:
     explicit EndSignals(QObject *parent = nullptr);
     ~EndSignals() override;
-
-    // False when the signals could not be taken (they then end the process
-    // at once, as without this object).
-    bool isWatching() const { return m_notifier != nullptr; }
 
 signals:
     void endRequested(int signal);
