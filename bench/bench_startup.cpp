@@ -32,7 +32,8 @@
 // warm ones in the same order. A window counts as shown when the X server
 // reports a viewable top-level window with the expected title that belongs
 // to the process started (_NET_WM_PID), never one an earlier start left; the
-// next start waits until every process of the one before has gone.
+// next start waits until every process of the one before has gone. Before
+// the rounds each program starts once, printed and not counted.
 #include "benchspread.h"
 #include <QByteArray>
 #include <QDir>
@@ -478,6 +479,16 @@ int main(int argc, char **argv)
     if (statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC)
         runtimes = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/bench_startup-XXXXXX"));
     int failed = 0, homes = 0;
+    // One start of each program before the rounds, not counted: the first
+    // start after a build or an update reads its files from the disk, and
+    // it would be paired with the other program's start from the cache.
+    for (const Program *program : {&tavo, &reference}) {
+        const Home home(runtimes.get(), ++homes);
+        const Run run = timeToWindow(display, pidAtom, *program, home, settleMs, false);
+        std::printf("warm-up  %-9s (not counted): %7.1f ms, cpu %6.1f, wait %5.1f ms\n",
+                    program->name, run.ms, run.cpu.cpuMs, run.cpu.waitMs);
+    }
+    std::fflush(stdout);
     for (int round = 0; round < rounds; ++round) {
         // Home i of each program serves its i-th first and then warm start.
         std::vector<std::unique_ptr<Home>> tavoHomes, referenceHomes;
