@@ -76,6 +76,16 @@ QDateTime TimeManager::currentTime() const
     return m_startTime.addSecs(m_elapsedSeconds);
 }
 
+// The engine's time at this moment rather than at the last tick, which a
+// busy event loop may have held back by seconds: the same monotonic clock
+// and whole seconds as the tick, so a stop asked for now ends the timer
+// where it was asked for and the tick after it finds nothing to count twice.
+QDateTime TimeManager::timeNow()
+{
+    updateElapsed();
+    return currentTime();
+}
+
 // --- Start and stop ------------------------------------------------------
 
 bool TimeManager::startTimer(int secondsElapsedOnStart, const QDateTime &startTime)
@@ -179,8 +189,7 @@ void TimeManager::stopTimer(const QDateTime &stopTime)
         return;
     QDateTime t;
     if (!m_startPending) {
-        t = stopTime.isValid() ? stopTime.toUTC() : currentTime();
-        t = stopNotBeforeStart(t);
+        t = stopNotBeforeStart(stopTime.isValid() ? stopTime.toUTC() : timeNow());
         if (m_currentTimer->dtaStart().isValid()
             && m_currentTimer->dtaStart().date().daysTo(t.date()) > 0)
             splitAtMidnight(t);
@@ -256,7 +265,7 @@ void TimeManager::changeBug()
         m_currentTask->toggleBug();
         return;
     }
-    const QDateTime t = currentTime();
+    const QDateTime t = timeNow();
     stopTimer(t);
     m_currentTask->toggleBug();
     startTimer(0, t);

@@ -339,6 +339,13 @@ void TestOfflineRoad::endedBySignal()
     QVERIFY2(m_tavo.waitForExit(60000), "the launcher did not end with 0");
     QVERIFY(m_tavo.waitForLog("; quitting", 0));
     QVERIFY(m_tavo.waitForLog("Finished \"Tavo", 0));
+    // The service's time difference the start was saved with: the stop is
+    // on the same clock.
+    const QRegularExpressionMatch saved
+        = QRegularExpression(QStringLiteral("TimeManager::saveStarted (-?\\d+)"))
+              .match(QString::fromUtf8(m_tavo.log()));
+    QVERIFY2(saved.hasMatch(), "see artefacts/tst_offlineroad/logs.txt");
+    const int timeDiff = saved.captured(1).toInt();
     m_tavo.stop();
 
     // Sent as the program quit or at its next start: once, at the signal.
@@ -347,13 +354,17 @@ void TestOfflineRoad::endedBySignal()
     QCOMPARE(stops.size(), 1);
     const QDateTime ended
         = serviceTime(stops.first().toObject().value("body").toObject().value("dta_end"));
-    // The stop is the timer's last tick before the signal (a busy machine's
-    // ticks come late): seconds after the start, where a killed run's
-    // would be the start itself.
-    QVERIFY2(ended >= signalled.addSecs(-5) && ended <= signalled.addSecs(30),
-             qPrintable(QStringLiteral("stopped at %1, signalled at %2, started at %3")
+    // The stop is the moment the program took the signal, however late its
+    // tick was, where a killed run's would be the start itself: on the
+    // service's clock and in whole seconds (the tracked seconds and the
+    // service's format each drop a part of one), with a second to spare.
+    const QDateTime asked = signalled.addSecs(timeDiff);
+    QVERIFY2(ended >= asked.addSecs(-3) && ended <= asked.addSecs(30),
+             qPrintable(QStringLiteral("stopped at %1, signalled at %2, started at %3, "
+                                       "time difference %4 s")
                             .arg(ended.toString(Qt::ISODate), signalled.toString(Qt::ISODate),
-                                 started.toString(Qt::ISODate))));
+                                 started.toString(Qt::ISODate))
+                            .arg(timeDiff)));
     QVERIFY(!m_tavo.log().contains("its stop is stored for"));
     QCOMPARE(MainRoad::timerLog(m_service, "start").size(), 1);
 }

@@ -124,6 +124,8 @@ private slots:
     void x11ShotIsEncodedBesideTheTick();
     void changeBugSplitsTheTimer();
     void changeBugWhileStoppedOnlyToggles();
+    void stopAskedNowWithALateTick_data();
+    void stopAskedNowWithALateTick();
     void currentTaskSignal();
     void actionsReachTheServiceInOrder();
     void idleStopAfterARestart();
@@ -486,6 +488,72 @@ void TestTimeManager::changeBugWhileStoppedOnlyToggles()
     QCOMPARE(m_task->isBug(), !bug);
     QCOMPARE(started.count(), 0);
     QVERIFY(!m_tm->isRunning());
+}
+
+void TestTimeManager::stopAskedNowWithALateTick_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("heldMs"); // the tick's lateness when the stop is asked for
+    QTest::addColumn<bool>("bug"); // the stop of a change of the bug flag
+    // "start:" and "stop:" with the service's times, in the order it got them.
+    QTest::addColumn<QStringList>("sent");
+    const QDate d = QDate(2026, 3, 10);
+    QTest::newRow("tick on time") << at(9, 0, 0, d) << 5 << 0 << false
+                                  << QStringList {"start:09:00:00", "stop:09:00:05"};
+    QTest::newRow("running second not yet whole")
+        << at(9, 0, 0, d) << 5 << 999 << false << QStringList {"start:09:00:00", "stop:09:00:05"};
+    QTest::newRow("tick 3.4 s late")
+        << at(9, 0, 0, d) << 5 << 3400 << false << QStringList {"start:09:00:00", "stop:09:00:08"};
+    QTest::newRow("bug change, tick 3.4 s late")
+        << at(9, 0, 0, d) << 5 << 3400 << true
+        << QStringList {"start:09:00:00", "stop:09:00:08", "start:09:00:09"};
+    // The late tick had not yet crossed midnight: the stop splits the timer.
+    QTest::newRow("late tick across midnight")
+        << at(23, 59, 58, d) << 1 << 2500 << false
+        << QStringList {"start:23:59:58", "stop:23:59:59", "start:00:00:00", "stop:00:00:01"};
+}
+
+// A stop asked for now ends the timer at that moment on the engine's clock,
+// however late the last tick was; a tick afterwards counts nothing more.
+void TestTimeManager::stopAskedNowWithALateTick()
+{
+    QFETCH(QDateTime, start);
+    QFETCH(int, ticks);
+    QFETCH(int, heldMs);
+    QFETCH(bool, bug);
+    QFETCH(QStringList, sent);
+    QVERIFY(QueueFixture::useNewSession(m_service));
+    QSignalSpy stopped(m_tm, &TimeManager::timerStopped);
+    QVERIFY(m_tm->startTimer(0, start));
+    tick(ticks);
+    m_clock->advance(heldMs);
+    if (bug)
+        m_tm->changeBug();
+    else
+        m_tm->stopTimer();
+    m_tm->onEverySecond(); // the late tick, run after the stop
+    QVERIFY(!stopped.isEmpty());
+    const QString lastStop = sent.filter("stop:").last().section(':', 1);
+    QCOMPARE(stopped.last().first().toDateTime().time().toString("HH:mm:ss"), lastStop);
+    QCOMPARE(m_tm->lastStopTime().time().toString("HH:mm:ss"), lastStop);
+    if (bug)
+        m_tm->stopTimer(m_tm->startTime()); // its start is all the second timer has
+    QVERIFY(QueueFixture::drain(m_tm->actionQueue()));
+
+    QStringList got;
+    for (const QJsonValue &entry : QueueFixture::timerLog(m_service)) {
+        const QJsonObject object = entry.toObject();
+        const QString action = object.value("action").toString();
+        const QJsonObject body = object.value("body").toObject();
+        if (action == "start")
+            got << "start:" + body.value("dta_start").toString().section(' ', 1);
+        else if (action == "stop")
+            got << "stop:" + body.value("dta_end").toString().section(' ', 1);
+    }
+    if (bug)
+        got.removeLast();
+    QCOMPARE(got, sent);
 }
 
 void TestTimeManager::currentTaskSignal()
