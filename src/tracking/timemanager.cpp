@@ -135,6 +135,7 @@ bool TimeManager::startTimer(int secondsElapsedOnStart, const QDateTime &startTi
     m_currentTimer->clear();
     m_currentTimer->fillFromTask(*m_currentTask);
     m_startPending = true;
+    m_splitHeld = false;
 
     if (startTime.isValid())
         saveStarted(0);
@@ -190,9 +191,7 @@ void TimeManager::stopTimer(const QDateTime &stopTime)
     QDateTime t;
     if (!m_startPending) {
         t = stopNotBeforeStart(stopTime.isValid() ? stopTime.toUTC() : timeNow());
-        if (m_currentTimer->dtaStart().isValid()
-            && m_currentTimer->dtaStart().date().daysTo(t.date()) > 0)
-            splitAtMidnight(t);
+        splitAtMidnight(t);
     }
 
     m_running = false;
@@ -236,16 +235,35 @@ QDateTime TimeManager::stopNotBeforeStart(const QDateTime &t) const
     return end;
 }
 
-bool TimeManager::splitAtMidnight(const QDateTime &now)
+bool TimeManager::pastMidnight(const QDateTime &now) const
 {
     const QDateTime start = m_currentTimer->dtaStart();
-    if (!start.isValid() || start.toUTC().date().daysTo(now.toUTC().date()) <= 0)
+    return start.isValid() && start.toUTC().date().daysTo(now.toUTC().date()) > 0;
+}
+
+bool TimeManager::splitAtMidnight(const QDateTime &now)
+{
+    if (!pastMidnight(now))
         return false;
-    const QDateTime endOfDay(start.toUTC().date(), QTime(23, 59, 59), Qt::UTC);
+    if (m_splitHeld)
+        qInfo().noquote() << "TimeManager: the split held since midnight goes ahead at"
+                          << now.toString(Qt::ISODate);
+    const QDate day = m_currentTimer->dtaStart().toUTC().date();
+    const QDateTime endOfDay(day, QTime(23, 59, 59), Qt::UTC);
     const QDateTime midnight(now.toUTC().date(), QTime(0, 0), Qt::UTC);
     stopTimer(endOfDay);
     startTimer(int(midnight.secsTo(now)), midnight);
+    // The new timer may start with minutes counted (a held split): its
+    // screenshots follow the schedule from now on, not one for each
+    // multiple already passed.
+    m_screenshotInterval = -1;
     return true;
+}
+
+void TimeManager::keepIdleTime()
+{
+    if (m_running && m_splitHeld)
+        splitAtMidnight(timeNow());
 }
 
 // --- Notes and bugs ------------------------------------------------------
@@ -323,31 +341,47 @@ void TimeManager::onEverySecond()
     QDateTime now = currentTime();
     if (checkSuspend(now))
         return;
-    if (splitAtMidnight(now)) {
+    const bool keys = m_activity->keyCount() > 0;
+    const bool mice = m_activity->mouseCount() > 0;
+    // Midnight passed while the user is away: whether that time is work is
+    // known only once input comes back or the idle question is answered,
+    // and "No" stops the timer at the idle start, which may lie before
+    // midnight. Until then the timer stays on its day and the split waits,
+    // so that the day's stop goes out where the answer puts it; nothing is
+    // queued meanwhile (the minutes are caught up after the split, a run
+    // killed meanwhile stops the timer at its last minute).
+    const bool held = !keys && !mice && pastMidnight(now);
+    if (held) {
+        if (!m_splitHeld)
+            qInfo() << "TimeManager: midnight passed without input; the split waits for input"
+                       " or the idle answer";
+        m_splitHeld = true;
+    } else if (splitAtMidnight(now)) {
         if (!m_running)
             return;
         updateElapsed();
         now = currentTime();
     }
 
-    if (m_activity->keyCount() > 0) {
+    if (keys) {
         ++m_keySeconds;
         m_idleClockMs = m_clock->monotonicMs();
     }
-    if (m_activity->mouseCount() > 0) {
+    if (mice) {
         ++m_mouseSeconds;
         m_idleClockMs = m_clock->monotonicMs();
     }
     m_activity->resetCounts();
 
-    if (m_elapsedSeconds / kSecondsPerMinute >= m_nextActivityMinute) {
-        ++m_nextActivityMinute;
-        sendKeyMouseActivity(now);
+    if (!held) {
+        if (m_elapsedSeconds / kSecondsPerMinute >= m_nextActivityMinute) {
+            ++m_nextActivityMinute;
+            sendKeyMouseActivity(now);
+        }
+        runScreenshotSchedule(now);
+        if (!m_running)
+            return;
     }
-
-    runScreenshotSchedule(now);
-    if (!m_running)
-        return;
 
     const qint64 idleMs = sinceMs(m_idleClockMs);
     if (idleMs > kIdleMs) {

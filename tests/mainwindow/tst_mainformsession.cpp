@@ -28,7 +28,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -138,6 +140,8 @@ private slots:
     void startShowsTheTaskBar();
     void idleQuestion_data();
     void idleQuestion();
+    void idleQuestionAfterMidnight_data();
+    void idleQuestionAfterMidnight();
     void overworkNotice();
     void wrongClockNotice();
     void suspendStopsAtTheGap();
@@ -352,6 +356,50 @@ void TestMainFormSession::idleQuestion()
     if (stoppedAfterStartSecs >= 0)
         QCOMPARE(m_form->findChild<TimeManager *>()->lastStopTime(),
                  start.addSecs(stoppedAfterStartSecs));
+}
+
+void TestMainFormSession::idleQuestionAfterMidnight_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("no") << "noButton";
+    QTest::newRow("yes") << "yesButton";
+}
+
+// Started three minutes before midnight and left alone: the question comes
+// five minutes later, after midnight. "No" ends the timer at its idle start
+// on the day before, with no timer of the new day; "yes" splits it at
+// midnight and tracking goes on.
+void TestMainFormSession::idleQuestionAfterMidnight()
+{
+    QFETCH(QString, button);
+    const QDateTime morning = m_clocks.utc;
+    const auto restore = qScopeGuard([&] { m_clocks.utc = morning; });
+    m_clocks.utc = QDateTime(morning.date(), QTime(23, 57, 0), Qt::UTC);
+    startTimer();
+    auto *engine = m_form->findChild<TimeManager *>();
+    const QDateTime start = engine->startTime();
+    QSignalSpy started(engine, &TimeManager::timerStarted);
+    m_clocks.mono += TimeManager::kIdleMs + 1000;
+    m_clocks.utc = m_clocks.utc.addSecs(1);
+    engine->onEverySecond();
+    QVERIFY(engine->currentTime().date() > start.date());
+    QList<IdleDialog *> dialogs = shown<IdleDialog>();
+    QCOMPARE(dialogs.size(), 1);
+    auto *answer = dialogs.first()->findChild<QPushButton *>(button);
+    QVERIFY(answer && answer->isVisible());
+    QTest::mouseClick(answer, Qt::LeftButton);
+    QTRY_COMPARE(shown<IdleDialog>().size(), 0);
+
+    const QDateTime endOfDay(start.date(), QTime(23, 59, 59), Qt::UTC);
+    if (button == QLatin1String("noButton")) {
+        QVERIFY(!m_form->isTimerRunning());
+        QCOMPARE(engine->lastStopTime(), start);
+        QCOMPARE(started.count(), 0);
+    } else {
+        QVERIFY(m_form->isTimerRunning());
+        QCOMPARE(engine->lastStopTime(), endOfDay);
+        QCOMPARE(engine->startTime(), QDateTime(start.date().addDays(1), QTime(0, 0), Qt::UTC));
+    }
 }
 
 void TestMainFormSession::overworkNotice()

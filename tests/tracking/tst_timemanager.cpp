@@ -99,6 +99,35 @@ private:
     std::unique_ptr<ScreenGrabber> m_inner;
 };
 
+// What the service took, in order: "start:" and "stop:" with the time of
+// day, a run of activity minutes as "minutes:" with their number.
+QStringList serviceRoad(FakeService &service)
+{
+    QStringList road;
+    int minutes = 0;
+    const auto endMinutes = [&] {
+        if (minutes > 0)
+            road << QStringLiteral("minutes:%1").arg(minutes);
+        minutes = 0;
+    };
+    for (const QJsonValue &entry : QueueFixture::timerLog(service)) {
+        const QJsonObject object = entry.toObject();
+        const QString action = object.value("action").toString();
+        const QJsonObject body = object.value("body").toObject();
+        if (action == "activity") {
+            ++minutes;
+            continue;
+        }
+        endMinutes();
+        if (action == "start")
+            road << "start:" + body.value("dta_start").toString().section(' ', 1);
+        else if (action == "stop")
+            road << "stop:" + body.value("dta_end").toString().section(' ', 1);
+    }
+    endMinutes();
+    return road;
+}
+
 } // namespace
 
 class TestTimeManager : public QObject
@@ -129,6 +158,8 @@ private slots:
     void currentTaskSignal();
     void actionsReachTheServiceInOrder();
     void idleStopAfterARestart();
+    void idleAcrossMidnight_data();
+    void idleAcrossMidnight();
     // Last: it turns the process into a Wayland session.
     void waylandScreenshots_data();
     void waylandScreenshots();
@@ -136,13 +167,14 @@ private slots:
 private:
     void tick(int seconds);
     // A new engine with this grabber (the session's own when null).
-    void remake(std::unique_ptr<ScreenGrabber> grabber);
+    void remake(std::unique_ptr<ScreenGrabber> grabber, ActivityCounter *activity = nullptr);
     // A screenshot is on its way to the worker or back.
     bool capturing() const;
     FakeService m_service;
     FakeClock *m_clock = nullptr;
     TimeManager *m_tm = nullptr;
     Task *m_task = nullptr;
+    FakeActivity m_input;
 };
 
 void TestTimeManager::initTestCase()
@@ -159,12 +191,12 @@ void TestTimeManager::init()
     remake(nullptr);
 }
 
-void TestTimeManager::remake(std::unique_ptr<ScreenGrabber> grabber)
+void TestTimeManager::remake(std::unique_ptr<ScreenGrabber> grabber, ActivityCounter *activity)
 {
     delete m_tm;
     auto clock = std::make_unique<FakeClock>();
     m_clock = clock.get();
-    m_tm = new TimeManager(nullptr, std::move(clock), std::move(grabber));
+    m_tm = new TimeManager(nullptr, std::move(clock), std::move(grabber), activity);
     m_tm->setCurrentTask(m_task);
 }
 
@@ -342,13 +374,18 @@ void TestTimeManager::midnightSplit()
     QFETCH(QDateTime, stop);
     QFETCH(QDateTime, newStart);
     QFETCH(int, elapsed);
+    remake(nullptr, &m_input);
     QVERIFY(m_tm->startTimer(0, start));
     QSignalSpy stopped(m_tm, &TimeManager::timerStopped);
     QSignalSpy started(m_tm, &TimeManager::timerStarted);
-    if (stop.isValid())
+    if (stop.isValid()) {
         m_tm->stopTimer(stop);
-    else
-        tick(15);
+    } else {
+        for (int s = 0; s < 15; ++s) { // a user at work: input in every second
+            m_input.keys = 1;
+            tick(1);
+        }
+    }
     // One split: the old timer ends at 23:59:59 of its own date, the new one
     // starts at 00:00:00 of the current date with the seconds since then.
     QCOMPARE(stopped.first().first().toDateTime(),
@@ -541,16 +578,7 @@ void TestTimeManager::stopAskedNowWithALateTick()
         m_tm->stopTimer(m_tm->startTime()); // its start is all the second timer has
     QVERIFY(QueueFixture::drain(m_tm->actionQueue()));
 
-    QStringList got;
-    for (const QJsonValue &entry : QueueFixture::timerLog(m_service)) {
-        const QJsonObject object = entry.toObject();
-        const QString action = object.value("action").toString();
-        const QJsonObject body = object.value("body").toObject();
-        if (action == "start")
-            got << "start:" + body.value("dta_start").toString().section(' ', 1);
-        else if (action == "stop")
-            got << "stop:" + body.value("dta_end").toString().section(' ', 1);
-    }
+    QStringList got = serviceRoad(m_service);
     if (bug)
         got.removeLast();
     QCOMPARE(got, sent);
@@ -622,6 +650,89 @@ void TestTimeManager::idleStopAfterARestart()
             = second.at(i).toObject().value("body").toObject().value("dta").toString();
         QVERIFY(minute <= stop.value("dta_end").toString());
     }
+}
+
+void TestTimeManager::idleAcrossMidnight_data()
+{
+    QTest::addColumn<QDateTime>("lastInput"); // input in every second up to it
+    QTest::addColumn<QDateTime>("resume"); // input again (invalid: none)
+    QTest::addColumn<QDateTime>("until"); // the engine's time of the answer
+    QTest::addColumn<QString>("answer"); // "no", "yes" or none
+    QTest::addColumn<QDateTime>("idleFrom"); // the notice's idle start
+    QTest::addColumn<QStringList>("sent");
+    const auto day = [](int h, int m, int s) {
+        return at(h, m, s);
+    };
+    const auto next = [](int h, int m, int s) {
+        return at(h, m, s, QDate(2026, 3, 11));
+    };
+    // The timer runs from 23:50:00; the midnight tick sends no minute of its
+    // own day once the user is away.
+    QTest::newRow("away from 23:57, no")
+        << day(23, 57, 0) << QDateTime() << next(0, 2, 1) << "no" << day(23, 57, 0)
+        << QStringList {"start:23:50:00", "minutes:9", "stop:23:57:00"};
+    QTest::newRow("away from 23:57, yes")
+        << day(23, 57, 0) << QDateTime() << next(0, 2, 1) << "yes" << day(23, 57, 0)
+        << QStringList {"start:23:50:00", "minutes:9", "stop:23:59:59",
+                        "start:00:00:00", "minutes:2", "stop:00:02:06"};
+    QTest::newRow("back at 00:01")
+        << day(23, 57, 0) << next(0, 1, 0) << next(0, 1, 0) << QString() << QDateTime()
+        << QStringList {"start:23:50:00", "minutes:9", "stop:23:59:59",
+                        "start:00:00:00", "minutes:1", "stop:00:01:05"};
+    // The question came before midnight and is answered after it.
+    QTest::newRow("asked at 23:58, no at 00:00:30")
+        << day(23, 53, 0) << QDateTime() << next(0, 0, 30) << "no" << day(23, 53, 0)
+        << QStringList {"start:23:50:00", "minutes:9", "stop:23:53:00"};
+    QTest::newRow("asked at 23:58, yes at 00:00:30")
+        << day(23, 53, 0) << QDateTime() << next(0, 0, 30) << "yes" << day(23, 53, 0)
+        << QStringList {"start:23:50:00", "minutes:9", "stop:23:59:59", "start:00:00:00",
+                        "stop:00:00:35"};
+    // Input in the midnight second: the split is at once, and the idle time
+    // after it belongs to the new day.
+    QTest::newRow("input at midnight, then away, no")
+        << next(0, 0, 0) << QDateTime() << next(0, 5, 1) << "no" << next(0, 0, 0)
+        << QStringList {"start:23:50:00", "minutes:9", "stop:23:59:59",
+                        "start:00:00:00", "minutes:5", "stop:00:00:00"};
+}
+
+// The idle question answered "No" stops the timer at the idle start, also
+// when that lies on the day before a midnight passed meanwhile: none of the
+// idle minutes is tracked. "Yes" or input back splits the timer at midnight
+// as usual, and its minutes since midnight are caught up.
+void TestTimeManager::idleAcrossMidnight()
+{
+    QFETCH(QDateTime, lastInput);
+    QFETCH(QDateTime, resume);
+    QFETCH(QDateTime, until);
+    QFETCH(QString, answer);
+    QFETCH(QDateTime, idleFrom);
+    QFETCH(QStringList, sent);
+    QVERIFY(QueueFixture::useNewSession(m_service));
+    remake(nullptr, &m_input);
+    QSignalSpy idle(m_tm, &TimeManager::idleTimeout);
+    QVERIFY(m_tm->startTimer(0, at(23, 50, 0)));
+    while (m_tm->currentTime() < until) {
+        const QDateTime second = m_tm->currentTime().addSecs(1);
+        if (second <= lastInput || second == resume)
+            m_input.keys = 1;
+        tick(1);
+    }
+    QCOMPARE(m_tm->currentTime(), until);
+    QCOMPARE(idle.size(), idleFrom.isValid() ? 1 : 0);
+    if (idleFrom.isValid())
+        QCOMPARE(idle.first().first().toDateTime(), idleFrom);
+
+    if (answer == "no")
+        m_tm->stopTimer(idle.first().first().toDateTime());
+    else if (answer == "yes")
+        m_tm->keepIdleTime();
+    if (m_tm->isRunning()) {
+        tick(5);
+        m_tm->stopTimer();
+    }
+    QVERIFY(QueueFixture::drain(m_tm->actionQueue()));
+    QCOMPARE(serviceRoad(m_service), sent);
+    QCOMPARE(QueueFixture::rowCount(), 0);
 }
 
 void TestTimeManager::waylandScreenshots_data()

@@ -3,6 +3,7 @@
 #include "entities/user.h"
 #include "logcapture.h"
 #include "servicecall.h"
+#include "tracking/keymouseeventstracker.h"
 #include "tracking/task.h"
 #include "tracking/timemanager.h"
 #include "tracking/timespent.h"
@@ -483,7 +484,10 @@ void TestTimeSpent::followsTheEngineAcrossBothMidnights()
     QCOMPARE(spent->weekSeconds(), 6600 + 1799 + 3599);
     QCOMPARE(spent->taskSpentTime(), 5399);
 
-    tick(1); // midnight UTC: the engine stops at 23:59:59 and starts anew
+    // Midnight UTC with input in its second: the engine stops at 23:59:59
+    // and starts anew.
+    KeyMouseEventsTracker::instance()->incrementKeyCount();
+    tick(1);
     QCOMPARE(engine.startTime(), utc("2024-03-05T00:00:00"));
     QCOMPARE(spent->localIntervals().size(), 2);
     QCOMPARE(task.spentTime(), 5399);
