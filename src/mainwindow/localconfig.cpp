@@ -27,7 +27,15 @@ void trustCertificates(const QString &file)
         return;
     }
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.addCaCertificates(certificates);
+    // Any CA list set here ends the loading of the system's roots on demand,
+    // so they join the list explicitly: the real service stays trusted.
+    QList<QSslCertificate> trusted = configuration.caCertificates();
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    for (const QSslCertificate &certificate : system + certificates) {
+        if (!trusted.contains(certificate))
+            trusted << certificate;
+    }
+    configuration.setCaCertificates(trusted);
     QSslConfiguration::setDefaultConfiguration(configuration);
     qInfo().noquote() << "readLocalConfig: trusting the certificates of" << file;
 }

@@ -21,6 +21,7 @@ private slots:
     void addresses();
     void foundInDataFolder();
     void trustsCaFile();
+    void caFileKeepsSystemRoots();
 
 private:
     static void write(const QString &path, const QByteArray &text);
@@ -129,6 +130,33 @@ void TestLocalConfig::trustsCaFile()
     QVERIFY(readLocalConfig(dir.filePath(QStringLiteral("config.ini"))));
     QCOMPARE(QSslConfiguration::defaultConfiguration().caCertificates().size(), before);
     QVERIFY(log.contains(QStringLiteral("no certificate in")));
+}
+
+// The extra certificates come on top of the system's roots: a CA file for a
+// local service must not leave the real service's certificate untrusted.
+void TestLocalConfig::caFileKeepsSystemRoots()
+{
+    const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+    QVERIFY2(!system.isEmpty(), "this machine has no system CA certificates");
+    const QString ca = QStringLiteral(TAVO_SOURCE_DIR "/tests/mainwindow/data/test-ca.pem");
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("config.ini")), "ca_file=" + ca.toUtf8() + "\n");
+    QVERIFY(readLocalConfig(dir.filePath(QStringLiteral("config.ini"))));
+
+    const QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    const QList<QSslCertificate> trusted = configuration.caCertificates();
+    QVERIFY(trusted.contains(QSslCertificate::fromPath(ca).value(0)));
+    int missing = 0;
+    for (const QSslCertificate &root : system)
+        missing += trusted.contains(root) ? 0 : 1;
+    QVERIFY2(missing == 0,
+             qPrintable(QStringLiteral("%1 of %2 system roots no longer trusted")
+                            .arg(missing)
+                            .arg(system.size())));
+    // Read twice, each root is still listed once.
+    QVERIFY(readLocalConfig(dir.filePath(QStringLiteral("config.ini"))));
+    const QList<QSslCertificate> again = QSslConfiguration::defaultConfiguration().caCertificates();
+    QCOMPARE(again.size(), trusted.size());
 }
 
 QTEST_GUILESS_MAIN(TestLocalConfig)
