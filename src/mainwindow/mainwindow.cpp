@@ -90,8 +90,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     connect(m_loginForm, &LoginForm::authorized, this, &MainWindow::onLoginAuthorized);
     m_updates = new UpdateFlow({this, ui->statusWidget, ui->updateLabel,
-                                [this] {
-                                    return isTimerRunning();
+                                [this] { return isTimerRunning(); },
+                                [this](int height) {
+                                    m_geometry->setStatusLineHeight(height);
                                 }},
                                hub.updateController());
     connect(m_updates, &UpdateFlow::versionFound, this, [this](const QVersionNumber &version) {

@@ -141,6 +141,8 @@ void UpdateFlow::setNoticeText(const QString &text)
     m_window.notice->setText(text);
     m_window.notice->setVisible(!text.isEmpty());
     m_window.statusLine->setVisible(!text.isEmpty());
+    if (m_window.statusLineHeight)
+        m_window.statusLineHeight(text.isEmpty() ? 0 : m_window.statusLine->sizeHint().height());
 }
 
 void UpdateFlow::showChangelog(const QRect &area)

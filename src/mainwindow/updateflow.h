@@ -26,6 +26,8 @@ public:
         QWidget *statusLine = nullptr;
         ClickableLabel *notice = nullptr;
         std::function<bool()> timerRunning;
+        // The status line's height once it shows, 0 once it is hidden.
+        std::function<void(int)> statusLineHeight;
     };
 
     UpdateFlow(Window window, UpdateController *controller);

@@ -188,6 +188,7 @@ void WindowGeometry::sizeForSignIn()
     setSizeButtons(false);
     m_window->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     const QSize size(scaledPx(735), scaledPx(520));
+    m_formMinimum = QSize();
     m_window->setMinimumSize(size);
     m_window->setMaximumSize(size);
     QScreen *screen = screenForRect(m_remembered);
@@ -216,10 +217,32 @@ void WindowGeometry::sizeForMainForm(QWidget *form)
         if (form)
             form->setMinimumSize(minimum);
         w->resize(minimum);
+        m_formMinimum = minimum;
     } else {
         w->resize(m_remembered.size());
         w->setMinimumSize(defaults.size());
+        m_formMinimum = defaults.size();
     }
+    applyMainFormMinimum();
+}
+
+void WindowGeometry::setStatusLineHeight(int height)
+{
+    m_statusLineHeight = qMax(0, height);
+    applyMainFormMinimum();
+}
+
+void WindowGeometry::applyMainFormMinimum()
+{
+    if (m_formMinimum.isEmpty())
+        return;
+    const QSize minimum(m_formMinimum.width(), m_formMinimum.height() + m_statusLineHeight);
+    // Read before the new minimum grows the window downwards on its own.
+    const QRect before = m_window->geometry();
+    m_window->setMinimumSize(minimum);
+    if (before.height() < minimum.height())
+        m_window->setGeometry(
+            fitRectToScreen(QRect(before.topLeft(), QSize(before.width(), minimum.height()))));
 }
 
 void WindowGeometry::hideRemembering()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 class QMainWindow;
 class QScreen;
@@ -45,6 +46,10 @@ public:
     void sizeForSignIn();
     // The main form's size, the form's minimum lowered on a short screen.
     void sizeForMainForm(QWidget *form);
+    // The status line below the page stack (0 while hidden): with the main
+    // form in view the window's minimum grows by it, and the window with it,
+    // kept on its screen, so that the line does not cover the form's bottom.
+    void setStatusLineHeight(int height);
     bool isSignInSized() const { return m_signInSized; }
 
     // Remembers the state and hides the window.
@@ -66,10 +71,15 @@ private:
     void watchScreen(int index, QScreen *screen);
     // Switches the minimise and maximise buttons on or off.
     void setSizeButtons(bool on);
+    // The main form's minimum and the status line's height, as the window's.
+    void applyMainFormMinimum();
 
     QMainWindow *m_window;
     QRect m_remembered;
     bool m_showMinimizedNotification = true;
     Qt::WindowStates m_stateBeforeHide;
     bool m_signInSized = false;
+    // Set by sizeForMainForm, empty while another size is in force.
+    QSize m_formMinimum;
+    int m_statusLineHeight = 0;
 };

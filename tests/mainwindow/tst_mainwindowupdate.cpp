@@ -75,6 +75,7 @@ private slots:
     void signOutKeepsUpdateWaiting();
     void hideHookAndNoticeClick_data();
     void hideHookAndNoticeClick();
+    void noticeLeavesTheFormWhole();
     void failedStartWaitsForNextCheck();
     void periodicCheck();
     void changelog_data();
@@ -309,6 +310,59 @@ void TestMainWindowUpdate::hideHookAndNoticeClick()
 // A start that fails keeps the program with its offer; the version counts
 // as failed: neither a hide nor a later check that finds it again starts it,
 // a check that finds a later version does.
+// The notice's line below the page stack takes room of its own: at the
+// window's smallest size it must not cover the bottom of the form (the
+// avatar button that opens the settings page).
+void TestMainWindowUpdate::noticeLeavesTheFormWhole()
+{
+    MainWindow *window = signedIn();
+    QVERIFY(window);
+    const QSize smallest = window->minimumSize();
+    const QRect screenArea = window->screen()->availableGeometry();
+    window->setGeometry(
+        QRect(QPoint(screenArea.left(), screenArea.bottom() - smallest.height() + 1), smallest));
+    auto *form = window->findChild<MainForm *>();
+    QVERIFY(form);
+    auto *avatar = form->findChild<QWidget *>(QStringLiteral("avatarLabel"));
+    QVERIFY(avatar);
+    QWidget *statusLine = window->findChild<QWidget *>(QStringLiteral("statusWidget"));
+    QVERIFY(statusLine);
+    // What a click at the middle of the avatar's bottom edge reaches.
+    const auto reached = [window, avatar] {
+        const QPoint point
+            = avatar->mapTo(window, QPoint(avatar->width() / 2, avatar->height() - 2));
+        QWidget *hit = window->childAt(point);
+        return hit == avatar || avatar->isAncestorOf(hit);
+    };
+    QTRY_VERIFY(reached());
+
+    QVERIFY(!quitsWithin([] { emit updater()->updateFound(kOffered); }, kNoQuitMs));
+    QVERIFY(notice()->isVisible());
+    QTRY_VERIFY(statusLine->geometry().top() >= form->mapTo(window, QPoint(0, form->height())).y());
+    QVERIFY2(form->height() >= form->minimumHeight(),
+             qPrintable(QStringLiteral("%1 < %2").arg(form->height()).arg(form->minimumHeight())));
+    QVERIFY(reached());
+    // The window grew by the line and cannot be made smaller than the form
+    // and the line together.
+    QCOMPARE(window->minimumWidth(), smallest.width());
+    QVERIFY(window->minimumHeight() >= smallest.height() + statusLine->height());
+    // ... and stays on its screen's height: placed at the bottom, it moved up.
+    const QRect area = window->screen()->availableGeometry();
+    QVERIFY2(window->geometry().top() >= area.top() && window->geometry().bottom() <= area.bottom(),
+             qPrintable(QStringLiteral("window %1,%2 %3x%4 on a screen area of %5x%6")
+                            .arg(window->x())
+                            .arg(window->y())
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(area.width())
+                            .arg(area.height())));
+
+    // Once the notice goes, the window may shrink to its old smallest size.
+    emit updater()->updateNotFound();
+    QVERIFY(!statusLine->isVisible());
+    QCOMPARE(window->minimumSize(), smallest);
+}
+
 void TestMainWindowUpdate::failedStartWaitsForNextCheck()
 {
     QVERIFY(QFile::remove(m_programs.filePath("hopvane")));
