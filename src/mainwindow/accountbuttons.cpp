@@ -95,8 +95,9 @@ void AccountButtons::placeUpdateNotice()
 {
     if (!m_state.updateNotice)
         return;
-    const QWidget *window = Globals::instance().mainWindow();
-    const QSize area = window ? window->size() : m_host->size();
+    // The form's own area: the window holds the status line below the form
+    // while an update waits, and the notice would sit half under it.
+    const QSize area = m_host->size();
     const QSize hint = m_state.updateNotice->sizeHint();
     m_state.updateNotice->resize(hint);
     m_state.updateNotice->move((area.width() - 1) / 2 - (hint.width() - 1) / 2,

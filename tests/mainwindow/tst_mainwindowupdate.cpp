@@ -342,6 +342,20 @@ void TestMainWindowUpdate::noticeLeavesTheFormWhole()
     QVERIFY2(form->height() >= form->minimumHeight(),
              qPrintable(QStringLiteral("%1 < %2").arg(form->height()).arg(form->minimumHeight())));
     QVERIFY(reached());
+    // The form's own notice sits whole at the form's bottom, above the line.
+    auto *bar = form->findChild<ClickableLabel *>(QStringLiteral("notificationBar"));
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->isVisible());
+    QVERIFY2(form->rect().contains(bar->geometry()),
+             qPrintable(QStringLiteral("notice at %1,%2 %3x%4 in a form of %5x%6")
+                            .arg(bar->x())
+                            .arg(bar->y())
+                            .arg(bar->width())
+                            .arg(bar->height())
+                            .arg(form->width())
+                            .arg(form->height())));
+    QCOMPARE(bar->geometry().bottom(), form->rect().bottom());
+    QCOMPARE(window->childAt(bar->mapTo(window, bar->rect().center())), bar);
     // The window grew by the line and cannot be made smaller than the form
     // and the line together.
     QCOMPARE(window->minimumWidth(), smallest.width());
