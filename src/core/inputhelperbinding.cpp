@@ -253,6 +253,15 @@ void InputHelperBinding::onFinished(int exitCode, QProcess::ExitStatus status)
     QFile::remove(m_rectPath);
     qDebug() << "wayland shared memory finished " << exitCode << status;
     emit helperFinished(exitCode);
-    if (!m_stopped)
-        m_restartTimer->start(m_restartDelayMs);
+    if (m_stopped)
+        return;
+    // No keyboard or mouse activity is counted until the helper is back.
+    const QString how = exitCode < 0    ? QStringLiteral("not started")
+        : status == QProcess::CrashExit ? QStringLiteral("killed by signal %1").arg(exitCode)
+                                        : QStringLiteral("exit code %1").arg(exitCode);
+    qWarning().noquote() << QStringLiteral("InputHelperBinding: the input helper ended "
+                                           "unexpectedly (%1); starting it again in %2 ms")
+                                .arg(how)
+                                .arg(m_restartDelayMs);
+    m_restartTimer->start(m_restartDelayMs);
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,8 @@ private slots:
     void unknownTagDropsBuffer();
     void recordsPassTheGatesGiven();
     void restartsAfterExit();
+    void unexpectedEndIsLogged_data();
+    void unexpectedEndIsLogged();
     void stopEndsHelperForGood();
     void refusesUnsafeHelper();
     void helperPathCheck_data();
@@ -195,6 +198,47 @@ void TestInputHelperBinding::restartsAfterExit()
     QVERIFY(!QFile::exists(binding.displayRectPath()));
     QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 2, 3000);
     binding.stop();
+}
+
+// A helper that ends on its own (killed, or failing) says so in the log, with
+// the restart that follows, and comes back.
+void TestInputHelperBinding::unexpectedEndIsLogged_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("kill");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("killed") << "idle" << true
+                            << "input helper ended unexpectedly \\(killed by signal 9\\); "
+                               "starting it again in 50 ms";
+    QTest::newRow("exit code") << "exit126" << false
+                               << "input helper ended unexpectedly \\(exit code 126\\); "
+                                  "starting it again in 50 ms";
+}
+
+void TestInputHelperBinding::unexpectedEndIsLogged()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, kill);
+    QFETCH(QString, logged);
+    InputHelperBinding binding;
+    bind(binding, mode);
+    QSignalSpy started(&binding, &InputHelperBinding::helperStarted);
+    QSignalSpy finished(&binding, &InputHelperBinding::helperFinished);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+    binding.start();
+    if (kill) {
+        QTRY_VERIFY_WITH_TIMEOUT(binding.isRunning(), 3000);
+        auto *process = binding.findChild<QProcess *>();
+        QVERIFY(process);
+        QVERIFY(process->processId() > 0);
+        QCOMPARE(::kill(pid_t(process->processId()), SIGKILL), 0);
+    }
+    QVERIFY(finished.wait(3000));
+    QTRY_VERIFY_WITH_TIMEOUT(started.count() >= 2, 3000);
+    binding.stop();
+    // A stop is no unexpected end: nothing more is logged for it.
+    if (finished.count() < started.count())
+        QVERIFY(finished.wait(3000));
 }
 
 void TestInputHelperBinding::stopEndsHelperForGood()
