@@ -129,9 +129,15 @@ MainWindow::MainWindow(QWidget *parent)
     hub.setStartStopActionEnabled(false);
     // From the first paint on there is always a capture window, hidden
     // between uses. Building it (its recording controls, the sound devices)
-    // waits until the first page is on screen.
-    AfterFirstPaint::run(this, [] { Globals::instance().wireCaptureFrame(); });
-    KeyMouseEventsTracker::instance()->start();
+    // waits until the first page is on screen, and so does the keyboard and
+    // mouse hook: its two threads and two display connections would compete
+    // with the first page for the CPU and the X server. Activity counts only
+    // while a timer runs, which takes a signed-in page; the hook's hot keys
+    // come a frame later.
+    AfterFirstPaint::run(this, [] {
+        KeyMouseEventsTracker::instance()->start();
+        Globals::instance().wireCaptureFrame();
+    });
 }
 
 // The process hooks and the continuous recorder, which follow the socket,

@@ -20,8 +20,10 @@
 #include "shownwindow.h"
 #include "tasks/currenttaskbar.h"
 #include "tasks/ticketsmodel.h"
+#include "tracking/keymouseeventstracker.h"
 #include "tracking/screenshotagreementform.h"
 #include "tracking/task.h"
+#include "tracking/uiohookworker.h"
 #include "widgets/clickablelabel.h"
 #include "widgets/uimetrics.h"
 
@@ -97,6 +99,8 @@ private slots:
     void signInDecision();
     void refusedTokenSignsOutOnce();
     void hiddenStartStaysHidden();
+    void hookStartsAfterTheFirstPage_data();
+    void hookStartsAfterTheFirstPage();
     void screenshotConsent();
     void equalCountDoesNothing();
     void watchdogReshowsTrayIcon();
@@ -318,6 +322,34 @@ void TestMainWindow::hiddenStartStaysHidden()
     QVERIFY(!m_window->isVisible());
     m_window->onRaiseMainWindow();
     QVERIFY(m_window->isVisible());
+}
+
+void TestMainWindow::hookStartsAfterTheFirstPage_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("hidden start") << false;
+}
+
+// The keyboard and mouse hook stays off while the window builds its first
+// page and starts once that page is painted, or on the next turn of the
+// event loop when the window starts hidden.
+void TestMainWindow::hookStartsAfterTheFirstPage()
+{
+    QFETCH(bool, shown);
+    KeyMouseEventsTracker *tracker = KeyMouseEventsTracker::instance();
+    tracker->stopUiohookWorker();
+    QVERIFY(!tracker->isHookThreadRunning());
+    QSignalSpy started(UiohookWorker::instance(), &UiohookWorker::started);
+    m_window = std::make_unique<MainWindow>();
+    QVERIFY(!tracker->isHookThreadRunning());
+    if (shown) {
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+    QVERIFY(tracker->isHookThreadRunning());
+    QCOMPARE(m_window->isVisible(), shown);
 }
 
 void TestMainWindow::screenshotConsent()
