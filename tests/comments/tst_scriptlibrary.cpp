@@ -1,7 +1,7 @@
+#include "../common/mappedlibrary.h"
 #include "comments/linkifier.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTest>
 
 // The program's script engine lives in lib/libtavo_script.so beside it and
@@ -15,25 +15,15 @@ private slots:
     void firstLinkLoadsTheEngine();
 };
 
-namespace {
-
-bool qmlLoaded()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt5Qml.so");
-}
-
-} // namespace
-
 void TestScriptLibrary::firstLinkLoadsTheEngine()
 {
-    QVERIFY(!qmlLoaded());
+    QVERIFY(!isMapped("libQt5Qml.so"));
     Linkifier linkifier(QStringLiteral(TAVO_BINARY_DIR "/assets/scripts/autolinker.mjs"));
-    QVERIFY(!qmlLoaded());
+    QVERIFY(!isMapped("libQt5Qml.so"));
     QCOMPARE(linkifier.link(QStringLiteral("see https://example.com/a?b=1&c=2.")),
              QStringLiteral("see <a href=\"https://example.com/a?b=1&c=2\">"
                             "https://example.com/a?b=1&c=2</a>."));
-    QVERIFY(qmlLoaded());
+    QVERIFY(isMapped("libQt5Qml.so"));
     QCOMPARE(linkifier.loadCount(), 1);
     // Once more after the engine went: the library is loaded already.
     linkifier.release();

@@ -40,7 +40,8 @@ void TestSignInProcess::initTestCase()
 }
 
 // The sign-in page and the hidden capture window built after it need no
-// sound: neither the program's media library nor Qt's sound stack is mapped.
+// sound and no HTML: neither the program's media library, Qt's sound stack
+// nor the HTML parser is mapped.
 void TestSignInProcess::signedOutWithoutSoundLibrary()
 {
     TavoProcess tavo;
@@ -55,7 +56,8 @@ void TestSignInProcess::signedOutWithoutSoundLibrary()
     const QByteArray mapped = maps.readAll();
     // The check would pass on a process that maps nothing at all.
     QVERIFY(mapped.contains("libtavo_main.so"));
-    for (const char *library : {"libtavo_media.so", "libQt5Multimedia.so", "libpulse.so"})
+    for (const char *library :
+         {"libtavo_media.so", "libQt5Multimedia.so", "libpulse.so", "libgumbo.so"})
         QVERIFY2(!mapped.contains(library), library);
     tavo.stop();
 }

@@ -1,25 +1,15 @@
 // FFmpeg's libraries are mapped only once the program calls into them, each
 // library on its own, and a missing function is a logged null, not a crash.
 #include "logcapture.h"
+#include "mappedlibrary.h"
 #include "platform/libav/libavloader.h"
 
-#include <QFile>
 #include <QTest>
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/pixdesc.h>
 }
-
-namespace {
-
-bool mapped(const char *library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
-
-} // namespace
 
 class TestLibavLoader : public QObject
 {
@@ -33,21 +23,21 @@ private slots:
 void TestLibavLoader::loadsOnFirstCall()
 {
     // This program calls FFmpeg only through the loader.
-    QVERIFY(!mapped("/libavformat.so"));
-    QVERIFY(!mapped("/libavutil.so"));
+    QVERIFY(!isMapped("/libavformat.so"));
+    QVERIFY(!isMapped("/libavutil.so"));
     QVERIFY(!LibavLoader::isLoaded(LibavLoader::Util));
 
     QCOMPARE(QByteArray(av_get_pix_fmt_name(AV_PIX_FMT_YUV420P)), QByteArray("yuv420p"));
     QVERIFY(LibavLoader::isLoaded(LibavLoader::Util));
-    QVERIFY(mapped("/libavutil.so"));
-    QVERIFY(!mapped("/libavformat.so"));
+    QVERIFY(isMapped("/libavutil.so"));
+    QVERIFY(!isMapped("/libavformat.so"));
 
     AVFormatContext *context = avformat_alloc_context();
     QVERIFY(context);
     avformat_free_context(context);
     QVERIFY(LibavLoader::isLoaded(LibavLoader::Format));
-    QVERIFY(mapped("/libavformat.so"));
-    QVERIFY(!mapped("/libavdevice.so"));
+    QVERIFY(isMapped("/libavformat.so"));
+    QVERIFY(!isMapped("/libavdevice.so"));
 }
 
 void TestLibavLoader::missingFunction()

@@ -1,3 +1,4 @@
+#include "../common/mappedlibrary.h"
 #include "capture_frame/recordsbuttonmenu.h"
 #include "platform/media/medialibrary.h"
 #include "platform/media/mediaplayer.h"
@@ -5,7 +6,6 @@
 #include "recording/voicerecorderdevice.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,24 +23,14 @@ private slots:
     void playsThroughTheLibrary();
 };
 
-namespace {
-
-bool multimediaMapped()
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt5Multimedia.so");
-}
-
-} // namespace
-
 void TestMediaLibrary::firstUseLoadsTheLibrary()
 {
-    QVERIFY(!multimediaMapped());
+    QVERIFY(!isMapped("libQt5Multimedia.so"));
     QVERIFY(!MediaLibrary::isLoaded());
     // The records bar's microphone list is the program's first use.
     RecordsButtonMenu::systemDevices();
     QVERIFY(MediaLibrary::isLoaded());
-    QVERIFY(multimediaMapped());
+    QVERIFY(isMapped("libQt5Multimedia.so"));
     QString error;
     QVERIFY(MediaLibrary::module(&error));
     QVERIFY(error.isEmpty());

@@ -1,5 +1,7 @@
 #include "htmldocument.h"
 
+#include "platform/sharedlibrary/sharedlibrary.h"
+
 #include <QByteArray>
 
 #include <gumbo.h>
@@ -8,6 +10,46 @@
 
 namespace html {
 
+namespace {
+
+// The parser's library is opened with the first document: the program
+// parses HTML for comments only, long after its first window.
+struct GumboCalls
+{
+    decltype(&gumbo_parse_with_options) parse = nullptr;
+    decltype(&gumbo_destroy_output) destroy = nullptr;
+    decltype(&gumbo_get_attribute) attribute = nullptr;
+    decltype(&gumbo_normalized_tagname) normalizedTagName = nullptr;
+    decltype(&gumbo_tag_from_original_text) tagFromOriginalText = nullptr;
+    const GumboOptions *defaults = nullptr;
+    bool complete = false;
+};
+
+GumboCalls openGumbo()
+{
+    const char *const what = "HTML parser";
+    GumboCalls calls;
+    void *library = SharedLibrary::open(what, "libgumbo.so.1");
+    calls.complete = SharedLibrary::resolve(library, what, "gumbo_parse_with_options", calls.parse)
+        && SharedLibrary::resolve(library, what, "gumbo_destroy_output", calls.destroy)
+        && SharedLibrary::resolve(library, what, "gumbo_get_attribute", calls.attribute)
+        && SharedLibrary::resolve(library, what, "gumbo_normalized_tagname",
+                                  calls.normalizedTagName)
+        && SharedLibrary::resolve(library, what, "gumbo_tag_from_original_text",
+                                  calls.tagFromOriginalText)
+        && SharedLibrary::resolve(library, what, "kGumboDefaultOptions", calls.defaults);
+    return calls;
+}
+
+// Only a complete set parses; a node exists only in a parsed document.
+const GumboCalls &gumbo()
+{
+    static const GumboCalls calls = openGumbo();
+    return calls;
+}
+
+} // namespace
+
 // Owns the parser's tree and the UTF-8 bytes it points into.
 class HtmlDocumentData
 {
@@ -15,13 +57,14 @@ public:
     explicit HtmlDocumentData(const QString &html)
         : utf8(html.toUtf8())
     {
-        output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(),
-                                          size_t(utf8.size()));
+        const GumboCalls &calls = gumbo();
+        if (calls.complete)
+            output = calls.parse(calls.defaults, utf8.constData(), size_t(utf8.size()));
     }
     ~HtmlDocumentData()
     {
         if (output)
-            gumbo_destroy_output(&kGumboDefaultOptions, output);
+            gumbo().destroy(gumbo().defaults, output);
     }
     HtmlDocumentData(const HtmlDocumentData &) = delete;
     HtmlDocumentData &operator=(const HtmlDocumentData &) = delete;
@@ -50,10 +93,10 @@ QString lowerTagName(const GumboNode *node)
 {
     const GumboTag tag = node->v.element.tag;
     if (tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromUtf8(gumbo_normalized_tagname(tag));
+        return QString::fromUtf8(gumbo().normalizedTagName(tag));
     // Unknown tags keep their written name; the start tag holds it.
     GumboStringPiece name = node->v.element.original_tag;
-    gumbo_tag_from_original_text(&name);
+    gumbo().tagFromOriginalText(&name);
     return QString::fromUtf8(name.data, int(name.length)).toLower();
 }
 
@@ -127,7 +170,7 @@ const GumboAttribute *findAttribute(const GumboNode *node, const QString &name)
     if (!isElementNode(node))
         return nullptr;
     const QByteArray key = name.toLower().toUtf8();
-    return gumbo_get_attribute(&node->v.element.attributes, key.constData());
+    return gumbo().attribute(&node->v.element.attributes, key.constData());
 }
 
 bool classListHas(const QString &classes, const QString &name)
@@ -230,7 +273,7 @@ QVector<HtmlNode> HtmlNode::elementsByClass(const QString &className) const
         m_node,
         [&](const GumboNode *node) {
             const GumboAttribute *attribute
-                = gumbo_get_attribute(&node->v.element.attributes, key.constData());
+                = gumbo().attribute(&node->v.element.attributes, key.constData());
             return attribute && classListHas(QString::fromUtf8(attribute->value), className);
         },
         out);

@@ -2,6 +2,8 @@
 
 #include "stripworkers.h"
 
+#include "platform/sharedlibrary/sharedlibrary.h"
+
 #include <QDebug>
 
 #include <csetjmp>
@@ -24,6 +26,58 @@ struct ErrorManager
     std::jmp_buf jump;
 };
 
+// The file of the library's binary interface that the header describes.
+#if JPEG_LIB_VERSION == 62
+constexpr const char *kJpegSoname = "libjpeg.so.62";
+#elif JPEG_LIB_VERSION == 70
+constexpr const char *kJpegSoname = "libjpeg.so.7";
+#elif JPEG_LIB_VERSION == 80
+constexpr const char *kJpegSoname = "libjpeg.so.8";
+#else
+#error "no soname known for this JPEG_LIB_VERSION"
+#endif
+
+// The JPEG library is opened with the first strip: the program encodes
+// screenshots only while a timer runs or a picture is saved, long after its
+// first window.
+struct JpegCalls
+{
+    decltype(&jpeg_std_error) stdError = nullptr;
+    decltype(&jpeg_CreateCompress) createCompress = nullptr;
+    decltype(&jpeg_destroy_compress) destroyCompress = nullptr;
+    decltype(&jpeg_mem_dest) memDest = nullptr;
+    decltype(&jpeg_set_defaults) setDefaults = nullptr;
+    decltype(&jpeg_set_quality) setQuality = nullptr;
+    decltype(&jpeg_start_compress) startCompress = nullptr;
+    decltype(&jpeg_write_scanlines) writeScanlines = nullptr;
+    decltype(&jpeg_finish_compress) finishCompress = nullptr;
+    bool complete = false;
+};
+
+JpegCalls openJpeg()
+{
+    const char *const what = "JPEG library";
+    JpegCalls c;
+    void *library = SharedLibrary::open(what, kJpegSoname);
+    using SharedLibrary::resolve;
+    c.complete = resolve(library, what, "jpeg_std_error", c.stdError)
+        && resolve(library, what, "jpeg_CreateCompress", c.createCompress)
+        && resolve(library, what, "jpeg_destroy_compress", c.destroyCompress)
+        && resolve(library, what, "jpeg_mem_dest", c.memDest)
+        && resolve(library, what, "jpeg_set_defaults", c.setDefaults)
+        && resolve(library, what, "jpeg_set_quality", c.setQuality)
+        && resolve(library, what, "jpeg_start_compress", c.startCompress)
+        && resolve(library, what, "jpeg_write_scanlines", c.writeScanlines)
+        && resolve(library, what, "jpeg_finish_compress", c.finishCompress);
+    return c;
+}
+
+const JpegCalls &jpeg()
+{
+    static const JpegCalls calls = openJpeg();
+    return calls;
+}
+
 void failed(j_common_ptr info)
 {
     char message[JMSG_LENGTH_MAX];
@@ -37,35 +91,38 @@ void failed(j_common_ptr info)
 // back here.
 QByteArray encodeStrip(const QImage &image, int top, int height, int quality)
 {
+    const JpegCalls &calls = jpeg();
+    if (!calls.complete)
+        return QByteArray();
     jpeg_compress_struct info {};
     ErrorManager errors {};
-    info.err = jpeg_std_error(&errors.base);
+    info.err = calls.stdError(&errors.base);
     errors.base.error_exit = failed;
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
     if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
+        calls.destroyCompress(&info);
         std::free(buffer);
         return QByteArray();
     }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    calls.createCompress(&info, JPEG_LIB_VERSION, sizeof info);
+    calls.memDest(&info, &buffer, &size);
     info.image_width = JDIMENSION(image.width());
     info.image_height = JDIMENSION(height);
     info.input_components = 4;
     info.in_color_space = JCS_EXT_BGRX; // QImage::Format_RGB32 in memory
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    calls.setDefaults(&info);
+    calls.setQuality(&info, quality, TRUE);
     info.density_unit = 1; // dots per inch, as Qt writes its pictures
     info.X_density = UINT16(image.dotsPerMeterX() * 0.0254 + 0.5);
     info.Y_density = UINT16(image.dotsPerMeterY() * 0.0254 + 0.5);
-    jpeg_start_compress(&info, TRUE);
+    calls.startCompress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(image.constScanLine(top + int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
+        calls.writeScanlines(&info, &row, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
+    calls.finishCompress(&info);
+    calls.destroyCompress(&info);
     QByteArray bytes(reinterpret_cast<const char *>(buffer), int(size));
     std::free(buffer);
     return bytes;
