@@ -14,7 +14,10 @@
 //                 of that timer in the first open: the stall without the
 //                 time the thread waited for a processor on a busy machine;
 //   GUI CPU       all the CPU time the GUI thread spent in the first open,
-//                 until every tile and every frame was there.
+//                 until every tile and every frame was there;
+//   paints        in the first open: the window's paint passes (each one
+//                 a flush to the screen) and how many a second, the tiles'
+//                 own paints, and the paints of the whole grid.
 // The bench's own checks of the tiles run on the GUI thread too: their time
 // is left out of the stalls, the gaps and the GUI CPU.
 //   second open   the hidden window opened again the hot key's way (hide,
@@ -35,8 +38,9 @@
 //
 // --probe times every event of the GUI thread in the first open and prints,
 // for each gap of the stall timer over 16 ms (or the longest one) and for the
-// five gaps with the most own CPU time, what ran in it. The probe costs time
-// itself: take the figures from runs without it.
+// five gaps with the most own CPU time, what ran in it, then every paint of
+// the grid in the first half second with the region it painted. The probe
+// costs time itself: take the figures from runs without it.
 
 #include "api/serviceconstants.h"
 #include "core/globals.h"
@@ -60,9 +64,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegion>
 #include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
@@ -203,6 +209,65 @@ bool screenComplete(ScreenshotsVideoForm &form)
     }
     return true;
 }
+
+// Counts the paints of the window, its grid and its tiles while counting.
+class PaintCounter : public QObject
+{
+public:
+    struct GridPaint
+    {
+        qint64 atMs = 0;
+        QRegion region;
+    };
+
+    PaintCounter(QWidget *window, QWidget *grid)
+        : m_window(window)
+        , m_grid(grid)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    void start()
+    {
+        passes = tilePaints = wholeGrid = 0;
+        gridPaints.clear();
+        m_clock.start();
+        m_counting = true;
+    }
+    void stop() { m_counting = false; }
+
+    int passes = 0; // the window's paint passes
+    int tilePaints = 0;
+    int wholeGrid = 0; // paints of the grid's whole viewport
+    QVector<GridPaint> gridPaints; // in the first half second
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_counting)
+            return false;
+        if (event->type() == QEvent::UpdateRequest && watched == m_window) {
+            ++passes;
+        } else if (event->type() == QEvent::Paint) {
+            if (watched == m_grid) {
+                const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+                if ((QRegion(m_grid->rect()) - region).isEmpty())
+                    ++wholeGrid;
+                if (m_clock.elapsed() < 500)
+                    gridPaints.append({m_clock.elapsed(), region});
+            } else if (qobject_cast<ImageButtonBig *>(watched)) {
+                ++tilePaints;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QWidget *m_grid;
+    QElapsedTimer m_clock;
+    bool m_counting = false;
+};
 
 struct Stall
 {
@@ -391,7 +456,9 @@ int main(int argc, char **argv)
         stall.probe = &app;
         app.arm(true);
     }
+    PaintCounter paints(&form, form.listWidget()->viewport());
     stall.start();
+    paints.start();
     const qint64 cpuAtOpen = threadCpuNs();
     const qint64 ownCpuAtOpen = stall.own.cpuNs;
     QElapsedTimer clock;
@@ -460,6 +527,8 @@ int main(int argc, char **argv)
         },
         stall.own);
     const double firstCpuMs = (threadCpuNs() - cpuAtOpen - (stall.own.cpuNs - ownCpuAtOpen)) / 1e6;
+    paints.stop();
+    const qint64 openMs = clock.elapsed();
     const qint64 firstStall = stall.longest;
     const double firstBusiestMs = stall.busiestNs / 1e6;
     const ProcessMemory allTiles = processMemory();
@@ -467,6 +536,12 @@ int main(int argc, char **argv)
         app.arm(false);
         printGaps(stall);
         stall.probe = nullptr;
+        for (const PaintCounter::GridPaint &paint : qAsConst(paints.gridPaints)) {
+            const QRect box = paint.region.boundingRect();
+            std::fprintf(stderr, "grid paint at %4lld ms: %d rectangles in %dx%d+%d+%d\n",
+                         paint.atMs, paint.region.rectCount(), box.width(), box.height(), box.x(),
+                         box.y());
+        }
     }
 
     bar->setValue(0);
@@ -540,6 +615,10 @@ int main(int argc, char **argv)
     printf("  longest GUI stall (first open) %6lld ms\n", firstStall);
     printf("  busiest gap, GUI CPU (1st open) %5.1f ms\n", firstBusiestMs);
     printf("  GUI CPU, whole first open      %6.1f ms\n", firstCpuMs);
+    printf("  paints, first open             %6d passes (%.0f a second), %d of tiles, "
+           "%d of the whole grid\n",
+           paints.passes, paints.passes * 1000.0 / qMax<qint64>(1, openMs), paints.tilePaints,
+           paints.wholeGrid);
     printf("  second open, first screen      %6lld ms (longest stall %lld ms)\n", secondOpen,
            secondStall);
     printf("  resident set, all tiles shown  %6.1f MiB (peak %.1f MiB)\n", allTiles.rssMiB,
