@@ -26,7 +26,10 @@
 //                 on the first screen, every tile with its picture (median
 //                 of 31);
 //   resident set  the process's VmRSS once every tile has shown its
-//                 thumbnail and every frame is stored, and its peak (VmHWM).
+//                 thumbnail and every frame is stored, and its peak (VmHWM);
+//   pixels        a hash of the grid as the screen shows it at the end of
+//                 the first open (the last page) and then on the first page,
+//                 and whether each is what a fresh paint of the grid gives.
 // Against, in the same run: a plain loop of QImageReader reads, scaled to the
 // tile height, of the screenshots the first screen holds and of all 500, and
 // the ffmpeg program extracting one frame per recording, five at a time.
@@ -56,6 +59,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,6 +73,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegion>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
@@ -196,6 +201,25 @@ QList<ImageButtonBig *> tilesOnScreen(ScreenshotsVideoForm &form)
             shown << tile;
     }
     return shown;
+}
+
+// The grid as the screen shows it: its hash, and whether a fresh paint of
+// the grid gives the same.
+QString gridPixels(ScreenshotsVideoForm &form)
+{
+    QWidget *viewport = form.listWidget()->viewport();
+    const QRect area(viewport->mapTo(&form, QPoint(0, 0)), viewport->size());
+    const QImage shown
+        = form.screen()
+              ->grabWindow(form.winId(), area.x(), area.y(), area.width(), area.height())
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = form.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+    const QByteArray bytes(reinterpret_cast<const char *>(shown.constBits()),
+                           int(shown.sizeInBytes()));
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())
+        + (shown == fresh ? QStringLiteral(" (as painted afresh)")
+                          : QStringLiteral(" (NOT as painted afresh)"));
 }
 
 bool screenComplete(ScreenshotsVideoForm &form)
@@ -544,8 +568,10 @@ int main(int argc, char **argv)
         }
     }
 
+    const QString lastPage = gridPixels(form);
     bar->setValue(0);
     QTest::qWait(200);
+    const QString firstPage = gridPixels(form);
     // One repaint of the whole first screen (every tile with its picture),
     // as a scroll or a layout of the list asks for: the GUI thread's CPU.
     QVector<qint64> repaints;
@@ -623,6 +649,7 @@ int main(int argc, char **argv)
            secondStall);
     printf("  resident set, all tiles shown  %6.1f MiB (peak %.1f MiB)\n", allTiles.rssMiB,
            allTiles.hwmMiB);
+    printf("  pixels: last page %s, first page %s\n", qPrintable(lastPage), qPrintable(firstPage));
     printf("  repaint of the first screen    %6.2f ms CPU (min %.2f, max %.2f, 31 repaints)\n",
            repaints.at(15) / 1e6, repaints.first() / 1e6, repaints.last() / 1e6);
     printf("reference: QImageReader, 1st screen %3lld ms (%d pictures)\n", readerFirstScreen,
