@@ -404,25 +404,26 @@ QImage CacheThumbnails::screenshotThumb(const QString &id, const QSize &size, in
 {
     if (!ThumbnailDiskCache::isPositiveId(id))
         return {};
-    const QString key = screenshotKey(id, size, corner);
-    QImage image;
-    if (findThumb(key, image))
-        return image;
-    if (contains(id) && !isBusy())
-        ThumbnailRenderPool::shared().queue(key, id, id, cappedSize(size), false);
-    return {};
+    return thumbByKey(screenshotKey(id, size, corner), id, size, false);
 }
 
 QImage CacheThumbnails::videoThumb(const QString &videoPath, const QSize &size, int corner)
 {
     if (videoPath.isEmpty())
         return {};
-    const QString key = videoKey(videoPath, size, corner);
+    return thumbByKey(videoKey(videoPath, size, corner), videoPath, size, true);
+}
+
+QImage CacheThumbnails::thumbByKey(const QString &key, const QString &idOrPath, const QSize &size,
+                                   bool video)
+{
+    if (video ? idOrPath.isEmpty() : !ThumbnailDiskCache::isPositiveId(idOrPath))
+        return {};
     QImage image;
     if (findThumb(key, image))
         return image;
-    if (contains(videoPath) && !isBusy())
-        ThumbnailRenderPool::shared().queue(key, videoPath, videoPath, cappedSize(size), true);
+    if (contains(idOrPath) && !isBusy())
+        ThumbnailRenderPool::shared().queue(key, idOrPath, idOrPath, cappedSize(size), video);
     return {};
 }
 

@@ -120,6 +120,10 @@ public:
     // otherwise queues its rendering (once per key) and gives a null image.
     static QImage screenshotThumb(const QString &id, const QSize &size, int corner);
     static QImage videoThumb(const QString &videoPath, const QSize &size, int corner);
+    // The same for the key those two make for idOrPath at size, made once
+    // by a caller that asks again and again.
+    static QImage thumbByKey(const QString &key, const QString &idOrPath, const QSize &size,
+                             bool video);
     // Waits for the queued renderings (tests, teardown).
     static void waitForRenderings();
 

@@ -7,10 +7,10 @@
 #include "gallery/thumbnailnotifier.h"
 #include "gallery/thumbnailrenderpool.h"
 #include "gallery/tilebackgrounds.h"
-#include "widgets/pixmaputils.h"
 #include "widgets/uimetrics.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHash>
@@ -191,13 +191,16 @@ void ImageButtonBig::setPicture(const QPixmap &picture)
 void ImageButtonBig::dropPicture()
 {
     clear();
-    m_rounded = QPixmap();
+    m_fitted = QPixmap();
+    m_fittedSource = 0;
 }
 
 void ImageButtonBig::setType(int type)
 {
     if (type != m_type && type != Empty)
         dropPicture();
+    if (type != m_type)
+        forgetThumbKey();
     m_type = type;
 }
 
@@ -205,13 +208,17 @@ void ImageButtonBig::setId(const QString &id)
 {
     if (id != m_id && m_type == Screenshot)
         dropPicture();
+    if (id != m_id)
+        forgetThumbKey();
     m_id = id;
 }
 
 void ImageButtonBig::setPath(const QString &path)
 {
-    if (path != m_path)
+    if (path != m_path) {
         dropPicture();
+        forgetThumbKey();
+    }
     m_path = path;
 }
 
@@ -246,6 +253,7 @@ void ImageButtonBig::reset()
     m_path.clear();
     m_index = -1;
     m_type = Empty;
+    forgetThumbKey();
     dropPicture();
     if (m_notifier)
         m_notifier->stopWaiting(this);
@@ -272,13 +280,17 @@ void ImageButtonBig::onHover(bool hovered)
         checkLabel()->setVisible(hovered);
 }
 
-QString ImageButtonBig::thumbKey() const
+const QString &ImageButtonBig::thumbKey()
 {
-    if (m_type == Screenshot)
-        return CacheThumbnails::screenshotKey(m_id, size(), m_cornerRadius);
-    if (m_type == Video)
-        return CacheThumbnails::videoKey(m_path, size(), m_cornerRadius);
-    return {};
+    // Made once for the tile's picture and size: a tile waiting for its
+    // thumbnail asks at every paint and at every report of its key.
+    if (!m_thumbKey) {
+        m_thumbKey = m_type == Screenshot
+            ? CacheThumbnails::screenshotKey(m_id, size(), m_cornerRadius)
+            : m_type == Video ? CacheThumbnails::videoKey(m_path, size(), m_cornerRadius)
+                              : QString();
+    }
+    return *m_thumbKey;
 }
 
 void ImageButtonBig::requestPicture()
@@ -289,12 +301,13 @@ void ImageButtonBig::requestPicture()
         return;
     // Until it has its thumbnail the tile waits for its key, also while the
     // file is not there yet: a downloaded screenshot is reported by it.
-    const bool cached = CacheThumbnails::contains(screenshot ? m_id : m_path);
-    const QImage image = !cached ? QImage()
-        : screenshot             ? CacheThumbnails::screenshotThumb(m_id, size(), m_cornerRadius)
-                                 : CacheThumbnails::videoThumb(m_path, size(), m_cornerRadius);
+    const QString &source = screenshot ? m_id : m_path;
+    const bool cached = CacheThumbnails::contains(source);
+    const QString key = thumbKey();
+    const QImage image
+        = cached ? CacheThumbnails::thumbByKey(key, source, size(), video) : QImage();
     if (image.isNull()) {
-        waitForThumbnail();
+        waitForThumbnail(key);
         if (cached)
             setPicture(QPixmap());
         return;
@@ -308,18 +321,18 @@ void ImageButtonBig::requestPicture()
     QElapsedTimer clock;
     clock.start();
     setPicture(QPixmap::fromImage(image));
-    roundedPicture(pixmap(Qt::ReturnByValue));
+    fittedPicture(pixmap(Qt::ReturnByValue));
     if (m_restyleBudget)
         m_restyleBudget->spend(clock.nsecsElapsed());
 }
 
-void ImageButtonBig::waitForThumbnail()
+void ImageButtonBig::waitForThumbnail(const QString &key)
 {
     ThumbnailNotifier *notifier = ThumbnailRenderPool::shared().notifier();
     m_notifier = notifier;
     // The thumbnail rendered for this tile is taken at the next paint.
-    notifier->waitFor(thumbKey(), this, [this](const QString &key) {
-        if (!hasPicture() && key == thumbKey())
+    notifier->waitFor(key, this, [this](const QString &reported) {
+        if (!hasPicture() && reported == thumbKey())
             update();
     });
 }
@@ -328,6 +341,8 @@ void ImageButtonBig::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     m_backgroundValid = false;
+    m_frameRegionValid = false;
+    forgetThumbKey();
     m_zoomRect = rect().adjusted(-px10, -px10, px10, px10);
     m_framePath = QPainterPath();
     m_framePath.addRoundedRect(QRectF(0, 0, width(), height()), m_cornerRadius, m_cornerRadius);
@@ -388,26 +403,40 @@ const QPixmap &ImageButtonBig::styledBackground()
     return m_background;
 }
 
-const QPixmap &ImageButtonBig::roundedPicture(const QPixmap &shown)
+const QPixmap &ImageButtonBig::fittedPicture(const QPixmap &shown)
 {
     const qreal ratio = devicePixelRatioF();
     const QSize device = size() * ratio;
-    if (shown.cacheKey() == m_roundedSource && device == m_roundedSize)
-        return m_rounded;
-    // The picture as a paint into the tile's rectangle scales it, then its
-    // corners cut as the frame's clip without render hints cuts them.
-    QPixmap fitted = shown;
-    if (shown.size() != device) {
-        fitted = QPixmap(device);
-        fitted.fill(Qt::transparent);
-        QPainter painter(&fitted);
-        painter.drawPixmap(QRect(QPoint(0, 0), device), shown);
-    }
-    m_rounded = PixmapUtils::roundedCornersPixmap(fitted, size(), m_cornerRadius, Qt::transparent,
-                                                  true, ratio, false);
-    m_roundedSource = shown.cacheKey();
-    m_roundedSize = device;
-    return m_rounded;
+    if (shown.size() == device)
+        return shown;
+    if (shown.cacheKey() == m_fittedSource && device == m_fittedSize)
+        return m_fitted;
+    // The picture as a paint into the tile's rectangle scales it.
+    m_fitted = QPixmap(device);
+    m_fitted.fill(Qt::transparent);
+    QPainter painter(&m_fitted);
+    painter.drawPixmap(QRect(QPoint(0, 0), device), shown);
+    painter.end();
+    m_fittedSource = shown.cacheKey();
+    m_fittedSize = device;
+    return m_fitted;
+}
+
+const QRegion &ImageButtonBig::frameRegion()
+{
+    if (m_frameRegionValid)
+        return m_frameRegion;
+    // The frame's clip, without render hints, lets a fill through where
+    // the mask comes out black.
+    QImage mask(size(), QImage::Format_RGB32);
+    mask.fill(Qt::white);
+    QPainter painter(&mask);
+    painter.setClipPath(m_framePath);
+    painter.fillRect(mask.rect(), Qt::black);
+    painter.end();
+    m_frameRegion = QRegion(QBitmap::fromImage(mask, Qt::MonoOnly));
+    m_frameRegionValid = true;
+    return m_frameRegion;
 }
 
 void ImageButtonBig::paintEvent(QPaintEvent *event)
@@ -441,7 +470,12 @@ void ImageButtonBig::paintEvent(QPaintEvent *event)
     if (!m_backgroundBlank)
         painter.drawPixmap(0, 0, background);
     if (!m_hovered) {
-        painter.drawPixmap(0, 0, roundedPicture(shown));
+        // At a pixel ratio of 1 the rectangles are the device's pixels.
+        if (devicePixelRatioF() == 1.0)
+            painter.setClipRegion(frameRegion());
+        else
+            painter.setClipPath(m_framePath);
+        painter.drawPixmap(rect(), fittedPicture(shown));
         return;
     }
     painter.setClipPath(m_framePath);

@@ -9,9 +9,11 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QPainter;
 class RestyleBudget;
@@ -143,15 +145,17 @@ protected:
 
 private:
     const QPixmap &styledBackground();
-    const QPixmap &roundedPicture(const QPixmap &shown);
+    const QPixmap &fittedPicture(const QPixmap &shown);
+    const QRegion &frameRegion();
     void dropPicture();
     void onHover(bool hovered);
     void toggleCheck();
     void showCheckState();
     void requestPicture();
-    void waitForThumbnail();
+    void waitForThumbnail(const QString &key);
     void paintFailedMark(QPainter *painter) const;
-    QString thumbKey() const;
+    const QString &thumbKey();
+    void forgetThumbKey() { m_thumbKey.reset(); }
 
     ClickableLabel *m_checkLabel = nullptr;
     QPoint m_checkPosition;
@@ -176,11 +180,19 @@ private:
     bool m_backgroundValid = false;
     // Whether m_background is all transparent.
     bool m_backgroundBlank = false;
-    // The picture shown at the tile's size with its corners rounded away,
-    // made once for the picture, size and pixel ratio it was made from: a
-    // plain paint draws it as it is instead of clipping the picture to the
-    // frame each time.
-    QPixmap m_rounded;
-    qint64 m_roundedSource = 0;
-    QSize m_roundedSize;
+    // The picture shown scaled to the tile's size, made once for the
+    // picture, size and pixel ratio it was made from where the picture has
+    // another size; else the picture itself.
+    QPixmap m_fitted;
+    qint64 m_fittedSource = 0;
+    QSize m_fittedSize;
+    // The pixels inside the rounded frame as its clip without render hints
+    // lets them through, found once per size: a plain paint clips the
+    // picture to these rectangles, which costs a blit, where the frame's
+    // path is made into spans at each paint and a picture with its corners
+    // cut held a second copy of each thumbnail.
+    QRegion m_frameRegion;
+    bool m_frameRegionValid = false;
+    // The thumbnail cache's key for the tile's picture at its size.
+    std::optional<QString> m_thumbKey;
 };

@@ -80,6 +80,8 @@ private slots:
     void noRequestForNoId();
     void renderedStates();
     void renderedReachTheWaitingTiles();
+    void waitsForTheKeyOfItsPicture_data();
+    void waitsForTheKeyOfItsPicture();
     void placeholderLooksAsItsSheet();
     void backgroundsGoWithTheApplication();
     void pictureLooksAsDrawnOnItsPlace_data();
@@ -384,6 +386,56 @@ void TestGalleryButtons::renderedReachTheWaitingTiles()
     QCOMPARE(notifier->waiterCount(), 0);
 }
 
+void TestGalleryButtons::waitsForTheKeyOfItsPicture_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("idOrPath");
+    QTest::addColumn<QSize>("size");
+    const QString video = QDir::temp().filePath("tavo-waits/clip.mp4");
+    QTest::newRow("resized") << int(ImageButtonBig::Screenshot) << "93" << QSize(90, 90);
+    QTest::newRow("another screenshot")
+        << int(ImageButtonBig::Screenshot) << "94" << QSize(100, 100);
+    QTest::newRow("a recording") << int(ImageButtonBig::Video) << video << QSize(100, 100);
+    QTest::newRow("a recording, resized") << int(ImageButtonBig::Video) << video << QSize(70, 70);
+}
+
+// A tile waiting for its thumbnail waits for the key of what it shows at
+// its size, also after its size, picture or kind changed since it last
+// waited: a key kept from before would never be reported.
+void TestGalleryButtons::waitsForTheKeyOfItsPicture()
+{
+    QFETCH(int, type);
+    QFETCH(QString, idOrPath);
+    QFETCH(QSize, size);
+    QWidget window;
+    window.resize(200, 140);
+    ImageButtonBig tile(&window);
+    tile.setType(ImageButtonBig::Screenshot);
+    tile.setId("93");
+    tile.setGeometry(QRect(QPoint(10, 10), QSize(100, 100)));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    tile.repaint();
+    ThumbnailNotifier *notifier = ThumbnailRenderPool::shared().notifier();
+    const int corner = tile.cornerRadius();
+    const QString before = CacheThumbnails::screenshotKey("93", QSize(100, 100), corner);
+    QCOMPARE(notifier->waiterCount(before), 1);
+
+    tile.setType(type);
+    if (type == ImageButtonBig::Video)
+        tile.setPath(idOrPath);
+    else
+        tile.setId(idOrPath);
+    tile.resize(size);
+    tile.repaint();
+    const QString after = type == ImageButtonBig::Video
+        ? CacheThumbnails::videoKey(idOrPath, size, corner)
+        : CacheThumbnails::screenshotKey(idOrPath, size, corner);
+    QCOMPARE(notifier->waiterCount(after), 1);
+    QCOMPARE(notifier->waiterCount(before), 0);
+    QCOMPARE(notifier->waiterCount(), 1);
+}
+
 void TestGalleryButtons::placeholderLooksAsItsSheet()
 {
     // A tile waiting for its thumbnail shows its style sheet's rounded
@@ -459,6 +511,8 @@ void TestGalleryButtons::pictureLooksAsDrawnOnItsPlace_data()
         << QSize(90, 90) << QSize(150, 150) << false << QSize() << false;
     QTest::newRow("plain, picture of another shape")
         << QSize(90, 90) << QSize(120, 60) << false << QSize() << false;
+    QTest::newRow("plain, wide tile")
+        << QSize(150, 70) << QSize(150, 70) << false << QSize() << false;
     QTest::newRow("plain, resized after a paint")
         << QSize(120, 120) << QSize(120, 120) << false << QSize(90, 90) << false;
     QTest::newRow("plain, another picture after a paint")
