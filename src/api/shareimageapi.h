@@ -1,13 +1,12 @@
 #pragma once
 
-#include "api/postmultipartapi.h"
-#include "api/sharereply.h"
+#include "api/shareuploadapi.h"
 
 #include <QPixmap>
 
 // Uploads a screenshot from memory as a JPEG with the program's EXIF block
 // ("draw-screens/create"), shared by link or kept private.
-class ShareImageAPI : public PostMultiPartAPI
+class ShareImageAPI : public ShareUploadAPI
 {
     Q_OBJECT
 
@@ -20,11 +19,6 @@ public:
     void sendRequest() override;
 
     QString fileName() const { return m_fileName; }
-    int id() const { return m_reply.id(); }
-    QString hash() const { return m_reply.hash(); }
-    QDateTime created() const { return m_reply.created(); }
-    bool isShared() const { return m_reply.isShared(); }
-    QString link() const { return m_reply.link(); }
 
 signals:
     // The service's message on an error reply (empty when it gave none), or
@@ -32,15 +26,11 @@ signals:
     void shareImageError(const QString &message);
 
 protected:
-    QNetworkRequest request() override;
-    QHttpMultiPart *multiPart() override;
-    void parse(const QByteArray &body) override;
-    void parseError(const QByteArray &body) override;
+    QHttpPart filePart(QHttpMultiPart *parts) override;
+    void emitShareError(const QString &message) override { emit shareImageError(message); }
 
 private:
     QString m_fileName;
     QPixmap m_pixmap;
-    bool m_shared = true;
     QByteArray m_jpeg;
-    ShareReply m_reply;
 };

@@ -8,7 +8,7 @@
 #include <QMimeDatabase>
 
 ShareVideoAPI::ShareVideoAPI(QObject *parent)
-    : PostMultiPartAPI(parent)
+    : ShareUploadAPI(parent)
 { }
 
 ShareVideoAPI::~ShareVideoAPI() = default;
@@ -16,8 +16,7 @@ ShareVideoAPI::~ShareVideoAPI() = default;
 void ShareVideoAPI::setParams(const QString &filePath, bool shared)
 {
     m_filePath = filePath;
-    m_shared = shared;
-    m_reply.resetId();
+    setShared(shared);
 }
 
 void ShareVideoAPI::sendRequest()
@@ -27,21 +26,14 @@ void ShareVideoAPI::sendRequest()
         const QString message = tr("The video %1 could not be read: %2")
                                     .arg(QFileInfo(m_filePath).fileName(), m_file->errorString());
         m_file.reset();
-        emit shareVideoError(message);
-        failUnsent(message);
+        failBeforeSending(message);
         return;
     }
-    PostMultiPartAPI::sendRequest();
+    ShareUploadAPI::sendRequest();
 }
 
-QNetworkRequest ShareVideoAPI::request()
+QHttpPart ShareVideoAPI::filePart(QHttpMultiPart *parts)
 {
-    return ApiRequest::plain(ApiRequest::url(QStringLiteral("draw-screens/create")));
-}
-
-QHttpMultiPart *ShareVideoAPI::multiPart()
-{
-    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart video;
     video.setRawHeader("Content-Type",
                        QMimeDatabase().mimeTypeForFile(m_filePath).name().toLatin1());
@@ -51,23 +43,5 @@ QHttpMultiPart *ShareVideoAPI::multiPart()
     QFile *file = m_file.release();
     file->setParent(parts);
     video.setBodyDevice(file);
-    parts->append(video);
-
-    QHttpPart shared;
-    shared.setRawHeader("Content-Disposition", ApiRequest::formData(QStringLiteral("is_shared")));
-    shared.setBody(m_shared ? "1" : "0");
-    parts->append(shared);
-    return parts;
-}
-
-void ShareVideoAPI::parse(const QByteArray &body)
-{
-    m_reply.read(body);
-}
-
-void ShareVideoAPI::parseError(const QByteArray &body)
-{
-    QString message;
-    if (ShareReply::errorMessage(body, message))
-        emit shareVideoError(message);
+    return video;
 }
