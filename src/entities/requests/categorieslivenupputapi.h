@@ -1,25 +1,12 @@
 #pragma once
 
-#include "api/putapi.h"
-
-#include <QStringList>
+#include "entities/requests/categoryidsputapi.h"
 
 // Turns suggested categories into regular ones ("categories/liven-up").
-class CategoriesLivenUpPutAPI : public PutAPI
+class CategoriesLivenUpPutAPI : public CategoryIdsPutAPI
 {
     Q_OBJECT
 
 public:
     explicit CategoriesLivenUpPutAPI(QObject *parent = nullptr);
-
-    // Category ids in decimal; they go out as JSON strings.
-    void setParams(const QStringList &ids);
-
-protected:
-    QNetworkRequest request() override;
-    QByteArray body() override;
-    void parse(const QByteArray &) override { }
-
-private:
-    QStringList m_ids;
 };
