@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+
+#include <memory>
+
+class QSqlDatabase;
 
 // The small SQLite store "runtime.db" of named values that pass from one
 // process of the program to the next (the restart marker). Values are kept
@@ -18,7 +21,7 @@ public:
     // How long a statement waits for another process's write to finish.
     static constexpr int BusyTimeoutMs = 3000;
 
-    RuntimeSettingsDatabase() = default;
+    RuntimeSettingsDatabase();
     ~RuntimeSettingsDatabase();
     RuntimeSettingsDatabase(const RuntimeSettingsDatabase &) = delete;
     RuntimeSettingsDatabase &operator=(const RuntimeSettingsDatabase &) = delete;
@@ -36,10 +39,12 @@ public:
     QVariant value(const QString &name) const;
 
     // The connection, for inspection.
-    QSqlDatabase database() const { return m_db; }
+    QSqlDatabase database() const;
 
 private:
     void configure();
 
-    QSqlDatabase m_db;
+    // Held apart so that the header does not bring Qt SQL to the hub's
+    // users; never null.
+    std::unique_ptr<QSqlDatabase> m_db;
 };
