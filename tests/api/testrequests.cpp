@@ -40,33 +40,3 @@ void TestGet::parse(const QByteArray &body)
     steps.append(QStringLiteral("parse"));
     replyBody = body;
 }
-
-TestPost::TestPost(const QString &path, QObject *parent)
-    : PostAPI(parent)
-    , m_path(path)
-{ }
-
-QNetworkRequest TestPost::request()
-{
-    return testRequest(m_path, QUrlQuery(), true);
-}
-
-TestPut::TestPut(const QString &path, QObject *parent)
-    : PutAPI(parent)
-    , m_path(path)
-{ }
-
-QNetworkRequest TestPut::request()
-{
-    return testRequest(m_path, QUrlQuery(), true);
-}
-
-TestDelete::TestDelete(const QString &path, QObject *parent)
-    : DeleteWithBodyAPI(parent)
-    , m_path(path)
-{ }
-
-QNetworkRequest TestDelete::request()
-{
-    return testRequest(m_path, QUrlQuery(), true);
-}

@@ -8,8 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
-class QUrlQuery;
+#include <QUrlQuery>
 
 // Small request classes of each verb for the tests of the request layer.
 // Each sends to "<api base>/<path>" and keeps the body of a successful reply.
@@ -40,17 +39,19 @@ private:
     QString m_tag;
 };
 
-class TestPost : public PostAPI
+// Sends payload as its JSON body and keeps the reply's body.
+template<class Verb> class TestBodyRequest : public Verb
 {
-    Q_OBJECT
-
 public:
-    explicit TestPost(const QString &path, QObject *parent = nullptr);
+    explicit TestBodyRequest(const QString &path, QObject *parent = nullptr)
+        : Verb(parent)
+        , m_path(path)
+    { }
     QByteArray payload;
     QByteArray replyBody;
 
 protected:
-    QNetworkRequest request() override;
+    QNetworkRequest request() override { return testRequest(m_path, QUrlQuery(), true); }
     void parse(const QByteArray &body) override { replyBody = body; }
     QByteArray body() override { return payload; }
 
@@ -58,38 +59,6 @@ private:
     QString m_path;
 };
 
-class TestPut : public PutAPI
-{
-    Q_OBJECT
-
-public:
-    explicit TestPut(const QString &path, QObject *parent = nullptr);
-    QByteArray payload;
-    QByteArray replyBody;
-
-protected:
-    QNetworkRequest request() override;
-    void parse(const QByteArray &body) override { replyBody = body; }
-    QByteArray body() override { return payload; }
-
-private:
-    QString m_path;
-};
-
-class TestDelete : public DeleteWithBodyAPI
-{
-    Q_OBJECT
-
-public:
-    explicit TestDelete(const QString &path, QObject *parent = nullptr);
-    QByteArray payload;
-    QByteArray replyBody;
-
-protected:
-    QNetworkRequest request() override;
-    void parse(const QByteArray &body) override { replyBody = body; }
-    QByteArray body() override { return payload; }
-
-private:
-    QString m_path;
-};
+using TestPost = TestBodyRequest<PostAPI>;
+using TestPut = TestBodyRequest<PutAPI>;
+using TestDelete = TestBodyRequest<DeleteWithBodyAPI>;
