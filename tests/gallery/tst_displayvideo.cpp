@@ -12,6 +12,7 @@
 
 #include "artefacts.h"
 #include "logcapture.h"
+#include "mediatools.h"
 #include "picturefixture.h"
 #include "servicecall.h"
 
@@ -36,30 +37,10 @@ constexpr int Wait = 30000;
 
 bool makeClip(const QString &path, int seconds)
 {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v",
-                  "error",
-                  "-y",
-                  "-f",
-                  "lavfi",
-                  "-i",
-                  QStringLiteral("color=c=red:s=64x64:r=25:d=%1").arg(seconds),
-                  "-f",
-                  "lavfi",
-                  "-i",
-                  QStringLiteral("sine=frequency=440:duration=%1").arg(seconds),
-                  "-c:v",
-                  "libx264",
-                  "-pix_fmt",
-                  "yuv420p",
-                  "-g",
-                  "5",
-                  "-c:a",
-                  "aac",
-                  "-shortest",
-                  path});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+    return mediatools::makeClip(
+        path, QStringLiteral("color=c=red:s=64x64:r=25:d=%1").arg(seconds),
+        {"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), "-c:v",
+         "libx264", "-pix_fmt", "yuv420p", "-g", "5", "-c:a", "aac", "-shortest"});
 }
 
 double probedSeconds(const QString &path)

@@ -5,6 +5,7 @@
 #include "artefacts.h"
 #include "fakeservice.h"
 #include "mainroad.h"
+#include "mediatools.h"
 #include "picturefixture.h"
 #include "servicecall.h"
 #include "tavoprocess.h"
@@ -18,7 +19,6 @@
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QProcess>
 #include <QScreen>
 #include <QTest>
 #include <QUrl>
@@ -224,13 +224,11 @@ void TestGalleryProcess::browseViewDeleteShare()
     QVERIFY(home.mkpath(QStringLiteral("Desktop")));
     const QString recording = home.filePath(
         QDateTime::currentDateTime().toString(QStringLiteral("'Desktop/Tavo_'ddMM_HHmm_ss'.mp4'")));
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i",
-                  "color=c=green:s=320x240:r=10:d=3[a];color=c=magenta:s=320x240:r=10:d=3[b];"
-                  "[a][b]concat=n=2:v=1:a=0",
-                  "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "5", recording});
-    QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    QVERIFY(mediatools::makeClip(
+        recording,
+        "color=c=green:s=320x240:r=10:d=3[a];color=c=magenta:s=320x240:r=10:d=3[b];"
+        "[a][b]concat=n=2:v=1:a=0",
+        {"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "5"}));
     // Pictures are saved where the user saved last.
     QVERIFY(home.mkpath(QStringLiteral("Pictures")));
     QFile lastFolder(QDir(m_tavo.dataFolder()).filePath(QStringLiteral("lastFolder")));

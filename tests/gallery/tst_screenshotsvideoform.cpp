@@ -18,6 +18,7 @@
 #include "widgets/uimetrics.h"
 
 #include "artefacts.h"
+#include "mediatools.h"
 #include "picturefixture.h"
 #include "servicecall.h"
 
@@ -196,11 +197,8 @@ void TestScreenshotsVideoForm::initTestCase()
     QVERIFY2(servicecall::open(m_service), qPrintable(m_service.errorString()));
     QVERIFY(m_dir.isValid());
     m_clip = m_dir.filePath("clip.mp4");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=green:s=64x64:r=5:d=1", "-c:v",
-                  "libx264", "-pix_fmt", "yuv420p", m_clip});
-    QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+    QVERIFY(mediatools::makeClip(m_clip, "color=c=green:s=64x64:r=5:d=1",
+                                 {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     m_base = QDateTime(QDate::currentDate().addDays(-1), QTime(12, 0));
     QCursor::setPos(300, 300);
 }
@@ -1026,12 +1024,9 @@ void TestScreenshotsVideoForm::videoViewerKeyRepeat()
         // Five pictures of a screen's size each: a file the decoder holds
         // whole until its end.
         files << m_recordings + QStringLiteral("/Tavo_0312_14%1_00.mp4").arg(i, 2, 10, QChar('0'));
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                     {"-v", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("color=c=%1:s=1280x720:r=5:d=1").arg(colours[i].name()),
-                      "-c:v", "libx264", "-pix_fmt", "yuv420p", files[i]});
-        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        QVERIFY(mediatools::makeClip(
+            files[i], QStringLiteral("color=c=%1:s=1280x720:r=5:d=1").arg(colours[i].name()),
+            {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     }
     auto player = std::make_unique<MediaPlayer>();
     MediaPlayer *shown = player.get();

@@ -5,8 +5,9 @@
 #include "platform/media/mediarenderer.h"
 #include "recording/voicerecorderdevice.h"
 
+#include "mediatools.h"
+
 #include <QApplication>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,12 +46,8 @@ void TestMediaLibrary::playsThroughTheLibrary()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString clip = dir.filePath("red.mp4");
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=64x64:r=25:d=1", "-c:v",
-                  "libx264", "-pix_fmt", "yuv420p", clip});
-    QVERIFY(ffmpeg.waitForFinished(60000));
-    QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+    QVERIFY(mediatools::makeClip(clip, "color=c=red:s=64x64:r=25:d=1",
+                                 {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
 
     MediaPlayer player;
     MediaRenderer renderer;

@@ -1,11 +1,12 @@
 #include "platform/media/mediaplayer.h"
 #include "platform/media/mediarenderer.h"
 
+#include "mediatools.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,32 +67,12 @@ void TestMediaPlayer::initTestCase()
     m_clip = m_dir.filePath("redblue.mp4");
     // 2 s of 64 x 64 H.264 with AAC sound: red for the first second, blue for
     // the second.
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                 {"-v",
-                  "error",
-                  "-y",
-                  "-f",
-                  "lavfi",
-                  "-i",
-                  "color=c=red:s=64x64:r=25:d=1[a];color=c=blue:s=64x64:r=25:d=1[b];"
-                  "[a][b]concat=n=2:v=1:a=0",
-                  "-f",
-                  "lavfi",
-                  "-i",
-                  "sine=frequency=440:duration=2",
-                  "-c:v",
-                  "libx264",
-                  "-pix_fmt",
-                  "yuv420p",
-                  "-g",
-                  "5",
-                  "-c:a",
-                  "aac",
-                  "-shortest",
-                  m_clip});
-    QVERIFY(ffmpeg.waitForFinished(60000));
-    QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+    QVERIFY(mediatools::makeClip(m_clip,
+                                 "color=c=red:s=64x64:r=25:d=1[a];color=c=blue:s=64x64:r=25:d=1[b];"
+                                 "[a][b]concat=n=2:v=1:a=0",
+                                 {"-f", "lavfi", "-i", "sine=frequency=440:duration=2", "-c:v",
+                                  "libx264", "-pix_fmt", "yuv420p", "-g", "5", "-c:a", "aac",
+                                  "-shortest"}));
 }
 
 void TestMediaPlayer::init()
@@ -326,12 +307,9 @@ void TestMediaPlayer::switchingWhileLoading()
     QStringList files;
     for (const QString colour : {"red", "blue"}) {
         files << m_dir.filePath(colour + ".mp4");
-        QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("/usr/bin/ffmpeg"),
-                     {"-v", "error", "-y", "-f", "lavfi", "-i",
-                      QStringLiteral("color=c=%1:s=1280x720:r=5:d=1").arg(colour), "-c:v",
-                      "libx264", "-pix_fmt", "yuv420p", files.last()});
-        QVERIFY(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        QVERIFY(mediatools::makeClip(files.last(),
+                                     QStringLiteral("color=c=%1:s=1280x720:r=5:d=1").arg(colour),
+                                     {"-c:v", "libx264", "-pix_fmt", "yuv420p"}));
     }
     // The first load of the process takes longest.
     m_player->setFile(files[0]);
