@@ -89,6 +89,33 @@ inline QString unreachableUrl()
     return QStringLiteral("https://127.0.0.1:%1").arg(probe.serverPort());
 }
 
+// How a recorded request differs from the method, path, query and JSON body
+// expected (a null body: none, and no content type); empty when it does not.
+// A body goes out as an indented JSON document.
+inline QString sentMismatch(const QJsonObject &request, const QString &method, const QString &path,
+                            const QString &query, const QByteArray &body)
+{
+    const auto text = [&request](const char *key) {
+        return request.value(QLatin1String(key)).toString();
+    };
+    if (text("method") != method || text("path") != path || text("query") != query)
+        return QStringLiteral("sent %1 %2?%3").arg(text("method"), text("path"), text("query"));
+    const QByteArray contentType = FakeService::header(request, "Content-Type");
+    const QString sent = text("body");
+    if (body.isNull()) {
+        if (!contentType.isNull() || !sent.isEmpty())
+            return QStringLiteral("a body where none belongs: ") + sent;
+        return {};
+    }
+    if (contentType != "application/json")
+        return QStringLiteral("content type ") + QString::fromLatin1(contentType);
+    if (QJsonDocument::fromJson(sent.toUtf8()) != QJsonDocument::fromJson(body))
+        return QStringLiteral("body ") + sent;
+    if (body != "{}" && !sent.contains(QLatin1String("\n    \"")))
+        return QStringLiteral("not indented: ") + sent;
+    return {};
+}
+
 inline QJsonObject jsonBody(const QJsonObject &request)
 {
     return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8())

@@ -224,22 +224,8 @@ void TestCommentRequests::sent()
     Outcome outcome(api);
     QVERIFY(outcome.wait());
     QCOMPARE(outcome.finished.count(), 1); // the service took it as it is
-
-    const QJsonObject request = lastRequest(m_service);
-    QCOMPARE(request.value("method").toString(), method);
-    QCOMPARE(request.value("path").toString(), path);
-    QCOMPARE(request.value("query").toString(), query);
-    const QByteArray contentType = FakeService::header(request, "Content-Type");
-    const QString sent = request.value("body").toString();
-    if (body.isNull()) {
-        QVERIFY(contentType.isNull());
-        QVERIFY(sent.isEmpty());
-        return;
-    }
-    QCOMPARE(contentType, QByteArray("application/json"));
-    QVERIFY2(sent.contains('\n'), "an indented document");
-    QCOMPARE(QJsonDocument::fromJson(sent.toUtf8()).object(),
-             QJsonDocument::fromJson(body).object());
+    const QString mismatch = sentMismatch(lastRequest(m_service), method, path, query, body);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestCommentRequests::listReplacesThenAppends()

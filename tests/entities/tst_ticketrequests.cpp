@@ -187,22 +187,8 @@ void TestTicketRequests::sent()
     Outcome outcome(api);
     QVERIFY(outcome.wait());
     QCOMPARE(outcome.finished.count(), 1); // the service took the body as it is
-
-    const QJsonObject request = lastRequest(m_service);
-    QCOMPARE(request.value("method").toString(), method);
-    QCOMPARE(request.value("path").toString(), path);
-    QCOMPARE(request.value("query").toString(), query);
-    const QString sent = request.value("body").toString();
-    const QByteArray contentType = FakeService::header(request, "Content-Type");
-    if (body.isNull()) {
-        QVERIFY(sent.isEmpty());
-        QVERIFY(contentType.isNull());
-        return;
-    }
-    QCOMPARE(contentType, QByteArray("application/json"));
-    QCOMPARE(QJsonDocument::fromJson(sent.toUtf8()), QJsonDocument::fromJson(body));
-    if (body != "{}")
-        QVERIFY2(sent.contains("\n    \""), qPrintable(sent)); // indented form
+    const QString mismatch = sentMismatch(lastRequest(m_service), method, path, query, body);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestTicketRequests::flagsAfterReply_data()
