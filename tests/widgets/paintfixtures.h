@@ -68,6 +68,18 @@ inline void registerFonts()
     ProgramFonts::registerFonts({"OpenSans-Regular"});
 }
 
+// Draws with painter: the picture drawn is the one stored under key, and a
+// second call hands out that same picture.
+inline void verifyStoredUnder(const Painter &painter, const QString &key)
+{
+    const QPixmap drawn = painter();
+    QVERIFY(!drawn.isNull());
+    QPixmap stored;
+    QVERIFY2(PixmapTable::find(key, stored), qPrintable(key));
+    QCOMPARE(stored.cacheKey(), drawn.cacheKey());
+    QCOMPARE(painter().cacheKey(), drawn.cacheKey());
+}
+
 inline bool isCached(const QString &key)
 {
     QPixmap found;

@@ -123,11 +123,7 @@ void TestControlPixmaps::keys()
 {
     QFETCH(Painter, painter);
     QFETCH(QString, key);
-    const QPixmap drawn = painter();
-    QVERIFY(!drawn.isNull());
-    QPixmap stored;
-    QVERIFY2(PixmapTable::find(key, stored), qPrintable(key));
-    QCOMPARE(stored.cacheKey(), drawn.cacheKey());
+    PaintFixtures::verifyStoredUnder(painter, key);
 }
 
 void TestControlPixmaps::iconFontGlyphSitsInsideItsMargins()

@@ -155,13 +155,7 @@ void TestPixmapLogos::keys()
 {
     QFETCH(Painter, painter);
     QFETCH(QString, key);
-    const QPixmap drawn = painter();
-    QVERIFY(!drawn.isNull());
-    QPixmap stored;
-    QVERIFY2(PixmapTable::find(key, stored), qPrintable(key));
-    QCOMPARE(stored.cacheKey(), drawn.cacheKey());
-    // A second call is the cached pixmap itself.
-    QCOMPARE(painter().cacheKey(), drawn.cacheKey());
+    PaintFixtures::verifyStoredUnder(painter, key);
 }
 
 void TestPixmapLogos::noCacheDrawsWithoutStoring()

@@ -120,11 +120,7 @@ void TestRoundedPixmaps::keys()
 {
     QFETCH(Painter, painter);
     QFETCH(QString, key);
-    const QPixmap drawn = painter();
-    QVERIFY(!drawn.isNull());
-    QPixmap stored;
-    QVERIFY2(PixmapTable::find(key, stored), qPrintable(key));
-    QCOMPARE(stored.cacheKey(), drawn.cacheKey());
+    PaintFixtures::verifyStoredUnder(painter, key);
 }
 
 void TestRoundedPixmaps::avatarLayout()
