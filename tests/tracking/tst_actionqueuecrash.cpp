@@ -25,6 +25,7 @@
 #include "core/scrambler.h"
 #include "entities/cachestorage.h"
 #include "logcapture.h"
+#include "otheruser.h"
 #include "testneeds.h"
 #include "tracking/actionqueue.h"
 #include "tracking/screenshot.h"
@@ -232,89 +233,36 @@ int runDrain(int argc, char **argv)
     return 0;
 }
 
-// A second user of the machine (uid 65534) with HOME and XDG folders of its
-// own, and its data folder as a case of the store test leaves it.
-class OtherUser
+// The second user of the store test: the parent of its data folder is its
+// own, and its program folder holds a copy of this program with the shared
+// core beside it.
+bool makeStoreUser(OtherUser &user)
 {
-public:
-    static constexpr uid_t Uid = 65534;
-
-    ~OtherUser()
-    {
-        if (!m_root.isEmpty())
-            QDir(m_root).removeRecursively();
-    }
-    static bool available()
-    {
-        return ::getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv"));
-    }
-    bool make()
-    {
-        QByteArray folder = "/tmp/tavo-store-XXXXXX";
-        if (!::mkdtemp(folder.data()) || ::chmod(folder.constData(), 0755) != 0)
+    if (!user.make() || !OtherUser::mine(user.root() + QStringLiteral("/data/Vantoral")))
+        return false;
+    for (const QString &file : {QCoreApplication::applicationFilePath(),
+                                QStringLiteral(TAVO_BINARY_DIR "/src/libtavo_core.so")}) {
+        const QString copy = user.programDir() + '/' + QFileInfo(file).fileName();
+        if (!QFile::copy(file, copy) || ::chmod(QFile::encodeName(copy).constData(), 0755) != 0)
             return false;
-        m_root = QString::fromLocal8Bit(folder);
-        for (const char *sub :
-             {"home", "config", "data", "cache", "tmp", "runtime", "data/Vantoral"}) {
-            if (!mine(m_root + '/' + sub))
-                return false;
-        }
-        // The user runs a copy of this program and of the shared core, in a
-        // folder they can reach: a folder on the way to the build tree (a
-        // home of mode 0700, say) may be closed to them.
-        const QString program = m_root + QStringLiteral("/program");
-        if (!QDir().mkpath(program) || ::chmod(QFile::encodeName(program).constData(), 0755) != 0)
-            return false;
-        for (const QString &file : {QCoreApplication::applicationFilePath(),
-                                    QStringLiteral(TAVO_BINARY_DIR "/src/libtavo_core.so")}) {
-            const QString copy = program + '/' + QFileInfo(file).fileName();
-            if (!QFile::copy(file, copy) || ::chmod(QFile::encodeName(copy).constData(), 0755) != 0)
-                return false;
-        }
-        return true;
     }
-    QString root() const { return m_root; }
-    QString dataDir() const { return m_root + QStringLiteral("/data/Vantoral/Tavo"); }
-    QString cacheDir() const { return m_root + QStringLiteral("/cache/Vantoral/Tavo"); }
-    QString storePath() const
-    {
-        return dataDir() + '/' + QFileInfo(CacheStorage::filePathFor(kUser)).fileName();
-    }
-    // A folder of the user's.
-    static bool mine(const QString &path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        return (::mkdir(name.constData(), 0700) == 0 || errno == EEXIST)
-            && ::chown(name.constData(), Uid, Uid) == 0;
-    }
-    QProcess *start(const QStringList &args) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        env.insert("HOME", m_root + "/home");
-        env.insert("XDG_CONFIG_HOME", m_root + "/config");
-        env.insert("XDG_DATA_HOME", m_root + "/data");
-        env.insert("XDG_CACHE_HOME", m_root + "/cache");
-        env.insert("TMPDIR", m_root + "/tmp");
-        env.insert("XDG_RUNTIME_DIR", m_root + "/runtime");
-        env.insert("LD_LIBRARY_PATH", m_root + "/program");
-        auto *p = new QProcess;
-        p->setStandardErrorFile(QProcess::nullDevice());
-        p->setProcessEnvironment(env);
-        p->setWorkingDirectory(m_root);
-        p->start(QStringLiteral("/usr/bin/setpriv"),
-                 QStringList {QStringLiteral("--reuid=%1").arg(Uid),
-                              QStringLiteral("--regid=%1").arg(Uid),
-                              QStringLiteral("--clear-groups"),
-                              m_root + "/program/"
-                                  + QFileInfo(QCoreApplication::applicationFilePath()).fileName()}
-                     + args);
-        return p;
-    }
+    return true;
+}
 
-private:
-    QString m_root;
-};
+QString storePath(const OtherUser &user)
+{
+    return user.dataDir() + '/' + QFileInfo(CacheStorage::filePathFor(kUser)).fileName();
+}
+
+// The copy of this program, run as the user; only its output is read.
+QProcess *startAsUser(const OtherUser &user, const QStringList &args)
+{
+    QProcessEnvironment library;
+    library.insert(QStringLiteral("LD_LIBRARY_PATH"), user.programDir());
+    const QString program
+        = user.programDir() + '/' + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return user.start(program, args, OtherUser::Errors::Dropped, library);
+}
 
 // What one filler printed before it was killed.
 struct Printed
@@ -543,8 +491,8 @@ void TestActionQueueCrash::unwritableStore()
     QFETCH(bool, writableAgain);
     TAVO_NEED(OtherUser::available(), "root and setpriv, for a user the store is not writable for");
     OtherUser user;
-    QVERIFY(user.make());
-    const QString store = user.storePath();
+    QVERIFY(makeStoreUser(user));
+    const QString store = storePath(user);
     const QByteArray storeName = QFile::encodeName(store);
     if (place == "folder") {
         QVERIFY(OtherUser::mine(user.dataDir()));
@@ -569,7 +517,7 @@ void TestActionQueueCrash::unwritableStore()
     QString keptIn;
     for (int round = 0; round < 2; ++round) {
         std::unique_ptr<QProcess> filler(
-            user.start({kFillerSwitch, "offline", "filler", QString::number(lastPrinted)}));
+            startAsUser(user, {kFillerSwitch, "offline", "filler", QString::number(lastPrinted)}));
         QVERIFY(filler->waitForStarted(60000));
         QByteArray out;
         Printed printed;
@@ -607,7 +555,7 @@ void TestActionQueueCrash::unwritableStore()
     if (writableAgain)
         QVERIFY(OtherUser::mine(user.dataDir()));
 
-    std::unique_ptr<QProcess> drainer(user.start({kDrainSwitch, m_service.baseUrl(), ca}));
+    std::unique_ptr<QProcess> drainer(startAsUser(user, {kDrainSwitch, m_service.baseUrl(), ca}));
     QVERIFY(drainer->waitForFinished(180000));
     const QByteArray out = drainer->readAllStandardOutput();
     QVERIFY2(drainer->exitCode() == 0 && out.endsWith("drained\n"), out.constData());

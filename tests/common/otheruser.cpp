@@ -5,8 +5,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -33,10 +33,16 @@ bool share(const QString &from, const QString &to)
                                      | QFileDevice::ExeOther);
 }
 
+// A folder that the user may enter and read.
+bool openFolder(const QString &path)
+{
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), 0755) == 0;
+}
+
 // The tree under from, folder by folder, with its files shared.
 bool shareTree(const QString &from, const QString &to)
 {
-    if (!QDir().mkpath(to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0)
+    if (!openFolder(to))
         return false;
     QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     while (it.hasNext()) {
@@ -58,10 +64,10 @@ OtherUser::~OtherUser()
 
 bool OtherUser::available()
 {
-    return getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv"));
+    return ::getuid() == 0 && QFile::exists(QStringLiteral("/usr/bin/setpriv"));
 }
 
-bool OtherUser::make(const QString &program, const QString &coreLibrary)
+bool OtherUser::make()
 {
     // Not under TMPDIR or the build tree: a folder on their way (a home of
     // mode 0700, say) may be closed to the user.
@@ -70,14 +76,20 @@ bool OtherUser::make(const QString &program, const QString &coreLibrary)
         return false;
     m_root = QString::fromLocal8Bit(folder);
     for (const char *sub : {"home", "config", "data", "cache", "tmp", "runtime"}) {
-        const QByteArray path = folder + '/' + sub;
-        if (::mkdir(path.constData(), 0700) != 0 || ::chown(path.constData(), Uid, Uid) != 0)
+        if (!mine(m_root + QLatin1Char('/') + QLatin1String(sub)))
             return false;
     }
+    return openFolder(programDir());
+}
+
+bool OtherUser::make(const QString &program, const QString &coreLibrary)
+{
+    if (!make())
+        return false;
     // The program file itself, not a link: the program's folder is where its
     // file really is. The main process finds the shared core in lib/.
     const QFileInfo built(program);
-    const QString copy = m_root + QStringLiteral("/program");
+    const QString copy = programDir();
     if (!shareTree(built.absolutePath() + QStringLiteral("/lib"), copy + QStringLiteral("/lib"))
         || !shareTree(built.absolutePath() + QStringLiteral("/plugins"),
                       copy + QStringLiteral("/plugins"))
@@ -87,7 +99,15 @@ bool OtherUser::make(const QString &program, const QString &coreLibrary)
         || share(coreLibrary, copy + QStringLiteral("/lib/") + QFileInfo(coreLibrary).fileName());
 }
 
-QProcess *OtherUser::start(const QStringList &args) const
+bool OtherUser::mine(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return (::mkdir(name.constData(), 0700) == 0 || errno == EEXIST)
+        && ::chown(name.constData(), Uid, Uid) == 0;
+}
+
+QProcess *OtherUser::start(const QString &program, const QStringList &args, Errors errors,
+                           const QProcessEnvironment &extra) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // the test user's bus
@@ -97,16 +117,25 @@ QProcess *OtherUser::start(const QStringList &args) const
     env.insert("XDG_CACHE_HOME", m_root + "/cache");
     env.insert("TMPDIR", m_root + "/tmp");
     env.insert("XDG_RUNTIME_DIR", m_root + "/runtime");
+    env.insert(extra);
     auto *p = new QProcess;
-    p->setProcessChannelMode(QProcess::MergedChannels);
+    if (errors == Errors::Merged)
+        p->setProcessChannelMode(QProcess::MergedChannels);
+    else
+        p->setStandardErrorFile(QProcess::nullDevice());
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(m_root);
     p->start(QStringLiteral("/usr/bin/setpriv"),
              QStringList {QStringLiteral("--reuid=%1").arg(Uid),
                           QStringLiteral("--regid=%1").arg(Uid), QStringLiteral("--clear-groups"),
-                          program()}
+                          program}
                  + args);
     return p;
+}
+
+QProcess *OtherUser::start(const QStringList &args) const
+{
+    return start(program(), args, Errors::Merged);
 }
 
 int OtherUser::run(const QStringList &args) const
