@@ -143,8 +143,15 @@ void FormSelection::setCurrentCompanyInGui(int companyId)
     if (companies->indexById(id) < 0)
         id = options->currentUser().idCompany();
     auto *company = qobject_cast<Company *>(companies->entityById(id));
-    if (!company)
+    if (!company) {
+        // None chosen yet and none known (offline with nothing cached): the
+        // empty task list applies, not the comments page of no task that
+        // the form starts on, with its placeholder texts.
+        if (m_state.companyId == -1
+            && ui->ticketsStackedWidget->currentWidget() == ui->ticketCommentsPage)
+            ui->ticketsStackedWidget->setCurrentWidget(ui->ticketsListPage);
         return;
+    }
     if (id == m_state.companyId) {
         // The start-up call brought the current company again (a sync, or
         // the service saying the company changed): its settings may differ

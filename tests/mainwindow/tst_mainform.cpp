@@ -342,7 +342,9 @@ void TestMainForm::pages()
     QCOMPARE(pageNames(tasks),
              (QStringList {"ticketsListPage", "joinProjectNotificationPage", "manageCategoriesPage",
                            "ticketCommentsPage"}));
-    QCOMPARE(tasks->currentWidget()->objectName(), QString("ticketCommentsPage"));
+    // Nothing cached and no company known: the (empty) task list, not the
+    // comments page of no task that the form description leaves current.
+    QCOMPARE(tasks->currentWidget()->objectName(), QString("ticketsListPage"));
     auto *filters = child<QStackedWidget>(*form, "filtersStackedWidget");
     QCOMPARE(pageNames(filters), (QStringList {"filtersPage", "keywordSearchPage"}));
     // The list starts in its filters mode.
@@ -421,6 +423,8 @@ void TestMainForm::registrations()
     auto *frame = qobject_cast<QLabel *>(widget(*form, "commentEditorStatusFrame"));
     auto *status = qobject_cast<QLabel *>(widget(*form, "commentEditorStatusLabel"));
     QVERIFY(frame && status);
+    child<QStackedWidget>(*form, "ticketsStackedWidget")
+        ->setCurrentWidget(widget(*form, "ticketCommentsPage"));
     editor->showStatus(QStringLiteral("Could not <b>change</b> the task."), 0);
     QVERIFY(frame->isVisibleTo(form.get()));
     QCOMPARE(status->text(), QStringLiteral("Could not <b>change</b> the task."));

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -39,6 +40,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -98,6 +100,7 @@ private slots:
     void signInDecision_data();
     void signInDecision();
     void refusedTokenSignsOutOnce();
+    void offlineWithoutCacheShowsTheList();
     void hiddenStartStaysHidden();
     void hookStartsAfterTheFirstPage_data();
     void hookStartsAfterTheFirstPage();
@@ -284,6 +287,44 @@ void TestMainWindow::signInDecision()
     for (const QJsonValue &request : requests)
         initSent |= request.toObject().value("path").toString() == QLatin1String("/auth/init");
     QCOMPARE(initSent, !token.isEmpty() && !unreachable);
+}
+
+// Signed in offline with nothing cached, before any company was chosen:
+// the form shows its task list (empty), not the comments page of no task
+// with the texts of the form description.
+void TestMainWindow::offlineWithoutCacheShowsTheList()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(data + QStringLiteral("/ada@example.test.db") + QLatin1String(suffix));
+    // Nor anything in memory from an earlier sign-in of this process.
+    Globals &hub = Globals::instance();
+    for (EntityCollection *collection : {hub.companies(), hub.projects(), hub.tickets()}) {
+        collection->clear();
+        collection->setCurrentId(-1);
+    }
+    QVERIFY(Service::setApiBaseUrl(unreachableUrl()));
+    LogCapture log;
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    QVERIFY(log.contains(QStringLiteral("MainWindow::onAuthorized offline")));
+    auto *form = window->findChild<MainForm *>();
+    QVERIFY(form);
+    QTRY_VERIFY(form->isVisible());
+    auto *pages = form->findChild<QStackedWidget *>(QStringLiteral("ticketsStackedWidget"));
+    QVERIFY(pages);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("ticketsListPage"));
+    const QStringList placeholders {"TextLabel", "TicketName", "number", "logo", "star", "bug"};
+    QStringList shown;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisible() && placeholders.contains(label->text()))
+            shown << label->objectName() + QLatin1Char('=') + label->text();
+    }
+    for (const QLineEdit *edit : window->findChildren<QLineEdit *>()) {
+        if (edit->isVisible() && placeholders.contains(edit->text()))
+            shown << edit->objectName() + QLatin1Char('=') + edit->text();
+    }
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(", "))));
 }
 
 void TestMainWindow::refusedTokenSignsOutOnce()
