@@ -1,5 +1,6 @@
 #include "accesstokenstore.h"
 
+#include "api/accesstokenwriter.h"
 #include "api/secretstore.h"
 #include "core/globals.h"
 #include "core/globals_tables.h"
@@ -28,6 +29,31 @@ QString tokenText(const QByteArray &stored)
     return QString::fromUtf8(bytes.constData()); // up to the first zero byte
 }
 
+// The writes below run on the writer's thread, one after the other.
+void storeToken(const QByteArray &stored)
+{
+    QSettings settings;
+    // Forgotten first: a save that goes wrong halfway leaves the store to be
+    // asked again, never a token that a load would not look for.
+    settings.setValue(kNoSecretKey, false);
+    settings.sync();
+    if (SecretStore::write(kSecretKey, stored) == SecretStore::Status::Ok) {
+        settings.remove(kSettingsKey); // no copy outside the secret store
+        return;
+    }
+    noteFallback();
+    settings.setValue(kSettingsKey, stored);
+}
+
+void forgetToken()
+{
+    const SecretStore::Status removed = SecretStore::remove(kSecretKey);
+    QSettings settings;
+    settings.remove(kSettingsKey);
+    if (removed == SecretStore::Status::Ok || removed == SecretStore::Status::NotFound)
+        settings.setValue(kNoSecretKey, true);
+}
+
 } // namespace
 
 QByteArray scrambleToken(const QByteArray &bytes)
@@ -48,17 +74,7 @@ QByteArray decodeToken(const QByteArray &base64)
 void saveAccessToken(const QString &token)
 {
     const QByteArray stored = encodeToken(token.toUtf8());
-    QSettings settings;
-    // Forgotten first: a save that goes wrong halfway leaves the store to be
-    // asked again, never a token that a load would not look for.
-    settings.setValue(kNoSecretKey, false);
-    settings.sync();
-    if (SecretStore::write(kSecretKey, stored) == SecretStore::Status::Ok) {
-        settings.remove(kSettingsKey); // no copy outside the secret store
-        return;
-    }
-    noteFallback();
-    settings.setValue(kSettingsKey, stored);
+    AccessTokenWriter::shared().run([stored] { storeToken(stored); });
 }
 
 void setAccessToken(QString &held, const QString &token)
@@ -69,6 +85,8 @@ void setAccessToken(QString &held, const QString &token)
 
 void readAccessToken(QString &token)
 {
+    // What was handed over for writing is what a read finds.
+    finishAccessTokenWrites();
     QSettings settings;
     QByteArray stored = settings.value(kSettingsKey).toByteArray();
     if (stored.isEmpty() && settings.value(kNoSecretKey).toBool()) {
@@ -104,11 +122,12 @@ QString loadAccessToken()
 
 void removeAccessToken()
 {
-    const SecretStore::Status removed = SecretStore::remove(kSecretKey);
-    QSettings settings;
-    settings.remove(kSettingsKey);
-    if (removed == SecretStore::Status::Ok || removed == SecretStore::Status::NotFound)
-        settings.setValue(kNoSecretKey, true);
+    AccessTokenWriter::shared().run(forgetToken);
+}
+
+void finishAccessTokenWrites()
+{
+    AccessTokenWriter::shared().flush();
 }
 
 void noteNoStoredToken()

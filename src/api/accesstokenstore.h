@@ -16,6 +16,11 @@ class QSettings;
 // the store again: a signed-out start then makes no bus call. A save forgets
 // it before it writes; it also leaves a settings file behind, so that a
 // start that finds none (noteNoStoredToken) is a start of a new profile.
+//
+// Saves and removals are handed to the token's writer (AccessTokenWriter)
+// and return at once; a load waits for those handed over before it, and so
+// does finishAccessTokenWrites(), for a caller that goes on with the
+// settings file or the secret store itself.
 
 void saveAccessToken(const QString &token);
 // Replaces held (the token Options keeps) with token and saves it.
@@ -24,6 +29,7 @@ void setAccessToken(QString &held, const QString &token);
 QString loadAccessToken();
 void readAccessToken(QString &token);
 void removeAccessToken();
+void finishAccessTokenWrites();
 // For a settings file that did not exist before this start: no token was
 // kept for it anywhere, and the first load need not ask the secret store.
 // Written through store (with what else it holds) when given.

@@ -1,5 +1,7 @@
 #include "secretstore.h"
 
+#include "api/accesstokenwriter.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -69,24 +71,35 @@ template<typename JobType> JobType *makeJob(const QString &key)
 SecretStore::Result SecretStore::read(const QString &key)
 {
     Result result;
-    QKeychain::Error error = QKeychain::OtherError;
-    const bool answered = runJob(makeJob<QKeychain::ReadPasswordJob>(key), &error, &result.data);
-    result.status = statusOf(answered, error);
+    AccessTokenWriter::shared().runAndWait([&] {
+        QKeychain::Error error = QKeychain::OtherError;
+        const bool answered
+            = runJob(makeJob<QKeychain::ReadPasswordJob>(key), &error, &result.data);
+        result.status = statusOf(answered, error);
+    });
     return result;
 }
 
 SecretStore::Status SecretStore::write(const QString &key, const QByteArray &data)
 {
-    auto *job = makeJob<QKeychain::WritePasswordJob>(key);
-    job->setBinaryData(data);
-    QKeychain::Error error = QKeychain::OtherError;
-    const bool answered = runJob(job, &error);
-    return statusOf(answered, error);
+    Status status = Status::Unavailable;
+    AccessTokenWriter::shared().runAndWait([&] {
+        auto *job = makeJob<QKeychain::WritePasswordJob>(key);
+        job->setBinaryData(data);
+        QKeychain::Error error = QKeychain::OtherError;
+        const bool answered = runJob(job, &error);
+        status = statusOf(answered, error);
+    });
+    return status;
 }
 
 SecretStore::Status SecretStore::remove(const QString &key)
 {
-    QKeychain::Error error = QKeychain::OtherError;
-    const bool answered = runJob(makeJob<QKeychain::DeletePasswordJob>(key), &error);
-    return statusOf(answered, error);
+    Status status = Status::Unavailable;
+    AccessTokenWriter::shared().runAndWait([&] {
+        QKeychain::Error error = QKeychain::OtherError;
+        const bool answered = runJob(makeJob<QKeychain::DeletePasswordJob>(key), &error);
+        status = statusOf(answered, error);
+    });
+    return status;
 }

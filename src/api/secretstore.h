@@ -5,8 +5,9 @@
 
 // The desktop's secret store (Secret Service through QtKeychain), used
 // synchronously: each call waits for the store's answer, at most a few
-// seconds, without handling user input meanwhile. Entries belong to the
-// service named after the application.
+// seconds. The calls run on the access token writer's thread, whatever
+// thread makes them (see AccessTokenWriter). Entries belong to the service
+// named after the application.
 class SecretStore
 {
 public:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/accesstokenwriter.h"
 #include "api/serviceconstants.h"
 #include "capture_frame/drawer/pixelatorregistry.h"
 #include "comments/linkifier.h"
@@ -49,6 +50,8 @@ struct ProcessTables
     Service::Addresses serviceAddresses;
     // Set once the program has said that no secret store keeps the token.
     std::atomic_bool tokenFallbackNoted {false};
+    // Writes the stored access token off the GUI thread.
+    AccessTokenWriter tokenWriter;
     // The arrow-key timer every stepping scroll bar shares.
     std::shared_ptr<ArrowKeyTimer> arrowKeyTimer = std::make_shared<ArrowKeyTimer>();
     // Half the task list's pager row height, fixed at its first use (0

@@ -48,6 +48,7 @@ void TestAccessTokenStore::initTestCase()
 void TestAccessTokenStore::init()
 {
     removeAccessToken();
+    finishAccessTokenWrites(); // before a test reaches into the stores itself
 }
 
 void TestAccessTokenStore::roundTrip_data()
@@ -149,6 +150,7 @@ void TestAccessTokenStore::knownEmptyStoreIsNotAskedAgain()
     QVERIFY(putBehind());
     QCOMPARE(loadAccessToken(), QStringLiteral("behind"));
     removeAccessToken();
+    finishAccessTokenWrites();
     QSettings().clear();
     QVERIFY(putBehind());
     QCOMPARE(loadAccessToken(), QStringLiteral("behind"));
@@ -164,9 +166,11 @@ void TestAccessTokenStore::knownEmptyStoreIsNotAskedAgain()
         QFile::remove(settings.fileName());
     }
     saveAccessToken("saved");
+    finishAccessTokenWrites();
     QVERIFY(QFileInfo::exists(QSettings().fileName()));
     // A token kept in the settings file is read whatever the mark says.
     removeAccessToken();
+    finishAccessTokenWrites();
     QSettings().setValue("Authentication/access_token", encodeToken("from-settings"));
     QCOMPARE(loadAccessToken(), QStringLiteral("from-settings"));
     QVERIFY(settingsValue().isEmpty());
