@@ -189,7 +189,11 @@ void MinimalBarWindow::onTimerStopped()
 
 void MinimalBarWindow::setSpentTime(int seconds)
 {
-    m_timeLabel->setText(formatSeconds(seconds));
+    m_spentSeconds = seconds;
+    // A new text lays the window out again: hidden, as it is while the main
+    // window shows, it takes the time once it shows.
+    if (isVisible())
+        m_timeLabel->setText(formatSeconds(seconds));
 }
 
 void MinimalBarWindow::setTaskText(const QString &ticketNum, const QString &note)
@@ -295,6 +299,8 @@ void MinimalBarWindow::paintEvent(QPaintEvent *)
 void MinimalBarWindow::showEvent(QShowEvent *event)
 {
     qDebug() << "MinimalBarWindow::showEvent is visible" << isVisible();
+    if (m_spentSeconds >= 0)
+        m_timeLabel->setText(formatSeconds(m_spentSeconds));
     QWidget::showEvent(event);
 }
 

@@ -70,5 +70,7 @@ private:
     ClickableLabel *m_closeLabel;
     QString m_ticketNum;
     QString m_note;
+    // The last time given (-1: none), shown once the window shows.
+    int m_spentSeconds = -1;
     QScreen *m_lastScreen = nullptr;
 };

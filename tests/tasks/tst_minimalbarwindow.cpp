@@ -59,6 +59,7 @@ private slots:
     void storedPlace();
     void timerStates();
     void taskText();
+    void spentTimeWhenShown();
     void snapping_data();
     void snapping();
     void turnsAtTheSides();
@@ -133,12 +134,43 @@ void TestMinimalBarWindow::taskText()
     QCOMPARE(labels.at(0)->text(), QStringLiteral("12. <b>Title</b> (note)"));
     QCOMPARE(labels.at(0)->textFormat(), Qt::PlainText);
     QVERIFY(startStop->isEnabled());
-    window.setSpentTime(3723);
-    QCOMPARE(labels.at(1)->text(), QStringLiteral("01:02:03"));
 
     QSignalSpy clicked(&window, &MinimalBarWindow::startStopClicked);
     QTest::mouseClick(startStop, Qt::LeftButton);
     QCOMPARE(clicked.count(), 1);
+}
+
+// The tick gives the time every second, also while the window is hidden
+// (the main window shows): that must not lay the hidden window out again
+// each time; it shows the last time when it shows.
+void TestMinimalBarWindow::spentTimeWhenShown()
+{
+    struct LayoutCount : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+            return false;
+        }
+    } layouts;
+    MinimalBarWindow window;
+    const VerticalLabel *time = window.findChildren<VerticalLabel *>().at(1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    QCoreApplication::sendPostedEvents();
+    window.installEventFilter(&layouts);
+    for (const int seconds : {3721, 3722, 3723})
+        window.setSpentTime(seconds);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(layouts.count, 0);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(time->text(), QStringLiteral("01:02:03"));
+    window.setSpentTime(3724);
+    QCOMPARE(time->text(), QStringLiteral("01:02:04"));
 }
 
 void TestMinimalBarWindow::snapping_data()
