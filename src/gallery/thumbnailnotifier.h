@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+
+class AnimationClock;
+class ClockTimer;
 
 // Reports every thumbnail the render pool finished: its key and the
 // screenshot id or recording path it shows. Lives on the GUI thread; the
@@ -15,12 +19,24 @@
 // listening to every report: it is told once, when its key is next
 // reported, and a gallery of hundreds of tiles does not wake each of them
 // for every thumbnail rendered.
+//
+// The reports go out at most once a frame, each time all that came since:
+// the tiles they reach repaint in one pass. A report after a frame without
+// any goes out at once.
 class ThumbnailNotifier : public QObject
 {
     Q_OBJECT
 
 public:
     using Call = std::function<void(const QString &key)>;
+    static constexpr int FrameMs = 16;
+
+    explicit ThumbnailNotifier(QObject *parent = nullptr);
+    ~ThumbnailNotifier() override;
+
+    // The clock of the frames; nullptr: the monotonic clock (tests give
+    // their own). GUI thread.
+    void setClock(AnimationClock *clock);
 
     // Emits rendered on the notifier's thread; callable from any thread.
     void notifyRendered(const QString &key, const QString &idOrPath, bool video);
@@ -44,10 +60,27 @@ private:
         QString key;
         Call call;
     };
+    struct Report
+    {
+        QString key;
+        QString idOrPath;
+        bool video = false;
+    };
 
+    // Delivers the reports now, or at the end of the frame of the last
+    // delivery.
+    void schedule();
+    void deliverPending();
     void deliver(const QString &key, const QString &idOrPath, bool video);
     void forget(const QObject *waiter, const QString &key);
 
+    QMutex m_mutex; // m_pending, m_scheduled
+    QVector<Report> m_pending;
+    bool m_scheduled = false; // a delivery of m_pending is on its way
+    AnimationClock *m_clock = nullptr;
+    ClockTimer *m_frame = nullptr; // made on first use
+    qint64 m_lastDelivery = 0;
+    bool m_delivered = false;
     QHash<const QObject *, Waiting> m_byWaiter;
     QHash<QString, QVector<const QObject *>> m_byKey;
 };
