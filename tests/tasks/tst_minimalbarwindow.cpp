@@ -21,6 +21,9 @@ namespace {
 
 void storePlace(const QPoint &position, int orientation)
 {
+    // A window of an earlier case hands its place to the settings writer as
+    // it goes; written here first, that place would land after this one.
+    SettingsWriter::shared().flush();
     QSettings settings;
     settings.beginGroup(QStringLiteral("MinimalBarWindow"));
     settings.setValue(QStringLiteral("position"), position);
