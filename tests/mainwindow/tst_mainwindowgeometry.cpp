@@ -157,7 +157,9 @@ void TestMainWindowGeometry::closeToTray()
             QVERIFY(!window.isVisible());
         }
     }
-    // The notice is shown once, and that is remembered.
+    // The notice is shown once, and that is remembered: the closed window's
+    // write lands first.
+    SettingsWriter::shared().flush();
     QCOMPARE(QSettings().value(QStringLiteral("MainWindow/showMinimizedNotification")).toBool(),
              !closeToTray);
     settings->setCloseToTray(saved);
