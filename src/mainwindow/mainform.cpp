@@ -647,11 +647,16 @@ void MainForm::onLogin()
 }
 
 // A timer that runs stops now; one that does not is left alone, so no stop
-// is queued for it.
+// is queued for it. The session ends once the stop and whatever else waits
+// has gone out: once the token is gone only this user's next sign-in here
+// could send it, and the service would show the timer running until then.
 void MainForm::onLogout()
 {
-    stopTimerAt();
-    emit logout();
+    if (!timer) {
+        emit logout();
+        return;
+    }
+    timer->signOut([this] { emit logout(); });
 }
 
 void MainForm::showCompanyChangeWidget()

@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
+class ActionQueueDrain;
 class CurrentTaskBar;
 class EntityCollection;
 class IdleDialog;
@@ -56,6 +59,10 @@ public:
     void startIfReady();
     // An invalid time means now; nothing while no timer runs.
     void stopAt(const QDateTime &time = QDateTime());
+    // Sign-out: a running timer stops now and no timer starts any more;
+    // done runs once the engine's queue has delivered what it holds (or
+    // cannot now), while the session's token is still there to send it.
+    void signOut(std::function<void()> done);
     void updateActionName();
     // Emits spentTimeUpdated() with today's total.
     void updateTotalTime();
@@ -96,6 +103,8 @@ private:
     WorkTimerControl *m_control;
     NoticeDialogs *m_notices;
     TaskBarPlacement *m_placement;
+    ActionQueueDrain *m_drain;
+    bool m_signingOut = false;
     // The company the running timer was started in.
     int m_timerCompanyId = -1;
 };

@@ -223,6 +223,14 @@ void ActionQueue::checkNextActionInQueue()
     next();
 }
 
+bool ActionQueue::isDrained()
+{
+    if (m_inFlight || m_store.hasUnsavedActions())
+        return false;
+    ActionStore::Row row;
+    return m_store.readHead(row) == ActionStore::Head::Empty;
+}
+
 void ActionQueue::next()
 {
     m_busy = false;
@@ -771,4 +779,5 @@ void ActionQueue::scheduleRetry(const char *reason)
     qInfo().noquote() << "retry later";
     qInfo().noquote() << "ActionQueue: next try in" << m_retryDelayMs << "ms";
     m_retryTimer.start(m_retryDelayMs);
+    emit retryScheduled();
 }

@@ -95,6 +95,9 @@ public:
     // The wall clock (UTC) by which refusals are spread (tests drive it).
     void setClock(std::function<QDateTime()> utcNow) { m_utcNow = std::move(utcNow); }
     bool isBusy() const { return m_busy; }
+    // Nothing waits to be sent: no row in the table or in memory, none in
+    // flight.
+    bool isDrained();
     // A timer is recorded as running, and the service's id of it once known.
     bool isTimerRunning() const { return m_currentStartActionId != -1; }
     qint32 currentTimerId() const { return m_currentTimerId; }
@@ -112,6 +115,8 @@ public slots:
 signals:
     void dataToSend();
     void queueEmpty();
+    // A failure: the head row waits for the next try.
+    void retryScheduled();
     void instantScreenshotDone(int idScreen, int idOwner);
     // An accepted start, note change or bug flag change: the service's
     // timer, valid while the signal is delivered.

@@ -688,13 +688,22 @@ void TestMainFormSession::signOutStopsOnlyARunningTimer()
     QSignalSpy stopped(m_form.get(), &MainForm::timerStopped);
     QSignalSpy logout(m_form.get(), &MainForm::logout);
     Globals::instance().actions()->logoutAction()->trigger();
-    QCOMPARE(logout.count(), 1);
     QCOMPARE(stopped.count(), running ? 1 : 0);
     QVERIFY(!m_form->isTimerRunning());
-    // The stop reaches the service; without a timer nothing is sent.
-    if (running)
-        QTRY_VERIFY2_WITH_TIMEOUT(!paths().filter(QRegularExpression("^PUT /timers")).isEmpty(),
-                                  qPrintable(paths().join(", ")), 10000);
+    // With nothing to deliver the session ends at once; a stop reaches the
+    // service first.
+    QCOMPARE(logout.count(), running ? 0 : 1);
+    if (running) {
+        // Nothing starts again while the session ends.
+        auto *start = find<QPushButton>("startStopButton");
+        QSignalSpy clicked(start, &QPushButton::clicked);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!m_form->isTimerRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(logout.count(), 1, 10000);
+        QVERIFY2(!paths().filter(QRegularExpression("^PUT /timers")).isEmpty(),
+                 qPrintable(paths().join(", ")));
+    }
     m_form.reset();
     QTest::qWait(300);
     QCOMPARE(paths().filter(QRegularExpression("^PUT /timers")).isEmpty(), !running);

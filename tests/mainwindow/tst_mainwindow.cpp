@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -109,6 +110,8 @@ private slots:
     void watchdogReshowsTrayIcon();
     void trayMenu();
     void signOutAndInAgain();
+    void signOutDeliversTheStop_data();
+    void signOutDeliversTheStop();
     void badgeCountsAndBlink();
     void titleAndTooltip();
     void mainRoad();
@@ -131,6 +134,9 @@ private:
         QLineEdit *subject = nullptr;
     };
     void openTaskCreator(TaskCreator &open);
+    // Signed in with the consent given, the first task card's timer
+    // started through the bar's button: the form.
+    MainForm *startTracking(MainWindow *window);
     FakeService m_service;
     // The tray's clock where a test sets it; outlives every window.
     ManualClock m_clock;
@@ -528,6 +534,79 @@ void TestMainWindow::signOutAndInAgain()
     QVERIFY(window->findChild<MainForm *>());
     QVERIFY(window->findChild<MainForm *>() != first);
     QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<MainForm *>());
+}
+
+MainForm *TestMainWindow::startTracking(MainWindow *window)
+{
+    const QString group = AppInitAPI::userGroup(QStringLiteral("ada@example.test"));
+    SettingsWriter::shared().setValue(group + QStringLiteral("/agreeToScreenshot"), true);
+    auto *form = window->findChild<MainForm *>();
+    auto *tasks = form ? form->findChild<QListView *>(QStringLiteral("ticketsListView")) : nullptr;
+    if (!tasks || !QTest::qWaitFor([tasks] { return tasks->model()->rowCount() > 4; }, 10000))
+        return nullptr;
+    const QRect card = tasks->visualRect(tasks->model()->index(3, 0));
+    QTest::mouseClick(tasks->viewport(), Qt::LeftButton, {}, card.center());
+    auto *bar = form->findChild<CurrentTaskBar *>();
+    auto *button = bar->findChild<QPushButton *>(QStringLiteral("startStopButton"));
+    if (!QTest::qWaitFor([bar, button] { return bar->currentTask() && button->isEnabled(); }))
+        return nullptr;
+    if (!ShownWindow::click(button).isEmpty())
+        return nullptr;
+    const bool started = QTest::qWaitFor(
+        [this] { return receivedPaths().contains(QStringLiteral("POST /timers")); }, 10000);
+    return started && window->isTimerRunning() ? form : nullptr;
+}
+
+void TestMainWindow::signOutDeliversTheStop_data()
+{
+    QTest::addColumn<bool>("reachable");
+    QTest::newRow("service up") << true;
+    QTest::newRow("service down") << false;
+}
+
+// "Logout" on the settings page while the timer runs: the timer's stop goes
+// out with the user's token before the session ends, so the service does
+// not show the timer running on. When the service cannot be reached the
+// sign-out does not wait for it, and the stop goes with the next sign-in.
+void TestMainWindow::signOutDeliversTheStop()
+{
+    QFETCH(bool, reachable);
+    auto scripts = qScopeGuard([this] { m_service.clearScripts(); });
+    // The stops the service has taken so far.
+    const auto stopsTaken = [this] {
+        int taken = 0;
+        for (const QJsonValue &value : m_service.requests()) {
+            const QJsonObject request = value.toObject();
+            taken += request.value("path").toString() == QLatin1String("/timers/change-dta-end")
+                && request.value("status").toInt() == 200;
+        }
+        return taken;
+    };
+    MainWindow *window = start(kSeedToken);
+    QVERIFY(window->isSignedIn());
+    QVERIFY(startTracking(window));
+    if (!reachable)
+        QVERIFY(m_service.script(QJsonObject {{"path", "/timers*"}, {"drop", true}, {"times", 0}}));
+    const int taken = stopsTaken();
+
+    auto *avatar = window->findChild<ClickableLabel *>(QStringLiteral("avatarLabel"));
+    SHOWN_CLICK(ShownWindow::click(avatar));
+    auto *logout = window->findChild<QPushButton *>(QStringLiteral("logoutPushButton"));
+    QVERIFY(logout);
+    QTRY_VERIFY(logout->isVisible());
+    SHOWN_CLICK(ShownWindow::scrollAndClick(logout));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isSignedIn(), 15000);
+    QCOMPARE(FormFixture::pageStackOf(*window)->currentWidget(), window->findChild<LoginForm *>());
+    QCOMPARE(stopsTaken() - taken, reachable ? 1 : 0);
+    if (reachable)
+        return;
+
+    // Nothing was lost: the same user's next sign-in sends the stop.
+    QVERIFY(m_service.clearScripts());
+    setAccessToken(Globals::instance().options()->accessToken(), kSeedToken);
+    window->initAppFromApi();
+    QTRY_VERIFY(window->isSignedIn());
+    QTRY_COMPARE_WITH_TIMEOUT(stopsTaken() - taken, 1, 10000);
 }
 
 void TestMainWindow::badgeCountsAndBlink()

@@ -10,6 +10,7 @@
 #include "logcapture.h"
 #include "sqlitedamage.h"
 #include "tracking/actionqueue.h"
+#include "tracking/actionqueuedrain.h"
 #include "tracking/screenshot.h"
 #include "tracking/timer.h"
 
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
@@ -80,6 +82,8 @@ private slots:
     void damagedFileIsSetAside();
     void unreadReplyAfterTheWork_data();
     void unreadReplyAfterTheWork();
+    void drainEndsOnce_data();
+    void drainEndsOnce();
 
 private:
     // A start, a minute, a screenshot, a note change and a stop.
@@ -593,6 +597,47 @@ void TestActionQueueFailures::unreadReplyAfterTheWork()
     QCOMPARE(requestCount(m_service, method, path), 1);
     QVERIFY(!log.contains("retry later"));
     QCOMPARE(log.contains("its reply was cut"), fault == QLatin1String("dropReply"));
+}
+
+void TestActionQueueFailures::drainEndsOnce_data()
+{
+    QTest::addColumn<QString>("service"); // "none": nothing stored
+    QTest::addColumn<bool>("rowsKept");
+    QTest::newRow("nothing to send") << "none" << false;
+    QTest::newRow("all delivered") << "up" << false;
+    QTest::newRow("unreachable") << "down" << true;
+    QTest::newRow("never answers") << "held" << true;
+}
+
+// The wait of a sign-out: it ends once, when the table is empty, when the
+// queue has to wait for a retry, or at its limit; what is not sent stays.
+void TestActionQueueFailures::drainEndsOnce()
+{
+    QFETCH(QString, service);
+    QFETCH(bool, rowsKept);
+    auto released = qScopeGuard([this] { m_service.release(QStringLiteral("drain")); });
+    if (service == QLatin1String("down"))
+        goOffline();
+    if (service == QLatin1String("held"))
+        QVERIFY(m_service.script(
+            QJsonObject {{"method", "POST"}, {"path", "/timers"}, {"hold", "drain"}}));
+    if (service != QLatin1String("none"))
+        storeTimer();
+
+    ActionQueueDrain wait(*m_queue);
+    wait.setLimitMs(300);
+    int ends = 0;
+    wait.start([&ends] { ++ends; });
+    // With nothing stored it ends at once.
+    QCOMPARE(ends, service == QLatin1String("none") ? 1 : 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 10000);
+    QCOMPARE(rowCount() > 0, rowsKept);
+    if (service == QLatin1String("up"))
+        QCOMPARE(logSummary(m_service).last(), QStringLiteral("stop:812"));
+    // Later retries and the limit's end call nothing again.
+    QTest::qWait(500);
+    QCOMPARE(ends, 1);
+    QVERIFY(!wait.isWaiting());
 }
 
 QTEST_MAIN(TestActionQueueFailures)
