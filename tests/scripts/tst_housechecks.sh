@@ -52,8 +52,15 @@ repo() {
 }
 repo; printf 'int f(int a)\n{\n    return a + 1;\n}\n' >"$work/r/f.cpp"; git -C "$work/r" add -A
 expect 0 "format: a file in the style" "$work/r/scripts/check-format"
-repo; printf 'int f(int a){return a+1;}\n' >"$work/r/f.cpp"; git -C "$work/r" add -A
+repo; printf 'int f(int a){return a+1;}\n' >"$work/r/f.cpp"
+for n in a z; do printf 'int %s(int a)\n{\n    return a + 1;\n}\n' "$n" >"$work/r/$n.cpp"; done
+git -C "$work/r" add -A
 expect 1 "format: planted violation" "$work/r/scripts/check-format"
+named() { # the files the check names, beside files in the style
+  { "$work/r/scripts/check-format" 2>&1 || true; } | sed -n 's/^  //p' >"$work/named"
+  [ "$(cat "$work/named")" = f.cpp ]
+}
+expect 0 "format: only the file that differs is named" named
 printf 'int g( ){ }\n' >"$work/r/untracked.cpp"
 expect 0 "format: --fix mends it" "$work/r/scripts/check-format" --fix
 expect 0 "format: --fix leaves untracked files alone" grep -qx 'int g( ){ }' "$work/r/untracked.cpp"
