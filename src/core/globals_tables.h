@@ -13,6 +13,7 @@
 #include "gallery/thumbnailtables.h"
 #include "gallery/tilebackgrounds.h"
 #include "recording/clickripple.h"
+#include "recording/mediawarmup.h"
 #include "recording/packetbuffer.h"
 #include "tracking/imagebufferpool.h"
 #include "widgets/arrowkeytimer.h"
@@ -61,6 +62,9 @@ struct ProcessTables
     RippleFrames rippleFrames;
     // The packet rate that every buffer-mode encoder measures.
     PacketRateMeter packetRate;
+    // Loads the sound and video library and starts GStreamer off the GUI
+    // thread while a sign-in is out.
+    MediaWarmUp mediaWarmUp;
     // The private folder of voice recordings, made on first use and removed
     // with the hub.
     std::unique_ptr<QTemporaryDir> voiceFolder;

@@ -10,6 +10,7 @@
 #include "core/settingswriter.h"
 #include "entities/user.h"
 #include "platform/widgets/stylebackground.h"
+#include "recording/mediawarmup.h"
 #include "widgets/buttonlabel.h"
 #include "widgets/lineeditnote.h"
 #include "widgets/linklabel.h"
@@ -261,6 +262,10 @@ void LoginForm::login()
     if (!validateEmail() || !validatePassword())
         return;
     enqueueApiRequest(m_loginApi, simplifiedEmail(), m_password->text());
+    // The main form that a sign-in leads to makes voice recorders: their
+    // library and GStreamer get ready while the request is out. A program
+    // that stays signed out loads neither.
+    MediaWarmUp::shared().start();
     m_loginButton->startSpinner();
     m_loginButton->setEnabled(false);
 }

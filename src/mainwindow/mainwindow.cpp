@@ -26,6 +26,7 @@
 #include "mainwindow/updateflow.h"
 #include "mainwindow/windowgeometry.h"
 #include "platform/media/mediaplayer.h"
+#include "recording/mediawarmup.h"
 #include "settings/settingsform.h"
 #include "settings/updatecontroller.h"
 #include "tasks/minimalbarwindow.h"
@@ -359,6 +360,9 @@ void MainWindow::initAppFromApi()
     }
     if (!m_appInitApi->isBusy())
         m_appInitApi->enqueue();
+    // The main form that the start-up call leads to makes voice recorders:
+    // their library and GStreamer get ready while the call is out.
+    MediaWarmUp::shared().start();
 }
 
 void MainWindow::onLoginAuthorized(const QJsonObject &appInit)

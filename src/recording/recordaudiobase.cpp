@@ -19,6 +19,18 @@ RecordAudioBase::RecordAudioBase(QObject *parent, VoiceRecorderDevice *device)
     , m_recorder(device ? device : new QtVoiceRecorderDevice(this))
 {
     m_recorder->setParent(this);
+    if (m_recorder->isReady())
+        chooseEncoding();
+    else
+        connect(m_recorder, &VoiceRecorderDevice::ready, this, &RecordAudioBase::chooseEncoding);
+    connect(m_recorder, &VoiceRecorderDevice::stateChanged, this,
+            &RecordAudioBase::onRecorderStateChanged);
+    connect(m_converter, &AudioConverter::finished, this,
+            &RecordAudioBase::micAudioConvertFinished);
+}
+
+void RecordAudioBase::chooseEncoding()
+{
     const QStringList codecs = m_recorder->supportedAudioCodecs();
     m_opus = codecs.contains(QStringLiteral("audio/x-opus"), Qt::CaseInsensitive);
     m_extension = m_opus ? QStringLiteral("ogg") : QStringLiteral("wav");
@@ -30,10 +42,6 @@ RecordAudioBase::RecordAudioBase(QObject *parent, VoiceRecorderDevice *device)
     settings.quality = VoiceEncoding::NormalQuality;
     settings.mode = VoiceEncoding::ConstantQualityEncoding;
     m_recorder->setEncodingSettings(settings);
-    connect(m_recorder, &VoiceRecorderDevice::stateChanged, this,
-            &RecordAudioBase::onRecorderStateChanged);
-    connect(m_converter, &AudioConverter::finished, this,
-            &RecordAudioBase::micAudioConvertFinished);
 }
 
 QString RecordAudioBase::recordingFolder()
@@ -70,6 +78,10 @@ QString RecordAudioBase::freeFilePath() const
 
 void RecordAudioBase::micStart()
 {
+    if (!m_recorder->isReady()) {
+        qInfo() << "RecordAudioBase:" << m_recorder->errorString();
+        return;
+    }
     if (recordingFolder().isEmpty()) {
         qWarning() << "RecordAudioBase: no folder for the recording";
         return;

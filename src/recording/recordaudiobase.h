@@ -11,7 +11,8 @@ class AudioConverter;
 
 // Records a voice message from the default microphone and delivers it as
 // an Ogg/Opus file (or, when converting fails, as it was recorded).
-// Recordings go into a private folder of the temporary folder.
+// Recordings go into a private folder of the temporary folder. A recorder
+// that is not ready yet records nothing until it is.
 class RecordAudioBase : public QObject
 {
     Q_OBJECT
@@ -38,6 +39,9 @@ signals:
     void micAudioConvertFinished(const QString &path);
 
 private:
+    // The codec and file extension by what the recorder offers, once it is
+    // ready.
+    void chooseEncoding();
     void onRecorderStateChanged(VoiceRecorderDevice::State state);
     QString freeFilePath() const;
 

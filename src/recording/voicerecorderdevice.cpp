@@ -1,14 +1,28 @@
 #include "voicerecorderdevice.h"
 
 #include "platform/media/medialibrary.h"
+#include "recording/mediawarmup.h"
 
 QtVoiceRecorderDevice::QtVoiceRecorderDevice(QObject *parent)
     : VoiceRecorderDevice(parent)
 {
+    MediaWarmUp &warmUp = MediaWarmUp::shared();
+    if (warmUp.isRunning())
+        connect(&warmUp, &MediaWarmUp::finished, this, &QtVoiceRecorderDevice::createRecorder);
+    else
+        createRecorder();
+}
+
+void QtVoiceRecorderDevice::createRecorder()
+{
+    if (m_ready)
+        return;
     if (const MediaModule *module = MediaLibrary::module(&m_failure))
         m_recorder = module->createRecorder();
     if (m_recorder)
         m_recorder->setStateListener([this](State state) { emit stateChanged(state); });
+    m_ready = true;
+    emit ready();
 }
 
 QtVoiceRecorderDevice::~QtVoiceRecorderDevice()
@@ -53,5 +67,7 @@ VoiceRecorderDevice::State QtVoiceRecorderDevice::state() const
 
 QString QtVoiceRecorderDevice::errorString() const
 {
+    if (!m_ready)
+        return QStringLiteral("the sound recorder is still starting");
     return m_recorder ? m_recorder->errorString() : m_failure;
 }

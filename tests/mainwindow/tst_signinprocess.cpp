@@ -9,7 +9,7 @@
 
 // The built tavo against the fake service: signed out it holds no sound
 // library; a person signs in on the real sign-in page (keys typed with
-// xdotool) and is signed in.
+// xdotool) and is signed in, the sound library made ready meanwhile.
 class TestSignInProcess : public QObject
 {
     Q_OBJECT
@@ -90,6 +90,8 @@ void TestSignInProcess::signInThroughLoginPage()
     const QByteArray text = m_tavo.log();
     QVERIFY(!text.contains(kPassword.toUtf8()));
     QVERIFY(!text.contains(kToken.toUtf8()));
+    // The sign-in started the sound library's warm-up off the GUI thread.
+    QVERIFY(m_tavo.waitForLog("MediaWarmUp: sound and video ready"));
 }
 
 QTEST_MAIN(TestSignInProcess)
