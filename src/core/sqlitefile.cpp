@@ -100,13 +100,43 @@ QSqlError writeThrough(const QSqlDatabase &db)
     return {};
 }
 
+// Puts db into WAL mode for the proof and the caller's set-up. A file with
+// content switches at the connection's own level, and the proof runs at
+// NORMAL: lower, the switch would risk the file's rows at a power loss, and
+// a checkpoint of an earlier run's log could reach the file unsynced. An
+// empty file has neither: all of it runs at OFF, and the caller's WalSync
+// (FirstSync::FileAndLog) takes the file to the disk before its first
+// commit counts as there.
+QSqlError enterWal(QSqlDatabase &db, bool empty)
+{
+    QSqlQuery query(db);
+    if (empty && !query.exec(QStringLiteral("PRAGMA synchronous = OFF")))
+        return query.lastError();
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")))
+        return query.lastError();
+    const bool wal = query.next()
+        && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    query.finish();
+    // Without the log, every commit syncs again as by default.
+    QString level;
+    if (wal && !empty)
+        level = QStringLiteral("NORMAL");
+    else if (!wal && empty)
+        level = QStringLiteral("FULL");
+    if (!level.isEmpty() && !query.exec(QStringLiteral("PRAGMA synchronous = ") + level))
+        return query.lastError();
+    return {};
+}
+
 // Opens the file at path on db and reads and writes it once: no error when
 // it serves as the store.
 QSqlError openAt(QSqlDatabase &db, const QString &path, SqliteProbe probe)
 {
     db.close();
     db.setDatabaseName(path);
-    if (!QFileInfo(path).isDir())
+    const QFileInfo before(path);
+    const bool empty = !before.exists() || (before.isFile() && before.size() == 0);
+    if (!before.isDir())
         makePrivateSqliteFile(path);
     if (!db.open())
         return db.lastError();
@@ -115,16 +145,9 @@ QSqlError openAt(QSqlDatabase &db, const QString &path, SqliteProbe probe)
         if (!query.exec(QStringLiteral("PRAGMA synchronous = OFF")))
             return query.lastError();
     } else if (probe == SqliteProbe::Wal) {
-        // NORMAL only once the log is in use: in the rollback journal it
-        // would risk the file at a power loss.
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !query.next())
-            return query.lastError();
-        if (query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
-            query.finish();
-            if (!query.exec(QStringLiteral("PRAGMA synchronous = NORMAL")))
-                return query.lastError();
-        }
+        QSqlError error = enterWal(db, empty);
+        if (error.isValid())
+            return error;
     }
     QSqlError error = readThrough(db);
     if (!error.isValid())

@@ -24,10 +24,13 @@ class QSqlQuery;
 // SqliteProbe::Unsynced: the connection gets that setting before the file is
 // proven, so opening it (the proof's write, a new file's first pages) does
 // not wait for the disk. A store kept in WAL mode passes SqliteProbe::Wal:
-// the file goes into that mode first (at the connection's own sync level),
-// then the connection runs with "PRAGMA synchronous = NORMAL", so the proof's
-// write and the caller's own set-up commit without waiting for the disk
-// (checkpoints still sync); the caller sets the level it keeps afterwards.
+// the file goes into that mode first, then the proof's write and the
+// caller's own set-up commit without waiting for the disk; the caller sets
+// the level it keeps afterwards. A file with content switches at the
+// connection's own sync level and goes on at "PRAGMA synchronous = NORMAL"
+// (checkpoints still sync). A new (empty) file runs
+// all of it at OFF: nothing of it is synced, so the caller's WalSync
+// attaches with FirstSync::FileAndLog.
 enum class SqliteProbe { Synced, Unsynced, Wal };
 bool openSqliteFile(QSqlDatabase &db, const char *owner, bool elsewhere = false,
                     QStringList *leftovers = nullptr, SqliteProbe probe = SqliteProbe::Synced);

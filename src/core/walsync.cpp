@@ -70,7 +70,7 @@ void WalSync::setSyncCall(SyncCall call)
     };
 }
 
-bool WalSync::attach(const QSqlDatabase &db)
+bool WalSync::attach(const QSqlDatabase &db, FirstSync first)
 {
     detach();
     sqlite3 *handle = handleOf(db);
@@ -90,6 +90,7 @@ bool WalSync::attach(const QSqlDatabase &db)
     }
     m_handle = handle;
     m_logPath = QString::fromUtf8(file) + QStringLiteral("-wal");
+    m_filePath = first == FirstSync::FileAndLog ? QString::fromUtf8(file) : QString();
     m_previousLevel = level;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -273,6 +274,9 @@ void WalSync::run()
 
 bool WalSync::syncLog()
 {
+    // A failed sync of the file is tried again with the next one.
+    if (!m_filePath.isEmpty())
+        syncFile();
     if (m_logFd < 0) {
         m_logFd = ::open(QFile::encodeName(m_logPath).constData(), O_RDONLY | O_CLOEXEC);
         if (m_logFd < 0) {
@@ -286,4 +290,18 @@ bool WalSync::syncLog()
         return true;
     qWarning().noquote() << "WalSync: syncing" << m_logPath << "failed:" << std::strerror(errno);
     return false;
+}
+
+void WalSync::syncFile()
+{
+    const int fd = ::open(QFile::encodeName(m_filePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && m_syncCall(fd)) {
+        // Its name in the folder: the log's first sync syncs the folder.
+        m_filePath.clear();
+    } else {
+        qWarning().noquote() << "WalSync: syncing" << m_filePath
+                             << "failed:" << std::strerror(errno);
+    }
+    if (fd >= 0)
+        ::close(fd);
 }

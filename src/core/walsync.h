@@ -37,10 +37,20 @@ public:
     explicit WalSync(QObject *parent = nullptr);
     ~WalSync() override;
 
+    // What the first sync takes to the disk besides the log.
+    enum class FirstSync {
+        LogOnly,
+        // The file's own pages were written without a sync (a set-up at
+        // "synchronous = OFF"): the first sync takes the file there too,
+        // before the log, so that no commit counts as on the disk before
+        // the file that holds the log's schema is.
+        FileAndLog,
+    };
+
     // Watches the commits of db, an open connection in WAL mode, whose
     // sync level it lowers to NORMAL. False, and the connection unchanged,
     // when it is not in WAL mode or not a SQLite connection.
-    bool attach(const QSqlDatabase &db);
+    bool attach(const QSqlDatabase &db, FirstSync first = FirstSync::LogOnly);
     // Stops watching; the connection gets back the level it had. Waiting
     // callers are dropped.
     void detach();
@@ -87,10 +97,12 @@ private:
     void kick();
     void run();
     bool syncLog();
+    void syncFile();
     void onSynced();
 
     sqlite3 *m_handle = nullptr;
     QString m_logPath;
+    QString m_filePath; // synced with the first sync (FileAndLog), else empty
     int m_previousLevel = -1;
     int m_lazy = 0;
     bool m_kickPosted = false;

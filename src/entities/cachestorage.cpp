@@ -41,7 +41,8 @@ namespace {
 // the timer action queue. Every commit is synced; while the file is open,
 // WalSync does that off the GUI thread. The set-up's own commits (the table,
 // its version) come before the last line: they hold no rows and need no
-// sync of their own (openSqliteFile leaves the log at NORMAL).
+// sync of their own (openSqliteFile leaves the log at NORMAL, or a new file at
+// OFF, which WalSync's first sync makes good).
 const char *const kPragmas[] = {
     "PRAGMA temp_store = MEMORY",
     "PRAGMA journal_mode = WAL",
@@ -156,7 +157,9 @@ void CacheStorage::initDb(const QString &signedInEmail)
                             QDir::toNativeSeparators(m_db.databaseName()),
                             QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     createTable();
-    if (!m_walSync.attach(m_db))
+    // The set-up may have run unsynced (openSqliteFile): the first sync
+    // takes the file along.
+    if (!m_walSync.attach(m_db, WalSync::FirstSync::FileAndLog))
         qInfo() << "CacheStorage: every commit waits for the disk (no write-ahead log)";
     m_synchronousWrite = false;
 }

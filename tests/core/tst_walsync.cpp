@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace {
 
 int syncLevel(const QSqlDatabase &db)
@@ -64,6 +66,8 @@ private slots:
     void whenSyncedWaitsForTheDisk();
     void lazyCommitsAskForNone();
     void checkpointsKeepTheLogShort();
+    void firstSyncTakesTheFileAlong_data();
+    void firstSyncTakesTheFileAlong();
 
 private:
     void open(const QString &journal = QStringLiteral("WAL"));
@@ -238,6 +242,41 @@ void TestWalSync::checkpointsKeepTheLogShort()
         QVERIFY(insertRow(m_db, int(page)));
     const qint64 log = QFileInfo(m_db.databaseName() + QStringLiteral("-wal")).size();
     QVERIFY2(log > 0 && log < 1500 * page, qPrintable(QString::number(log / page)));
+}
+
+void TestWalSync::firstSyncTakesTheFileAlong_data()
+{
+    QTest::addColumn<bool>("fileToo");
+    QTest::newRow("log only") << false;
+    QTest::newRow("file and log") << true;
+}
+
+// A file whose set-up was written unsynced goes to the disk with the first
+// sync, before the log and before anybody hears that a commit is there;
+// later syncs take the log alone.
+void TestWalSync::firstSyncTakesTheFileAlong()
+{
+    QFETCH(bool, fileToo);
+    QStringList synced;
+    WalSync sync;
+    sync.setSyncCall([&synced](int fd) {
+        synced << QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+        return ::fdatasync(fd) == 0;
+    });
+    QVERIFY(
+        sync.attach(m_db, fileToo ? WalSync::FirstSync::FileAndLog : WalSync::FirstSync::LogOnly));
+    const QString file = QFileInfo(m_db.databaseName()).canonicalFilePath();
+    const QString log = file + QStringLiteral("-wal");
+    QVERIFY(insertRow(m_db));
+    QStringList seenBySyncedCaller;
+    sync.whenSynced(this, [&] { seenBySyncedCaller = synced; });
+    QTRY_VERIFY(sync.isSynced());
+    QTRY_VERIFY(!seenBySyncedCaller.isEmpty());
+    const QStringList first = fileToo ? QStringList {file, log} : QStringList {log};
+    QCOMPARE(seenBySyncedCaller, first);
+    QVERIFY(insertRow(m_db));
+    QTRY_VERIFY(sync.isSynced());
+    QCOMPARE(synced, first + QStringList {log});
 }
 
 QTEST_GUILESS_MAIN(TestWalSync)

@@ -191,10 +191,11 @@ void TestCacheStorage::setUpWaitsForNoDisk_data()
 {
     QTest::addColumn<bool>("existing");
     QTest::addColumn<int>("maxSyncs");
-    // Not each statement of the set-up: a new file syncs its switch into
-    // the write-ahead log (the journal, the file's first page), and each
-    // file the log's header as the log is made again (with its folder).
-    QTest::newRow("new file") << false << 4;
+    // Not each statement of the set-up. A new file holds no row to risk:
+    // nothing of its set-up waits for the disk (the sync thread takes the
+    // file there with its first sync). A file of an earlier sign-in syncs
+    // the log's header as the log is made again.
+    QTest::newRow("new file") << false << 0;
     QTest::newRow("file of an earlier sign-in") << true << 1;
 }
 
