@@ -39,7 +39,8 @@
 // wake-ups, tavo's ratios, and what the service got from tavo in it:
 // activity minutes, screenshots, requests and new TLS connections), min,
 // median and max over the rounds, and each thread of tavo that woke: its
-// name, its wake-ups in each round and its time on a processor. Rounds that
+// name, its wake-ups in each round and its time on a processor, and each
+// round's start and end on the wall clock (ms since the epoch). Rounds that
 // did not get the same activity minutes and screenshots are said to be
 // unequal, and the run then ends with 1. tavo's log is kept with the
 // screenshots of the run.
@@ -536,6 +537,12 @@ int main(int argc, char **argv)
         std::printf("UNEQUAL ROUNDS: not every round got the same activity minutes and "
                     "screenshots\n");
     printThreads(tavoThreads);
+    // Where each round lay on the wall clock, to cut a profile of the same
+    // run (perf --time, a profiler's dumps) into the same rounds.
+    std::printf("rounds, from and to (ms since the epoch):");
+    for (const Arrivals &a : arrivals)
+        std::printf(" %lld-%lld", a.fromMs, a.toMs);
+    std::printf("\n");
     tavo.stop();
     tavo.keepLog(kTest);
     return stillRunning && equal ? 0 : 1;
