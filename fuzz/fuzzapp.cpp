@@ -2,6 +2,7 @@
 
 #include "fuzzlog.h"
 
+#include "api/accesstokenstore.h"
 #include "core/globals.h"
 #include "entities/imagedownloader.h"
 
@@ -54,6 +55,10 @@ void settle()
     while (g_downloading && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A token that a reply stored is written on a thread of its own: none
+    // may still be on its way when the fuzzer ends the process, whose exit
+    // takes down Qt's application data under it.
+    finishAccessTokenWrites();
 }
 
 } // namespace FuzzApp

@@ -11,8 +11,9 @@ namespace FuzzApp {
 void startApp();
 
 // Runs the event loop until the hub's picture downloads have ended (at most
-// a few seconds), then deletes what was left for deletion. Called after each
-// input of the targets whose parsers start downloads or defer deletes.
+// a few seconds), deletes what was left for deletion and waits for the access
+// token writes handed over. Called after each input of the targets whose
+// parsers start downloads, defer deletes or store a token.
 void settle();
 
 } // namespace FuzzApp
