@@ -8,6 +8,7 @@
 #include "tasks/currenttaskbar.h"
 #include "tasks/currenttaskbarform.h"
 #include "tasks/quicklineedit.h"
+#include "tracking/requests/issuesstatsapi.h"
 #include "tracking/task.h"
 #include "tracking/taskmanager.h"
 #include "tracking/timespent.h"
@@ -76,6 +77,7 @@ private slots:
 private:
     Ticket *addTicket(int id, int project, int number, const QString &name);
     void makeBar();
+    bool settle(const std::initializer_list<QWidget *> &widgets);
 
     FakeService m_service;
     std::unique_ptr<TaskManager> m_manager;
@@ -122,6 +124,23 @@ void TestCurrentTaskBar::makeBar()
     m_bar->resize(columnWidth() + 40, m_bar->height());
     m_bar->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_bar.get()));
+}
+
+// Until the spent times the task manager asked the service for have come
+// (each answer updates the bar), then until the window has had its last
+// expose: a while without any paint of the widgets.
+bool TestCurrentTaskBar::settle(const std::initializer_list<QWidget *> &widgets)
+{
+    if (!QTest::qWaitFor([this] { return m_manager->findChildren<IssuesStatsAPI *>().isEmpty(); },
+                         15000))
+        return false;
+    for (int round = 0; round < 20; ++round) {
+        WidgetFixtures::PaintSpy settled(widgets);
+        QTest::qWait(100);
+        if (settled.count() == 0)
+            break;
+    }
+    return true;
 }
 
 void TestCurrentTaskBar::cleanup()
@@ -324,15 +343,9 @@ void TestCurrentTaskBar::ticketChanges()
     m_bar->onCurrentProjectChanged(201);
     m_bar->setTaskForTicket(m_review);
     m_bar->updateTitle();
-    // Until the window has had its last expose: a while without any paint.
     const std::initializer_list<QWidget *> titleRow {ui.taskLabel, ui.projectLogoLabel,
                                                      ui.taskNumLabel, ui.bugLabel};
-    for (int round = 0; round < 20; ++round) {
-        WidgetFixtures::PaintSpy settled(titleRow);
-        QTest::qWait(100);
-        if (settled.count() == 0)
-            break;
-    }
+    QVERIFY(settle(titleRow));
     WidgetFixtures::PaintSpy spy(titleRow);
     if (change == QLatin1String("seconds"))
         m_review->setSpentTime(61);
@@ -383,12 +396,7 @@ void TestCurrentTaskBar::tickRepaintsTheClockOnly()
     const std::initializer_list<QWidget *> around {m_bar.get(),   ui.stackedWidget,
                                                    ui.pageTasks,  ui.pageNoTasks,
                                                    ui.gridWidget, label->parentWidget()};
-    for (int round = 0; round < 20; ++round) {
-        WidgetFixtures::PaintSpy settled(around);
-        QTest::qWait(100);
-        if (settled.count() == 0)
-            break;
-    }
+    QVERIFY(settle(around));
     WidgetFixtures::PaintSpy aroundSpy(around);
     WidgetFixtures::PaintSpy clockSpy {label};
     spent->updateElapsedTime(2);
