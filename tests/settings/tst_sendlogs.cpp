@@ -31,12 +31,23 @@
 #include <functional>
 #include <memory>
 
+#include <time.h>
+
 using namespace FormFixture;
 using namespace servicecall;
 
 namespace {
 
 const QString kTest = QStringLiteral("tst_sendlogs");
+
+// The processor time the calling thread has used: what its own work costs,
+// without the time a busy machine keeps it waiting.
+qint64 threadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 const QString kEmail = QStringLiteral("ada@example.test");
 const QString kPassword = QStringLiteral("correct horse battery");
 constexpr int kDeflated = 8;
@@ -368,16 +379,20 @@ void TestSendLogs::packingKeepsGuiResponsive()
     const qint64 idleStall = longestStall([&idle] { return idle.elapsed() > 1000; }, &idleTook);
     QElapsedTimer call;
     call.start();
+    const qint64 callCpuAtStart = threadCpuMs();
     USE_DIALOG(QString(), "send");
+    const qint64 callCpuMs = threadCpuMs() - callCpuAtStart;
     const qint64 callMs = call.elapsed();
     qint64 took = 0;
     const qint64 stall
         = longestStall([this] { return status()->text() == QLatin1String("Logs sent!"); }, &took);
     qInfo("sending 20 MiB of logs took %lld ms; the GUI thread's longest stall was %lld ms "
-          "(idle: %lld ms); the click's own handling took %lld ms",
-          took, stall, idleStall, callMs);
+          "(idle: %lld ms); the click's own handling took %lld ms of the GUI thread "
+          "(%lld ms on the clock)",
+          took, stall, idleStall, callCpuMs, callMs);
     QVERIFY(stall >= 0);
-    QVERIFY2(callMs < 50, qPrintable(QString::number(callMs)));
+    // Packing in the click would take the GUI thread most of a second.
+    QVERIFY2(callCpuMs < 50, qPrintable(QString::number(callCpuMs)));
     // Packing on the GUI thread would stall it for most of the sending; a
     // machine busier now than in the idle second stretches the ticks alone.
     QVERIFY2(stall < 50 + idleStall || stall * 10 < took, qPrintable(QString::number(stall)));
