@@ -136,11 +136,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!html::isSafeLink(href))
             continue; // the whitelist drops it: it opens nothing
         // The text shows references decoded where the address keeps some
-        // (a "&gt" without ";" reads as ">" in text only): the same site.
-        const QString host = QUrl(href).host();
+        // (a "&gt" without ";" reads as ">" in text only): the same site. A
+        // web address without the slashes after its scheme ("https:t.test/")
+        // names its host all the same, as a browser reads it.
+        static const QRegularExpression noSlashes(QStringLiteral("^(https?:)(?!//)"));
+        const auto hostOf = [](QString url) {
+            return QUrl(url.replace(noSlashes, QStringLiteral("\\1//"))).host();
+        };
+        const QString host = hostOf(href);
         const bool sameSite = !host.isEmpty()
-            && (host == QUrl(shown).host()
-                || host == QUrl(QStringLiteral("http://") + shown).host());
+            && (host == hostOf(shown) || host == hostOf(QStringLiteral("http://") + shown));
         if (href != shown && href != QStringLiteral("http://") + shown && unmoved != shown
             && !sameSite)
             fail("added link opens another address", shown + QStringLiteral(" -> ") + href);
