@@ -14,6 +14,7 @@ private slots:
     void firstIsPrimarySecondSends();
     void socketIsPrivate();
     void secondaryTakesOverWhenPrimaryGoes();
+    void runningSecondaryTakesOverOnceFree();
     void noPrimaryMeansNoDelivery();
 };
 
@@ -71,6 +72,28 @@ void TestSingleInstance::secondaryTakesOverWhenPrimaryGoes()
     QSignalSpy received(&next, &SingleInstance::receivedMessage);
     QVERIFY(third.sendMessage("raise", 1000));
     QVERIFY(received.wait(2000));
+}
+
+// A restart that runs while the old process still holds the group takes it
+// once that one has gone, and from then on gets the messages.
+void TestSingleInstance::runningSecondaryTakesOverOnceFree()
+{
+    QTemporaryDir dir;
+    auto primary = std::make_unique<SingleInstance>("tavo", dir.path());
+    SingleInstance restarted("tavo", dir.path());
+    QVERIFY(restarted.isSecondary());
+    restarted.takeOverWhenFree(20);
+    QTest::qWait(200);
+    QVERIFY(restarted.isSecondary()); // still held
+    QVERIFY(primary->isPrimary());
+    primary.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(restarted.isPrimary(), 2000);
+    SingleInstance later("tavo", dir.path());
+    QVERIFY(later.isSecondary());
+    QSignalSpy received(&restarted, &SingleInstance::receivedMessage);
+    QVERIFY(later.sendMessage("quit", 1000));
+    QVERIFY(received.wait(2000));
+    QCOMPARE(received.first().at(1).toByteArray(), QByteArray("quit"));
 }
 
 void TestSingleInstance::noPrimaryMeansNoDelivery()

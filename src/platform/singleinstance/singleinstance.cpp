@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -76,6 +77,21 @@ bool SingleInstance::becomePrimary(int timeoutMs)
     if (!m_lock->isLocked() && !m_lock->tryLock(timeoutMs))
         return false;
     return listen();
+}
+
+void SingleInstance::takeOverWhenFree(int intervalMs)
+{
+    if (m_server || m_takeOver)
+        return;
+    m_takeOver = new QTimer(this);
+    connect(m_takeOver, &QTimer::timeout, this, [this] {
+        if (!becomePrimary(0))
+            return;
+        qInfo() << "SingleInstance: this instance is the primary now";
+        m_takeOver->deleteLater();
+        m_takeOver = nullptr;
+    });
+    m_takeOver->start(intervalMs);
 }
 
 bool SingleInstance::sendMessage(const QByteArray &message, int timeoutMs)

@@ -8,6 +8,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 // One primary instance per user. The first process that takes the lock file
 // in the user's runtime folder becomes the primary and listens on a local
@@ -31,6 +32,9 @@ public:
     // (it is going away, as after a restart): waits up to timeoutMs for its
     // lock. Returns whether this process is the primary now.
     bool becomePrimary(int timeoutMs);
+    // For a process that runs without the lock: tries to take it every
+    // intervalMs until it becomes the primary (the one holding it has gone).
+    void takeOverWhenFree(int intervalMs);
 
     // Sends message to the primary; returns whether it was written within
     // timeoutMs.
@@ -50,4 +54,5 @@ private:
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
+    QTimer *m_takeOver = nullptr;
 };
