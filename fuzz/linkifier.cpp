@@ -137,11 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             continue; // the whitelist drops it: it opens nothing
         // The text shows references decoded where the address keeps some
         // (a "&gt" without ";" reads as ">" in text only): the same site. A
-        // web address without the slashes after its scheme ("https:t.test/")
-        // names its host all the same, as a browser reads it.
-        static const QRegularExpression noSlashes(QStringLiteral("^(https?:)(?!//)"));
+        // web address with other than two slashes after its scheme
+        // ("https:t.test/", "HTTPS:/t.test/") names its host all the same,
+        // as a browser reads it.
+        static const QRegularExpression slashes(QStringLiteral("^(https?:)[/\\\\]*"),
+                                                QRegularExpression::CaseInsensitiveOption);
         const auto hostOf = [](QString url) {
-            return QUrl(url.replace(noSlashes, QStringLiteral("\\1//"))).host();
+            return QUrl(url.replace(slashes, QStringLiteral("\\1//"))).host();
         };
         const QString host = hostOf(href);
         const bool sameSite = !host.isEmpty()
